@@ -1,0 +1,124 @@
+#pragma once
+
+#include "dsp/SynthEngine.h"
+#include "processor/PerformEngine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// The plug-in processor: owns the parameters, the engine and all audio-side
+// state, and conducts one audio block through them.
+class VelmoraAudioProcessor : public juce::AudioProcessor,
+                              private juce::Timer
+{
+public:
+    VelmoraAudioProcessor();
+    ~VelmoraAudioProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    //==============================================================================
+    const juce::String getName() const override { return "Velmora"; }
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 8.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    // Message-thread services for the editor and the pages.
+    void syncParametersFromRaw();
+    int pullScopeSamples (float* destination, int maxCount) noexcept;
+
+    // The macro's value as last read by the audio thread (0 outside 0..3).
+    float getMacroValue (int macro) const noexcept;
+
+    velmora::dsp::SynthEngine& getEngine() noexcept { return engine; }
+    const velmora::PerformEngine& getPerformEngine() const noexcept { return performEngine; }
+
+    //==============================================================================
+    juce::UndoManager undoManager { 30000, 30 };
+    juce::AudioProcessorValueTreeState parameters;
+    juce::ChangeBroadcaster macrosChangedBroadcaster;
+    juce::ChangeBroadcaster stateLoadedBroadcaster;
+
+    // Written by the audio thread, read by the editor as plain values.
+    std::atomic<float> cpuLoad { 0.0f };
+    std::atomic<int> lastNote { -1 };
+    std::array<std::atomic<std::uint64_t>, 2> heldNoteMask {};
+    std::atomic<bool> latchNotes { false };
+
+    // Message thread only.
+    bool patternLock = false;
+    std::atomic<bool> presetDirty { false };
+    std::atomic<int> activeView { 0 };
+    int canvasDisclosure = 0;
+
+private:
+    // Marks the preset modified whenever a parameter moves outside a preset or
+    // state load. Runs on whichever thread sets the parameter: one store only.
+    class DirtyTracker final : public juce::AudioProcessorValueTreeState::Listener
+    {
+    public:
+        explicit DirtyTracker (VelmoraAudioProcessor& p) : owner (p) {}
+        void parameterChanged (const juce::String&, float) override
+        {
+            if (! owner.suppressDirty.load (std::memory_order_relaxed))
+                owner.presetDirty.store (true, std::memory_order_relaxed);
+        }
+
+    private:
+        VelmoraAudioProcessor& owner;
+    };
+
+    void timerCallback() override;
+
+    // The pieces of one audio block.
+    void flushNotes() noexcept;
+    void drainEventQueue() noexcept;
+    void readMacroValues() noexcept;
+    void renderWithEvents (juce::AudioBuffer<float>& buffer, const velmora::PerformEvent* events, int numEvents,
+                           const juce::MidiBuffer& midi) noexcept;
+    void applyPerformEvent (const velmora::PerformEvent& event) noexcept;
+    void handleMidiMessage (const std::uint8_t* data, int numBytes) noexcept;
+    void updateCpuLoad (std::int64_t startTicks, int numSamples) noexcept;
+
+    velmora::dsp::SynthEngine engine;
+    velmora::PerformEngine performEngine;
+
+    std::vector<juce::RangedAudioParameter*> parameterTable;
+    std::vector<std::atomic<float>*> rawValues;
+    std::atomic<float>* tempoParameter = nullptr;
+    std::array<juce::RangedAudioParameter*, 4> macroParameters {};
+    std::array<std::atomic<float>*, 4> macroRawValues {};
+
+    std::array<std::atomic<float>, 4> macroValues {};
+    std::array<std::atomic<bool>, 4> macroDirty {};
+    std::atomic<bool> resetRequested { false };
+    std::atomic<bool> suppressDirty { false };
+    DirtyTracker dirtyTracker { *this };
+
+    int currentProgram = 0;
+    double currentSampleRate = 0.0;
+};

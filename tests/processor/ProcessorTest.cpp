@@ -1,0 +1,146 @@
+#include "support/AudioThreadAllocations.h"
+#include "support/ProcessorFixture.h"
+
+#include <cmath>
+
+using velmora::test::FakePlayHead;
+using velmora::test::ProcessorTest;
+
+TEST_F (ProcessorTest, ReportsItsIdentityToTheHost)
+{
+    EXPECT_EQ (processor->getName(), "Velmora");
+    EXPECT_TRUE (processor->acceptsMidi());
+    EXPECT_FALSE (processor->producesMidi());
+    EXPECT_TRUE (processor->hasEditor());
+    EXPECT_DOUBLE_EQ (processor->getTailLengthSeconds(), 8.0);
+    EXPECT_EQ (processor->getTotalNumInputChannels(), 0);
+    ASSERT_EQ (processor->getBusCount (false), 1);
+    EXPECT_EQ (processor->getBus (false, 0)->getName(), "Out");
+    EXPECT_EQ (processor->getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (processor->parameters.state.getType().toString(), "PARAMS");
+}
+
+TEST_F (ProcessorTest, AcceptsMonoAndStereoOutputOnly)
+{
+    struct Case { juce::AudioChannelSet set; bool accepted; };
+    const Case cases[] = {
+        { juce::AudioChannelSet::mono(), true },
+        { juce::AudioChannelSet::stereo(), true },
+        { juce::AudioChannelSet::create5point1(), false },
+        { juce::AudioChannelSet::quadraphonic(), false },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.outputBuses.add (c.set);
+        EXPECT_EQ (processor->checkBusesLayoutSupported (layout), c.accepted) << c.set.getDescription();
+    }
+}
+
+TEST_F (ProcessorTest, LatencyIsTheEnginesAfterPrepare)
+{
+    EXPECT_EQ (processor->getLatencySamples(), processor->getEngine().getLatencySamples());
+}
+
+TEST_F (ProcessorTest, IsSilentWithoutNotesAndHandlesEmptyBlocks)
+{
+    for (int size : { blockSize, 1, 0, 4096 })
+    {
+        auto buffer = process (size);
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            EXPECT_EQ (buffer.getMagnitude (c, 0, size), 0.0f) << size;
+    }
+}
+
+TEST_F (ProcessorTest, ZeroLengthBlockLeavesCpuLoadUnchanged)
+{
+    process();
+    const float before = processor->cpuLoad.load();
+    process (0);
+    EXPECT_EQ (processor->cpuLoad.load(), before);
+}
+
+TEST_F (ProcessorTest, CpuLoadIsSmoothedTowardsTheMeasuredLoad)
+{
+    EXPECT_EQ (processor->cpuLoad.load(), 0.0f);
+    for (int i = 0; i < 50; ++i)
+        process();
+    const float load = processor->cpuLoad.load();
+    EXPECT_GT (load, 0.0f);
+    EXPECT_LT (load, 100.0f);
+}
+
+TEST_F (ProcessorTest, TempoFallsBackFromHostToParameterToDefault)
+{
+    FakePlayHead head;
+    processor->setPlayHead (&head);
+
+    struct Case { const char* what; juce::Optional<double> hostBpm; float parameterBpm; float engineBpm; double performBpm; };
+    const Case cases[] = {
+        { "host tempo wins, unclamped", 300.0, 120.0f, 300.0f, 300.0 },
+        { "slow host tempo reaches the engine, perform floor 20", 5.0, 120.0f, 5.0f, 20.0 },
+        { "no host tempo: parameter clamped up", {}, 10.0f, 40.0f, 40.0 },
+        { "no host tempo: parameter clamped down", {}, 300.0f, 240.0f, 240.0 },
+        { "NaN host tempo is ignored", std::nan (""), 90.0f, 90.0f, 90.0 },
+        { "infinite host tempo is ignored", HUGE_VAL, 90.0f, 90.0f, 90.0 },
+        { "zero host tempo is ignored", 0.0, 90.0f, 90.0f, 90.0 },
+        { "negative host tempo is ignored", -120.0, 90.0f, 90.0f, 90.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        // The parameter's own range already limits it; write the raw value to
+        // see the processor's own clamp.
+        processor->parameters.getRawParameterValue ("lfoSyncBpm")->store (c.parameterBpm);
+        juce::AudioPlayHead::PositionInfo info;
+        info.setBpm (c.hostBpm);
+        info.setIsPlaying (true);
+        info.setPpqPosition (8.0);
+        head.position = info;
+
+        process();
+        EXPECT_FLOAT_EQ (processor->getEngine().getBpm(), c.engineBpm) << c.what;
+        EXPECT_DOUBLE_EQ (processor->getPerformEngine().tempo, c.performBpm) << c.what;
+        EXPECT_TRUE (processor->getPerformEngine().playing) << c.what;
+        EXPECT_DOUBLE_EQ (processor->getPerformEngine().position, 8.0) << c.what;
+    }
+
+    head.position = {};
+    processor->parameters.getRawParameterValue ("lfoSyncBpm")->store (100.0f);
+    process();
+    EXPECT_FLOAT_EQ (processor->getEngine().getBpm(), 100.0f);
+    EXPECT_FALSE (processor->getPerformEngine().playing);
+    EXPECT_DOUBLE_EQ (processor->getPerformEngine().position, -1.0);
+    processor->setPlayHead (nullptr);
+}
+
+TEST_F (ProcessorTest, AudioThreadDoesNotAllocate)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (1024);
+    FakePlayHead head;
+    juce::AudioPlayHead::PositionInfo info;
+    info.setBpm (128.0);
+    head.position = info;
+    processor->setPlayHead (&head);
+
+    long allocations = 0;
+    for (int block = 0; block < 200; ++block)
+    {
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, 36 + block % 24, 0.8f), block % blockSize);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, block % 128), 10);
+        midi.addEvent (juce::MidiMessage::pitchWheel (1, (block * 97) % 16384), 20);
+        midi.addEvent (juce::MidiMessage::channelPressureChange (1, block % 128), 30);
+        midi.addEvent (juce::MidiMessage::noteOff (1, 36 + block % 24), blockSize - 1);
+        const juce::uint8 sysex[] = { 0xf0, 0x7e, 0x7f, 0x06, 0x01, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0xf7 };
+        midi.addEvent (sysex, (int) sizeof (sysex), 40);
+
+        velmora::test::ScopedAllocationCounter counter;
+        processor->processBlock (buffer, midi);
+        allocations += counter.allocations();
+    }
+    processor->setPlayHead (nullptr);
+    EXPECT_EQ (allocations, 0);
+}
