@@ -1,0 +1,215 @@
+#include "processor/Parameters.h"
+#include "processor/ValueText.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <optional>
+#include <string>
+
+namespace
+{
+juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+
+struct ParseCase
+{
+    const char* text;
+    double minimum;
+    double maximum;
+    std::optional<double> expected;
+};
+
+constexpr auto none = std::nullopt;
+} // namespace
+
+TEST (ParseValueText, ReadsNumbersUnitsAndPercentagesIntoTheRange)
+{
+    const ParseCase cases[] = {
+        // A 0..1 range: a bare number above 1 and up to 100 means percent.
+        { "50", 0, 1, 0.5 },
+        { "50%", 0, 1, 0.5 },
+        { " 50 % ", 0, 1, 0.5 },
+        { "0.3", 0, 1, 0.3 },
+        { ".25", 0, 1, 0.25 },
+        { "2.5e-1", 0, 1, 0.25 },
+        { "1", 0, 1, 1.0 },
+        { "100", 0, 1, 1.0 },
+        { "150", 0, 1, 1.0 },
+        { "-0.5", 0, 1, 0.0 },
+        { "0", 0, 1, 0.0 },
+        { "0.5k", 0, 1, 1.0 }, // 500: a scaled number is never read as percent
+        { "1e999", 0, 1, 1.0 },
+        { "-1e999", 0, 1, 0.0 },
+        { "0.4xyz", 0, 1, 0.4 },
+        // Frequencies.
+        { "2.5 kHz", 20, 20000, 2500.0 },
+        { "2.5KHZ", 20, 20000, 2500.0 },
+        { "2.5k", 20, 20000, 2500.0 },
+        { "440hz", 20, 20000, 440.0 },
+        { "\t880 Hz\n", 20, 20000, 880.0 },
+        { "10 ms", 20, 20000, 20.0 }, // 0.01 clamped
+        { "1e5", 20, 20000, 20000.0 },
+        // Times in seconds.
+        { "250ms", 0.001, 8, 0.25 },
+        { "1.5 s", 0.001, 8, 1.5 },
+        { "2 sec", 0.001, 8, 2.0 },
+        { "2secs", 0.001, 8, 2.0 },
+        // Bipolar ranges take percent only with the sign.
+        { "-50%", -1, 1, -0.5 },
+        { "\xe2\x88\x92" "50 %", -1, 1, -0.5 },
+        { "+25%", -1, 1, 0.25 },
+        { "50", -1, 1, 1.0 },
+        // Other units and ranges.
+        { "50%", 0, 100, 50.0 },
+        { "-6 dB", -60, 6, -6.0 },
+        { "\xe2\x88\x92" "6dB", -60, 6, -6.0 },
+        { "12 cents", -50, 50, 12.0 },
+        { "-7\xc2\xa2", -50, 50, -7.0 },
+        // Nothing to read.
+        { "", 0, 1, none },
+        { "   ", 0, 1, none },
+        { "-", 0, 1, none },
+        { "+", 0, 1, none },
+        { "%", 0, 1, none },
+        { "k", 20, 20000, none },
+        { "ms", 0.001, 8, none },
+        { "-%", -1, 1, none },
+        { "abc", 0, 1, none },
+        { "nan", 0, 1, none },
+        { "inf", 0, 1, none },
+        { "-inf", -1, 1, none },
+        { "infinity", 0, 1, none },
+        { "e5", 0, 1, none },
+        { ".", 0, 1, none },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string ("\"") + c.text + "\" in " + std::to_string (c.minimum) + ".."
+                      + std::to_string (c.maximum));
+        const auto result = velmora::parseValueText (utf8 (c.text), c.minimum, c.maximum);
+        ASSERT_EQ (result.has_value(), c.expected.has_value());
+        if (result)
+        {
+            EXPECT_NEAR (*result, *c.expected, std::abs (*c.expected) * 1.0e-12);
+        }
+    }
+}
+
+TEST (ParseValueText, LeadingDecimalFollowsItsOwnGrammarAndStaysFinite)
+{
+    constexpr auto largest = std::numeric_limits<double>::max();
+    const std::pair<const char*, std::optional<double>> cases[] = {
+        { "12abc", 12.0 },  { "-1.5e3x", -1500.0 }, { "+.5", 0.5 },       { "5.", 5.0 },     { "00012", 12.0 },
+        { "1.5.5", 1.5 },   { "1e", 1.0 },          { "1e+", 1.0 },       { "2E2", 200.0 },  { "1e400", largest },
+        { "-1e400", -largest }, { "1e-400", 0.0 },  { ".", none },        { "-", none },     { "e5", none },
+        { "nan", none },    { "inf", none },        { "-infinity", none }, { "", none },     { " 5", none },
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (velmora::readLeadingDecimal (text), expected) << "\"" << text << "\"";
+
+    EXPECT_EQ (velmora::readLeadingDecimal (std::string (400, '9')), largest);
+}
+
+TEST (ParseValueText, LeadingIntegerSaturates)
+{
+    constexpr auto largest = std::numeric_limits<long long>::max();
+    const std::pair<const char*, long long> cases[] = {
+        { "  42x", 42 }, { "-3", -3 }, { "+7", 7 }, { "abc", 0 }, { "", 0 }, { "1.9", 1 },
+        { "99999999999999999999999", largest }, { "-99999999999999999999999", -largest },
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (velmora::readLeadingInteger (text), expected) << "\"" << text << "\"";
+}
+
+TEST (NumberText, PlainWritesLikePercentG)
+{
+    const std::pair<double, const char*> cases[] = {
+        { 33.3333333, "33.3333" }, { 250.0, "250" },        { 12.5, "12.5" },         { -7.0, "-7" },
+        { 0.001, "0.001" },        { 0.0001, "0.0001" },    { 0.00001, "1e-05" },     { 123456.0, "123456" },
+        { 1234567.0, "1.23457e+06" }, { 1.0e6, "1e+06" },   { 999999.5, "1e+06" },    { 0.0, "0" },
+        { 1.0 / 3.0, "0.333333" }, { 2.0 / 3.0, "0.666667" }, { 99.999999, "100" },   { 1.0e-300, "1e-300" },
+        { -0.000123456789, "-0.000123457" }, { 600.0000238418579, "600" },
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ (velmora::formatPlain (value), text) << value;
+}
+
+TEST (NumberText, FixedWritesExactlyTheGivenDecimals)
+{
+    const std::tuple<double, int, const char*> cases[] = {
+        { 0.5, 2, "0.50" },       { 5.0, 1, "5.0" },    { -6.0, 2, "-6.00" }, { 22.05, 1, "22.1" },
+        { 0.004999, 2, "0.00" }, { 1.0e6, 1, "1000000.0" }, { 99.96, 1, "100.0" }, { -12.0, 1, "-12.0" },
+    };
+    for (const auto& [value, decimals, text] : cases)
+        EXPECT_EQ (velmora::formatFixed (value, decimals), text) << value << " / " << decimals;
+}
+
+TEST (NumberText, TruncationCountsCharactersAndIgnoresNonPositiveLimits)
+{
+    const std::tuple<const char*, int, const char*> cases[] = {
+        { "filter", 3, "fil" }, { "filter", 6, "filter" }, { "filter", 10, "filter" },
+        { "filter", 0, "filter" }, { "filter", -1, "filter" }, { "vel\xe2\x86\x92" "amp", 4, "vel\xe2\x86\x92" },
+    };
+    for (const auto& [text, length, expected] : cases)
+        EXPECT_EQ (velmora::truncateText (utf8 (text), length), utf8 (expected)) << text << " / " << length;
+}
+
+TEST (FloatParser, FallbackNeverYieldsNonFiniteValues)
+{
+    const juce::NormalisableRange<float> range (1.0f, 1500.0f);
+    const juce::String texts[] = { "nan", "inf", "-inf", "NaN ms", "x" + juce::String::repeatedString ("9", 400),
+                                   "-" + juce::String::repeatedString ("9", 400) + "e9999", "--", "." };
+    for (const auto& text : texts)
+        EXPECT_TRUE (std::isfinite (velmora::parseFloatText ("delayTimeMs", range, text))) << text;
+
+    // The fallback reads only digits, points and minus signs.
+    EXPECT_FLOAT_EQ (velmora::parseFloatText ("lfoSyncBpm", { 40.0f, 240.0f }, "bpm=96"), 96.0f);
+    EXPECT_FLOAT_EQ (velmora::parseFloatText ("lfoSyncBpm", { 40.0f, 240.0f }, "tempo"), 0.0f);
+}
+
+TEST (ChoiceAndSwitchText, OutOfRangeIndicesAndLargeIntegers)
+{
+    const juce::StringArray choices { "wide", "mono" };
+    EXPECT_EQ (velmora::choiceValueText (choices, -1, 0), "wide");
+    EXPECT_EQ (velmora::choiceValueText (choices, 9, 0), "mono");
+    EXPECT_EQ (velmora::parseChoiceText (choices, "99999999999999999999"), 1);
+    EXPECT_EQ (velmora::parseChoiceText (choices, "-99999999999999999999"), 0);
+
+    // 2^32 must not wrap to 0.
+    EXPECT_TRUE (velmora::parseSwitchText ("4294967296"));
+    EXPECT_FALSE (velmora::parseSwitchText (" on")); // "on" must be the whole text
+}
+
+TEST (NumberText, IsUnaffectedByADecimalCommaLocale)
+{
+    const char* candidates[] = { "de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8" };
+    const std::string previous = std::setlocale (LC_ALL, nullptr);
+    const char* active = nullptr;
+    for (const auto* name : candidates)
+        if (std::setlocale (LC_ALL, name) != nullptr)
+        {
+            active = name;
+            break;
+        }
+    if (active == nullptr)
+        GTEST_SKIP() << "no locale with a decimal comma is installed on this machine";
+
+    std::locale::global (std::locale (active));
+    ASSERT_EQ (std::string (std::localeconv()->decimal_point), ",");
+
+    const juce::NormalisableRange<float> unit (0.0f, 1.0f);
+    EXPECT_EQ (velmora::formatFixed (0.5, 2), "0.50");
+    EXPECT_EQ (velmora::formatPlain (12.5), "12.5");
+    EXPECT_EQ (velmora::floatValueText ("delayFeedback", "delay fdbk", { 0.0f, 0.95f }, 0.5f, 0), "0.50 dB");
+    EXPECT_EQ (velmora::floatValueText ("character", "character", unit, 0.125f, 0), "12.5%");
+    EXPECT_EQ (velmora::floatValueText ("ampAttack", "amp attack", { 0.001f, 8.0f }, 1.5f, 0), "1.50 s");
+    EXPECT_EQ (velmora::parseValueText ("0.25", 0.0, 1.0), 0.25);
+    EXPECT_FLOAT_EQ (velmora::parseFloatText ("character", unit, "0.75"), 0.75f);
+
+    std::locale::global (std::locale::classic());
+    std::setlocale (LC_ALL, previous.c_str());
+}
