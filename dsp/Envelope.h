@@ -1,0 +1,176 @@
+#pragma once
+
+#include <algorithm>
+
+namespace velmora::dsp
+{
+
+// A linear attack-decay-sustain-release envelope with the stages and rates of
+// juce::ADSR, made for settings that change while it sounds: the voice pushes
+// new times every chunk (automation, glides, modulation routes). juce::ADSR
+// recomputes its release from the sustain level on every setParameters, so a
+// release with sustain 0 would stop dead with a click; here a release keeps
+// falling from the level it has reached, and only a release time of 0 ends it.
+class Envelope
+{
+public:
+    struct Parameters
+    {
+        float attack = 0.1f;  // seconds
+        float decay = 0.1f;   // seconds
+        float sustain = 1.0f; // level 0..1
+        float release = 0.1f; // seconds
+    };
+
+    enum class Stage { idle, attack, decay, sustain, release };
+
+    Envelope() noexcept { recalculateRates(); }
+
+    void setSampleRate (double newSampleRate) noexcept
+    {
+        sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+        recalculateRates();
+    }
+
+    double getSampleRate() const noexcept { return sampleRate; }
+
+    void setParameters (const Parameters& newParameters) noexcept
+    {
+        parameters = newParameters;
+        parameters.sustain = std::clamp (parameters.sustain, 0.0f, 1.0f);
+        recalculateRates();
+    }
+
+    const Parameters& getParameters() const noexcept { return parameters; }
+
+    bool isActive() const noexcept { return stage != Stage::idle; }
+    Stage getStage() const noexcept { return stage; }
+
+    // The value that the last getNextSample returned.
+    float getLevel() const noexcept { return level; }
+
+    void reset() noexcept
+    {
+        level = 0.0f;
+        stage = Stage::idle;
+    }
+
+    void noteOn() noexcept
+    {
+        if (attackRate > 0.0f)
+        {
+            stage = Stage::attack;
+        }
+        else if (decayRate > 0.0f)
+        {
+            level = 1.0f;
+            stage = Stage::decay;
+        }
+        else
+        {
+            level = parameters.sustain;
+            stage = Stage::sustain;
+        }
+    }
+
+    void noteOff() noexcept
+    {
+        if (stage == Stage::idle)
+            return;
+
+        stage = Stage::release;
+        startReleaseFromCurrentLevel();
+    }
+
+    float getNextSample() noexcept
+    {
+        switch (stage)
+        {
+            case Stage::idle:
+                return 0.0f;
+
+            case Stage::attack:
+                level += attackRate;
+                if (level >= 1.0f)
+                {
+                    level = 1.0f;
+                    stage = decayRate > 0.0f ? Stage::decay : Stage::sustain;
+                }
+                break;
+
+            case Stage::decay:
+                level -= decayRate;
+                if (level <= parameters.sustain)
+                {
+                    level = parameters.sustain;
+                    stage = Stage::sustain;
+                }
+                break;
+
+            case Stage::sustain:
+                level = parameters.sustain;
+                break;
+
+            case Stage::release:
+                level -= releaseRate;
+                if (level <= 0.0f)
+                    reset();
+                break;
+        }
+
+        return level;
+    }
+
+private:
+    static float rateFor (float distance, float seconds, double sampleRate) noexcept
+    {
+        return seconds > 0.0f ? (float) (distance / (seconds * sampleRate)) : -1.0f;
+    }
+
+    // The release always falls from where the envelope is now, so the remaining
+    // release time equals the release setting whatever the sustain level.
+    void startReleaseFromCurrentLevel() noexcept
+    {
+        if (parameters.release > 0.0f)
+            releaseRate = (float) (level / (parameters.release * sampleRate));
+        else
+            reset();
+    }
+
+    void recalculateRates() noexcept
+    {
+        attackRate = rateFor (1.0f, parameters.attack, sampleRate);
+        decayRate = rateFor (1.0f - parameters.sustain, parameters.decay, sampleRate);
+
+        switch (stage)
+        {
+            case Stage::attack:
+                if (attackRate <= 0.0f)
+                    stage = decayRate > 0.0f ? Stage::decay : Stage::sustain;
+                break;
+
+            case Stage::decay:
+                if (decayRate <= 0.0f || level <= parameters.sustain)
+                    stage = Stage::sustain;
+                break;
+
+            case Stage::release:
+                startReleaseFromCurrentLevel();
+                break;
+
+            case Stage::idle:
+            case Stage::sustain:
+                break;
+        }
+    }
+
+    Parameters parameters;
+    double sampleRate = 44100.0;
+    Stage stage = Stage::idle;
+    float level = 0.0f;
+    float attackRate = 0.0f;
+    float decayRate = 0.0f;
+    float releaseRate = 0.0f;
+};
+
+} // namespace velmora::dsp
