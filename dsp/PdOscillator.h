@@ -1,0 +1,127 @@
+#pragma once
+
+#include "dsp/Envelope.h"
+#include "dsp/PdWaveform.h"
+
+namespace velmora::dsp
+{
+
+// PolyBLEP residual of a unit-period phase t advancing by dt per sample: the
+// correction that turns a naive step of height 2 at t = 0 into a band-limited one.
+// Zero away from the step, and zero when dt is 0 or less (no direction to smooth).
+inline float polyBlep (float t, float dt) noexcept
+{
+    if (dt <= 0.0f)
+        return 0.0f;
+
+    if (t < dt)
+    {
+        const float x = t / dt;
+        return 2.0f * x - x * x - 1.0f;
+    }
+
+    if (t > 1.0f - dt)
+    {
+        const float x = (t - 1.0f) / dt;
+        return x * x + 2.0f * x + 1.0f;
+    }
+
+    return 0.0f;
+}
+
+// One phase-distortion oscillator instance, run at twice the host rate. Each
+// carries its own DCW envelope, an optional hard-sync link to its partner, a
+// waveform morph toward the next shape and a 5 ms cross-fade for phase resets.
+class PdOscillator
+{
+public:
+    // Everything that decides the waveform apart from phase and DCW.
+    struct ShapeSettings
+    {
+        int shape = 0;           // 0..9
+        float gain = 1.0f;       // loudness gain of the shape
+        float pulseWidth = 0.5f; // 0.05..0.95
+        float morph = 0.0f;      // 0..1 toward shape (shape + 1) mod 10
+    };
+
+    // Above this many cycles per sample the waveform has no room for harmonics:
+    // the DCW limit is 1 - 60 x increment, reaching a plain cosine at 1/60.
+    static constexpr float dcwLimitSlope = 60.0f;
+
+    PdOscillator() noexcept;
+
+    void prepare (double newSampleRate) noexcept;
+
+    // Clears phase, sync and fade state and silences the DCW envelope.
+    void reset() noexcept;
+
+    // The next sample (call once per 2x sample).
+    float process() noexcept;
+
+    void setFrequency (float hz) noexcept;
+    void setDcwDepth (float depth) noexcept;
+    // Stores the shape (clamped to 0..9) with its loudness gain; takes effect at once.
+    void setShape (int shape) noexcept;
+    void setPulseWidth (float width) noexcept;
+    void setMorph (float amount) noexcept;
+
+    // Hard sync: the phase restarts whenever the partner wrapped on its last step.
+    void setPartner (const PdOscillator* other) noexcept { partner = other; }
+    void setSyncEnabled (bool enabled) noexcept { syncEnabled = enabled; }
+
+    // Restarts at newPhase (wrapped into 0..1), cross-fading from the waveform
+    // that was playing over the fade length.
+    void resetPhase (float newPhase) noexcept;
+
+    Envelope& dcwEnvelope() noexcept { return envelope; }
+
+    // The waveform at a phase: the shape's value, blended toward the next shape by
+    // the morph (the "pwm" shape does not morph). Anti-aliasing smooths the "pwm"
+    // edges with the current increment.
+    float waveValue (float atPhase, float dcw, const ShapeSettings& shapeSettings, bool antiAliased) const noexcept;
+    float shapeValue (int shape, float atPhase, float dcw, float width, float shapeGain, bool antiAliased) const noexcept;
+
+    float getPhase() const noexcept { return phase; }
+    float getIncrement() const noexcept { return increment; }
+    float getFrequency() const noexcept { return frequency; }
+    float getDcwDepth() const noexcept { return dcwDepth; }
+    float getLastEffectiveDcw() const noexcept { return lastEffectiveDcw; }
+    const ShapeSettings& getShapeSettings() const noexcept { return settings; }
+    bool wrappedOnLastStep() const noexcept { return wrapped; }
+    float getWrapFraction() const noexcept { return wrapFraction; }
+    bool isFading() const noexcept { return fadeRemaining > 0; }
+    int getFadeLength() const noexcept { return fadeLength; }
+
+private:
+    static float wrapUnit (float p) noexcept;
+
+    const float* loudnessGains;
+
+    double sampleRate = 88200.0;
+    float inverseRate = 1.0f / 88200.0f;
+
+    float phase = 0.0f;
+    float increment = 0.0f;
+    float frequency = 0.0f;
+    float dcwDepth = 0.0f;
+    ShapeSettings settings;
+
+    Envelope envelope;
+
+    const PdOscillator* partner = nullptr;
+    bool syncEnabled = false;
+    bool wrapped = false;
+    float wrapFraction = 0.0f;
+    // Second half of a sync restart's smoothing, added to the next sample.
+    float pendingCorrection = 0.0f;
+    float lastEffectiveDcw = 0.0f;
+
+    int fadeLength = 1;
+    int fadeRemaining = 0;
+    float oldPhase = 0.0f;
+    float oldDcw = 0.0f;
+    float oldIncrement = 0.0f;
+    ShapeSettings oldSettings;
+};
+
+} // namespace velmora::dsp

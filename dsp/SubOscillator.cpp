@@ -1,0 +1,94 @@
+#include "dsp/SubOscillator.h"
+
+#include "dsp/PdWaveform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora::dsp
+{
+namespace
+{
+float wrapUnit (float p) noexcept
+{
+    const float wrappedPhase = p - std::floor (p);
+    return wrappedPhase < 1.0f ? wrappedPhase : 0.0f;
+}
+} // namespace
+
+SubOscillator::SubOscillator() noexcept
+    : loudnessGains (shapeLoudnessGains()) // built here, off the audio thread
+{
+    gain = oldGain = loudnessGains[0];
+}
+
+void SubOscillator::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    inverseRate = newSampleRate > 0.0 ? (float) (1.0 / newSampleRate) : 0.0f;
+    fadeLength = std::max (1, (int) (newSampleRate * 0.005 + 0.5));
+    reset();
+}
+
+void SubOscillator::reset() noexcept
+{
+    phase = 0.0f;
+    fadeRemaining = 0;
+    oldPhase = 0.0f;
+}
+
+void SubOscillator::setFrequency (float hz) noexcept
+{
+    increment = std::isfinite (hz) ? hz * inverseRate : 0.0f;
+}
+
+void SubOscillator::setShape (int newShape) noexcept
+{
+    shape = std::clamp (newShape, 0, pdShapeCount - 1);
+    gain = loudnessGains[shape];
+}
+
+void SubOscillator::setDcw (float amount) noexcept
+{
+    dcw = std::clamp (amount, 0.0f, 1.0f);
+}
+
+void SubOscillator::resetPhase() noexcept
+{
+    oldPhase = phase;
+    oldIncrement = increment;
+    oldMode = mode;
+    oldShape = shape;
+    oldDcw = dcw;
+    oldGain = gain;
+    fadeRemaining = fadeLength;
+    phase = 0.0f;
+}
+
+float SubOscillator::valueAt (int waveMode, int waveShape, float atPhase, float dcwAmount, float shapeGain) const noexcept
+{
+    if (waveMode == pd)
+        return pdWaveform (waveShape, atPhase, dcwAmount, 16.0f) * shapeGain;
+
+    return std::sin (detail::twoPi * atPhase);
+}
+
+float SubOscillator::process() noexcept
+{
+    float v = valueAt (mode, shape, phase, dcw, gain);
+
+    if (fadeRemaining > 0)
+    {
+        const float old = valueAt (oldMode, oldShape, oldPhase, oldDcw, oldGain);
+        float r = 1.0f - (float) fadeRemaining / (float) fadeLength;
+        r = r * r * (3.0f - 2.0f * r);
+        v = (1.0f - r) * old + r * v;
+        oldPhase = wrapUnit (oldPhase + oldIncrement);
+        --fadeRemaining;
+    }
+
+    phase = wrapUnit (phase + increment);
+    return v;
+}
+
+} // namespace velmora::dsp
