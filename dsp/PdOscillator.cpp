@@ -125,6 +125,17 @@ float PdOscillator::waveValue (float atPhase, float dcw, const ShapeSettings& s,
 
 float PdOscillator::process() noexcept
 {
+    return step<true>();
+}
+
+void PdOscillator::advanceSilently() noexcept
+{
+    step<false>();
+}
+
+template <bool audible>
+float PdOscillator::step() noexcept
+{
     increment = frequency * inverseRate;
 
     bool restarted = false;
@@ -132,11 +143,12 @@ float PdOscillator::process() noexcept
 
     if (syncEnabled && partner != nullptr && partner->wrapped)
     {
-        const float before = waveValue (phase, lastEffectiveDcw, settings, true);
+        const float before = audible ? waveValue (phase, lastEffectiveDcw, settings, true) : 0.0f;
         // The partner wrapped part-way through its last step: this instance has run
         // for the rest of that step since the restart.
         phase = wrapUnit ((1.0f - std::clamp (partner->wrapFraction, 0.0f, 1.0f)) * increment);
-        jump = waveValue (phase, lastEffectiveDcw, settings, true) - before;
+        if (audible)
+            jump = waveValue (phase, lastEffectiveDcw, settings, true) - before;
         restarted = true;
     }
 
@@ -145,7 +157,7 @@ float PdOscillator::process() noexcept
     const float dcw = std::min (std::clamp (envelope.getNextSample() * dcwDepth, 0.0f, 1.0f), limit);
     lastEffectiveDcw = dcw;
 
-    float v = waveValue (phase, dcw, settings, true);
+    float v = audible ? waveValue (phase, dcw, settings, true) : 0.0f;
 
     if (restarted && std::abs (jump) > 1.0e-9f)
     {
@@ -163,10 +175,13 @@ float PdOscillator::process() noexcept
 
     if (fadeRemaining > 0)
     {
-        const float old = waveValue (oldPhase, oldDcw, oldSettings, false);
-        float r = 1.0f - (float) fadeRemaining / (float) fadeLength;
-        r = r * r * (3.0f - 2.0f * r);
-        v = (1.0f - r) * old + r * v;
+        if (audible)
+        {
+            const float old = waveValue (oldPhase, oldDcw, oldSettings, false);
+            float r = 1.0f - (float) fadeRemaining / (float) fadeLength;
+            r = r * r * (3.0f - 2.0f * r);
+            v = (1.0f - r) * old + r * v;
+        }
         oldPhase = wrapUnit (oldPhase + oldIncrement);
         --fadeRemaining;
     }

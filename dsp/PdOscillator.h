@@ -58,6 +58,11 @@ public:
     // The next sample (call once per 2x sample).
     float process() noexcept;
 
+    // Steps like process() without computing a waveform, for an instance whose
+    // output is multiplied by 0: the phase, sync, DCW envelope and fade move on
+    // exactly as they would, so the sound resumes seamlessly when it is heard again.
+    void advanceSilently() noexcept;
+
     void setFrequency (float hz) noexcept;
     void setDcwDepth (float depth) noexcept;
     // Stores the shape (clamped to 0..9) with its loudness gain; takes effect at once.
@@ -94,6 +99,9 @@ public:
 
 private:
     static float wrapUnit (float p) noexcept;
+
+    template <bool audible>
+    float step() noexcept;
 
     const float* loudnessGains;
 

@@ -91,4 +91,14 @@ float SubOscillator::process() noexcept
     return v;
 }
 
+void SubOscillator::advanceSilently() noexcept
+{
+    if (fadeRemaining > 0)
+    {
+        oldPhase = wrapUnit (oldPhase + oldIncrement);
+        --fadeRemaining;
+    }
+    phase = wrapUnit (phase + increment);
+}
+
 } // namespace velmora::dsp

@@ -18,6 +18,10 @@ public:
 
     float process() noexcept;
 
+    // Steps phase and fade without computing a waveform, for a sub whose output
+    // is multiplied by 0.
+    void advanceSilently() noexcept;
+
     void setFrequency (float hz) noexcept;
     void setMode (int newMode) noexcept { mode = newMode; }
     // Stores the shape (clamped to 0..9) with its loudness gain.

@@ -390,3 +390,51 @@ TEST (SubOscillator, SineAndPdModesPlayInTuneAndResetWithAFade)
     EXPECT_LT (largestStep, 0.01f);
     EXPECT_FALSE (resetting.isFading());
 }
+
+TEST (PdOscillator, SilentStepsKeepPhaseSyncEnvelopeAndFadeInStep)
+{
+    // Two identical synced pairs; one synced oscillator is stepped silently for a
+    // while (through a phase reset), then both must sound the same.
+    SyncedPair heard (331.0f, 120.0f, 6, 1.0f), silent (331.0f, 120.0f, 6, 1.0f);
+    for (auto* pair : { &heard, &silent })
+    {
+        pair->synced.dcwEnvelope().setParameters ({ 0.05f, 0.2f, 0.4f, 0.1f });
+        pair->synced.dcwEnvelope().noteOn();
+        pair->synced.setMorph (0.3f);
+    }
+
+    for (int i = 0; i < 10000; ++i)
+    {
+        if (i == 9800)
+        {
+            heard.synced.resetPhase (0.25f);
+            silent.synced.resetPhase (0.25f);
+        }
+        heard.step();
+        silent.synced.advanceSilently();
+        silent.partner.process();
+    }
+    ASSERT_TRUE (silent.synced.isFading());
+
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_EQ (heard.step(), silent.step()) << i;
+
+    SubOscillator subHeard, subSilent;
+    for (auto* sub : { &subHeard, &subSilent })
+    {
+        sub->prepare (rate2x);
+        sub->setFrequency (41.0f);
+    }
+    for (int i = 0; i < 5000; ++i)
+    {
+        if (i == 4900)
+        {
+            subHeard.resetPhase();
+            subSilent.resetPhase();
+        }
+        subHeard.process();
+        subSilent.advanceSilently();
+    }
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_EQ (subHeard.process(), subSilent.process()) << i;
+}
