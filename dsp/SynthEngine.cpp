@@ -33,7 +33,7 @@ void SynthEngine::reset() noexcept
 
 int SynthEngine::getLatencySamples() const noexcept
 {
-    return voice.getLatencyInSamples();
+    return (int) voice.getLatencyInSamples(); // truncated toward zero
 }
 
 void SynthEngine::setPitchWheel (int position) noexcept

@@ -1,36 +1,1120 @@
 #include "dsp/Voice.h"
 
+#include "processor/PluginProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace velmora::dsp
 {
 
+namespace
+{
+constexpr float halfPi = juce::MathConstants<float>::halfPi;
+
+// Envelope time offsets arrive in octaves; beyond 16 a time would overflow or
+// never end, so the summed offset stops there.
+constexpr float maxEnvelopeOffsetOctaves = 16.0f;
+
+// Below this envelope level the "log" amplitude curve fades linearly to zero,
+// instead of stepping from value^0.4 (still about -32 dB at the last sample of
+// a typical release) straight to silence.
+constexpr float logCurveKnee = 0.01f;
+
+float decibelsToGain (float dB, float floorDb) noexcept
+{
+    return dB <= floorDb ? 0.0f : std::pow (10.0f, dB * 0.05f);
+}
+
+float fadeCos (int remaining, int length) noexcept
+{
+    return std::cos ((1.0f - (float) remaining / (float) length) * halfPi);
+}
+
+float fadeSin (int remaining, int length) noexcept
+{
+    return std::sin ((1.0f - (float) remaining / (float) length) * halfPi);
+}
+
+float makeupFactor (int driveMode) noexcept
+{
+    switch (driveMode)
+    {
+        case 0: return 0.5f;
+        case 1: return 0.55f;
+        case 2: return 0.4f;
+        default: return 0.0f;
+    }
+}
+} // namespace
+
+//==============================================================================
 Voice::Voice (const VoiceParameterSource* source, VelmoraAudioProcessor* processor)
-    : parameterSource (source), owner (processor)
+    : parameterSource (source),
+      owner (processor),
+      oversampler (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false)
 {
 }
 
-void Voice::prepare (double newSampleRate, int)
+void Voice::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate;
+    const double doubleRate = 2.0 * newSampleRate;
+    const int fadeLength = std::max (1, (int) (doubleRate * 0.005 + 0.5));
+
+    prepareSources (newSampleRate);
+
+    drift.prepare (newSampleRate);
+    noteRandomGenerator.setSeed (noteRandomSeed);
+    smoothRandom.prepare (newSampleRate, 0.125, 0.05);
+    noteRandom = 0.0f;
+    beat.reset();
+
+    for (auto* fade : { &drivePosition, &subRouting, &feedbackPosition })
+    {
+        fade->length = fadeLength;
+        fade->remaining = 0;
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (auto* chain : { &chainA[(size_t) ch], &chainB[(size_t) ch] })
+        {
+            chain->drive.prepare (doubleRate);
+            chain->filter.prepare (doubleRate);
+        }
+        character1[(size_t) ch].reset();
+        character2[(size_t) ch].reset();
+        character3[(size_t) ch].reset();
+        multiband[(size_t) ch].prepare (doubleRate);
+        modulationEffect[(size_t) ch].prepare (newSampleRate);
+        postEq[(size_t) ch].prepare (newSampleRate);
+    }
+    modulationEffect[0].setPhaseOffset (0.0f);
+    modulationEffect[1].setPhaseOffset (halfPi);
+
+    for (auto* envelope : { &ampEnvelope, &filterEnv, &dcwSource1, &dcwSource2 })
+        envelope->setSampleRate (newSampleRate);
+    lfo1.prepare (newSampleRate);
+
+    chunkLength = std::max (maximumBlockSize, minimumChunkLength);
+    oversampler.initProcessing ((size_t) chunkLength);
+    oversampler.reset();
+    gainBuffer.assign ((size_t) chunkLength, 0.0f);
+    noiseLeft.assign ((size_t) chunkLength, 0.0f);
+    noiseRight.assign ((size_t) chunkLength, 0.0f);
+    if (hostRateBlock.getNumChannels() != 2 || hostRateBlock.getNumSamples() != chunkLength)
+        hostRateBlock.setSize (2, chunkLength);
+    hostRateBlock.clear();
+    declickLength = std::max (1, (int) (newSampleRate * 0.003 + 0.5));
+    declickRemaining = 0;
+
+    bindParameters();
+
+    const int rampSteps = (int) std::floor (newSampleRate * 0.005);
+    for (auto& s : linearSmoothers)
+        s.reset (rampSteps);
+    for (auto& s : multiplicativeSmoothers)
+        s.reset (rampSteps);
+    characterSmoother.reset ((int) std::floor (newSampleRate * 0.02));
+
+    updateSmoothingTargets();
+    resolveModulationRoutes();
+    jumpSmoothersToTargets();
+
+    sums.clear();
+    overrides.clear();
+    sources.fill (0.0f);
+    slotSums.fill (0.0f);
+    snapshot.fill (0.0f);
+    lfoRateOffset = lfoDepthOffset = oscillator2PhaseCarry = 0.0f;
+    envelopeOffsets.fill (0.0f);
+    feedbackSample.fill (0.0f);
+
+    const float rate = linearSmoothers[(size_t) Smoothed::lfo1Rate].getCurrentValue();
+    lfoShapeIndex = lfoShapeParameter != nullptr ? (int) lfoShapeParameter->load (std::memory_order_relaxed) : 0;
+    lfoSynced = lfoSyncParameter != nullptr && (int) lfoSyncParameter->load (std::memory_order_relaxed) == 1;
+    updateLfoRate (rate, rate, linearSmoothers[(size_t) Smoothed::lfo1Phase].getCurrentValue());
+}
+
+void Voice::bindParameters()
+{
+    for (size_t i = 0; i < kVoiceParameterIds.size(); ++i)
+        parameters[i] = parameterSource != nullptr ? parameterSource->rawValue (kVoiceParameterIds[i]) : nullptr;
+
+    auto bind = [this] (const juce::String& id) { return parameterSource != nullptr ? parameterSource->rawValue (id) : nullptr; };
+
+    for (int slot = 0; slot < 8; ++slot)
+    {
+        const juce::String n (slot + 1);
+        auto& route = routeParameters[(size_t) slot];
+        route.source = bind ("mod" + n + "Source");
+        route.mode = bind ("matrix" + n + "Mode");
+        route.curve = bind ("matrix" + n + "Curve");
+        for (int target = 0; target < 8; ++target)
+        {
+            const juce::String t (target + 1);
+            route.destination[(size_t) target] = bind ("mod" + n + "Target" + t + "Dest");
+            route.depth[(size_t) target] = bind ("mod" + n + "Target" + t + "Depth");
+        }
+    }
+    for (int macro = 0; macro < 4; ++macro)
+    {
+        const juce::String m (macro + 1);
+        auto& route = routeParameters[(size_t) (8 + macro)];
+        for (int target = 0; target < 8; ++target)
+        {
+            const juce::String t (target + 1);
+            route.destination[(size_t) target] = bind ("macro" + m + "Target" + t + "Dest");
+            route.depth[(size_t) target] = bind ("macro" + m + "Target" + t + "Depth");
+        }
+    }
+
+    bindEnvelopeParameters (ampSet, "amp");
+    bindEnvelopeParameters (filterSet, "filter");
+    bindEnvelopeParameters (osc1DcwSet, "osc1Dcw");
+    bindEnvelopeParameters (osc2DcwSet, "osc2Dcw");
+
+    lfoShapeParameter = bind ("lfo1Shape");
+    lfoSyncParameter = bind ("lfo1Sync");
+    if (parameterSource != nullptr)
+        lfo1.setRateRange (parameterSource->normalisableRange ("lfo1Rate", lfo1.getRateRange()));
+}
+
+void Voice::bindEnvelopeParameters (int set, const char* prefix)
+{
+    static constexpr const char* suffixes[] = { "Attack", "Decay", "Sustain", "Release" };
+    for (size_t i = 0; i < 4; ++i)
+        envelopeParameters[(size_t) set][i] = parameterSource != nullptr
+                                                  ? parameterSource->rawValue (juce::String (prefix) + suffixes[i])
+                                                  : nullptr;
 }
 
 void Voice::reset() noexcept
 {
+    resetSources();
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        chainA[(size_t) ch].reset();
+        chainB[(size_t) ch].reset();
+        character1[(size_t) ch].reset();
+        character2[(size_t) ch].reset();
+        character3[(size_t) ch].reset();
+        multiband[(size_t) ch].reset();
+        modulationEffect[(size_t) ch].reset();
+        postEq[(size_t) ch].reset();
+    }
+
+    for (auto* envelope : { &ampEnvelope, &filterEnv, &dcwSource1, &dcwSource2 })
+        envelope->reset();
+    lfo1.retrigger();
+    oversampler.reset();
+
+    for (auto* fade : { &drivePosition, &subRouting, &feedbackPosition })
+    {
+        fade->previous = fade->current;
+        fade->remaining = 0;
+    }
+    declickRemaining = 0;
+
+    lfoRateOffset = lfoDepthOffset = oscillator2PhaseCarry = 0.0f;
+    envelopeOffsets.fill (0.0f);
+    feedbackSample.fill (0.0f);
+
+    glideNote = targetNoteValue = 0.0f;
+    glideCoeff = 1.0f;
+    velocity = 1.0f;
+    keyValue = 0.5f;
+    ampVelocityScale = filterVelocityScale = driveVelScale = 1.0f;
     currentMidiNote = -1;
+
+    drift.reset();
+    noteRandomGenerator.setSeed (noteRandomSeed);
+    smoothRandom.reset();
+    noteRandom = 0.0f;
+    beat.reset();
+
+    sums.clear();
+    overrides.clear();
+    sources.fill (0.0f);
+    slotSums.fill (0.0f);
     snapshot.fill (0.0f);
 }
 
-void Voice::noteOn (int midiNote, float, bool) noexcept
+//==============================================================================
+int Voice::shiftedTargetNote (int midiNote) const noexcept
 {
+    const auto* octave = parameters[(size_t) VoiceParam::octave];
+    const int shift = octave != nullptr ? 12 * (int) octave->load (std::memory_order_relaxed) - 24 : 0;
+    return std::clamp (midiNote + shift, 0, 127);
+}
+
+void Voice::noteOn (int midiNote, float newVelocity, bool legato) noexcept
+{
+    const bool sounding = ampEnvelope.isActive();
     currentMidiNote = midiNote;
+
+    targetNoteValue = (float) shiftedTargetNote (midiNote);
+    if (! sounding)
+        glideNote = targetNoteValue;
+
+    velocity = newVelocity > 0.0f ? std::min (newVelocity, 1.0f) : 0.0f; // also maps NaN to 0
+    keyValue = targetNoteValue / 127.0f;
+    noteRandom = 2.0f * noteRandomGenerator.nextFloat() - 1.0f;
+
+    auto velocityScale = [this] (VoiceParam amount) {
+        return 1.0f + (velocity - 1.0f) * std::clamp (raw (amount, 0.0f), 0.0f, 1.0f);
+    };
+    filterVelocityScale = velocityScale (VoiceParam::velToFilterEnv);
+    driveVelScale = velocityScale (VoiceParam::velToDrive);
+    ampVelocityScale = velocityScale (VoiceParam::velToAmpEnv);
+
+    updateGlideCoefficient();
+
+    if (! legato)
+    {
+        const bool cloned = raw (VoiceParam::oscRelation, 0.0f) >= 1.5f;
+        const float offsetCycles = cloned ? 0.0f : (raw (VoiceParam::osc2PhaseOffset, 0.0f) + oscillator2PhaseCarry) / 360.0f;
+
+        const int phaseMode = rawIndex (VoiceParam::phaseMode);
+        if ((phaseMode == 1 && ! sounding) || phaseMode == 2)
+            resetPhases (offsetCycles);
+
+        if (rawIndex (VoiceParam::lfo1Retrig) == 1)
+            lfo1.retrigger();
+    }
+
+    applySettingsAtNoteStart();
+
+    if (! sounding)
+    {
+        updateSmoothingTargets();
+        jumpSmoothersToTargets();
+        declickRemaining = declickLength;
+    }
+
+    if (! legato)
+    {
+        for (auto* envelope : { &ampEnvelope, &filterEnv, &dcwSource1, &dcwSource2 })
+            envelope->noteOn();
+        sourceEnvelopesNoteOn();
+    }
 }
 
 void Voice::noteOff() noexcept
 {
+    for (auto* envelope : { &ampEnvelope, &filterEnv, &dcwSource1, &dcwSource2 })
+        envelope->noteOff();
+    sourceEnvelopesNoteOff();
     currentMidiNote = -1;
 }
 
-void Voice::render (juce::AudioBuffer<float>&, int, int) noexcept
+void Voice::updateGlideCoefficient() noexcept
+{
+    glideCoeff = velmora::dsp::glideCoefficient (raw (VoiceParam::glideTime, 0.0f), sampleRate);
+}
+
+void Voice::resetPhases (float oscillator2PhaseCycles) noexcept
+{
+    resetSourcePhases (oscillator2PhaseCycles);
+    lfo1.retrigger();
+}
+
+void Voice::updateLfoRate (float rateHz, float unmodulatedRateHz, float phaseDegrees) noexcept
+{
+    lfo1.update (rateHz, unmodulatedRateHz, phaseDegrees, lfoShapeIndex, lfoSynced);
+}
+
+bool Voice::modulationEffectRinging() const noexcept
+{
+    return modulationEffect[0].getLevel() > 1.0e-5f || modulationEffect[1].getLevel() > 1.0e-5f;
+}
+
+//==============================================================================
+void Voice::updateSmoothingTargets() noexcept
+{
+    const bool cloned = raw (VoiceParam::oscRelation, 0.0f) >= 1.5f;
+
+    for (const auto& spec : kSmoothedSpecs)
+    {
+        float target = spec.fallback;
+
+        switch (spec.id)
+        {
+            case Smoothed::modWheel:  target = modWheel.load (std::memory_order_relaxed); break;
+            case Smoothed::pressure:  target = pressure.load (std::memory_order_relaxed); break;
+            case Smoothed::pitchBend: target = pitchBendSemitones; break;
+
+            case Smoothed::osc1Transpose:
+                target = raw (VoiceParam::osc1Semitone, 0.0f) + raw (VoiceParam::osc1Fine, 0.0f) / 100.0f;
+                break;
+            case Smoothed::osc2Transpose:
+                target = cloned ? raw (VoiceParam::osc1Semitone, 0.0f) + raw (VoiceParam::osc1Fine, 0.0f) / 100.0f
+                                : raw (VoiceParam::osc2Semitone, 0.0f) + raw (VoiceParam::osc2Fine, 0.0f) / 100.0f;
+                break;
+
+            // In clone oscillator 2 follows oscillator 1's settings.
+            case Smoothed::osc2Level:      target = raw (cloned ? VoiceParam::osc1Level : VoiceParam::osc2Level, spec.fallback); break;
+            case Smoothed::osc2Dcw:        target = raw (cloned ? VoiceParam::osc1DcwDepth : VoiceParam::osc2DcwDepth, spec.fallback); break;
+            case Smoothed::osc2PulseWidth: target = raw (cloned ? VoiceParam::osc1PulseWidth : VoiceParam::osc2PulseWidth, spec.fallback); break;
+
+            case Smoothed::filterEnabled:
+            case Smoothed::monoLowEnabled:
+                if (parameters[(size_t) spec.parameter] != nullptr)
+                    target = rawSwitch (spec.parameter) ? 1.0f : 0.0f;
+                break;
+
+            case Smoothed::filterAttack:
+            case Smoothed::filterDecay:
+            case Smoothed::filterSustain:
+            case Smoothed::filterRelease:
+                if (const auto* p = envelopeParameters[filterSet][(size_t) spec.id - (size_t) Smoothed::filterAttack])
+                    target = p->load (std::memory_order_relaxed);
+                break;
+
+            default:
+                target = raw (spec.parameter, spec.fallback);
+                break;
+        }
+
+        target = std::clamp (target, spec.minimum, spec.maximum);
+
+        const auto index = (size_t) spec.id;
+        if ((int) index < firstMultiplicative)
+            linearSmoothers[index].setTargetValue (target);
+        else
+            multiplicativeSmoothers[index - (size_t) firstMultiplicative].setTargetValue (target);
+    }
+
+    characterSmoother.setTargetValue (std::clamp (raw (VoiceParam::character, 0.0f), 0.0f, 1.0f));
+}
+
+void Voice::jumpSmoothersToTargets() noexcept
+{
+    for (auto& s : linearSmoothers)
+        s.setCurrentAndTargetValue (s.getTargetValue());
+    for (auto& s : multiplicativeSmoothers)
+        s.setCurrentAndTargetValue (s.getTargetValue());
+    characterSmoother.setCurrentAndTargetValue (characterSmoother.getTargetValue());
+}
+
+// Smoothers that have arrived hold their value for the whole chunk; only the
+// ramping ones are stepped per sample.
+void Voice::beginSmoothingChunk() noexcept
+{
+    numActiveSmoothers.fill (0);
+    for (int i = 0; i < numSmoothed; ++i)
+    {
+        const bool linear = i < firstMultiplicative;
+        const auto index = (size_t) (linear ? i : i - firstMultiplicative);
+        smoothedValues[(size_t) i] = linear ? linearSmoothers[index].getCurrentValue()
+                                            : multiplicativeSmoothers[index].getCurrentValue();
+        const bool ramping = linear ? linearSmoothers[index].isSmoothing() : multiplicativeSmoothers[index].isSmoothing();
+        const auto group = (size_t) kSmoothedSpecs[(size_t) i].group;
+        if (ramping && group != (size_t) SmoothingGroup::chunk)
+            activeSmoothers[group][(size_t) numActiveSmoothers[group]++] = (std::uint8_t) i;
+    }
+}
+
+void Voice::advanceSmoothers (SmoothingGroup group) noexcept
+{
+    const auto g = (size_t) group;
+    for (int k = 0; k < numActiveSmoothers[g]; ++k)
+    {
+        const int i = activeSmoothers[g][(size_t) k];
+        smoothedValues[(size_t) i] = i < firstMultiplicative
+                                         ? linearSmoothers[(size_t) i].getNextValue()
+                                         : multiplicativeSmoothers[(size_t) (i - firstMultiplicative)].getNextValue();
+    }
+}
+
+//==============================================================================
+void Voice::resolveModulationRoutes() noexcept
+{
+    auto read = [] (const std::atomic<float>* p) { return p != nullptr ? p->load (std::memory_order_relaxed) : 0.0f; };
+
+    for (size_t r = 0; r < routes.size(); ++r)
+    {
+        const auto& p = routeParameters[r];
+        auto& route = routes[r];
+        const bool isMacro = r >= 8;
+        route.source = isMacro ? modsource::macro1 + (int) (r - 8) : (int) read (p.source);
+        route.mode = isMacro ? 0 : (int) read (p.mode);
+        route.curve = isMacro ? 0 : (int) read (p.curve);
+        for (size_t t = 0; t < 8; ++t)
+        {
+            route.targets[t].destination = (int) read (p.destination[t]);
+            route.targets[t].depth = std::clamp (read (p.depth[t]), -1.0f, 1.0f);
+        }
+    }
+}
+
+void Voice::updateEnvelopeParameters (bool force) noexcept
+{
+    auto rawTime = [] (const std::atomic<float>* p) { return p != nullptr ? p->load (std::memory_order_relaxed) : 0.0f; };
+    auto scaled = [] (float seconds, float octaves) {
+        return seconds * std::exp2 (std::clamp (octaves, -maxEnvelopeOffsetOctaves, maxEnvelopeOffsetOctaves));
+    };
+    auto settings = [&] (float a, float d, float s, float r, int set) {
+        const auto* o = &envelopeOffsets[(size_t) set * 4];
+        return Envelope::Parameters { scaled (a, o[0]), scaled (d, o[1]), std::clamp (s + o[2], 0.0f, 1.0f), scaled (r, o[3]) };
+    };
+    auto fromParameters = [&] (int set, int offsetSet) {
+        const auto& p = envelopeParameters[(size_t) set];
+        return settings (rawTime (p[0]), rawTime (p[1]), rawTime (p[2]), rawTime (p[3]), offsetSet);
+    };
+
+    // Offsets run osc 1 DCW, osc 2 DCW, amp, filter.
+    const auto amp = fromParameters (ampSet, 2);
+    const auto filter = settings (linearSmoothers[(size_t) Smoothed::filterAttack].getCurrentValue(),
+                                  linearSmoothers[(size_t) Smoothed::filterDecay].getCurrentValue(),
+                                  linearSmoothers[(size_t) Smoothed::filterSustain].getCurrentValue(),
+                                  linearSmoothers[(size_t) Smoothed::filterRelease].getCurrentValue(),
+                                  3);
+    const auto osc1 = fromParameters (osc1DcwSet, 0);
+    const bool cloned = raw (VoiceParam::oscRelation, 0.0f) >= 1.5f;
+    const auto osc2 = cloned ? osc1 : fromParameters (osc2DcwSet, 1);
+
+    auto changed = [&] (int set, const Envelope::Parameters& p) {
+        const auto& last = appliedEnvelopeSettings[(size_t) set];
+        if (! force && envelopeSettingsApplied[(size_t) set] && last.attack == p.attack && last.decay == p.decay
+            && last.sustain == p.sustain && last.release == p.release)
+            return false;
+        appliedEnvelopeSettings[(size_t) set] = p;
+        envelopeSettingsApplied[(size_t) set] = true;
+        return true;
+    };
+
+    if (changed (ampSet, amp))
+        ampEnvelope.setParameters (amp);
+    if (changed (filterSet, filter))
+        filterEnv.setParameters (filter);
+    if (changed (osc1DcwSet, osc1))
+    {
+        dcwSource1.setParameters (osc1);
+        setSourceEnvelopeParameters (0, osc1);
+    }
+    if (changed (osc2DcwSet, osc2))
+    {
+        dcwSource2.setParameters (osc2);
+        setSourceEnvelopeParameters (1, osc2);
+    }
+}
+
+//==============================================================================
+void Voice::exchangeChains() noexcept
+{
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        std::swap (chainA[ch], chainB[ch]);
+        chainB[ch].reset();
+    }
+}
+
+void Voice::updateBlockSettings() noexcept
+{
+    updateSourceShapes();
+
+    const int driveMode = rawIndex (VoiceParam::driveMode);
+    const int filterModel = rawIndex (VoiceParam::filterModel);
+    for (size_t ch = 0; ch < 2; ++ch)
+        for (auto* chain : { &chainA[ch], &chainB[ch] })
+        {
+            chain->drive.requestMode (driveMode);
+            chain->filter.requestModel (filterModel);
+        }
+
+    const int position = std::clamp (rawIndex (VoiceParam::drivePosition), 0, 1);
+    if (position != drivePosition.current)
+    {
+        // A change during a fade starts from the order that was fading in.
+        if (drivePosition.remaining > 0)
+            exchangeChains();
+        drivePosition.previous = drivePosition.current;
+        drivePosition.remaining = drivePosition.length;
+        drivePosition.current = position;
+    }
+
+    auto requestFade = [] (RoutingFade& fade, int newValue) {
+        if (newValue == fade.current)
+            return;
+        fade.previous = fade.current;
+        fade.current = newValue;
+        fade.remaining = fade.length;
+    };
+    requestFade (subRouting, std::clamp (rawIndex (VoiceParam::subRouting), 0, 1));
+    requestFade (feedbackPosition, rawSwitch (VoiceParam::feedbackPosition) ? 1 : 0);
+}
+
+void Voice::applySettingsAtNoteStart() noexcept
+{
+    updateSourceShapes();
+    updateEnvelopeParameters (true);
+    applySourceSyncFlags();
+
+    const int driveMode = rawIndex (VoiceParam::driveMode);
+    const int filterModel = rawIndex (VoiceParam::filterModel);
+    for (size_t ch = 0; ch < 2; ++ch)
+        for (auto* chain : { &chainA[ch], &chainB[ch] })
+        {
+            chain->drive.snapMode (driveMode);
+            chain->filter.snapModel (filterModel);
+        }
+
+    auto snap = [] (RoutingFade& fade, int newValue) {
+        fade.current = fade.previous = newValue;
+        fade.remaining = 0;
+    };
+    snap (drivePosition, std::clamp (rawIndex (VoiceParam::drivePosition), 0, 1));
+    snap (subRouting, std::clamp (rawIndex (VoiceParam::subRouting), 0, 1));
+    snap (feedbackPosition, rawSwitch (VoiceParam::feedbackPosition) ? 1 : 0);
+}
+
+//==============================================================================
+void Voice::render (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
+{
+    if ((! ampEnvelope.isActive() && ! modulationEffectRinging()) || numSamples <= 0 || chunkLength <= 0)
+        return;
+
+    for (int offset = 0; offset < numSamples;)
+    {
+        const int n = std::min (numSamples - offset, chunkLength);
+        renderChunk (buffer, startSample + offset, n);
+        offset += n;
+    }
+}
+
+void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
+{
+    const bool tail = ! ampEnvelope.isActive();
+    if ((tail && ! modulationEffectRinging()) || numSamples < 1)
+        return;
+
+    updateBlockSettings();
+    updateSmoothingTargets();
+
+    if (! tail)
+    {
+        resolveModulationRoutes();
+        updateEnvelopeParameters (false);
+        if (currentMidiNote >= 0)
+        {
+            targetNoteValue = (float) shiftedTargetNote (currentMidiNote);
+            keyValue = targetNoteValue / 127.0f;
+            updateGlideCoefficient();
+        }
+    }
+
+    lfoShapeIndex = lfoShapeParameter != nullptr ? (int) lfoShapeParameter->load (std::memory_order_relaxed) : 0;
+    lfoSynced = lfoSyncParameter != nullptr && (int) lfoSyncParameter->load (std::memory_order_relaxed) == 1;
+    lfo1.setTempo (tempoBpm > 0.0f ? tempoBpm : 120.0f);
+    updateLfoRate (linearSmoothers[(size_t) Smoothed::lfo1Rate].getCurrentValue(),
+                   linearSmoothers[(size_t) Smoothed::lfo1Rate].getCurrentValue(),
+                   linearSmoothers[(size_t) Smoothed::lfo1Phase].getCurrentValue());
+
+    ringMode = rawIndex (VoiceParam::mode) == 1;
+    hzDetune = rawIndex (VoiceParam::detuneMode) != 0;
+    clone = raw (VoiceParam::oscRelation, 0.0f) >= 1.5f;
+    autoMakeup = rawSwitch (VoiceParam::driveAutoMakeup);
+    ampCurve = (int) std::round (raw (VoiceParam::ampEnvCurve, 0.0f));
+    multibandEnabled = rawSwitch (VoiceParam::mbdEnable);
+    bandModes = { rawIndex (VoiceParam::mbdLowMode), rawIndex (VoiceParam::mbdMidMode), rawIndex (VoiceParam::mbdHighMode) };
+    modulationEffectEnabled = rawSwitch (VoiceParam::modFxEnable);
+    modulationEffectMode = rawIndex (VoiceParam::modFxMode);
+    postEqEnabled = rawSwitch (VoiceParam::postEqEnable);
+
+    const float c = characterSmoother.skip (numSamples);
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        character1[ch].set (1.4f * c, 0.28f * c);
+        character2[ch].set (0.9f * c, 0.22f * c);
+        character3[ch].set (0.55f * c, 0.16f * c);
+    }
+
+    hostRateBlock.clear (0, numSamples);
+    beginSmoothingChunk();
+
+    if (tail)
+    {
+        std::fill_n (gainBuffer.begin(), numSamples, 0.0f);
+        std::fill_n (noiseLeft.begin(), numSamples, 0.0f);
+        std::fill_n (noiseRight.begin(), numSamples, 0.0f);
+    }
+    else
+    {
+        for (int m = 0; m < 4; ++m)
+            macroValues[(size_t) m] = owner != nullptr ? owner->getMacroValue (m) : 0.0f;
+        sources[modsource::off] = 0.0f;
+        sources[modsource::velocity] = velocity;
+        sources[modsource::key] = keyValue;
+        sources[modsource::noteRandom] = noteRandom;
+        for (int m = 0; m < 4; ++m)
+            sources[(size_t) (modsource::macro1 + m)] = macroValues[(size_t) m];
+
+        juce::dsp::AudioBlock<float> hostBlock (hostRateBlock);
+        auto block = hostBlock.getSubBlock (0, (size_t) numSamples);
+        auto up = oversampler.processSamplesUp (block);
+        up.clear();
+        float* left = up.getChannelPointer (0);
+        float* right = up.getChannelPointer (1);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            renderControlSample (i);
+            renderSignalSample (left, right, 2 * i);
+            renderSignalSample (left, right, 2 * i + 1);
+        }
+
+        oversampler.processSamplesDown (block);
+    }
+
+    renderOutputStage (buffer, startSample, numSamples, tail);
+
+    for (auto s : { Smoothed::filterAttack, Smoothed::filterDecay, Smoothed::filterSustain, Smoothed::filterRelease })
+        linearSmoothers[(size_t) s].skip (numSamples);
+
+    if (! tail)
+    {
+        std::copy (sources.begin(), sources.end(), snapshot.begin());
+        std::copy (slotSums.begin(), slotSums.end(), snapshot.begin() + modsource::count);
+        snapshot[(size_t) modulationSnapshotSize - 1] = filterEnvValue;
+    }
+}
+
+//==============================================================================
+float Voice::shapeAmplitude (float envelopeValue) const noexcept
+{
+    switch (ampCurve)
+    {
+        case 1:
+            if (envelopeValue <= 0.0f)
+                return 0.0f;
+            if (envelopeValue < logCurveKnee)
+                return envelopeValue * std::pow (logCurveKnee, -0.6f);
+            return std::pow (envelopeValue, 0.4f);
+        case 2:
+            return envelopeValue * envelopeValue * envelopeValue;
+        default:
+            return envelopeValue;
+    }
+}
+
+void Voice::renderControlSample (int i) noexcept
+{
+    glideNote += (targetNoteValue - glideNote) * glideCoeff;
+
+    filterEnvValue = filterEnv.getNextSample();
+    ampValue = shapeAmplitude (ampEnvelope.getNextSample() * ampVelocityScale);
+
+    advanceSmoothers (SmoothingGroup::control);
+    const float dcw1 = dcwSource1.getNextSample();
+    const float dcw2 = dcwSource2.getNextSample();
+    const float rate = value (Smoothed::lfo1Rate);
+    updateLfoRate (std::clamp (rate + lfoRateOffset, Lfo::minRate, Lfo::maxRate), rate, value (Smoothed::lfo1Phase));
+    lfoDepth = std::clamp (value (Smoothed::lfo1Depth) + lfoDepthOffset, 0.0f, 1.0f);
+
+    const float lfoValue = lfo1.nextValue();
+    const float smoothRandomValue = smoothRandom.step();
+
+    if (beat.getPhase() != lastBeatPhase)
+    {
+        lastBeatPhase = beat.getPhase();
+        beatPhaseSine = beat.sine();
+    }
+
+    sources[modsource::modWheel] = value (Smoothed::modWheel);
+    sources[modsource::aftertouch] = value (Smoothed::pressure);
+    sources[modsource::lfo1] = lfoValue * lfoDepth;
+    sources[modsource::dcwEnv1] = dcw1;
+    sources[modsource::dcwEnv2] = dcw2;
+    sources[modsource::filterEnv] = filterEnvValue;
+    sources[modsource::ampEnv] = ampValue;
+    sources[modsource::smoothRandom] = smoothRandomValue;
+    sources[modsource::beatPhase] = beatPhaseSine;
+
+    evaluateModulation();
+    advanceSmoothers (SmoothingGroup::block);
+    advanceSmoothers (SmoothingGroup::output);
+    storeCarryOvers();
+
+    updateSourceFrequencies();
+    updateSourceLevels();
+    updateDriveSettings();
+    updateFilterSettings();
+    updateMultibandSettings();
+    updateOutputEffectSettings (false);
+
+    gainBuffer[(size_t) i] = amplitudeGain();
+
+    // An absolute route sets the LFO's rate or depth from the next sample on;
+    // other routes add to it.
+    lfoRateOffset = sums.amount[moddest::lfo1Rate]
+                    + (overrides.has (moddest::lfo1Rate) ? 0.05f * std::pow (400.0f, overrides.get (moddest::lfo1Rate)) - rate : 0.0f);
+    lfoDepthOffset = sums.amount[moddest::lfo1Depth]
+                     + (overrides.has (moddest::lfo1Depth) ? overrides.get (moddest::lfo1Depth) - value (Smoothed::lfo1Depth) : 0.0f);
+
+    stepPostFilterNoise (i, std::clamp (value (Smoothed::noiseRouting), 0.0f, 1.0f));
+
+    subSend = std::clamp (value (Smoothed::subDriveSend), 0.0f, 1.0f);
+    subPreShare = subRouting.current == 1 ? 0.0f : subSend;
+    subPostShare = 1.0f - subPreShare;
+
+    const float feedback = (overrides.has (moddest::feedback) ? overrides.get (moddest::feedback) : value (Smoothed::feedbackAmount))
+                           + sums.amount[moddest::feedback];
+    feedbackGain = std::clamp (feedback, 0.0f, 1.0f) * 0.35f;
+    if (value (Smoothed::feedbackTone) != lastFeedbackTone)
+    {
+        lastFeedbackTone = value (Smoothed::feedbackTone);
+        feedbackToneCoefficient = (float) (1.0 - std::exp (-juce::MathConstants<double>::twoPi * lastFeedbackTone / (2.0 * sampleRate)));
+    }
+}
+
+// The matrix and the macro sums plug in here; until they do, no route acts and
+// every destination keeps its base value.
+void Voice::evaluateModulation() noexcept
 {
 }
+
+void Voice::storeCarryOvers() noexcept
+{
+    for (int k = 0; k < moddest::numEnvelopeOffsets; ++k)
+        envelopeOffsets[(size_t) k] = sums.amount[(size_t) (moddest::firstEnvelopeOffset + k)];
+    oscillator2PhaseCarry = clone ? 0.0f : sums.amount[moddest::osc2Phase];
+}
+
+void Voice::updateDriveSettings() noexcept
+{
+    const float base = overrides.has (moddest::drive) ? 24.0f * overrides.get (moddest::drive) : value (Smoothed::drive);
+    const float driveDb = base * driveVelScale + sums.amount[moddest::drive];
+    const float amountDb = std::clamp (driveDb, 0.0f, 24.0f);
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        chainA[ch].drive.setAmountDb (amountDb);
+        chainB[ch].drive.setAmountDb (amountDb);
+    }
+
+    float makeup = 1.0f;
+    if (autoMakeup && driveDb > 0.01f)
+    {
+        const float makeupDb = makeupFactor (chainA[0].drive.getMode()) * driveDb;
+        if (makeupDb != lastMakeupDb)
+        {
+            lastMakeupDb = makeupDb;
+            makeupGain = std::pow (10.0f, makeupDb * 0.05f);
+        }
+        makeup = makeupGain;
+    }
+
+    if (value (Smoothed::driveGain) != lastDriveGainDb)
+    {
+        lastDriveGainDb = value (Smoothed::driveGain);
+        driveGainLinear = decibelsToGain (lastDriveGainDb, -90.0f);
+    }
+
+    postDriveGain = makeup * driveGainLinear;
+    driveMix = std::clamp (value (Smoothed::driveMix), 0.0f, 1.0f);
+    filterMix = value (Smoothed::filterEnabled);
+}
+
+void Voice::updateFilterSettings() noexcept
+{
+    const float base = overrides.has (moddest::cutoff) ? 20.0f * std::pow (1000.0f, overrides.get (moddest::cutoff))
+                                                        : value (Smoothed::filterCutoff);
+    const float envelopeAmount = (overrides.has (moddest::filterEnv) ? 96.0f * overrides.get (moddest::filterEnv) - 48.0f
+                                                                     : value (Smoothed::filterEnvAmount))
+                                     * filterVelocityScale
+                                 + sums.amount[moddest::filterEnv];
+    const float semitones = envelopeAmount * filterEnvValue + sums.amount[moddest::cutoff];
+    const float cutoff = std::clamp (semitones != 0.0f ? base * std::exp2 (semitones / 12.0f) : base, 20.0f, 20000.0f);
+
+    auto withOverride = [this] (int destination, Smoothed s) {
+        return std::clamp ((overrides.has (destination) ? overrides.get (destination) : value (s)) + sums.amount[(size_t) destination],
+                           0.0f, 1.0f);
+    };
+    const float resonance = withOverride (moddest::resonance, Smoothed::filterReso);
+    const float mix = withOverride (moddest::phaseMix, Smoothed::phaseMix);
+    const float notch = withOverride (moddest::phaseNotch, Smoothed::phaseNotch);
+    const float stereo = std::clamp (value (Smoothed::phaseStereo), 0.0f, 1.0f);
+
+    for (size_t ch = 0; ch < 2; ++ch)
+        for (auto* chain : { &chainA[ch], &chainB[ch] })
+        {
+            auto& f = chain->filter;
+            f.setCutoff (cutoff);
+            f.setResonance (resonance);
+            f.setPhaseMix (mix);
+            f.setPhaseNotch (notch);
+            f.setPhaseStereoOffset (ch == 0 ? -stereo : stereo);
+        }
+}
+
+void Voice::updateMultibandSettings() noexcept
+{
+    for (auto& unit : multiband)
+        unit.setEnabled (multibandEnabled);
+
+    // Settings only matter while the bands run; they are pushed again on the
+    // first enabled sample, before any processing.
+    if (! multibandEnabled)
+    {
+        multibandActive = false;
+        return;
+    }
+
+    const float mix = std::clamp (value (Smoothed::mbdMix), 0.0f, 1.0f);
+    const float lowCross = std::clamp (std::clamp (value (Smoothed::mbdLowCross), 60.0f, 600.0f), 20.0f, 2000.0f);
+    const float highCross = std::clamp (std::clamp (value (Smoothed::mbdHighCross), 800.0f, 8000.0f), 200.0f, 20000.0f);
+
+    static constexpr int bandDestinations[] = { moddest::mbdLow, moddest::mbdMid, moddest::mbdHigh };
+    static constexpr Smoothed bandAmounts[] = { Smoothed::mbdLowAmount, Smoothed::mbdMidAmount, Smoothed::mbdHighAmount };
+    std::array<float, 3> amounts {};
+    std::array<int, 3> modes {};
+    for (size_t b = 0; b < 3; ++b)
+    {
+        const int d = bandDestinations[b];
+        amounts[b] = std::clamp ((overrides.has (d) ? 24.0f * overrides.get (d) : value (bandAmounts[b])) + sums.amount[(size_t) d], 0.0f, 24.0f);
+        modes[b] = bandModes[b] >= 1 && bandModes[b] <= 3 ? bandModes[b] - 1 : chainA[0].drive.getMode();
+    }
+
+    for (auto& unit : multiband)
+    {
+        unit.setMix (mix);
+        unit.setCrossovers (lowCross, highCross);
+        for (int b = 0; b < 3; ++b)
+        {
+            unit.setBandAmountDb (b, amounts[(size_t) b]);
+            unit.requestBandMode (b, modes[(size_t) b]);
+        }
+    }
+    multibandActive = mix > 0.0f;
+}
+
+void Voice::updateOutputEffectSettings (bool fromSmoothedValuesOnly) noexcept
+{
+    const bool modulated = ! fromSmoothedValuesOnly;
+    auto sum = [&] (int destination) { return modulated ? sums.amount[(size_t) destination] : 0.0f; };
+    auto overridden = [&] (int destination) { return modulated && overrides.has (destination); };
+
+    for (auto& unit : modulationEffect)
+        unit.setEnabled (modulationEffectEnabled);
+
+    // While switched off the units neither use nor keep their settings; they
+    // are pushed again on the first enabled sample.
+    if (modulationEffectEnabled)
+    {
+        const float rate = std::clamp ((overridden (moddest::modFxRate) ? 0.05f * std::pow (160.0f, overrides.get (moddest::modFxRate))
+                                                                         : value (Smoothed::modFxRate))
+                                           + sum (moddest::modFxRate),
+                                       0.05f, 8.0f);
+        const float depth = std::clamp ((overridden (moddest::modFxDepth) ? overrides.get (moddest::modFxDepth) : value (Smoothed::modFxDepth))
+                                            + sum (moddest::modFxDepth),
+                                        0.0f, 1.0f);
+        const float feedback = std::clamp (value (Smoothed::modFxFeedback), 0.0f, 0.95f);
+        const float mix = std::clamp (value (Smoothed::modFxMix), 0.0f, 1.0f);
+        for (auto& unit : modulationEffect)
+        {
+            unit.setMode (modulationEffectMode);
+            unit.setRate (rate);
+            unit.setDepth (depth);
+            unit.setFeedback (feedback);
+            unit.setMix (mix);
+        }
+    }
+
+    for (auto& unit : postEq)
+        unit.setEnabled (postEqEnabled);
+
+    if (postEqEnabled)
+    {
+        const float tilt = std::clamp (value (Smoothed::postEqTilt), -12.0f, 12.0f);
+        const float notchBase = overridden (moddest::eqNotchHz) ? 80.0f * std::pow (100.0f, overrides.get (moddest::eqNotchHz))
+                                                                 : value (Smoothed::postEqNotchHz);
+        const float notchSum = sum (moddest::eqNotchHz);
+        const float notch = std::clamp (notchSum != 0.0f ? notchBase * std::exp2 (notchSum / 12.0f) : notchBase, 50.0f, 12000.0f);
+        const float depth = std::clamp (value (Smoothed::postEqNotchDepth), 0.0f, 1.0f);
+        for (auto& unit : postEq)
+        {
+            unit.setTilt (tilt);
+            unit.setNotchFrequency (notch);
+            unit.setNotchDepth (depth);
+        }
+    }
+}
+
+float Voice::amplitudeGain() const noexcept
+{
+    const float outputDb = (overrides.has (moddest::output) ? 66.0f * overrides.get (moddest::output) - 60.0f : 0.0f)
+                           + sums.amount[moddest::output];
+    const float outputGain = outputDb == 0.0f ? 1.0f : decibelsToGain (outputDb, -90.0f);
+    const float absoluteAmp = overrides.has (moddest::amp) ? overrides.get (moddest::amp) : 1.0f;
+    return outputGain * ampValue * absoluteAmp * sums.ampFactor;
+}
+
+//==============================================================================
+void Voice::renderSignalSample (float* left, float* right, int j) noexcept
+{
+    std::array<float, 2> mix {}, sub {};
+    renderSources (mix[0], mix[1], sub[0], sub[1]);
+    mix[0] = character1[0].process (mix[0]);
+    mix[1] = character1[1].process (mix[1]);
+    addPreDriveNoise (mix[0], mix[1]);
+
+    float preShare = subPreShare;
+    float postShare = subPostShare;
+    if (subRouting.remaining > 0)
+    {
+        const float c = fadeCos (subRouting.remaining, subRouting.length);
+        const float s = fadeSin (subRouting.remaining, subRouting.length);
+        const float previousPre = subRouting.previous == 1 ? 0.0f : subSend;
+        preShare = previousPre * c + preShare * s;
+        postShare = (1.0f - previousPre) * c + postShare * s;
+        --subRouting.remaining;
+    }
+
+    float w = (float) feedbackPosition.current;
+    if (feedbackPosition.remaining > 0)
+    {
+        w = (float) feedbackPosition.previous * fadeCos (feedbackPosition.remaining, feedbackPosition.length)
+            + (float) feedbackPosition.current * fadeSin (feedbackPosition.remaining, feedbackPosition.length);
+        --feedbackPosition.remaining;
+    }
+    const float feedbackPre = feedbackGain * (1.0f - w);
+    const float feedbackPost = feedbackGain * w;
+
+    const float gain = postDriveGain;
+    const float dMix = driveMix;
+    const float fMix = filterMix;
+    auto runChain = [gain, dMix, fMix] (Chain& chain, float x, int position) {
+        if (position == 0)
+        {
+            const float d = x + (chain.drive.process (x) * gain - x) * dMix;
+            return d + (chain.filter.process (d) - d) * fMix;
+        }
+        const float f = x + (chain.filter.process (x) - x) * fMix;
+        return f + (chain.drive.process (f) * gain - f) * dMix;
+    };
+
+    const bool positionFading = drivePosition.remaining > 0;
+    const float fadeOut = positionFading ? fadeCos (drivePosition.remaining, drivePosition.length) : 1.0f;
+    const float fadeIn = positionFading ? fadeSin (drivePosition.remaining, drivePosition.length) : 0.0f;
+
+    float* out[2] = { left, right };
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        float x = mix[ch] + sub[ch] * preShare + feedbackSample[ch] * feedbackPre;
+        x = character2[ch].process (x);
+
+        float y = positionFading ? runChain (chainA[ch], x, drivePosition.previous) * fadeOut
+                                       + runChain (chainB[ch], x, drivePosition.current) * fadeIn
+                                 : runChain (chainA[ch], x, drivePosition.current);
+
+        y += feedbackPost * feedbackSample[ch];
+        feedbackSample[ch] += (y - feedbackSample[ch]) * feedbackToneCoefficient;
+
+        if (multibandActive)
+            y = multiband[ch].process (y);
+
+        out[ch][j] = y + sub[ch] * postShare;
+    }
+
+    if (positionFading && --drivePosition.remaining == 0)
+    {
+        exchangeChains();
+        drivePosition.previous = drivePosition.current;
+    }
+}
+
+void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool tail) noexcept
+{
+    const int numChannels = buffer.getNumChannels();
+    float* out0 = numChannels > 0 ? buffer.getWritePointer (0, startSample) : nullptr;
+    float* out1 = numChannels > 1 ? buffer.getWritePointer (1, startSample) : nullptr;
+    const float* voiceLeft = hostRateBlock.getReadPointer (0);
+    const float* voiceRight = hostRateBlock.getReadPointer (1);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float g = gainBuffer[(size_t) i];
+        if (declickRemaining > 0)
+        {
+            const float t = 1.0f - (float) declickRemaining / (float) declickLength;
+            g *= t * t * (3.0f - 2.0f * t);
+            --declickRemaining;
+        }
+
+        if (tail)
+        {
+            advanceSmoothers (SmoothingGroup::output);
+            updateOutputEffectSettings (true);
+        }
+
+        float left = modulationEffect[0].process ((noiseLeft[(size_t) i] + voiceLeft[i]) * g);
+        float right = modulationEffect[1].process ((noiseRight[(size_t) i] + voiceRight[i]) * g);
+        left = character3[0].process (postEq[0].process (left));
+        right = character3[1].process (postEq[1].process (right));
+        blockDcAtHostRate (left, right);
+
+        if (! tail)
+            advanceSmoothers (SmoothingGroup::stereo);
+        const float mid = (left + right) * 0.5f;
+        float side = (left - right) * 0.5f;
+        float highPassed = side;
+        highPassSide (highPassed);
+        side += (highPassed - side) * value (Smoothed::monoLowEnabled);
+
+        const float outLeft = mid + side;
+        const float outRight = mid - side;
+        if (out1 != nullptr)
+        {
+            out0[i] += outLeft;
+            out1[i] += outRight;
+        }
+        else if (out0 != nullptr)
+        {
+            out0[i] += (outLeft + outRight) * 0.7071068f;
+        }
+    }
+}
+
+//==============================================================================
+// The sound sources (oscillators, sub, noise) and the DC blockers plug in
+// here. Until they do the voice generates silence through the whole path.
+void Voice::prepareSources (double) {}
+void Voice::resetSources() noexcept {}
+void Voice::updateSourceShapes() noexcept {}
+void Voice::applySourceSyncFlags() noexcept {}
+void Voice::resetSourcePhases (float) noexcept {}
+void Voice::sourceEnvelopesNoteOn() noexcept {}
+void Voice::sourceEnvelopesNoteOff() noexcept {}
+void Voice::setSourceEnvelopeParameters (int, const Envelope::Parameters&) noexcept {}
+void Voice::updateSourceFrequencies() noexcept {}
+
+void Voice::updateSourceLevels() noexcept
+{
+    oscillator1Gain = oscillator2Gain = subGain = 0.0f;
+}
+
+void Voice::stepPostFilterNoise (int index, float) noexcept
+{
+    noiseLeft[(size_t) index] = 0.0f;
+    noiseRight[(size_t) index] = 0.0f;
+    preDriveNoiseAmount = 0.0f;
+}
+
+void Voice::renderSources (float& oscillatorMixLeft, float& oscillatorMixRight, float& subLeft, float& subRight) noexcept
+{
+    const float osc1[2] = { 0.0f, 0.0f };
+    const float osc2[2] = { 0.0f, 0.0f };
+    float* mix[2] = { &oscillatorMixLeft, &oscillatorMixRight };
+    for (size_t ch = 0; ch < 2; ++ch)
+        *mix[ch] = ringMode ? (oscillator1Gain * osc1[ch]) * (oscillator2Gain * osc2[ch])
+                            : oscillator1Gain * osc1[ch] + oscillator2Gain * osc2[ch];
+    subLeft = subRight = 0.0f;
+}
+
+void Voice::addPreDriveNoise (float&, float&) noexcept {}
+void Voice::blockDcAtHostRate (float&, float&) noexcept {}
+void Voice::highPassSide (float&) noexcept {}
 
 } // namespace velmora::dsp

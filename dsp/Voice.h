@@ -1,21 +1,48 @@
 #pragma once
 
+#include "dsp/DriveShaper.h"
+#include "dsp/Envelope.h"
+#include "dsp/Lfo.h"
+#include "dsp/ModulationMatrix.h"
+#include "dsp/Pitch.h"
+#include "dsp/MultibandDrive.h"
+#include "dsp/PostEq.h"
+#include "dsp/RandomWalk.h"
+#include "dsp/VoiceDelayLine.h"
+#include "dsp/VoiceFilter.h"
 #include "dsp/VoiceParameterSource.h"
+#include "dsp/VoiceParameters.h"
+
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 class VelmoraAudioProcessor;
 
 namespace velmora::dsp
 {
 
-// The single monophonic voice. This is the frame the engine drives; the
-// render loop adds its sound into the processor's cleared buffer.
+// The single monophonic voice. render() cuts a block segment into chunks;
+// each chunk reads the switches and smoother targets once, runs envelopes,
+// LFO, random sources and modulation per host sample, generates and shapes
+// the sound at twice the host rate, and after down-sampling applies the
+// amplitude and the output stages, adding into the caller's buffer.
 class Voice
 {
 public:
     static constexpr int modulationSnapshotSize = 26;
+    static constexpr int minimumChunkLength = 64;
+
+    // Set once the oscillators, sub and noise feed the render loop; until then
+    // the voice renders silence and tests that listen to its output skip.
+    static constexpr bool soundSourcesBuilt = false;
+
+    // Seeds of the voice's random generators (the drift walk has its own), set
+    // by prepare and reset.
+    static constexpr juce::int64 noteRandomSeed = 85622289;
+    static constexpr juce::int64 smoothRandomSeed = 94859726;
 
     Voice (const VoiceParameterSource* source, VelmoraAudioProcessor* processor);
 
@@ -26,9 +53,11 @@ public:
     void noteOff() noexcept;
     int currentNote() const noexcept { return currentMidiNote; }
 
+    // Adds the voice into [startSample, startSample + numSamples) of the buffer.
     void render (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
 
-    int getLatencyInSamples() const noexcept { return 0; }
+    float getLatencyInSamples() const noexcept { return oversampler.getLatencyInSamples(); }
+    int getChunkLength() const noexcept { return chunkLength; }
 
     // Controller values, written by the engine on the audio thread.
     std::atomic<float> modWheel { 0.0f };
@@ -38,14 +67,241 @@ public:
 
     const float* modulationSnapshot() const noexcept { return snapshot.data(); }
 
+    // Read-only views of the note and control state, for the editor and tests.
+    float glidingNote() const noexcept { return glideNote; }
+    float targetNote() const noexcept { return targetNoteValue; }
+    float glideCoefficient() const noexcept { return glideCoeff; }
+    float velocityValue() const noexcept { return velocity; }
+    float amplifierVelocityScale() const noexcept { return ampVelocityScale; }
+    float filterEnvelopeVelocityScale() const noexcept { return filterVelocityScale; }
+    float driveVelocityScale() const noexcept { return driveVelScale; }
+    const Envelope& amplifierEnvelope() const noexcept { return ampEnvelope; }
+    const Envelope& filterEnvelope() const noexcept { return filterEnv; }
+    const Envelope& dcwSourceEnvelope (int oscillator) const noexcept { return oscillator == 0 ? dcwSource1 : dcwSource2; }
+    const Lfo& lfo() const noexcept { return lfo1; }
+
+    Voice (const Voice&) = delete;
+    Voice& operator= (const Voice&) = delete;
+
 private:
+    // One drive-and-filter chain of one channel.
+    struct Chain
+    {
+        DriveShaper drive;
+        VoiceFilter filter;
+
+        void reset() noexcept
+        {
+            drive.reset();
+            filter.reset();
+        }
+    };
+
+    // A switch that cross-fades over a few milliseconds instead of jumping.
+    struct RoutingFade
+    {
+        int current = 0;
+        int previous = 0;
+        int remaining = 0;
+        int length = 1;
+    };
+
+    enum EnvelopeSet { ampSet = 0, filterSet = 1, osc1DcwSet = 2, osc2DcwSet = 3, numEnvelopeSets = 4 };
+
+    //==============================================================================
+    // Setup and per-chunk work.
+    void bindParameters();
+    void bindEnvelopeParameters (int set, const char* prefix);
+    void renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
+    void updateBlockSettings() noexcept;
+    void applySettingsAtNoteStart() noexcept;
+    void updateSmoothingTargets() noexcept;
+    void jumpSmoothersToTargets() noexcept;
+    void beginSmoothingChunk() noexcept;
+    void advanceSmoothers (SmoothingGroup group) noexcept;
+    void resolveModulationRoutes() noexcept;
+    void updateEnvelopeParameters (bool force) noexcept;
+    void updateLfoRate (float rateHz, float unmodulatedRateHz, float phaseDegrees) noexcept;
+    void refreshLfoIncrement() noexcept { lfo1.refreshIncrement(); }
+    void updateGlideCoefficient() noexcept;
+    void resetPhases (float oscillator2PhaseCycles) noexcept;
+    int shiftedTargetNote (int midiNote) const noexcept;
+    void exchangeChains() noexcept;
+    bool modulationEffectRinging() const noexcept;
+
+    // Per host sample: control section, then two samples of the signal section.
+    void renderControlSample (int index) noexcept;
+    void renderSignalSample (float* left, float* right, int index2x) noexcept;
+    void renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool tail) noexcept;
+
+    // Per host sample settings of the blocks.
+    void evaluateModulation() noexcept;
+    void storeCarryOvers() noexcept;
+    void updateDriveSettings() noexcept;
+    void updateFilterSettings() noexcept;
+    void updateMultibandSettings() noexcept;
+    void updateOutputEffectSettings (bool fromSmoothedValuesOnly) noexcept;
+    float amplitudeGain() const noexcept;
+    float shapeAmplitude (float envelopeValue) const noexcept;
+
+    // The sound sources: oscillators, sub and noise. They plug in here.
+    void updateSourceShapes() noexcept;
+    void applySourceSyncFlags() noexcept;
+    void resetSourcePhases (float oscillator2PhaseCycles) noexcept;
+    void resetSources() noexcept;
+    void prepareSources (double hostRate);
+    void sourceEnvelopesNoteOn() noexcept;
+    void sourceEnvelopesNoteOff() noexcept;
+    void setSourceEnvelopeParameters (int oscillator, const Envelope::Parameters& parameters) noexcept;
+    void updateSourceFrequencies() noexcept;
+    void updateSourceLevels() noexcept;
+    void stepPostFilterNoise (int index, float routingShare) noexcept;
+    void renderSources (float& oscillatorMixLeft, float& oscillatorMixRight, float& subLeft, float& subRight) noexcept;
+    void addPreDriveNoise (float& left, float& right) noexcept;
+    void blockDcAtHostRate (float& left, float& right) noexcept;
+    void highPassSide (float& side) noexcept;
+
+    //==============================================================================
+    float raw (VoiceParam p, float fallback) const noexcept
+    {
+        const auto* pointer = parameters[(size_t) p];
+        return pointer != nullptr ? pointer->load (std::memory_order_relaxed) : fallback;
+    }
+    int rawIndex (VoiceParam p, int fallback = 0) const noexcept
+    {
+        const auto* pointer = parameters[(size_t) p];
+        return pointer != nullptr ? (int) pointer->load (std::memory_order_relaxed) : fallback;
+    }
+    bool rawSwitch (VoiceParam p) const noexcept { return raw (p, 0.0f) > 0.5f; }
+    float& value (Smoothed s) noexcept { return smoothedValues[(size_t) s]; }
+    float value (Smoothed s) const noexcept { return smoothedValues[(size_t) s]; }
+
+    //==============================================================================
     const VoiceParameterSource* parameterSource;
     VelmoraAudioProcessor* owner;
 
+    // Signal blocks, left and right.
+    std::array<Chain, 2> chainA, chainB;
+    std::array<SaturationStage, 2> character1, character2, character3;
+    std::array<MultibandDrive, 2> multiband;
+    std::array<VoiceDelayLine, 2> modulationEffect;
+    std::array<PostEq, 2> postEq;
+
+    // Control sources.
+    Envelope ampEnvelope, filterEnv, dcwSource1, dcwSource2;
+    Lfo lfo1;
+    RandomWalk smoothRandom { smoothRandomSeed };
+    juce::Random noteRandomGenerator { noteRandomSeed };
+    float noteRandom = 0.0f;
+    DriftWalk drift;
+    BeatPhase beat;
+
+    juce::dsp::Oversampling<float> oversampler;
+
+    // Smoothed parameters and this sample's values.
+    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, (size_t) numLinearSmoothed> linearSmoothers;
+    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>, (size_t) numMultiplicativeSmoothed> multiplicativeSmoothers;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> characterSmoother;
+    std::array<float, (size_t) numSmoothed> smoothedValues {};
+    std::array<std::array<std::uint8_t, (size_t) numSmoothed>, (size_t) SmoothingGroup::count> activeSmoothers {};
+    std::array<int, (size_t) SmoothingGroup::count> numActiveSmoothers {};
+
+    // Parameter pointers.
+    std::array<std::atomic<float>*, (size_t) VoiceParam::count> parameters {};
+    std::array<std::array<std::atomic<float>*, 4>, numEnvelopeSets> envelopeParameters {};
+    std::atomic<float>* lfoShapeParameter = nullptr;
+    std::atomic<float>* lfoSyncParameter = nullptr;
+
+    struct SlotParameters
+    {
+        std::atomic<float>* source = nullptr;
+        std::atomic<float>* mode = nullptr;
+        std::atomic<float>* curve = nullptr;
+        std::array<std::atomic<float>*, 8> destination {};
+        std::array<std::atomic<float>*, 8> depth {};
+    };
+    std::array<SlotParameters, 12> routeParameters {}; // matrix slots 1..8, then macros 1..4
+
+    // Modulation.
+    std::array<ModulationRoute, 12> routes {};
+    ModulationSums sums;
+    AbsoluteOverrides overrides;
+    std::array<float, modsource::count> sources {};
+    std::array<float, 8> slotSums {};
+    std::array<float, 4> macroValues {};
+    std::array<float, modulationSnapshotSize> snapshot {};
+
+    // Carry-overs from the matrix.
+    float lfoRateOffset = 0.0f;
+    float lfoDepthOffset = 0.0f;
+    float oscillator2PhaseCarry = 0.0f;
+    std::array<float, moddest::numEnvelopeOffsets> envelopeOffsets {};
+
+    // Envelope settings last handed to the envelopes.
+    std::array<Envelope::Parameters, numEnvelopeSets> appliedEnvelopeSettings {};
+    std::array<bool, numEnvelopeSets> envelopeSettingsApplied {};
+
+    // Note state.
     double sampleRate = 44100.0;
     int currentMidiNote = -1;
+    float glideNote = 0.0f;
+    float targetNoteValue = 0.0f;
+    float glideCoeff = 1.0f;
+    float velocity = 1.0f;
+    float keyValue = 0.5f;
+    float ampVelocityScale = 1.0f;
+    float filterVelocityScale = 1.0f;
+    float driveVelScale = 1.0f;
 
-    std::array<float, modulationSnapshotSize> snapshot {};
+    // Per chunk switches.
+    bool ringMode = false;
+    bool hzDetune = false;
+    bool clone = false;
+    bool autoMakeup = false;
+    int ampCurve = 0;
+    int lfoShapeIndex = 0;
+    bool lfoSynced = false;
+    bool multibandEnabled = false;
+    std::array<int, 3> bandModes {};
+    bool modulationEffectEnabled = false;
+    int modulationEffectMode = 0;
+    bool postEqEnabled = false;
+
+    // Per host sample values shared between the sections.
+    float ampValue = 0.0f;
+    float filterEnvValue = 0.0f;
+    float lfoDepth = 0.0f;
+    float oscillator1Gain = 0.0f;
+    float oscillator2Gain = 0.0f;
+    float subGain = 0.0f;
+    float preDriveNoiseAmount = 0.0f;
+    float subPreShare = 1.0f;
+    float subPostShare = 0.0f;
+    float subSend = 1.0f;
+    float feedbackGain = 0.0f;
+    float feedbackToneCoefficient = 1.0f;
+    float lastFeedbackTone = -1.0f;
+    float postDriveGain = 1.0f;
+    float driveMix = 0.0f;
+    float filterMix = 0.0f;
+    float lastDriveGainDb = 0.0f;
+    float driveGainLinear = 1.0f;
+    float lastMakeupDb = 0.0f;
+    float makeupGain = 1.0f;
+    float lastBeatPhase = 0.0f;
+    float beatPhaseSine = 0.0f;
+    std::array<float, 2> feedbackSample {};
+    bool multibandActive = false;
+
+    // Routing cross-fades and the declick after a note start from silence.
+    RoutingFade drivePosition, subRouting, feedbackPosition;
+    int declickLength = 1;
+    int declickRemaining = 0;
+
+    // Work storage, sized by prepare.
+    int chunkLength = 0;
+    juce::AudioBuffer<float> hostRateBlock;
+    std::vector<float> gainBuffer, noiseLeft, noiseRight;
 };
 
 } // namespace velmora::dsp

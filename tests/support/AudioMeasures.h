@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+namespace velmora::test
+{
+// Largest absolute sample value.
+float peak (const std::vector<float>& signal);
+
+// Largest jump between two neighbouring samples: what a click looks like.
+float largestStep (const std::vector<float>& signal);
+
+// True when no sample is NaN or infinite.
+bool allFinite (const std::vector<float>& signal);
+
+// 20 log10 of the RMS, at least -200 dB.
+double rmsDb (const std::vector<float>& signal);
+
+// Magnitude spectrum in dB of 2^fftOrder samples from `start` (zero-padded
+// past the end), Hann-windowed and scaled so that a full-scale sine on a bin
+// centre reads 0 dB. Bin k lies at k x sampleRate / 2^fftOrder; the result has
+// 2^(fftOrder - 1) + 1 bins.
+std::vector<float> magnitudeSpectrumDb (const std::vector<float>& signal, int fftOrder, int start = 0);
+
+// The spectrum's level at a frequency (the strongest of the three nearest bins).
+float spectrumLevelDb (const std::vector<float>& spectrumDb, double sampleRate, int fftOrder, double hz);
+
+// Fundamental frequency without a guess, from the autocorrelation (computed
+// with juce::dsp::FFT): the first lag whose correlation comes within 10 % of
+// the strongest one between sampleRate / maxHz and sampleRate / minHz, refined
+// by parabolic interpolation. Good to about a cent for a steady tone of a few
+// thousand samples; returns 0 when nothing periodic is found.
+double estimatePitch (const std::vector<float>& signal, double sampleRate, double minHz = 20.0, double maxHz = 5000.0);
+} // namespace velmora::test
