@@ -12,6 +12,14 @@ constexpr float minimumTempo = 40.0f;
 constexpr float maximumTempo = 240.0f;
 constexpr float fallbackTempo = 120.0f;
 constexpr double performMinimumTempo = 20.0;
+
+// Editor values may come from arithmetic gone wrong; a NaN must not reach the voice.
+float clampFinite (float value, float low, float high, float fallback) noexcept
+{
+    return std::isfinite (value) ? juce::jlimit (low, high, value) : fallback;
+}
+
+int clampNote (int note) noexcept { return juce::jlimit (0, 127, note); }
 } // namespace
 
 VelmoraAudioProcessor::VelmoraAudioProcessor()
@@ -34,6 +42,11 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     }
 
     engine.bindEffectParameters (parameters);
+
+    legatoValue = parameters.getRawParameterValue ("legato");
+    performModeValue = parameters.getRawParameterValue ("performMode");
+
+    midiLearn.bindParameters (parameterTable, rawValues);
 
     for (auto* parameter : parameterTable)
         if (parameter != nullptr)
@@ -58,9 +71,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     engine.reset();
     setLatencySamples (engine.getLatencySamples());
 
-    lastNote.store (-1);
-    for (auto& word : heldNoteMask)
-        word.store (0);
+    heldNotes.clear();
 
     performEngine.setSampleRate (std::max (sampleRate, 1.0));
     performEngine.resetRunState();
@@ -102,7 +113,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     performEngine.setTransport (std::max ((double) tempo, performMinimumTempo), ppqPosition, playing);
 
     std::array<velmora::PerformEvent, velmora::PerformEngine::maxEventsPerBlock> events {};
-    const int numEvents = performEngine.process (nullptr, 0, numSamples, events.data(), (int) events.size());
+    const int numEvents = performEngine.process (heldNotes.notes(), heldNotes.count(), numSamples, events.data(), (int) events.size());
 
     renderWithEvents (buffer, events.data(), numEvents, midi);
     engine.processMaster (buffer, getSampleRate());
@@ -199,23 +210,246 @@ void VelmoraAudioProcessor::updateCpuLoad (std::int64_t startTicks, int numSampl
 }
 
 //==============================================================================
-// Held notes, the UI event queue and MIDI arrive with their own classes; until
-// then the road keeps its final shape and these steps do the least they can.
+void VelmoraAudioProcessor::enqueue (std::uint8_t kind, int note, float value) noexcept
+{
+    eventQueue.push ({ kind, note, value });
+}
+
+void VelmoraAudioProcessor::enqueueNoteOn (int note, float velocity) noexcept
+{
+    enqueue (UiEvent::noteOn, clampNote (note), clampFinite (velocity, 0.0f, 1.0f, 0.0f));
+}
+
+void VelmoraAudioProcessor::enqueueNoteOff (int note) noexcept
+{
+    enqueue (UiEvent::noteOff, clampNote (note), 0.0f);
+}
+
+void VelmoraAudioProcessor::enqueueDirectNoteOn (int note, float velocity) noexcept
+{
+    enqueue (UiEvent::directNoteOn, clampNote (note), clampFinite (velocity, 0.05f, 1.0f, 0.05f));
+}
+
+void VelmoraAudioProcessor::enqueueDirectNoteOff (int note) noexcept
+{
+    enqueue (UiEvent::directNoteOff, clampNote (note), 0.0f);
+}
+
+void VelmoraAudioProcessor::enqueuePitchBend (float bend) noexcept
+{
+    enqueue (UiEvent::pitchBend, 0, clampFinite (bend, -1.0f, 1.0f, 0.0f));
+}
+
+void VelmoraAudioProcessor::enqueueModWheel (float value) noexcept
+{
+    enqueue (UiEvent::modWheel, 0, clampFinite (value, 0.0f, 1.0f, 0.0f));
+}
+
+void VelmoraAudioProcessor::enqueuePressure (float value) noexcept
+{
+    enqueue (UiEvent::pressure, 0, clampFinite (value, 0.0f, 1.0f, 0.0f));
+}
+
+void VelmoraAudioProcessor::enqueueAllNotesOff() noexcept
+{
+    enqueue (UiEvent::allNotesOff, 0, 0.0f);
+}
+
+void VelmoraAudioProcessor::setLatchNotes (bool on) noexcept
+{
+    if (latchNotes.exchange (on) && ! on)
+        enqueueAllNotesOff();
+}
+
+//==============================================================================
+void VelmoraAudioProcessor::drainEventQueue() noexcept
+{
+    eventQueue.drain ([this] (const UiEvent& event) { applyUiEvent (event); });
+}
+
+void VelmoraAudioProcessor::applyUiEvent (const UiEvent& event) noexcept
+{
+    switch (event.kind)
+    {
+        case UiEvent::noteOn:
+            handleNoteOn (event.note, event.value);
+            break;
+        case UiEvent::noteOff:
+            handleNoteOff (event.note);
+            break;
+        case UiEvent::directNoteOn:
+            engine.noteOn (event.note, std::max (std::min (event.value, 1.0f), 0.05f), false);
+            break;
+        case UiEvent::directNoteOff:
+            engine.noteOff();
+            break;
+        case UiEvent::pitchBend:
+        {
+            const int position = juce::roundToInt (juce::jlimit (-1.0f, 1.0f, event.value) * 8191.0f + 8192.0f);
+            engine.setPitchWheel (juce::jlimit (0, 16383, position));
+            break;
+        }
+        case UiEvent::modWheel:
+            engine.setModWheel (event.value);
+            break;
+        case UiEvent::pressure:
+            engine.setPressure (event.value);
+            break;
+        case UiEvent::allNotesOff:
+            flushNotes();
+            break;
+        default: // a kind this build does not know is skipped
+            break;
+    }
+}
+
+bool VelmoraAudioProcessor::drivenByPerformEngine() const noexcept
+{
+    const bool performing = performModeValue != nullptr && (int) performModeValue->load (std::memory_order_relaxed) != 0;
+    return performing || previewLoop.load (std::memory_order_relaxed);
+}
+
+void VelmoraAudioProcessor::handleNoteOn (int note, float velocity) noexcept
+{
+    const bool legato = legatoValue != nullptr && legatoValue->load (std::memory_order_relaxed) > 0.5f;
+    const auto command = heldNotes.press (note, velocity, legato);
+    // With the performance engine in charge the held notes are its material, not the voice's.
+    if (! drivenByPerformEngine())
+        playCommand (command);
+}
+
+void VelmoraAudioProcessor::handleNoteOff (int note) noexcept
+{
+    if (latchNotes.load (std::memory_order_relaxed))
+        return;
+    const auto command = heldNotes.release (note, engine.currentNote());
+    if (! drivenByPerformEngine())
+        playCommand (command);
+}
+
+void VelmoraAudioProcessor::playCommand (const velmora::HeldNotes::VoiceCommand& command) noexcept
+{
+    using Action = velmora::HeldNotes::VoiceCommand::Action;
+    if (command.action == Action::play)
+        engine.noteOn (command.note, command.velocity, command.legato);
+    else if (command.action == Action::release)
+        engine.noteOff();
+}
+
 void VelmoraAudioProcessor::flushNotes() noexcept
 {
-    lastNote.store (-1);
-    for (auto& word : heldNoteMask)
-        word.store (0);
+    heldNotes.clear();
     latchNotes.store (false);
+    previewLoop.store (false, std::memory_order_relaxed);
     performEngine.resetRunState();
     engine.reset();
 }
 
-void VelmoraAudioProcessor::drainEventQueue() noexcept {}
+//==============================================================================
+void VelmoraAudioProcessor::handleMidiMessage (const std::uint8_t* data, int numBytes) noexcept
+{
+    // Decide on the status byte alone: system messages (SysEx above all) are
+    // skipped without being parsed, and short or malformed messages are dropped.
+    if (numBytes < 2 || data[0] < 0x80 || data[0] >= 0xf0)
+        return;
 
-void VelmoraAudioProcessor::handleMidiMessage (const std::uint8_t*, int) noexcept {}
+    const int type = data[0] & 0xf0;
+    const bool oneDataByte = type == 0xc0 || type == 0xd0; // program change, channel pressure
+    const int dataBytes = oneDataByte ? 1 : 2;
+    if (numBytes < 1 + dataBytes || data[1] > 0x7f || (dataBytes == 2 && data[2] > 0x7f))
+        return;
 
-void VelmoraAudioProcessor::timerCallback() {}
+    const int first = data[1];
+    const int second = dataBytes == 2 ? data[2] : 0;
+
+    switch (type)
+    {
+        case 0x90:
+            if (second > 0)
+                handleNoteOn (first, (float) second / 127.0f);
+            else
+                handleNoteOff (first);
+            break;
+        case 0x80:
+            handleNoteOff (first);
+            break;
+        case 0xb0:
+            if (first == 123 || first == 120) // all notes off, all sound off: never learned
+            {
+                flushNotes();
+                break;
+            }
+            midiLearn.handleController (first, second);
+            if (first == 1)
+                engine.setModWheel ((float) second / 127.0f);
+            break;
+        case 0xe0:
+            engine.setPitchWheel (first | (second << 7));
+            break;
+        case 0xd0:
+            engine.setPressure ((float) first / 127.0f);
+            break;
+        default: // polyphonic aftertouch, program change
+            break;
+    }
+}
+
+//==============================================================================
+int VelmoraAudioProcessor::paramIndexForId (const juce::String& parameterId) const
+{
+    return midiLearn.parameterIndexFor (parameterId);
+}
+
+int VelmoraAudioProcessor::beginMidiLearn (const juce::String& parameterId)
+{
+    const int index = paramIndexForId (parameterId);
+    midiLearn.arm (index);
+    return index;
+}
+
+void VelmoraAudioProcessor::cancelMidiLearn() noexcept
+{
+    midiLearn.cancel();
+}
+
+bool VelmoraAudioProcessor::isMidiLearnArmedFor (const juce::String& parameterId) const
+{
+    const int index = paramIndexForId (parameterId);
+    return index >= 0 && index == midiLearn.armedParameter();
+}
+
+void VelmoraAudioProcessor::timerCallback()
+{
+    midiLearn.takePendingReports ([this] (juce::RangedAudioParameter& parameter, int index, float normalised)
+    {
+        parameter.setValueNotifyingHost (normalised);
+        commitLearnedValue (parameter, index);
+    });
+}
+
+// The audio thread has already written the raw value, so the tree's parameter
+// adapter sees no change in the report above and neither updates the saved
+// state nor tells its listeners. Do both here, as the adapter would have.
+void VelmoraAudioProcessor::commitLearnedValue (juce::RangedAudioParameter& parameter, int index)
+{
+    auto* raw = rawValues[(size_t) index];
+    auto child = parameters.state.getChildWithProperty ("id", parameter.getParameterID());
+    if (raw == nullptr || ! child.isValid())
+        return;
+
+    const float value = raw->load (std::memory_order_relaxed);
+    if (child.hasProperty ("value") && (float) child.getProperty ("value") == value)
+        return;
+
+    child.setProperty ("value", value, parameters.undoManager);
+    markPresetModified();
+}
+
+void VelmoraAudioProcessor::markPresetModified() noexcept
+{
+    if (! suppressDirty.load (std::memory_order_relaxed))
+        presetDirty.store (true, std::memory_order_relaxed);
+}
 
 //==============================================================================
 void VelmoraAudioProcessor::syncParametersFromRaw()

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "dsp/SynthEngine.h"
+#include "processor/HeldNotes.h"
+#include "processor/MidiLearn.h"
 #include "processor/PerformEngine.h"
+#include "processor/UiEventQueue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,6 +19,9 @@ class VelmoraAudioProcessor : public juce::AudioProcessor,
                               private juce::Timer
 {
 public:
+    using UiEvent = velmora::UiEvent;
+    using UiEventQueue = velmora::UiEventQueue;
+
     VelmoraAudioProcessor();
     ~VelmoraAudioProcessor() override;
 
@@ -54,8 +60,34 @@ public:
     // The macro's value as last read by the audio thread (0 outside 0..3).
     float getMacroValue (int macro) const noexcept;
 
+    // Playing from the editor: each call queues one event for the next block
+    // (dropped when the queue is full). Notes are clamped to 0..127.
+    void enqueueNoteOn (int note, float velocity) noexcept;
+    void enqueueNoteOff (int note) noexcept;
+    void enqueueDirectNoteOn (int note, float velocity) noexcept;
+    void enqueueDirectNoteOff (int note) noexcept;
+    void enqueuePitchBend (float bend) noexcept;
+    void enqueueModWheel (float value) noexcept;
+    void enqueuePressure (float value) noexcept;
+    void enqueueAllNotesOff() noexcept;
+    // While latched, note-offs are ignored; unlatching flushes every note.
+    void setLatchNotes (bool on) noexcept;
+
+    void setPreviewLoop (bool on) noexcept { previewLoop.store (on, std::memory_order_relaxed); }
+    bool isPreviewLoopOn() const noexcept { return previewLoop.load (std::memory_order_relaxed); }
+
+    // MIDI learn, by parameter ID. An ID that names no parameter disarms.
+    int paramIndexForId (const juce::String& parameterId) const;
+    int beginMidiLearn (const juce::String& parameterId);
+    void cancelMidiLearn() noexcept;
+    bool isMidiLearnArmedFor (const juce::String& parameterId) const;
+
+    // The 30 Hz tick (message thread): reports MIDI-learned moves to the host.
+    void timerCallback() override;
+
     velmora::dsp::SynthEngine& getEngine() noexcept { return engine; }
     const velmora::PerformEngine& getPerformEngine() const noexcept { return performEngine; }
+    const velmora::MidiLearn& getMidiLearn() const noexcept { return midiLearn; }
 
     //==============================================================================
     juce::UndoManager undoManager { 30000, 30 };
@@ -82,21 +114,24 @@ private:
     {
     public:
         explicit DirtyTracker (VelmoraAudioProcessor& p) : owner (p) {}
-        void parameterChanged (const juce::String&, float) override
-        {
-            if (! owner.suppressDirty.load (std::memory_order_relaxed))
-                owner.presetDirty.store (true, std::memory_order_relaxed);
-        }
+        void parameterChanged (const juce::String&, float) override { owner.markPresetModified(); }
 
     private:
         VelmoraAudioProcessor& owner;
     };
 
-    void timerCallback() override;
+    void commitLearnedValue (juce::RangedAudioParameter& parameter, int index);
+    void markPresetModified() noexcept;
+    void enqueue (std::uint8_t kind, int note, float value) noexcept;
 
     // The pieces of one audio block.
     void flushNotes() noexcept;
     void drainEventQueue() noexcept;
+    void applyUiEvent (const UiEvent& event) noexcept;
+    void handleNoteOn (int note, float velocity) noexcept;
+    void handleNoteOff (int note) noexcept;
+    void playCommand (const velmora::HeldNotes::VoiceCommand& command) noexcept;
+    bool drivenByPerformEngine() const noexcept;
     void readMacroValues() noexcept;
     void renderWithEvents (juce::AudioBuffer<float>& buffer, const velmora::PerformEvent* events, int numEvents,
                            const juce::MidiBuffer& midi) noexcept;
@@ -112,6 +147,13 @@ private:
     std::atomic<float>* tempoParameter = nullptr;
     std::array<juce::RangedAudioParameter*, 4> macroParameters {};
     std::array<std::atomic<float>*, 4> macroRawValues {};
+    std::atomic<float>* legatoValue = nullptr;
+    std::atomic<float>* performModeValue = nullptr;
+
+    velmora::HeldNotes heldNotes { lastNote, heldNoteMask };
+    velmora::MidiLearn midiLearn;
+    UiEventQueue eventQueue;
+    std::atomic<bool> previewLoop { false };
 
     std::array<std::atomic<float>, 4> macroValues {};
     std::array<std::atomic<bool>, 4> macroDirty {};

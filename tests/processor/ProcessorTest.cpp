@@ -128,11 +128,36 @@ TEST_F (ProcessorTest, AudioThreadDoesNotAllocate)
     long allocations = 0;
     for (int block = 0; block < 200; ++block)
     {
+        // Learned controllers bind and move on the audio thread; arm a float
+        // and a choice parameter in turn.
+        if (block % 50 == 0)
+            processor->beginMidiLearn (block % 100 == 0 ? "filterCutoff" : "filterModel");
+
+        // The editor's events, drained at the start of the block.
+        processor->enqueueNoteOn (48 + block % 12, 0.7f);
+        processor->enqueuePitchBend ((float) (block % 21 - 10) / 10.0f);
+        processor->enqueueModWheel ((float) (block % 11) / 10.0f);
+        processor->enqueuePressure (0.5f);
+        processor->enqueueDirectNoteOn (40, 0.5f);
+        processor->enqueueDirectNoteOff (40);
+        processor->enqueueNoteOff (48 + block % 12);
+        if (block % 17 == 0)
+            processor->enqueueAllNotesOff();
+        processor->setLatchNotes (block % 10 < 5);
+
         midi.clear();
         midi.addEvent (juce::MidiMessage::noteOn (1, 36 + block % 24, 0.8f), block % blockSize);
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, block % 128), 10);
         midi.addEvent (juce::MidiMessage::pitchWheel (1, (block * 97) % 16384), 20);
         midi.addEvent (juce::MidiMessage::channelPressureChange (1, block % 128), 30);
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 20 + block % 3, (block * 7) % 128), 5);
+        midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 0), 60);
+        midi.addEvent (juce::MidiMessage::aftertouchChange (1, 60, 10), 70);
+        midi.addEvent (juce::MidiMessage::programChange (1, 3), 80);
+        if (block % 23 == 0)
+            midi.addEvent (juce::MidiMessage::allNotesOff (1), 90);
+        if (block % 29 == 0)
+            midi.addEvent (juce::MidiMessage::allSoundOff (1), 100);
         midi.addEvent (juce::MidiMessage::noteOff (1, 36 + block % 24), blockSize - 1);
         const juce::uint8 sysex[] = { 0xf0, 0x7e, 0x7f, 0x06, 0x01, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0xf7 };
         midi.addEvent (sysex, (int) sizeof (sysex), 40);
@@ -143,4 +168,5 @@ TEST_F (ProcessorTest, AudioThreadDoesNotAllocate)
     }
     processor->setPlayHead (nullptr);
     EXPECT_EQ (allocations, 0);
+    EXPECT_GE (processor->getMidiLearn().parameterForController (20), 0) << "the learned path was exercised";
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <limits>
 #include <memory>
 
 namespace velmora::test
@@ -47,6 +49,37 @@ protected:
         ASSERT_NE (parameter, nullptr) << id;
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
+
+    // Runs one block carrying the given MIDI messages at sample 0, in order.
+    juce::AudioBuffer<float> processMidi (std::initializer_list<juce::MidiMessage> messages)
+    {
+        juce::MidiBuffer midi;
+        for (const auto& message : messages)
+            midi.addEvent (message, 0);
+        return process (blockSize, midi);
+    }
+
+    // The value that a state save holds for a parameter (NaN when it holds none).
+    float savedParameterValue (const juce::String& id)
+    {
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        if (xml == nullptr)
+            return std::numeric_limits<float>::quiet_NaN();
+        for (const auto* child : xml->getChildIterator())
+            if (child->getStringAttribute ("id") == id && child->hasAttribute ("value"))
+                return (float) child->getDoubleAttribute ("value");
+        return std::numeric_limits<float>::quiet_NaN();
+    }
+
+    float rawValue (const juce::String& id)
+    {
+        auto* raw = processor->parameters.getRawParameterValue (id);
+        return raw != nullptr ? raw->load() : std::numeric_limits<float>::quiet_NaN();
+    }
+
+    const velmora::dsp::Voice& voice() const { return processor->getEngine().getVoice(); }
 
     juce::ScopedJuceInitialiser_GUI gui;
     std::unique_ptr<VelmoraAudioProcessor> processor;

@@ -1,0 +1,271 @@
+#include "support/ProcessorFixture.h"
+
+#include <map>
+
+using velmora::test::ProcessorTest;
+
+namespace
+{
+using juce::MidiMessage;
+
+MidiMessage cc (int controller, int value, int channel = 1) { return MidiMessage::controllerEvent (channel, controller, value); }
+
+// What the host hears: the last value reported per parameter index, and how often.
+struct HostListener : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        lastValue[index] = value;
+        ++reports[index];
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::map<int, float> lastValue;
+    std::map<int, int> reports;
+};
+
+class MidiInput : public ProcessorTest
+{
+protected:
+    void SetUp() override
+    {
+        ProcessorTest::SetUp();
+        processor->addListener (&host);
+    }
+
+    void TearDown() override
+    {
+        processor->removeListener (&host);
+        ProcessorTest::TearDown();
+    }
+
+    // Arms the parameter and binds the controller to it with the given value.
+    void learn (const juce::String& id, int controller, int value = 0)
+    {
+        ASSERT_GE (processor->beginMidiLearn (id), 0) << id;
+        processMidi ({ cc (controller, value) });
+        ASSERT_EQ (processor->getMidiLearn().parameterForController (controller), processor->paramIndexForId (id)) << id;
+    }
+
+    std::uint64_t maskBits() const { return processor->heldNoteMask[0].load() | processor->heldNoteMask[1].load(); }
+    int voiceNote() const { return processor->getEngine().currentNote(); }
+
+    HostListener host;
+};
+
+//==============================================================================
+TEST_F (MidiInput, NoteOnWithVelocityZeroIsANoteOff)
+{
+    struct Case { const char* what; MidiMessage release; };
+    const Case cases[] = {
+        { "note-off", MidiMessage::noteOff (1, 60) },
+        { "note-on with velocity 0", MidiMessage::noteOn (1, 60, (juce::uint8) 0) },
+        { "on another channel", MidiMessage::noteOn (16, 60, (juce::uint8) 0) },
+    };
+    for (const auto& c : cases)
+    {
+        processMidi ({ MidiMessage::noteOn (3, 60, (juce::uint8) 100) });
+        ASSERT_EQ (voiceNote(), 60) << c.what;
+        EXPECT_EQ (processor->lastNote.load(), 60) << c.what;
+
+        processMidi ({ c.release });
+        EXPECT_EQ (voiceNote(), -1) << c.what;
+        EXPECT_EQ (maskBits(), 0u) << c.what;
+    }
+}
+
+TEST_F (MidiInput, WheelsAndPressureReachTheVoice)
+{
+    struct Case { MidiMessage message; float bendSemitones; float modWheel; float pressure; };
+    const Case cases[] = {
+        { MidiMessage::pitchWheel (1, 0), -2.0f, 0.0f, 0.0f },
+        { MidiMessage::pitchWheel (5, 8192), 0.0f, 0.0f, 0.0f },
+        { MidiMessage::pitchWheel (1, 16383), 8191.0f / 8192.0f * 2.0f, 0.0f, 0.0f },
+        { cc (1, 127), 8191.0f / 8192.0f * 2.0f, 1.0f, 0.0f },
+        { MidiMessage::channelPressureChange (9, 64), 8191.0f / 8192.0f * 2.0f, 1.0f, 64.0f / 127.0f },
+    };
+    for (const auto& c : cases)
+    {
+        processMidi ({ c.message });
+        EXPECT_FLOAT_EQ (voice().pitchBendSemitones, c.bendSemitones) << c.message.getDescription();
+        EXPECT_FLOAT_EQ (voice().modWheel.load(), c.modWheel) << c.message.getDescription();
+        EXPECT_FLOAT_EQ (voice().pressure.load(), c.pressure) << c.message.getDescription();
+    }
+}
+
+TEST_F (MidiInput, MessagesThePluginDoesNotHandleChangeNothing)
+{
+    processMidi ({ MidiMessage::noteOn (1, 60, (juce::uint8) 100), MidiMessage::channelPressureChange (1, 10) });
+    ASSERT_GE (processor->beginMidiLearn ("filterReso"), 0);
+    const float reso = rawValue ("filterReso");
+
+    const juce::uint8 sysex[] = { 0xf0, 0xb0, 0x4a, 0x7f, 0xf7 }; // controller-like bytes inside SysEx
+    juce::MidiBuffer midi;
+    midi.addEvent (MidiMessage::aftertouchChange (1, 60, 100), 0);
+    midi.addEvent (MidiMessage::programChange (1, 5), 0);
+    midi.addEvent (sysex, (int) sizeof (sysex), 0);
+    midi.addEvent (MidiMessage::midiClock(), 0);
+    midi.addEvent (MidiMessage::allNotesOff (1).getRawData(), 2, 0); // truncated controller message
+    process (blockSize, midi);
+
+    EXPECT_EQ (voiceNote(), 60);
+    EXPECT_EQ (processor->lastNote.load(), 60);
+    EXPECT_FLOAT_EQ (voice().pressure.load(), 10.0f / 127.0f);
+    EXPECT_TRUE (processor->isMidiLearnArmedFor ("filterReso")) << "nothing was learned";
+    EXPECT_EQ (rawValue ("filterReso"), reso);
+}
+
+//==============================================================================
+TEST_F (MidiInput, LearnIsArmedByIdAndDisarmedByCancelOrAnUnknownId)
+{
+    const int cutoff = processor->paramIndexForId ("filterCutoff");
+    ASSERT_GE (cutoff, 0);
+    EXPECT_EQ (processor->getParameters()[cutoff]->getParameterIndex(), cutoff);
+    EXPECT_EQ (dynamic_cast<juce::RangedAudioParameter*> (processor->getParameters()[cutoff])->getParameterID(), "filterCutoff");
+
+    struct Step { const char* what; const char* arm; bool cancel; int expectedIndex; const char* armedFor; };
+    const Step steps[] = {
+        { "arm by ID", "filterCutoff", false, cutoff, "filterCutoff" },
+        { "an unknown ID disarms", "noSuchParameter", false, -1, nullptr },
+        { "re-arm", "filterCutoff", false, cutoff, "filterCutoff" },
+        { "IDs match exactly", "filtercutoff", false, -1, nullptr },
+        { "re-arm again", "filterCutoff", false, cutoff, "filterCutoff" },
+        { "cancel disarms", nullptr, true, -1, nullptr },
+        { "an empty ID disarms", "", false, -1, nullptr },
+    };
+    for (const auto& s : steps)
+    {
+        if (s.cancel)
+            processor->cancelMidiLearn();
+        else
+            EXPECT_EQ (processor->beginMidiLearn (s.arm), s.expectedIndex) << s.what;
+
+        EXPECT_EQ (processor->getMidiLearn().armedParameter(), s.expectedIndex) << s.what;
+        EXPECT_EQ (processor->isMidiLearnArmedFor ("filterCutoff"), s.armedFor != nullptr) << s.what;
+        EXPECT_FALSE (processor->isMidiLearnArmedFor ("filterReso")) << s.what;
+        EXPECT_FALSE (processor->isMidiLearnArmedFor ("noSuchParameter")) << s.what;
+    }
+
+    // Disarmed: a controller binds nothing.
+    processMidi ({ cc (74, 0) });
+    EXPECT_EQ (processor->getMidiLearn().parameterForController (74), -1);
+}
+
+// The learned move must reach the saved state and mark the preset modified
+// once the timer has reported it, while the raw value moves at once.
+TEST_F (MidiInput, LearnedControllerMovesTheParameterAtOnceAndReachesHostAndSavedState)
+{
+    const int cutoff = processor->paramIndexForId ("filterCutoff");
+    processor->presetDirty.store (false);
+    ASSERT_EQ (processor->beginMidiLearn ("filterCutoff"), cutoff);
+
+    struct Step { int value; float raw; float normalised; };
+    const Step steps[] = { { 0, 20.0f, 0.0f }, { 127, 20000.0f, 1.0f }, { 0, 20.0f, 0.0f } };
+    for (const auto& s : steps)
+    {
+        processMidi ({ cc (74, s.value) });
+        EXPECT_FLOAT_EQ (rawValue ("filterCutoff"), s.raw) << "at once, before any report";
+        EXPECT_FALSE (processor->isMidiLearnArmedFor ("filterCutoff"));
+
+        processor->timerCallback();
+        EXPECT_FLOAT_EQ (host.lastValue[cutoff], s.normalised);
+        EXPECT_FLOAT_EQ (processor->getParameters()[cutoff]->getValue(), s.normalised);
+        EXPECT_FLOAT_EQ (savedParameterValue ("filterCutoff"), s.raw);
+        EXPECT_FLOAT_EQ (rawValue ("filterCutoff"), s.raw) << "the report leaves the raw value alone";
+        EXPECT_TRUE (processor->presetDirty.load()) << s.value;
+        processor->presetDirty.store (false);
+    }
+    EXPECT_EQ (processor->getMidiLearn().parameterForController (74), cutoff);
+}
+
+TEST_F (MidiInput, HostHearsOnlyTheLastValueOfATick)
+{
+    learn ("filterReso", 30);
+    processor->timerCallback();
+    const int reso = processor->paramIndexForId ("filterReso");
+    host.reports.clear();
+
+    juce::MidiBuffer midi;
+    midi.addEvent (cc (30, 10), 0);
+    midi.addEvent (cc (30, 90), 100);
+    process (blockSize, midi);
+    EXPECT_FLOAT_EQ (rawValue ("filterReso"), 90.0f / 127.0f);
+
+    processor->timerCallback();
+    EXPECT_EQ (host.reports[reso], 1);
+    EXPECT_FLOAT_EQ (host.lastValue[reso], 90.0f / 127.0f);
+
+    processor->timerCallback();
+    EXPECT_EQ (host.reports[reso], 1) << "nothing new, nothing reported";
+}
+
+TEST_F (MidiInput, ModulationWheelControllerCanBeLearnedAndStillMovesTheWheel)
+{
+    learn ("filterReso", 1, 127);
+    EXPECT_FLOAT_EQ (rawValue ("filterReso"), 1.0f);
+    EXPECT_FLOAT_EQ (voice().modWheel.load(), 1.0f);
+}
+
+TEST_F (MidiInput, RebindingAControllerMovesOnlyTheNewParameter)
+{
+    learn ("filterReso", 20, 64);
+    learn ("lfo1Depth", 20, 127);
+    EXPECT_FLOAT_EQ (rawValue ("lfo1Depth"), 1.0f);
+
+    processMidi ({ cc (20, 0) });
+    EXPECT_FLOAT_EQ (rawValue ("lfo1Depth"), 0.0f);
+    EXPECT_FLOAT_EQ (rawValue ("filterReso"), 64.0f / 127.0f) << "the old binding is gone";
+
+    // Several controllers may drive one parameter.
+    learn ("lfo1Depth", 21, 127);
+    processMidi ({ cc (20, 0) });
+    EXPECT_FLOAT_EQ (rawValue ("lfo1Depth"), 0.0f);
+    processMidi ({ cc (21, 127) });
+    EXPECT_FLOAT_EQ (rawValue ("lfo1Depth"), 1.0f);
+}
+
+TEST_F (MidiInput, AllNotesOffAndAllSoundOffFlushAndAreNeverLearned)
+{
+    for (int controller : { 123, 120 })
+    {
+        processMidi ({ MidiMessage::noteOn (1, 60, (juce::uint8) 100), MidiMessage::noteOn (1, 64, (juce::uint8) 100) });
+        ASSERT_NE (maskBits(), 0u);
+        ASSERT_GE (processor->beginMidiLearn ("filterReso"), 0);
+
+        processMidi ({ cc (controller, 127) });
+        EXPECT_EQ (maskBits(), 0u) << controller;
+        EXPECT_EQ (processor->lastNote.load(), -1) << controller;
+        EXPECT_EQ (voiceNote(), -1) << controller;
+        EXPECT_TRUE (processor->isMidiLearnArmedFor ("filterReso")) << controller << ": learn stays armed";
+        EXPECT_EQ (processor->getMidiLearn().parameterForController (controller), -1) << controller;
+    }
+
+    learn ("filterReso", 40, 127);
+    EXPECT_FLOAT_EQ (rawValue ("filterReso"), 1.0f) << "the next ordinary controller binds";
+}
+
+TEST_F (MidiInput, LearnedControllerStepsChoicesAndSwitchesEvenly)
+{
+    // The range's snapping picks the index: round (value / 127 x (choices - 1)).
+    struct Case { const char* id; int value; float index; };
+    const Case cases[] = {
+        { "filterModel", 0, 0 }, { "filterModel", 21, 0 }, { "filterModel", 22, 1 }, { "filterModel", 63, 1 },
+        { "filterModel", 64, 2 }, { "filterModel", 105, 2 }, { "filterModel", 106, 3 }, { "filterModel", 127, 3 },
+        { "octave", 15, 0 }, { "octave", 16, 1 }, { "octave", 80, 3 }, { "octave", 127, 4 },
+        { "legato", 63, 0 }, { "legato", 64, 1 },
+    };
+
+    int controller = 50;
+    for (const auto& c : cases)
+    {
+        learn (c.id, controller, c.value);
+        EXPECT_EQ (rawValue (c.id), c.index) << c.id << " " << c.value;
+
+        processor->timerCallback();
+        auto* parameter = processor->parameters.getParameter (c.id);
+        EXPECT_FLOAT_EQ (parameter->getValue(), parameter->convertTo0to1 (c.index)) << c.id << " " << c.value;
+        EXPECT_EQ (savedParameterValue (c.id), c.index) << c.id << " " << c.value;
+        ++controller;
+    }
+}
+} // namespace
