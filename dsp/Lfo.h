@@ -29,7 +29,7 @@ public:
     void setRateRange (const juce::NormalisableRange<float>& range)
     {
         rateRange = range;
-        lastUnmodulatedRate = std::numeric_limits<float>::quiet_NaN();
+        forgetLastUpdate();
     }
 
     const juce::NormalisableRange<float>& getRateRange() const noexcept { return rateRange; }
@@ -40,6 +40,10 @@ public:
         inverseSampleRate = newSampleRate > 0.0 ? 1.0 / newSampleRate : 0.0;
         phase = 0.0f;
         heldValue = 0.0f;
+        // Forget the last shape too, so a prepared LFO draws the same values
+        // as a new one whatever it played before.
+        shape = sine;
+        forgetLastUpdate();
         random.setSeed (preparedSeed);
         refreshIncrement();
     }
@@ -62,6 +66,13 @@ public:
     // position, which picks the division while synced; phase in degrees.
     void update (float rateHz, float unmodulatedRateHz, float phaseDegrees, int shapeIndex, bool sync) noexcept
     {
+        // Called every sample with, most of the time, what it was given last.
+        if (rateHz == lastRate && unmodulatedRateHz == lastUnmodulatedRate && phaseDegrees == lastPhaseDegrees
+            && shapeIndex == shape && sync == synced)
+            return;
+        lastRate = rateHz;
+        lastPhaseDegrees = phaseDegrees;
+
         rate = std::clamp (rateHz, minRate, maxRate);
 
         if (! (unmodulatedRateHz == lastUnmodulatedRate))
@@ -88,14 +99,15 @@ public:
         increment = (float) (cyclesPerSecond * inverseSampleRate);
     }
 
-    // This sample's value, then one step on.
-    float nextValue() noexcept
+    // This sample's value, then one step on. Without `evaluate` only the step
+    // is taken (and 0 returned): for a source scaled by a depth of 0.
+    float nextValue (bool evaluate = true) noexcept
     {
         float p = phase + phaseOffset;
         p -= std::floor (p);
 
         float value = 0.0f;
-        switch (shape)
+        switch (evaluate ? shape : -1)
         {
             case sine:          value = std::sin (juce::MathConstants<float>::twoPi * p); break;
             case triangle:      value = p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p; break;
@@ -125,6 +137,11 @@ public:
 private:
     float drawHeldValue() noexcept { return 2.0f * random.nextFloat() - 1.0f; }
 
+    void forgetLastUpdate() noexcept
+    {
+        lastRate = lastUnmodulatedRate = lastPhaseDegrees = std::numeric_limits<float>::quiet_NaN();
+    }
+
     juce::NormalisableRange<float> rateRange;
     juce::Random random;
     double sampleRate = 44100.0;
@@ -136,7 +153,9 @@ private:
     float phaseOffset = 0.0f;
     float heldValue = 0.0f;
     float beats = 0.5f;
+    float lastRate = std::numeric_limits<float>::quiet_NaN();
     float lastUnmodulatedRate = std::numeric_limits<float>::quiet_NaN();
+    float lastPhaseDegrees = std::numeric_limits<float>::quiet_NaN();
     int divisionIndex = 5;
     int shape = sine;
     bool synced = false;

@@ -662,8 +662,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
         for (int i = 0; i < numSamples; ++i)
         {
             renderControlSample (i);
-            renderSignalSample (left, right, 2 * i);
-            renderSignalSample (left, right, 2 * i + 1);
+            renderSignalPair (left, right, 2 * i);
         }
 
         oversampler.processSamplesDown (block);
@@ -676,6 +675,10 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
 
     if (! tail)
     {
+        // Only the last sample's carry-overs and snapshot reach anyone: the
+        // carry-overs are read at the next chunk or note start, and nobody
+        // sees the snapshot between two samples of one chunk.
+        storeCarryOvers();
         std::copy (sources.begin(), sources.end(), snapshot.begin());
         std::copy (slotSums.begin(), slotSums.end(), snapshot.begin() + modsource::count);
         snapshot[(size_t) modulationSnapshotSize - 1] = filterEnvValue;
@@ -714,7 +717,8 @@ void Voice::renderControlSample (int i) noexcept
     updateLfoRate (std::clamp (rate + lfoRateOffset, Lfo::minRate, Lfo::maxRate), rate, value (Smoothed::lfo1Phase));
     lfoDepth = std::clamp (value (Smoothed::lfo1Depth) + lfoDepthOffset, 0.0f, 1.0f);
 
-    const float lfoValue = lfo1.nextValue();
+    // A depth of 0 makes the source 0 whatever the shape's value.
+    const float lfoValue = lfo1.nextValue (lfoDepth != 0.0f);
     const float smoothRandomValue = smoothRandom.step();
 
     if (beat.getPhase() != lastBeatPhase)
@@ -736,7 +740,6 @@ void Voice::renderControlSample (int i) noexcept
     evaluateModulation();
     advanceSmoothers (SmoothingGroup::block);
     advanceSmoothers (SmoothingGroup::output);
-    storeCarryOvers();
 
     updateSourceFrequencies();
     updateSourceLevels();
@@ -952,39 +955,20 @@ float Voice::amplitudeGain() const noexcept
 }
 
 //==============================================================================
-void Voice::renderSignalSample (float* left, float* right, int j) noexcept
+// Two samples at twice the host rate, left and right alike from their own
+// instances. Working values live in locals: the output stores would otherwise
+// force every member to be read again after each of them.
+void Voice::renderSignalPair (float* __restrict left, float* __restrict right, int index2x) noexcept
 {
-    std::array<float, 2> mix {}, sub {};
-    renderSources (mix[0], mix[1], sub[0], sub[1]);
-    mix[0] = character1[0].process (mix[0]);
-    mix[1] = character1[1].process (mix[1]);
-    addPreDriveNoise (mix[0], mix[1]);
-
-    float preShare = subPreShare;
-    float postShare = subPostShare;
-    if (subRouting.remaining > 0)
-    {
-        const float c = fadeCos (subRouting.remaining, subRouting.length);
-        const float s = fadeSin (subRouting.remaining, subRouting.length);
-        const float previousPre = subRouting.previous == 1 ? 0.0f : subSend;
-        preShare = previousPre * c + preShare * s;
-        postShare = (1.0f - previousPre) * c + postShare * s;
-        --subRouting.remaining;
-    }
-
-    float w = (float) feedbackPosition.current;
-    if (feedbackPosition.remaining > 0)
-    {
-        w = (float) feedbackPosition.previous * fadeCos (feedbackPosition.remaining, feedbackPosition.length)
-            + (float) feedbackPosition.current * fadeSin (feedbackPosition.remaining, feedbackPosition.length);
-        --feedbackPosition.remaining;
-    }
-    const float feedbackPre = feedbackGain * (1.0f - w);
-    const float feedbackPost = feedbackGain * w;
-
     const float gain = postDriveGain;
     const float dMix = driveMix;
     const float fMix = filterMix;
+    const float fbGain = feedbackGain;
+    const float toneCoefficient = feedbackToneCoefficient;
+    const bool runMultiband = multibandActive;
+    float feedbackL = feedbackSample[0];
+    float feedbackR = feedbackSample[1];
+
     auto runChain = [gain, dMix, fMix] (Chain& chain, float x, int position) {
         if (position == 0)
         {
@@ -995,34 +979,75 @@ void Voice::renderSignalSample (float* left, float* right, int j) noexcept
         return f + (chain.drive.process (f) * gain - f) * dMix;
     };
 
-    const bool positionFading = drivePosition.remaining > 0;
-    const float fadeOut = positionFading ? fadeCos (drivePosition.remaining, drivePosition.length) : 1.0f;
-    const float fadeIn = positionFading ? fadeSin (drivePosition.remaining, drivePosition.length) : 0.0f;
-
-    float* out[2] = { left, right };
-    for (size_t ch = 0; ch < 2; ++ch)
+    for (int j = index2x; j < index2x + 2; ++j)
     {
-        float x = mix[ch] + sub[ch] * preShare + feedbackSample[ch] * feedbackPre;
-        x = character2[ch].process (x);
+        float mixL, mixR, subL, subR;
+        renderSources (mixL, mixR, subL, subR);
+        mixL = character1[0].process (mixL);
+        mixR = character1[1].process (mixR);
+        addPreDriveNoise (mixL, mixR);
 
-        float y = positionFading ? runChain (chainA[ch], x, drivePosition.previous) * fadeOut
-                                       + runChain (chainB[ch], x, drivePosition.current) * fadeIn
-                                 : runChain (chainA[ch], x, drivePosition.current);
+        float preShare = subPreShare;
+        float postShare = subPostShare;
+        if (subRouting.remaining > 0)
+        {
+            const float c = fadeCos (subRouting.remaining, subRouting.length);
+            const float s = fadeSin (subRouting.remaining, subRouting.length);
+            const float previousPre = subRouting.previous == 1 ? 0.0f : subSend;
+            preShare = previousPre * c + preShare * s;
+            postShare = (1.0f - previousPre) * c + postShare * s;
+            --subRouting.remaining;
+        }
 
-        y += feedbackPost * feedbackSample[ch];
-        feedbackSample[ch] += (y - feedbackSample[ch]) * feedbackToneCoefficient;
+        float w = (float) feedbackPosition.current;
+        if (feedbackPosition.remaining > 0)
+        {
+            w = (float) feedbackPosition.previous * fadeCos (feedbackPosition.remaining, feedbackPosition.length)
+                + (float) feedbackPosition.current * fadeSin (feedbackPosition.remaining, feedbackPosition.length);
+            --feedbackPosition.remaining;
+        }
+        const float feedbackPre = fbGain * (1.0f - w);
+        const float feedbackPost = fbGain * w;
 
-        if (multibandActive)
-            y = multiband[ch].process (y);
+        float xL = character2[0].process (mixL + subL * preShare + feedbackL * feedbackPre);
+        float xR = character2[1].process (mixR + subR * preShare + feedbackR * feedbackPre);
 
-        out[ch][j] = y + sub[ch] * postShare;
+        float yL, yR;
+        if (drivePosition.remaining > 0)
+        {
+            const float fadeOut = fadeCos (drivePosition.remaining, drivePosition.length);
+            const float fadeIn = fadeSin (drivePosition.remaining, drivePosition.length);
+            yL = runChain (chainA[0], xL, drivePosition.previous) * fadeOut + runChain (chainB[0], xL, drivePosition.current) * fadeIn;
+            yR = runChain (chainA[1], xR, drivePosition.previous) * fadeOut + runChain (chainB[1], xR, drivePosition.current) * fadeIn;
+            if (--drivePosition.remaining == 0)
+            {
+                exchangeChains();
+                drivePosition.previous = drivePosition.current;
+            }
+        }
+        else
+        {
+            yL = runChain (chainA[0], xL, drivePosition.current);
+            yR = runChain (chainA[1], xR, drivePosition.current);
+        }
+
+        yL += feedbackPost * feedbackL;
+        yR += feedbackPost * feedbackR;
+        feedbackL += (yL - feedbackL) * toneCoefficient;
+        feedbackR += (yR - feedbackR) * toneCoefficient;
+
+        if (runMultiband)
+        {
+            yL = multiband[0].process (yL);
+            yR = multiband[1].process (yR);
+        }
+
+        left[j] = yL + subL * postShare;
+        right[j] = yR + subR * postShare;
     }
 
-    if (positionFading && --drivePosition.remaining == 0)
-    {
-        exchangeChains();
-        drivePosition.previous = drivePosition.current;
-    }
+    feedbackSample[0] = feedbackL;
+    feedbackSample[1] = feedbackR;
 }
 
 void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool tail) noexcept

@@ -131,7 +131,7 @@ private:
 
     // Per host sample: control section, then two samples of the signal section.
     void renderControlSample (int index) noexcept;
-    void renderSignalSample (float* left, float* right, int index2x) noexcept;
+    void renderSignalPair (float* __restrict left, float* __restrict right, int index2x) noexcept;
     void renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool tail) noexcept;
 
     // Per host sample settings of the blocks.

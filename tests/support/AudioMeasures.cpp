@@ -1,5 +1,7 @@
 #include "support/AudioMeasures.h"
 
+#include "support/SignalAnalysis.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -125,7 +127,12 @@ double estimatePitch (const std::vector<float>& signal, double sampleRate, doubl
             const double a = correlation (lag - 1), b = c, d = correlation (lag + 1);
             const double denominator = a - 2.0 * b + d;
             const double shift = denominator != 0.0 ? 0.5 * (a - d) / denominator : 0.0;
-            return sampleRate / ((double) lag + shift);
+            const double coarse = sampleRate / ((double) lag + shift);
+
+            // The correlation peak is only good to a few cents over a few
+            // cycles; tracking the fundamental's phase refines it.
+            const double refined = frequencyNear (signal, sampleRate, coarse);
+            return std::abs (refined - coarse) < 0.01 * coarse ? refined : coarse;
         }
     }
     return 0.0;

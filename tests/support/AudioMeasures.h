@@ -28,7 +28,9 @@ float spectrumLevelDb (const std::vector<float>& spectrumDb, double sampleRate, 
 // Fundamental frequency without a guess, from the autocorrelation (computed
 // with juce::dsp::FFT): the first lag whose correlation comes within 10 % of
 // the strongest one between sampleRate / maxHz and sampleRate / minHz, refined
-// by parabolic interpolation. Good to about a cent for a steady tone of a few
-// thousand samples; returns 0 when nothing periodic is found.
+// by parabolic interpolation, then by tracking the fundamental's phase
+// (frequencyNear) when the signal lasts at least 0.2 s. Then good to a small
+// fraction of a cent for a steady tone; from a shorter signal to a few cents.
+// Returns 0 when nothing periodic is found.
 double estimatePitch (const std::vector<float>& signal, double sampleRate, double minHz = 20.0, double maxHz = 5000.0);
 } // namespace velmora::test

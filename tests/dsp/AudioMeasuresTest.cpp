@@ -1,0 +1,66 @@
+#include "support/AudioMeasures.h"
+#include "support/SignalAnalysis.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velmora::test;
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+std::vector<float> tone (double hz, int n, float amplitude = 1.0f, bool saw = false)
+{
+    std::vector<float> s ((size_t) n);
+    double phase = 0.0;
+    for (auto& v : s)
+    {
+        v = saw ? amplitude * (float) (2.0 * phase - 1.0) : amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * phase);
+        phase += hz / rate;
+        phase -= std::floor (phase);
+    }
+    return s;
+}
+
+double cents (double measured, double expected) { return 1200.0 * std::log2 (measured / expected); }
+} // namespace
+
+TEST (AudioMeasures, PitchEstimateFindsTheFundamentalOfSinesAndRichTones)
+{
+    for (double hz : { 41.2, 110.0, 261.63, 1046.5 })
+    {
+        EXPECT_NEAR (cents (estimatePitch (tone (hz, 19200), rate), hz), 0.0, 0.1) << hz << " Hz sine";
+        EXPECT_NEAR (cents (estimatePitch (tone (hz, 19200, 0.5f, true), rate), hz), 0.0, 0.1) << hz << " Hz saw";
+        EXPECT_NEAR (cents (estimatePitch (tone (hz, 4096, 0.5f, true), rate), hz), 0.0, 15.0) << hz << " Hz saw, short";
+    }
+    EXPECT_EQ (estimatePitch (std::vector<float> (4096, 0.0f), rate), 0.0);
+}
+
+TEST (AudioMeasures, SpectrumReadsASineAtItsLevel)
+{
+    constexpr int order = 13;
+    const double binHz = rate / (1 << order);
+    const auto spectrum = magnitudeSpectrumDb (tone (100 * binHz, 1 << order, 0.5f), order);
+    EXPECT_NEAR (spectrumLevelDb (spectrum, rate, order, 100 * binHz), -6.02, 0.05);
+    EXPECT_LT (spectrumLevelDb (spectrum, rate, order, 300 * binHz), -100.0f);
+}
+
+TEST (AudioMeasures, LevelsStepsAndFiniteness)
+{
+    const auto sine = tone (1000.0, 4800, 0.5f);
+    EXPECT_NEAR (rmsDb (sine), 20.0 * std::log10 (0.5 / std::sqrt (2.0)), 0.01);
+    EXPECT_NEAR (rms (sine), 0.5 / std::sqrt (2.0), 1e-4);
+    EXPECT_NEAR (peak (sine), 0.5f, 1e-3f);
+    EXPECT_NEAR (largestStep (sine), 0.5f * std::sin (juce::MathConstants<float>::twoPi * 1000.0f / 48000.0f), 1e-3f);
+
+    auto withClick = sine;
+    withClick[100] += 0.3f;
+    EXPECT_GT (largestStep (withClick), 0.25f);
+    EXPECT_TRUE (allFinite (withClick));
+    withClick[7] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE (allFinite (withClick));
+}
