@@ -10,7 +10,9 @@ namespace velmora::dsp
 // new times every chunk (automation, glides, modulation routes). juce::ADSR
 // recomputes its release from the sustain level on every setParameters, so a
 // release with sustain 0 would stop dead with a click; here a release keeps
-// falling from the level it has reached, and only a release time of 0 ends it.
+// falling from the level it has reached, at the slope the new release time
+// gives from the level the release started at (so even a release time that
+// changes every chunk ends in finite time), and only a release time of 0 ends it.
 class Envelope
 {
 public:
@@ -79,7 +81,8 @@ public:
             return;
 
         stage = Stage::release;
-        startReleaseFromCurrentLevel();
+        releaseStartLevel = level;
+        updateReleaseRate();
     }
 
     float getNextSample() noexcept
@@ -127,12 +130,12 @@ private:
         return seconds > 0.0f ? (float) (distance / (seconds * sampleRate)) : -1.0f;
     }
 
-    // The release always falls from where the envelope is now, so the remaining
-    // release time equals the release setting whatever the sustain level.
-    void startReleaseFromCurrentLevel() noexcept
+    // As juce::ADSR: the release falls from its start level to 0 in the release
+    // time. A new time changes the slope and leaves the level where it is.
+    void updateReleaseRate() noexcept
     {
         if (parameters.release > 0.0f)
-            releaseRate = (float) (level / (parameters.release * sampleRate));
+            releaseRate = (float) (releaseStartLevel / (parameters.release * sampleRate));
         else
             reset();
     }
@@ -155,7 +158,7 @@ private:
                 break;
 
             case Stage::release:
-                startReleaseFromCurrentLevel();
+                updateReleaseRate();
                 break;
 
             case Stage::idle:
@@ -168,6 +171,7 @@ private:
     double sampleRate = 44100.0;
     Stage stage = Stage::idle;
     float level = 0.0f;
+    float releaseStartLevel = 0.0f;
     float attackRate = 0.0f;
     float decayRate = 0.0f;
     float releaseRate = 0.0f;

@@ -86,7 +86,8 @@ TEST (Envelope, ReleaseContinuesFromTheCurrentLevelWhenSettingsChange)
         e.setParameters ({ 0.0f, 0.001f, sustain, 0.2f }); // new release time 200 ms
         const auto tail = run (e, 250);
 
-        EXPECT_NEAR (tail[0], before - before / 200.0f, 1e-5f) << "sustain " << sustain;
+        // From the release's start level 1, 200 ms give a slope of 1/200 per sample.
+        EXPECT_NEAR (tail[0], before - 1.0f / 200.0f, 1e-5f) << "sustain " << sustain;
         float largestStep = 0.0f;
         float previous = before;
         int silentFrom = -1;
@@ -97,11 +98,27 @@ TEST (Envelope, ReleaseContinuesFromTheCurrentLevelWhenSettingsChange)
             if (silentFrom < 0 && tail[(size_t) i] == 0.0f)
                 silentFrom = i;
         }
-        EXPECT_LT (largestStep, 0.003f) << "sustain " << sustain;
-        // The remaining 0.5 takes the full new release time of 200 samples.
-        EXPECT_NEAR (silentFrom, 199, 1) << "sustain " << sustain;
+        EXPECT_LT (largestStep, 0.006f) << "sustain " << sustain; // one slope step, no drop
+        // The remaining 0.5 takes half the new release time.
+        EXPECT_NEAR (silentFrom, 99, 1) << "sustain " << sustain;
         EXPECT_FALSE (e.isActive());
     }
+}
+
+TEST (Envelope, ReleaseTimeChangingEveryFewSamplesStillEnds)
+{
+    auto e = makeEnvelope ({ 0.0f, 0.0f, 1.0f, 0.1f });
+    e.noteOn();
+    run (e, 5);
+    e.noteOff();
+    int n = 0;
+    for (; e.isActive() && n < 10000; n += 8)
+    {
+        e.setParameters ({ 0.0f, 0.0f, 1.0f, n % 16 == 0 ? 0.1f : 0.11f });
+        run (e, 8);
+    }
+    EXPECT_FALSE (e.isActive());
+    EXPECT_NEAR (n, 105, 10);
 }
 
 TEST (Envelope, ReleaseTimeZeroEndsAtOnce)

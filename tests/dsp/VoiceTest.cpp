@@ -262,7 +262,8 @@ TEST (VoiceEnvelopes, ReleaseContinuesWhenSettingsChangeMidRelease)
     EXPECT_NEAR (trace[0], before, 1e-4f);
     EXPECT_LT (velmora::test::largestStep (trace), 1e-4f);
     const auto silentAt = std::find (trace.begin(), trace.end(), 0.0f) - trace.begin();
-    EXPECT_NEAR ((double) silentAt, 0.5 * rate, 2.0); // the rest of the release takes the new release time
+    // The release goes on at the new slope: 1 per 0.5 s, so the remaining 0.75 lasts 0.375 s.
+    EXPECT_NEAR ((double) silentAt, 0.375 * rate, 2.0);
 }
 
 TEST (VoiceEnvelopes, ReleaseTimeZeroSilencesAtOnce)
