@@ -20,6 +20,7 @@ constexpr float maxEnvelopeOffsetOctaves = 16.0f;
 // instead of stepping from value^0.4 (still about -32 dB at the last sample of
 // a typical release) straight to silence.
 constexpr float logCurveKnee = 0.01f;
+const float logCurveKneeSlope = std::pow (logCurveKnee, -0.6f); // meets value^0.4 at the knee
 
 float decibelsToGain (float dB, float floorDb) noexcept
 {
@@ -694,7 +695,7 @@ float Voice::shapeAmplitude (float envelopeValue) const noexcept
             if (envelopeValue <= 0.0f)
                 return 0.0f;
             if (envelopeValue < logCurveKnee)
-                return envelopeValue * std::pow (logCurveKnee, -0.6f);
+                return envelopeValue * logCurveKneeSlope;
             return std::pow (envelopeValue, 0.4f);
         case 2:
             return envelopeValue * envelopeValue * envelopeValue;

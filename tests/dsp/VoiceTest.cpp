@@ -337,6 +337,69 @@ TEST (VoiceEnvelopes, FilterEnvelopeSettingsGlideOverFiveMilliseconds)
     EXPECT_EQ (levels[7], 0.0f);
 }
 
+TEST (VoiceEnvelopes, DcwSourceTwoFollowsOscillatorOnesSetInClone)
+{
+    for (float relation : { 0.0f, 1.0f, 2.0f })
+    {
+        VoiceRig rig;
+        for (auto prefix : { "osc1Dcw", "osc2Dcw" })
+        {
+            rig.parameters.set (juce::String (prefix) + "Attack", 0.001f);
+            rig.parameters.set (juce::String (prefix) + "Decay", 0.001f);
+        }
+        rig.parameters.set ("osc1DcwSustain", 0.3f);
+        rig.parameters.set ("osc2DcwSustain", 0.9f);
+        rig.parameters.set ("oscRelation", relation);
+        rig.voice.noteOn (40, 1.0f, false);
+        rig.render (480);
+        EXPECT_FLOAT_EQ (snapshotAt (rig.voice, dcwSource1), 0.3f) << "relation " << relation;
+        EXPECT_FLOAT_EQ (snapshotAt (rig.voice, dcwSource2), relation == 2.0f ? 0.3f : 0.9f) << "relation " << relation;
+    }
+}
+
+TEST (VoiceEnvelopes, AbsentParametersUseTheReadersDefaults)
+{
+    VoiceRig rig;
+    for (auto id : { "filterAttack", "filterDecay", "filterSustain", "filterRelease", "ampAttack", "ampDecay", "lfo1Rate" })
+        rig.parameters.remove (id);
+    rig.parameters.set ("ampSustain", 0.7f);
+    rig.prepare();
+    rig.voice.noteOn (40, 1.0f, false);
+    EXPECT_NEAR (rig.voice.lfo().getRate(), 0.05f, 1e-6f); // absent reads 0, clamped to the range
+
+    // Absent amp times are 0: straight to the sustain level.
+    EXPECT_FLOAT_EQ (rig.traceSnapshot (ampEnvSource, 1)[0], 0.7f);
+    // The filter envelope falls back to 5 ms attack, 500 ms decay, sustain 0.6.
+    rig.render (240);
+    EXPECT_GT (snapshotAt (rig.voice, filterEnvLevel), 0.97f);
+    rig.render (48000);
+    EXPECT_FLOAT_EQ (snapshotAt (rig.voice, filterEnvLevel), 0.6f);
+}
+
+TEST (VoiceSmoothing, SmoothersJumpAtANoteFromSilenceAndRampWhileSounding)
+{
+    VoiceRig rig;
+    rig.parameters.set ("lfo1Shape", 2.0f); // square: +1 for the first half cycle
+    rig.parameters.set ("lfo1Rate", 0.05f);
+    rig.parameters.set ("lfo1Depth", 0.8f);
+    rig.voice.noteOn (40, 1.0f, false);
+    EXPECT_FLOAT_EQ (rig.traceSnapshot (lfoSource, 1)[0], 0.8f);
+
+    rig.parameters.set ("lfo1Depth", 0.0f);
+    const auto ramp = rig.traceSnapshot (lfoSource, 300);
+    EXPECT_NEAR (ramp[119], 0.4f, 0.01f); // 5 ms at 48 kHz is 240 steps
+    EXPECT_EQ (ramp[239], 0.0f);
+    EXPECT_LT (velmora::test::largestStep (ramp), 0.8f / 240.0f + 1e-5f);
+
+    // A new note while sounding keeps ramping; from silence it jumps again.
+    rig.parameters.set ("lfo1Depth", 1.0f);
+    rig.voice.noteOn (41, 1.0f, false);
+    EXPECT_LT (rig.traceSnapshot (lfoSource, 1)[0], 0.1f);
+    rig.voice.reset();
+    rig.voice.noteOn (42, 1.0f, false);
+    EXPECT_FLOAT_EQ (rig.traceSnapshot (lfoSource, 1)[0], 1.0f);
+}
+
 //==============================================================================
 TEST (VoiceLfo, SyncedLfoRunsAtTheTempoDivision)
 {
