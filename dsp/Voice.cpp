@@ -967,6 +967,7 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
     const float fbGain = feedbackGain;
     const float toneCoefficient = feedbackToneCoefficient;
     const bool runMultiband = multibandActive;
+    const bool withFeedback = fbGain != 0.0f;
     float feedbackL = feedbackSample[0];
     float feedbackR = feedbackSample[1];
 
@@ -1010,8 +1011,17 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
         const float feedbackPre = fbGain * (1.0f - w);
         const float feedbackPost = fbGain * w;
 
-        float xL = character2[0].process (mixL + subL * preShare + feedbackL * feedbackPre);
-        float xR = character2[1].process (mixR + subR * preShare + feedbackR * feedbackPre);
+        // Without feedback the tap still follows the output, but leaving its
+        // zero-weighted terms out keeps it off the path from one sample to the next.
+        float xL = mixL + subL * preShare;
+        float xR = mixR + subR * preShare;
+        if (withFeedback)
+        {
+            xL += feedbackL * feedbackPre;
+            xR += feedbackR * feedbackPre;
+        }
+        xL = character2[0].process (xL);
+        xR = character2[1].process (xR);
 
         float yL, yR;
         if (drivePosition.remaining > 0)
@@ -1032,8 +1042,11 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
             yR = runChain (chainA[1], xR, drivePosition.current);
         }
 
-        yL += feedbackPost * feedbackL;
-        yR += feedbackPost * feedbackR;
+        if (withFeedback)
+        {
+            yL += feedbackPost * feedbackL;
+            yR += feedbackPost * feedbackR;
+        }
         feedbackL += (yL - feedbackL) * toneCoefficient;
         feedbackR += (yR - feedbackR) * toneCoefficient;
 
@@ -1104,8 +1117,15 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
 }
 
 //==============================================================================
-// The sound sources (oscillators, sub, noise) and the DC blockers plug in
-// here. Until they do the voice generates silence through the whole path.
+// The sound sources plug in here: the four oscillators with their DCW
+// envelopes and sync partners, the two subs, the noise generators with their
+// high-pass filters, the 15 Hz and 10 Hz DC blockers and the mono-low side
+// filter. prepareSources and resetSources take their part of prepare and
+// reset; updateSourceFrequencies and updateSourceLevels their part of the
+// control section (pitch, detune, reese, drift and beat phase; DCW, morph,
+// pulse widths, level gains); renderSources, addPreDriveNoise and
+// blockDcAtHostRate their part of the signal path. Until then the voice
+// generates silence through the whole path.
 void Voice::prepareSources (double) {}
 void Voice::resetSources() noexcept {}
 void Voice::updateSourceShapes() noexcept {}
