@@ -54,6 +54,12 @@ TEST (VoiceChunks, ChunkLengthIsTheBlockSizeButAtLeast64)
     }
 }
 
+TEST (VoiceChunks, OversamplerLatencyIsFractional)
+{
+    VoiceRig rig;
+    EXPECT_NEAR (rig.voice.getLatencyInSamples(), 3.137f, 0.001f);
+}
+
 TEST (VoiceChunks, ASegmentIsCutIntoChunksOfThePreparedLength)
 {
     // The filter-envelope settings move once per chunk, so a sustain change
