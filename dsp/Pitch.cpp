@@ -61,34 +61,12 @@ float BeatPhase::sine() const noexcept
     return std::sin (6.28318530717959f * phase);
 }
 
-void DriftWalk::prepare (double sampleRate) noexcept
-{
-    period = std::max (1, (int) (sampleRate * 0.22 + 0.5));
-    coefficient = sampleRate > 0.0 ? (float) (1.0 - std::exp (-1.0 / (sampleRate * 0.035))) : 1.0f;
-    reset();
-}
-
-void DriftWalk::reset() noexcept
-{
-    random.setSeed (seed);
-    value = 0.0f;
-    target = 0.0f;
-    countdown = 0.0f;
-}
-
 float DriftWalk::process (float amount) noexcept
 {
     if (! (amount > 0.0f))
         return 1.0f;
 
-    if (countdown < 1.0f)
-    {
-        target = 2.0f * random.nextFloat() - 1.0f;
-        countdown = (float) period;
-    }
-    countdown -= 1.0f;
-    value += (target - value) * coefficient;
-
+    const float value = walk.step();
     return std::exp2 (value * std::min (amount, 1.0f) * maximumCents * (1.0f / 1200.0f));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "dsp/RandomWalk.h"
 
-#include <cstdint>
+#include <juce_core/juce_core.h>
 
 namespace velmora::dsp
 {
@@ -49,34 +49,29 @@ private:
     float phase = 0.0f;
 };
 
-// Slow random pitch wander shared by the oscillators: a new random target every
-// 220 ms, approached with a 35 ms one-pole glide, at most 60 cents deep.
+// Slow random pitch wander shared by the oscillators: a random walk with a new
+// target every 220 ms, approached with a 35 ms one-pole glide, at most 60 cents deep.
 class DriftWalk
 {
 public:
-    static constexpr std::int64_t seed = 1510806068;
+    static constexpr juce::int64 seed = 1510806068;
     static constexpr float maximumCents = 60.0f;
 
-    void prepare (double sampleRate) noexcept;
+    void prepare (double sampleRate) { walk.prepare (sampleRate, 0.22, 0.035); }
     // Reseeds and rests the walk at 0.
-    void reset() noexcept;
+    void reset() noexcept { walk.reset(); }
 
     // Steps the walk for one host sample at drift amount q (0..1) and returns the
     // frequency factor 2^(value x q x 60 / 1200). With q at 0 the walk rests and
     // the factor is 1.
     float process (float amount) noexcept;
 
-    float getValue() const noexcept { return value; }
-    int getPeriod() const noexcept { return period; }
-    float getCoefficient() const noexcept { return coefficient; }
+    float getValue() const noexcept { return walk.getValue(); }
+    int getPeriod() const noexcept { return walk.getPeriod(); }
+    float getCoefficient() const noexcept { return walk.getCoefficient(); }
 
 private:
-    juce::Random random { seed };
-    float value = 0.0f;
-    float target = 0.0f;
-    float countdown = 0.0f;
-    int period = 1;
-    float coefficient = 1.0f;
+    RandomWalk walk { seed };
 };
 
 } // namespace velmora::dsp

@@ -33,6 +33,7 @@ void SubOscillator::prepare (double newSampleRate) noexcept
 void SubOscillator::reset() noexcept
 {
     phase = 0.0f;
+    increment = 0.0f;
     fadeRemaining = 0;
     oldPhase = 0.0f;
 }

@@ -1117,50 +1117,285 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
 }
 
 //==============================================================================
-// The sound sources plug in here: the four oscillators with their DCW
-// envelopes and sync partners, the two subs, the noise generators with their
-// high-pass filters, the 15 Hz and 10 Hz DC blockers and the mono-low side
-// filter. prepareSources and resetSources take their part of prepare and
-// reset; updateSourceFrequencies and updateSourceLevels their part of the
-// control section (pitch, detune, reese, drift and beat phase; DCW, morph,
-// pulse widths, level gains); renderSources, addPreDriveNoise and
-// blockDcAtHostRate their part of the signal path. Until then the voice
-// generates silence through the whole path.
-void Voice::prepareSources (double) {}
-void Voice::resetSources() noexcept {}
-void Voice::updateSourceShapes() noexcept {}
-void Voice::applySourceSyncFlags() noexcept {}
-void Voice::resetSourcePhases (float) noexcept {}
-void Voice::sourceEnvelopesNoteOn() noexcept {}
-void Voice::sourceEnvelopesNoteOff() noexcept {}
-void Voice::setSourceEnvelopeParameters (int, const Envelope::Parameters&) noexcept {}
-void Voice::updateSourceFrequencies() noexcept {}
-
-void Voice::updateSourceLevels() noexcept
+// The sound sources: the four oscillators with their DCW envelopes and sync
+// partners, the two subs, the noise generators with their high-pass filters,
+// the 15 Hz and 10 Hz DC blockers and the mono-low side filter.
+void Voice::prepareSources (double hostRate)
 {
-    oscillator1Gain = oscillator2Gain = subGain = 0.0f;
+    const double doubleRate = 2.0 * hostRate;
+
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        oscillator1[ch].prepare (doubleRate);
+        oscillator2[ch].prepare (doubleRate);
+        oscillator1[ch].setPartner (&oscillator2[ch]);
+        oscillator2[ch].setPartner (&oscillator1[ch]);
+        subOscillator[ch].prepare (doubleRate);
+
+        noise[ch].prepare (hostRate, ch == 0 ? NoiseGenerator::leftSeed : NoiseGenerator::rightSeed);
+        // The noise cutoff follows `noiseHpf` from the first sample on.
+        postFilterNoiseHighPass[ch].prepare (hostRate, 20.0f);
+        preDriveNoiseHighPass[ch].prepare (doubleRate, 20.0f);
+        dcBlocker2x[ch].prepare (doubleRate, 15.0f);
+        dcBlocker1x[ch].prepare (hostRate, 10.0f);
+    }
+    monoLowSideFilter.prepare (hostRate, 120.0f);
 }
 
-void Voice::stepPostFilterNoise (int index, float) noexcept
+void Voice::resetSources() noexcept
 {
-    noiseLeft[(size_t) index] = 0.0f;
-    noiseRight[(size_t) index] = 0.0f;
-    preDriveNoiseAmount = 0.0f;
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        oscillator1[ch].reset();
+        oscillator2[ch].reset();
+        subOscillator[ch].reset();
+        noise[ch].reset();
+        for (auto* filter : { &postFilterNoiseHighPass[ch], &preDriveNoiseHighPass[ch], &dcBlocker2x[ch], &dcBlocker1x[ch] })
+            filter->reset();
+    }
+    monoLowSideFilter.reset();
+}
+
+void Voice::updateSourceShapes() noexcept
+{
+    const bool cloned = raw (VoiceParam::oscRelation, 0.0f) >= 1.5f;
+    const int shape1 = rawIndex (VoiceParam::osc1Wave);
+    const int shape2 = cloned || rawSwitch (VoiceParam::reeseLock) ? shape1 : rawIndex (VoiceParam::osc2Wave);
+    const int subMode = rawIndex (VoiceParam::subMode);
+    const int subShape = rawIndex (VoiceParam::subWave);
+    const int colour = rawIndex (VoiceParam::noiseColour);
+
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        oscillator1[ch].setShape (shape1);
+        oscillator2[ch].setShape (shape2);
+        subOscillator[ch].setMode (subMode);
+        subOscillator[ch].setShape (subShape);
+        noise[ch].setColour (colour);
+    }
+}
+
+void Voice::applySourceSyncFlags() noexcept
+{
+    const bool cloned = raw (VoiceParam::oscRelation, 0.0f) >= 1.5f;
+    const bool sync1 = ! cloned && rawSwitch (VoiceParam::syncOsc1);
+    const bool sync2 = ! cloned && rawSwitch (VoiceParam::syncOsc2);
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        oscillator1[ch].setSyncEnabled (sync1);
+        oscillator2[ch].setSyncEnabled (sync2);
+    }
+}
+
+void Voice::resetSourcePhases (float oscillator2PhaseCycles) noexcept
+{
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        oscillator1[ch].resetPhase (0.0f);
+        oscillator2[ch].resetPhase (oscillator2PhaseCycles);
+        subOscillator[ch].resetPhase();
+    }
+}
+
+void Voice::sourceEnvelopesNoteOn() noexcept
+{
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        oscillator1[ch].dcwEnvelope().noteOn();
+        oscillator2[ch].dcwEnvelope().noteOn();
+    }
+}
+
+void Voice::sourceEnvelopesNoteOff() noexcept
+{
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        oscillator1[ch].dcwEnvelope().noteOff();
+        oscillator2[ch].dcwEnvelope().noteOff();
+    }
+}
+
+void Voice::setSourceEnvelopeParameters (int oscillator, const Envelope::Parameters& settings) noexcept
+{
+    auto& instances = oscillator == 0 ? oscillator1 : oscillator2;
+    for (auto& osc : instances)
+        osc.dcwEnvelope().setParameters (settings);
+}
+
+// Pitch, detune, reese, drift and beat phase of one host sample.
+void Voice::updateSourceFrequencies() noexcept
+{
+    const auto& amount = sums.amount;
+
+    if (glideNote != lastPitchNote)
+    {
+        lastPitchNote = glideNote;
+        notePitchHz = noteToFrequency (glideNote);
+    }
+    const float f0 = notePitchHz * semitonesToRatio (value (Smoothed::pitchBend) + amount[moddest::pitch]);
+
+    // Clone makes oscillator 2 a copy of oscillator 1: no detune, reese or drift.
+    float spread = 0.0f, beatHz = 0.0f, detune = 0.0f;
+    if (! clone)
+    {
+        spread = std::clamp (value (Smoothed::reeseSpread) + value (Smoothed::stereoWidth) + amount[moddest::reeseSpread], 0.0f, 1.0f);
+        beatHz = std::clamp (value (Smoothed::reeseBeat) + amount[moddest::reeseBeat], 0.0f, 40.0f);
+        detune = hzDetune ? (overrides.has (moddest::osc2DetuneHz) ? 40.0f * overrides.get (moddest::osc2DetuneHz) - 20.0f
+                                                                   : value (Smoothed::osc2DetuneHz))
+                                + amount[moddest::osc2DetuneHz]
+                          : (overrides.has (moddest::osc2Detune) ? 200.0f * overrides.get (moddest::osc2Detune) - 100.0f
+                                                                 : value (Smoothed::osc2Detune))
+                                + amount[moddest::osc2Detune];
+    }
+    const auto detuned = detunedOscillator2 (f0, hzDetune, detune, beatHz, spread);
+    beat.advance (detuned, (float) (1.0 / sampleRate));
+
+    const float driftAmount = clone ? 0.0f
+                                    : std::clamp ((overrides.has (moddest::drift) ? overrides.get (moddest::drift) : value (Smoothed::drift))
+                                                      + amount[moddest::drift],
+                                                  0.0f, 1.0f);
+    const float driftFactor = drift.process (driftAmount);
+
+    // The semitone and fine routes of an oscillator share one transposition amount.
+    const float ratio1 = semitonesToRatio (value (Smoothed::osc1Transpose) + amount[moddest::osc1Semi] + amount[moddest::osc1Fine]);
+    const float ratio2 = semitonesToRatio (value (Smoothed::osc2Transpose) + amount[moddest::osc2Semi] + amount[moddest::osc2Fine]);
+
+    const float osc1Hz = ratio1 * f0 / driftFactor;
+    oscillator1[0].setFrequency (osc1Hz);
+    oscillator1[1].setFrequency (osc1Hz);
+    oscillator2[0].setFrequency (ratio2 * detuned.left * driftFactor);
+    oscillator2[1].setFrequency (ratio2 * detuned.right * driftFactor);
+
+    const std::array<float, 3> subPitch { raw (VoiceParam::subOctave, 0.0f), raw (VoiceParam::subSemitone, 0.0f),
+                                          raw (VoiceParam::subFine, 0.0f) };
+    if (subPitch != lastSubPitch)
+    {
+        lastSubPitch = subPitch;
+        subRatio = subOscillatorRatio (subPitch[0], subPitch[1], subPitch[2]);
+    }
+    subOscillator[0].setFrequency (subRatio * f0);
+    subOscillator[1].setFrequency (subRatio * f0);
+}
+
+// DCW depths, morph, sub DCW, pulse widths and level gains of one host sample.
+void Voice::updateSourceLevels() noexcept
+{
+    const auto& amount = sums.amount;
+    auto base = [this] (int destination, Smoothed s) { return overrides.has (destination) ? overrides.get (destination) : value (s); };
+    auto unit = [] (float v) { return std::clamp (v, 0.0f, 1.0f); };
+
+    const float dcw1 = unit (base (moddest::osc1Dcw, Smoothed::osc1Dcw) + amount[moddest::osc1Dcw]);
+    const float dcw2Base = overrides.has (moddest::osc2Dcw) ? overrides.get (moddest::osc2Dcw)
+                                                            : value (rawSwitch (VoiceParam::reeseLock) ? Smoothed::osc1Dcw : Smoothed::osc2Dcw);
+    const float dcw2 = unit (dcw2Base + amount[moddest::osc2Dcw]);
+    const float morph = unit (base (moddest::pdMorph, Smoothed::pdMorph) + amount[moddest::pdMorph]);
+    const float subDcw = unit (base (moddest::subDcw, Smoothed::subDcw) + amount[moddest::subDcw]);
+
+    auto width = [] (float v) { return std::clamp (v, 0.05f, 0.95f); };
+    const float width1 = width ((overrides.has (moddest::osc1Pw) ? 0.9f * overrides.get (moddest::osc1Pw) + 0.05f : value (Smoothed::osc1PulseWidth))
+                                + amount[moddest::osc1Pw]);
+    const float width2Base = overrides.has (moddest::osc2Pw) ? 0.9f * overrides.get (moddest::osc2Pw) + 0.05f
+                             : rawSwitch (VoiceParam::reeseLock) ? width1
+                                                                 : value (Smoothed::osc2PulseWidth);
+    const float width2 = width (width2Base + amount[moddest::osc2Pw]);
+
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        oscillator1[ch].setDcwDepth (dcw1);
+        oscillator2[ch].setDcwDepth (dcw2);
+        oscillator1[ch].setPulseWidth (width1);
+        oscillator2[ch].setPulseWidth (width2);
+        oscillator1[ch].setMorph (morph);
+        oscillator2[ch].setMorph (morph);
+        subOscillator[ch].setDcw (subDcw);
+    }
+
+    // A level is its parameter's gain (or the override's), times the gain of the
+    // routes' dB amount when there is one.
+    auto level = [&] (DecibelGain& gain, int destination, Smoothed s, float overrideRangeDb, float overrideTopDb) {
+        const float dB = overrides.has (destination) ? overrideRangeDb * overrides.get (destination) + overrideTopDb - overrideRangeDb
+                                                     : value (s);
+        const float modulation = amount[(size_t) destination];
+        return gain (dB) * (modulation != 0.0f ? decibelsToGain (modulation, -90.0f) : 1.0f);
+    };
+    oscillator1Gain = level (osc1LevelGain, moddest::osc1Level, Smoothed::osc1Level, 96.0f, 6.0f);
+    oscillator2Gain = level (osc2LevelGain, moddest::osc2Level, Smoothed::osc2Level, 96.0f, 6.0f);
+    subGain = level (subLevelGain, moddest::subLevel, Smoothed::subLevel, 120.0f, 0.0f);
+    noiseGain = level (noiseLevelGain, moddest::noiseLevel, Smoothed::noiseLevel, 90.0f, 0.0f);
+}
+
+void Voice::stepPostFilterNoise (int index, float routingShare) noexcept
+{
+    const float cutoff = value (Smoothed::noiseHpf);
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        postFilterNoiseHighPass[ch].setFrequency (cutoff);
+        preDriveNoiseHighPass[ch].setFrequency (cutoff);
+    }
+
+    const float postGain = routingShare * noiseGain;
+    preDriveNoiseAmount = (1.0f - routingShare) * noiseGain;
+    noiseLeft[(size_t) index] = postFilterNoiseHighPass[0].process (noise[0].next()) * postGain;
+    noiseRight[(size_t) index] = postFilterNoiseHighPass[1].process (noise[1].next()) * postGain;
 }
 
 void Voice::renderSources (float& oscillatorMixLeft, float& oscillatorMixRight, float& subLeft, float& subRight) noexcept
 {
-    const float osc1[2] = { 0.0f, 0.0f };
-    const float osc2[2] = { 0.0f, 0.0f };
+    // An oscillator whose contribution is multiplied by 0 only keeps time: its
+    // phase, sync and envelopes still run for when it is heard again.
+    const bool hear1 = ringMode ? oscillator1Gain != 0.0f && oscillator2Gain != 0.0f : oscillator1Gain != 0.0f;
+    const bool hear2 = ringMode ? hear1 : oscillator2Gain != 0.0f;
+
+    // Oscillator 1 first, so oscillator 2 sees its partner's wrap from this sample.
+    float osc1[2] = { 0.0f, 0.0f }, osc2[2] = { 0.0f, 0.0f };
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        if (hear1)
+            osc1[ch] = oscillator1[ch].process();
+        else
+            oscillator1[ch].advanceSilently();
+    }
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        if (hear2)
+            osc2[ch] = oscillator2[ch].process();
+        else
+            oscillator2[ch].advanceSilently();
+    }
+
+    float sub[2] = { 0.0f, 0.0f };
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        if (subGain != 0.0f)
+            sub[ch] = subOscillator[ch].process() * subGain;
+        else
+            subOscillator[ch].advanceSilently();
+    }
+
     float* mix[2] = { &oscillatorMixLeft, &oscillatorMixRight };
     for (size_t ch = 0; ch < 2; ++ch)
         *mix[ch] = ringMode ? (oscillator1Gain * osc1[ch]) * (oscillator2Gain * osc2[ch])
                             : oscillator1Gain * osc1[ch] + oscillator2Gain * osc2[ch];
-    subLeft = subRight = 0.0f;
+    subLeft = sub[0];
+    subRight = sub[1];
 }
 
-void Voice::addPreDriveNoise (float&, float&) noexcept {}
-void Voice::blockDcAtHostRate (float&, float&) noexcept {}
-void Voice::highPassSide (float&) noexcept {}
+void Voice::addPreDriveNoise (float& left, float& right) noexcept
+{
+    left = dcBlocker2x[0].process (left + preDriveNoiseHighPass[0].process (noise[0].next()) * preDriveNoiseAmount);
+    right = dcBlocker2x[1].process (right + preDriveNoiseHighPass[1].process (noise[1].next()) * preDriveNoiseAmount);
+}
+
+void Voice::blockDcAtHostRate (float& left, float& right) noexcept
+{
+    left = dcBlocker1x[0].process (left);
+    right = dcBlocker1x[1].process (right);
+}
+
+void Voice::highPassSide (float& side) noexcept
+{
+    monoLowSideFilter.setFrequency (value (Smoothed::monoLowFreq));
+    side = monoLowSideFilter.process (side);
+}
 
 } // namespace velmora::dsp

@@ -6,7 +6,11 @@
 #include "dsp/ModulationMatrix.h"
 #include "dsp/Pitch.h"
 #include "dsp/MultibandDrive.h"
+#include "dsp/NoiseGenerator.h"
+#include "dsp/OnePoleHighPass.h"
+#include "dsp/PdOscillator.h"
 #include "dsp/PostEq.h"
+#include "dsp/SubOscillator.h"
 #include "dsp/RandomWalk.h"
 #include "dsp/VoiceDelayLine.h"
 #include "dsp/VoiceFilter.h"
@@ -17,6 +21,8 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 class VelmoraAudioProcessor;
@@ -35,9 +41,8 @@ public:
     static constexpr int modulationSnapshotSize = 26;
     static constexpr int minimumChunkLength = 64;
 
-    // Set once the oscillators, sub and noise feed the render loop; until then
-    // the voice renders silence and tests that listen to its output skip.
-    static constexpr bool soundSourcesBuilt = false;
+    // The oscillators, sub and noise feed the render loop.
+    static constexpr bool soundSourcesBuilt = true;
 
     // Seeds of the voice's random generators (the drift walk has its own), set
     // by prepare and reset.
@@ -104,6 +109,25 @@ private:
         int previous = 0;
         int remaining = 0;
         int length = 1;
+    };
+
+    // A level in dB as a gain, 0 at the floor or below; the power is taken
+    // again only when the level moves.
+    struct DecibelGain
+    {
+        float floorDb;
+        float lastDb = std::numeric_limits<float>::quiet_NaN();
+        float gain = 0.0f;
+
+        float operator() (float dB) noexcept
+        {
+            if (dB != lastDb)
+            {
+                lastDb = dB;
+                gain = dB <= floorDb ? 0.0f : std::pow (10.0f, dB * 0.05f);
+            }
+            return gain;
+        }
     };
 
     enum EnvelopeSet { ampSet = 0, filterSet = 1, osc1DcwSet = 2, osc2DcwSet = 3, numEnvelopeSets = 4 };
@@ -179,6 +203,15 @@ private:
     //==============================================================================
     const VoiceParameterSource* parameterSource;
     VelmoraAudioProcessor* owner;
+
+    // Sound sources, left and right. Each oscillator 1 instance is hard-sync
+    // partner of the oscillator 2 instance of its channel.
+    std::array<PdOscillator, 2> oscillator1, oscillator2;
+    std::array<SubOscillator, 2> subOscillator;
+    std::array<NoiseGenerator, 2> noise;
+    std::array<OnePoleHighPass, 2> postFilterNoiseHighPass, preDriveNoiseHighPass;
+    std::array<OnePoleHighPass, 2> dcBlocker2x, dcBlocker1x;
+    OnePoleHighPass monoLowSideFilter;
 
     // Signal blocks, left and right.
     std::array<Chain, 2> chainA, chainB;
@@ -275,6 +308,13 @@ private:
     float oscillator2Gain = 0.0f;
     float subGain = 0.0f;
     float preDriveNoiseAmount = 0.0f;
+    float noiseGain = 0.0f;
+    DecibelGain osc1LevelGain { -90.0f }, osc2LevelGain { -90.0f }, subLevelGain { -110.0f }, noiseLevelGain { -90.0f };
+    // The note's frequency and the sub ratio, taken again only when their inputs move.
+    float lastPitchNote = std::numeric_limits<float>::quiet_NaN();
+    float notePitchHz = 0.0f;
+    std::array<float, 3> lastSubPitch { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f };
+    float subRatio = 1.0f;
     float subPreShare = 1.0f;
     float subPostShare = 0.0f;
     float subSend = 1.0f;
