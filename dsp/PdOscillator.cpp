@@ -41,31 +41,10 @@ void PdOscillator::reset() noexcept
     envelope.reset();
 }
 
-void PdOscillator::setDcwDepth (float depth) noexcept
-{
-    dcwDepth = std::clamp (depth, 0.0f, 1.0f);
-}
-
 void PdOscillator::setShape (int shape) noexcept
 {
     settings.shape = std::clamp (shape, 0, pdShapeCount - 1);
     settings.gain = loudnessGains[settings.shape];
-}
-
-void PdOscillator::setPulseWidth (float width) noexcept
-{
-    settings.pulseWidth = std::clamp (width, 0.05f, 0.95f);
-}
-
-void PdOscillator::setMorph (float amount) noexcept
-{
-    settings.morph = std::clamp (amount, 0.0f, 1.0f);
-}
-
-void PdOscillator::setFrequency (float hz) noexcept
-{
-    // A non-finite frequency would leave the phase NaN for good.
-    frequency = std::isfinite (hz) ? hz : 0.0f;
 }
 
 void PdOscillator::resetPhase (float newPhase) noexcept

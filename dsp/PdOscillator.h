@@ -3,6 +3,9 @@
 #include "dsp/Envelope.h"
 #include "dsp/PdWaveform.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace velmora::dsp
 {
 
@@ -63,16 +66,23 @@ public:
     // exactly as they would, so the sound resumes seamlessly when it is heard again.
     void advanceSilently() noexcept;
 
-    void setFrequency (float hz) noexcept;
-    void setDcwDepth (float depth) noexcept;
+    // Set once per host sample, so kept inline.
+    void setFrequency (float hz) noexcept
+    {
+        // A non-finite frequency would leave the phase NaN for good.
+        frequency = std::isfinite (hz) ? hz : 0.0f;
+    }
+    void setDcwDepth (float depth) noexcept { dcwDepth = std::clamp (depth, 0.0f, 1.0f); }
+    void setPulseWidth (float width) noexcept { settings.pulseWidth = std::clamp (width, 0.05f, 0.95f); }
+    void setMorph (float amount) noexcept { settings.morph = std::clamp (amount, 0.0f, 1.0f); }
+
     // Stores the shape (clamped to 0..9) with its loudness gain; takes effect at once.
     void setShape (int shape) noexcept;
-    void setPulseWidth (float width) noexcept;
-    void setMorph (float amount) noexcept;
 
     // Hard sync: the phase restarts whenever the partner wrapped on its last step.
     void setPartner (const PdOscillator* other) noexcept { partner = other; }
     void setSyncEnabled (bool enabled) noexcept { syncEnabled = enabled; }
+    bool isSyncEnabled() const noexcept { return syncEnabled; }
 
     // Restarts at newPhase (wrapped into 0..1), cross-fading from the waveform
     // that was playing over the fade length.

@@ -38,20 +38,10 @@ void SubOscillator::reset() noexcept
     oldPhase = 0.0f;
 }
 
-void SubOscillator::setFrequency (float hz) noexcept
-{
-    increment = std::isfinite (hz) ? hz * inverseRate : 0.0f;
-}
-
 void SubOscillator::setShape (int newShape) noexcept
 {
     shape = std::clamp (newShape, 0, pdShapeCount - 1);
     gain = loudnessGains[shape];
-}
-
-void SubOscillator::setDcw (float amount) noexcept
-{
-    dcw = std::clamp (amount, 0.0f, 1.0f);
 }
 
 void SubOscillator::resetPhase() noexcept

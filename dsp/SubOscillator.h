@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 namespace velmora::dsp
 {
 
@@ -22,11 +25,11 @@ public:
     // is multiplied by 0.
     void advanceSilently() noexcept;
 
-    void setFrequency (float hz) noexcept;
+    void setFrequency (float hz) noexcept { increment = std::isfinite (hz) ? hz * inverseRate : 0.0f; }
     void setMode (int newMode) noexcept { mode = newMode; }
     // Stores the shape (clamped to 0..9) with its loudness gain.
     void setShape (int newShape) noexcept;
-    void setDcw (float amount) noexcept;
+    void setDcw (float amount) noexcept { dcw = std::clamp (amount, 0.0f, 1.0f); }
 
     // Restarts at phase 0, cross-fading from the waveform that was playing.
     void resetPhase() noexcept;

@@ -1348,12 +1348,22 @@ void Voice::renderSources (float& oscillatorMixLeft, float& oscillatorMixRight, 
 
     // Oscillator 1 first, so oscillator 2 sees its partner's wrap from this sample.
     float osc1[2] = { 0.0f, 0.0f }, osc2[2] = { 0.0f, 0.0f };
-    for (size_t ch = 0; ch < 2; ++ch)
+    if (hear1 && ! oscillator1[0].isSyncEnabled())
     {
-        if (hear1)
-            osc1[ch] = oscillator1[ch].process();
-        else
-            oscillator1[ch].advanceSilently();
+        // Unsynced, the two oscillator 1 instances get the same settings at every
+        // step and so play the same samples: the right one only keeps time.
+        osc1[0] = osc1[1] = oscillator1[0].process();
+        oscillator1[1].advanceSilently();
+    }
+    else
+    {
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            if (hear1)
+                osc1[ch] = oscillator1[ch].process();
+            else
+                oscillator1[ch].advanceSilently();
+        }
     }
     for (size_t ch = 0; ch < 2; ++ch)
     {
@@ -1363,14 +1373,14 @@ void Voice::renderSources (float& oscillatorMixLeft, float& oscillatorMixRight, 
             oscillator2[ch].advanceSilently();
     }
 
+    // The two subs always share their settings and phase, so the right one only
+    // keeps time.
     float sub[2] = { 0.0f, 0.0f };
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        if (subGain != 0.0f)
-            sub[ch] = subOscillator[ch].process() * subGain;
-        else
-            subOscillator[ch].advanceSilently();
-    }
+    if (subGain != 0.0f)
+        sub[0] = sub[1] = subOscillator[0].process() * subGain;
+    else
+        subOscillator[0].advanceSilently();
+    subOscillator[1].advanceSilently();
 
     float* mix[2] = { &oscillatorMixLeft, &oscillatorMixRight };
     for (size_t ch = 0; ch < 2; ++ch)
