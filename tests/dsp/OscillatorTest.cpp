@@ -1,5 +1,6 @@
 #include "dsp/PdOscillator.h"
 #include "dsp/SubOscillator.h"
+#include "support/AudioMeasures.h"
 #include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@ using velmora::dsp::PdOscillator;
 using velmora::dsp::polyBlep;
 using velmora::dsp::shapeLoudnessGains;
 using velmora::dsp::SubOscillator;
+using velmora::test::allFinite;
+using velmora::test::peak;
 
 namespace
 {
@@ -46,18 +49,6 @@ std::vector<float> render (PdOscillator& osc, int n)
     return out;
 }
 
-float peak (const std::vector<float>& x)
-{
-    float p = 0.0f;
-    for (float v : x)
-        p = std::max (p, std::abs (v));
-    return p;
-}
-
-bool allFinite (const std::vector<float>& x)
-{
-    return std::all_of (x.begin(), x.end(), [] (float v) { return std::isfinite (v); });
-}
 } // namespace
 
 TEST (PolyBlep, ResidualIsZeroAwayFromTheStepAndSpansOneSampleEachSide)

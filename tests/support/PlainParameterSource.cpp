@@ -1,6 +1,6 @@
 #include "support/PlainParameterSource.h"
 
-#include "processor/PluginProcessor.h"
+#include "support/LayoutHost.h"
 
 #include <gtest/gtest.h>
 
@@ -10,32 +10,6 @@ namespace velmora::test
 {
 namespace
 {
-// Hosts the real parameter layout just long enough to read it.
-class LayoutHost final : public juce::AudioProcessor
-{
-public:
-    LayoutHost() : state (*this, nullptr, "PARAMS", VelmoraAudioProcessor::createParameterLayout()) {}
-
-    const juce::String getName() const override { return "layout"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState state;
-};
-
 struct LayoutEntry
 {
     juce::String id;
