@@ -1,5 +1,7 @@
 #include "dsp/PdOscillator.h"
 
+#include "dsp/Fades.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +24,7 @@ void PdOscillator::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     inverseRate = newSampleRate > 0.0 ? (float) (1.0 / newSampleRate) : 0.0f;
-    fadeLength = std::max (1, (int) std::floor (0.005 * newSampleRate + 0.5));
+    fadeLength = fadeLengthInSamples (0.005, newSampleRate);
     envelope.setSampleRate (newSampleRate);
     reset();
 }
@@ -55,13 +57,6 @@ void PdOscillator::resetPhase (float newPhase) noexcept
     oldSettings = settings;
     fadeRemaining = fadeLength;
     phase = wrapUnit (newPhase);
-}
-
-float PdOscillator::wrapUnit (float p) noexcept
-{
-    // A tiny negative phase rounds up to exactly 1, and NaN fails the test: both restart at 0.
-    const float wrappedPhase = p - std::floor (p);
-    return wrappedPhase < 1.0f ? wrappedPhase : 0.0f;
 }
 
 float PdOscillator::shapeValue (int shape, float atPhase, float dcw, float width, float shapeGain, bool antiAliased) const noexcept
@@ -157,8 +152,7 @@ float PdOscillator::step() noexcept
         if (audible)
         {
             const float old = waveValue (oldPhase, oldDcw, oldSettings, false);
-            float r = 1.0f - (float) fadeRemaining / (float) fadeLength;
-            r = r * r * (3.0f - 2.0f * r);
+            const float r = smoothstepFadeIn (fadeRemaining, fadeLength);
             v = (1.0f - r) * old + r * v;
         }
         oldPhase = wrapUnit (oldPhase + oldIncrement);

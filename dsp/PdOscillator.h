@@ -108,8 +108,6 @@ public:
     int getFadeLength() const noexcept { return fadeLength; }
 
 private:
-    static float wrapUnit (float p) noexcept;
-
     template <bool audible>
     float step() noexcept;
 

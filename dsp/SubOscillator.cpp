@@ -1,5 +1,6 @@
 #include "dsp/SubOscillator.h"
 
+#include "dsp/Fades.h"
 #include "dsp/PdWaveform.h"
 
 #include <algorithm>
@@ -7,15 +8,6 @@
 
 namespace velmora::dsp
 {
-namespace
-{
-float wrapUnit (float p) noexcept
-{
-    const float wrappedPhase = p - std::floor (p);
-    return wrappedPhase < 1.0f ? wrappedPhase : 0.0f;
-}
-} // namespace
-
 SubOscillator::SubOscillator() noexcept
     : loudnessGains (shapeLoudnessGains()) // built here, off the audio thread
 {
@@ -26,7 +18,7 @@ void SubOscillator::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     inverseRate = newSampleRate > 0.0 ? (float) (1.0 / newSampleRate) : 0.0f;
-    fadeLength = std::max (1, (int) (newSampleRate * 0.005 + 0.5));
+    fadeLength = fadeLengthInSamples (0.005, newSampleRate);
     reset();
 }
 
@@ -71,8 +63,7 @@ float SubOscillator::process() noexcept
     if (fadeRemaining > 0)
     {
         const float old = valueAt (oldMode, oldShape, oldPhase, oldDcw, oldGain);
-        float r = 1.0f - (float) fadeRemaining / (float) fadeLength;
-        r = r * r * (3.0f - 2.0f * r);
+        const float r = smoothstepFadeIn (fadeRemaining, fadeLength);
         v = (1.0f - r) * old + r * v;
         oldPhase = wrapUnit (oldPhase + oldIncrement);
         --fadeRemaining;

@@ -1,5 +1,6 @@
 #include "dsp/Voice.h"
 
+#include "dsp/Fades.h"
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
@@ -21,11 +22,6 @@ constexpr float maxEnvelopeOffsetOctaves = 16.0f;
 // a typical release) straight to silence.
 constexpr float logCurveKnee = 0.01f;
 const float logCurveKneeSlope = std::pow (logCurveKnee, -0.6f); // meets value^0.4 at the knee
-
-float decibelsToGain (float dB, float floorDb) noexcept
-{
-    return dB <= floorDb ? 0.0f : std::pow (10.0f, dB * 0.05f);
-}
 
 float fadeCos (int remaining, int length) noexcept
 {
@@ -61,7 +57,7 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate;
     const double doubleRate = 2.0 * newSampleRate;
-    const int fadeLength = std::max (1, (int) (doubleRate * 0.005 + 0.5));
+    const int fadeLength = fadeLengthInSamples (0.005, doubleRate);
 
     prepareSources (newSampleRate);
 
@@ -107,7 +103,7 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
     if (hostRateBlock.getNumChannels() != 2 || hostRateBlock.getNumSamples() != chunkLength)
         hostRateBlock.setSize (2, chunkLength);
     hostRateBlock.clear();
-    declickLength = std::max (1, (int) (newSampleRate * 0.003 + 0.5));
+    declickLength = fadeLengthInSamples (0.003, newSampleRate);
     declickRemaining = 0;
 
     bindParameters();
@@ -275,7 +271,7 @@ void Voice::noteOn (int midiNote, float newVelocity, bool legato) noexcept
 
     if (! legato)
     {
-        const bool cloned = raw (VoiceParam::oscRelation, 0.0f) >= 1.5f;
+        const bool cloned = cloneRelation();
         const float offsetCycles = cloned ? 0.0f : (raw (VoiceParam::osc2PhaseOffset, 0.0f) + oscillator2PhaseCarry) / 360.0f;
 
         const int phaseMode = rawIndex (VoiceParam::phaseMode);
@@ -335,7 +331,7 @@ bool Voice::modulationEffectRinging() const noexcept
 //==============================================================================
 void Voice::updateSmoothingTargets() noexcept
 {
-    const bool cloned = raw (VoiceParam::oscRelation, 0.0f) >= 1.5f;
+    const bool cloned = cloneRelation();
 
     for (const auto& spec : kSmoothedSpecs)
     {
@@ -474,7 +470,7 @@ void Voice::updateEnvelopeParameters (bool force) noexcept
                                   linearSmoothers[(size_t) Smoothed::filterRelease].getCurrentValue(),
                                   3);
     const auto osc1 = fromParameters (osc1DcwSet, 0);
-    const bool cloned = raw (VoiceParam::oscRelation, 0.0f) >= 1.5f;
+    const bool cloned = cloneRelation();
     const auto osc2 = cloned ? osc1 : fromParameters (osc2DcwSet, 1);
 
     auto changed = [&] (int set, const Envelope::Parameters& p) {
@@ -616,7 +612,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
 
     ringMode = rawIndex (VoiceParam::mode) == 1;
     hzDetune = rawIndex (VoiceParam::detuneMode) != 0;
-    clone = raw (VoiceParam::oscRelation, 0.0f) >= 1.5f;
+    clone = cloneRelation();
     autoMakeup = rawSwitch (VoiceParam::driveAutoMakeup);
     ampCurve = (int) std::round (raw (VoiceParam::ampEnvCurve, 0.0f));
     multibandEnabled = rawSwitch (VoiceParam::mbdEnable);
@@ -805,7 +801,7 @@ void Voice::updateDriveSettings() noexcept
         if (makeupDb != lastMakeupDb)
         {
             lastMakeupDb = makeupDb;
-            makeupGain = std::pow (10.0f, makeupDb * 0.05f);
+            makeupGain = juce::Decibels::decibelsToGain (makeupDb);
         }
         makeup = makeupGain;
     }
@@ -813,7 +809,7 @@ void Voice::updateDriveSettings() noexcept
     if (value (Smoothed::driveGain) != lastDriveGainDb)
     {
         lastDriveGainDb = value (Smoothed::driveGain);
-        driveGainLinear = decibelsToGain (lastDriveGainDb, -90.0f);
+        driveGainLinear = juce::Decibels::decibelsToGain (lastDriveGainDb, -90.0f);
     }
 
     postDriveGain = makeup * driveGainLinear;
@@ -950,7 +946,7 @@ float Voice::amplitudeGain() const noexcept
 {
     const float outputDb = (overrides.has (moddest::output) ? 66.0f * overrides.get (moddest::output) - 60.0f : 0.0f)
                            + sums.amount[moddest::output];
-    const float outputGain = outputDb == 0.0f ? 1.0f : decibelsToGain (outputDb, -90.0f);
+    const float outputGain = outputDb == 0.0f ? 1.0f : juce::Decibels::decibelsToGain (outputDb, -90.0f);
     const float absoluteAmp = overrides.has (moddest::amp) ? overrides.get (moddest::amp) : 1.0f;
     return outputGain * ampValue * absoluteAmp * sums.ampFactor;
 }
@@ -1077,8 +1073,7 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
         float g = gainBuffer[(size_t) i];
         if (declickRemaining > 0)
         {
-            const float t = 1.0f - (float) declickRemaining / (float) declickLength;
-            g *= t * t * (3.0f - 2.0f * t);
+            g *= smoothstepFadeIn (declickRemaining, declickLength);
             --declickRemaining;
         }
 
@@ -1158,7 +1153,7 @@ void Voice::resetSources() noexcept
 
 void Voice::updateSourceShapes() noexcept
 {
-    const bool cloned = raw (VoiceParam::oscRelation, 0.0f) >= 1.5f;
+    const bool cloned = cloneRelation();
     const int shape1 = rawIndex (VoiceParam::osc1Wave);
     const int shape2 = cloned || rawSwitch (VoiceParam::reeseLock) ? shape1 : rawIndex (VoiceParam::osc2Wave);
     const int subMode = rawIndex (VoiceParam::subMode);
@@ -1177,7 +1172,7 @@ void Voice::updateSourceShapes() noexcept
 
 void Voice::applySourceSyncFlags() noexcept
 {
-    const bool cloned = raw (VoiceParam::oscRelation, 0.0f) >= 1.5f;
+    const bool cloned = cloneRelation();
     const bool sync1 = ! cloned && rawSwitch (VoiceParam::syncOsc1);
     const bool sync2 = ! cloned && rawSwitch (VoiceParam::syncOsc2);
     for (size_t ch = 0; ch < 2; ++ch)
@@ -1316,7 +1311,7 @@ void Voice::updateSourceLevels() noexcept
         const float dB = overrides.has (destination) ? overrideRangeDb * overrides.get (destination) + overrideTopDb - overrideRangeDb
                                                      : value (s);
         const float modulation = amount[(size_t) destination];
-        return gain (dB) * (modulation != 0.0f ? decibelsToGain (modulation, -90.0f) : 1.0f);
+        return gain (dB) * (modulation != 0.0f ? juce::Decibels::decibelsToGain (modulation, -90.0f) : 1.0f);
     };
     oscillator1Gain = level (osc1LevelGain, moddest::osc1Level, Smoothed::osc1Level, 96.0f, 6.0f);
     oscillator2Gain = level (osc2LevelGain, moddest::osc2Level, Smoothed::osc2Level, 96.0f, 6.0f);

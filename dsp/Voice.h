@@ -124,7 +124,7 @@ private:
             if (dB != lastDb)
             {
                 lastDb = dB;
-                gain = dB <= floorDb ? 0.0f : std::pow (10.0f, dB * 0.05f);
+                gain = juce::Decibels::decibelsToGain (dB, floorDb);
             }
             return gain;
         }
@@ -197,6 +197,8 @@ private:
         return pointer != nullptr ? (int) pointer->load (std::memory_order_relaxed) : fallback;
     }
     bool rawSwitch (VoiceParam p) const noexcept { return raw (p, 0.0f) > 0.5f; }
+    // The oscillator relation "clone": oscillator 2 follows oscillator 1.
+    bool cloneRelation() const noexcept { return raw (VoiceParam::oscRelation, 0.0f) >= 1.5f; }
     float& value (Smoothed s) noexcept { return smoothedValues[(size_t) s]; }
     float value (Smoothed s) const noexcept { return smoothedValues[(size_t) s]; }
 

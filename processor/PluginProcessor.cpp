@@ -66,7 +66,6 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
 //==============================================================================
 void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    currentSampleRate = sampleRate;
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock);
     engine.reset();
     setLatencySamples (engine.getLatencySamples());

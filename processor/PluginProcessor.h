@@ -162,5 +162,4 @@ private:
     DirtyTracker dirtyTracker { *this };
 
     int currentProgram = 0;
-    double currentSampleRate = 0.0;
 };
