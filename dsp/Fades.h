@@ -6,8 +6,9 @@
 namespace velmora::dsp
 {
 
-// Length of a short fade in whole samples (rounded, at least one).
-inline int fadeLengthInSamples (double seconds, double sampleRate) noexcept
+// Whole samples in `seconds` at `sampleRate`, rounded, at least one: the length
+// of a fade, a declick or a random-walk period.
+inline int samplesFor (double seconds, double sampleRate) noexcept
 {
     return std::max (1, (int) std::floor (seconds * sampleRate + 0.5));
 }

@@ -24,7 +24,7 @@ void PdOscillator::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
     inverseRate = newSampleRate > 0.0 ? (float) (1.0 / newSampleRate) : 0.0f;
-    fadeLength = fadeLengthInSamples (0.005, newSampleRate);
+    fadeLength = samplesFor (0.005, newSampleRate);
     envelope.setSampleRate (newSampleRate);
     reset();
 }

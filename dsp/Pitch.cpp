@@ -1,5 +1,7 @@
 #include "dsp/Pitch.h"
 
+#include "dsp/Fades.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -49,11 +51,7 @@ void BeatPhase::advance (StereoFrequencies oscillator2, float inverseSampleRate)
 {
     phase += std::abs (oscillator2.left - oscillator2.right) * inverseSampleRate;
     if (phase >= 1.0f || ! (phase >= 0.0f))
-    {
-        phase -= std::floor (phase);
-        if (! (phase < 1.0f))
-            phase = 0.0f;
-    }
+        phase = wrapUnit (phase);
 }
 
 float BeatPhase::sine() const noexcept

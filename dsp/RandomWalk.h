@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Fades.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
@@ -18,7 +20,7 @@ public:
     // periodSeconds: time between targets; glideSeconds: the one-pole's time constant.
     void prepare (double sampleRate, double periodSeconds, double glideSeconds)
     {
-        period = std::max (1, (int) (sampleRate * periodSeconds + 0.5));
+        period = samplesFor (periodSeconds, sampleRate);
         coefficient = sampleRate > 0.0 ? (float) (1.0 - std::exp (-1.0 / (sampleRate * glideSeconds))) : 1.0f;
         reset();
     }

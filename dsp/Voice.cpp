@@ -57,7 +57,7 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate;
     const double doubleRate = 2.0 * newSampleRate;
-    const int fadeLength = fadeLengthInSamples (0.005, doubleRate);
+    const int fadeLength = samplesFor (0.005, doubleRate);
 
     prepareSources (newSampleRate);
 
@@ -103,7 +103,7 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
     if (hostRateBlock.getNumChannels() != 2 || hostRateBlock.getNumSamples() != chunkLength)
         hostRateBlock.setSize (2, chunkLength);
     hostRateBlock.clear();
-    declickLength = fadeLengthInSamples (0.003, newSampleRate);
+    declickLength = samplesFor (0.003, newSampleRate);
     declickRemaining = 0;
 
     bindParameters();
