@@ -26,7 +26,7 @@ std::vector<float> tone (double hz, int n, float amplitude = 1.0f, bool saw = fa
     return s;
 }
 
-double cents (double measured, double expected) { return 1200.0 * std::log2 (measured / expected); }
+using velmora::test::cents;
 } // namespace
 
 TEST (AudioMeasures, PitchEstimateFindsTheFundamentalOfSinesAndRichTones)

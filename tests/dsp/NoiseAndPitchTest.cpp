@@ -1,6 +1,7 @@
 #include "dsp/NoiseGenerator.h"
 #include "dsp/OnePoleHighPass.h"
 #include "dsp/Pitch.h"
+#include "support/AudioMeasures.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -57,7 +58,7 @@ double bandPower (const std::vector<float>& x, double rate, double lowHz, double
     return sum;
 }
 
-double cents (double ratio) { return 1200.0 * std::log2 (ratio); }
+using velmora::test::cents;
 } // namespace
 
 TEST (NoiseGenerator, FixedSeedsGiveTheSameSequenceEveryTime)

@@ -28,7 +28,7 @@ constexpr double pi = 3.14159265358979323846;
 // two such values, and the DC-free "pwm" peaks at (2 - 2 x 0.05) x 0.707 = 1.34.
 constexpr float outputBound = 1.75f;
 
-double cents (double measured, double expected) { return 1200.0 * std::log2 (measured / expected); }
+using velmora::test::cents;
 
 // An oscillator at 2x whose DCW envelope holds at 1, so the depth applies as set.
 void setUp (PdOscillator& osc, float hz, int shape, float dcwDepth, double rate = rate2x)

@@ -13,7 +13,7 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-double cents (double measured, double expected) { return 1200.0 * std::log2 (measured / expected); }
+using velmora::test::cents;
 
 double noteHz (double note) { return 440.0 * std::exp2 ((note - 69.0) / 12.0); }
 

@@ -12,7 +12,7 @@ using velmora::test::ProcessorTest;
 
 namespace
 {
-double cents (double measured, double expected) { return 1200.0 * std::log2 (measured / expected); }
+using velmora::test::cents;
 
 // Notes played through the processor's MIDI input, rendered block by block.
 class SoundSources : public ProcessorTest

@@ -9,6 +9,8 @@
 
 namespace velmora::test
 {
+double cents (double measured, double expected) { return 1200.0 * std::log2 (measured / expected); }
+
 float peak (const std::vector<float>& signal)
 {
     float p = 0.0f;

@@ -4,6 +4,10 @@
 
 namespace velmora::test
 {
+// How far `measured` lies from `expected` in cents (with one argument, the
+// size of a frequency ratio in cents).
+double cents (double measured, double expected = 1.0);
+
 // Largest absolute sample value.
 float peak (const std::vector<float>& signal);
 
