@@ -100,17 +100,17 @@ TEST_F (ProcessorTest, TempoFallsBackFromHostToParameterToDefault)
 
         process();
         EXPECT_FLOAT_EQ (processor->getEngine().getBpm(), c.engineBpm) << c.what;
-        EXPECT_DOUBLE_EQ (processor->getPerformEngine().tempo, c.performBpm) << c.what;
-        EXPECT_TRUE (processor->getPerformEngine().playing) << c.what;
-        EXPECT_DOUBLE_EQ (processor->getPerformEngine().position, 8.0) << c.what;
+        EXPECT_DOUBLE_EQ (processor->getPerformEngine().getTempo(), c.performBpm) << c.what;
+        EXPECT_TRUE (processor->getPerformEngine().isPlaying()) << c.what;
+        EXPECT_DOUBLE_EQ (processor->getPerformEngine().getPosition(), 8.0) << c.what;
     }
 
     head.position = {};
     processor->parameters.getRawParameterValue ("lfoSyncBpm")->store (100.0f);
     process();
     EXPECT_FLOAT_EQ (processor->getEngine().getBpm(), 100.0f);
-    EXPECT_FALSE (processor->getPerformEngine().playing);
-    EXPECT_DOUBLE_EQ (processor->getPerformEngine().position, -1.0);
+    EXPECT_FALSE (processor->getPerformEngine().isPlaying());
+    EXPECT_DOUBLE_EQ (processor->getPerformEngine().getPosition(), -1.0);
     processor->setPlayHead (nullptr);
 }
 
