@@ -153,3 +153,22 @@ TEST_F (PerformRoad, TheProcessorSnapsWithTheScaleTable)
     process();
     EXPECT_EQ (voiceNote(), 65);
 }
+
+TEST_F (PerformRoad, LatchedKeysKeepTheArpeggiatorRunningUntilUnlatched)
+{
+    setParameter ("performMode", 2.0f);
+    processor->setLatchNotes (true);
+    processor->enqueueNoteOn (60, 0.8f);
+    processor->enqueueNoteOff (60);
+    process();
+    EXPECT_EQ (voiceNote(), 60);
+
+    processFor (6000); // the next note starts at 6000 and is still within its gate
+    EXPECT_EQ (processor->currentPerformNote(), 60);
+    EXPECT_EQ (voiceNote(), 60);
+
+    processor->setLatchNotes (false);
+    process();
+    EXPECT_EQ (processor->currentPerformNote(), -1);
+    EXPECT_EQ (voiceNote(), -1);
+}
