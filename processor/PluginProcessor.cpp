@@ -44,7 +44,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     engine.bindEffectParameters (parameters);
 
     legatoValue = parameters.getRawParameterValue ("legato");
-    performModeValue = parameters.getRawParameterValue ("performMode");
+    performParameters.bind (parameters);
 
     midiLearn.bindParameters (parameterTable, rawValues);
 
@@ -110,9 +110,10 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     engine.setBpm (tempo);
     performEngine.setTransport (std::max ((double) tempo, performMinimumTempo), ppqPosition, playing);
+    performEngine.syncPerformSettings (performParameters);
 
-    std::array<velmora::PerformEvent, velmora::PerformEngine::maxEventsPerBlock> events {};
-    const int numEvents = performEngine.process (heldNotes.notes(), heldNotes.count(), numSamples, events.data(), (int) events.size());
+    velmora::PerformEngine::EventBlock events {};
+    const int numEvents = performEngine.process (numSamples, heldNotes.notes(), heldNotes.count(), events);
 
     renderWithEvents (buffer, events.data(), numEvents, midi);
     engine.processMaster (buffer, getSampleRate());
@@ -304,8 +305,9 @@ void VelmoraAudioProcessor::applyUiEvent (const UiEvent& event) noexcept
 
 bool VelmoraAudioProcessor::drivenByPerformEngine() const noexcept
 {
-    const bool performing = performModeValue != nullptr && (int) performModeValue->load (std::memory_order_relaxed) != 0;
-    return performing || previewLoop.load (std::memory_order_relaxed);
+    auto* mode = performParameters.performMode;
+    const bool performing = mode != nullptr && (int) mode->load (std::memory_order_relaxed) != 0;
+    return performing || performEngine.isPreviewLoopOn();
 }
 
 void VelmoraAudioProcessor::handleNoteOn (int note, float velocity) noexcept
@@ -339,10 +341,42 @@ void VelmoraAudioProcessor::flushNotes() noexcept
 {
     heldNotes.clear();
     latchNotes.store (false);
-    previewLoop.store (false, std::memory_order_relaxed);
+    performEngine.setPreviewLoop (false);
     performEngine.resetRunState();
     engine.reset();
 }
+
+//==============================================================================
+int VelmoraAudioProcessor::getSeqStepCount() const noexcept { return performEngine.pattern().stepCount(); }
+int VelmoraAudioProcessor::getSeqStepNote (int index) const noexcept { return performEngine.pattern().step (index).note; }
+int VelmoraAudioProcessor::getSeqStepFlags (int index) const noexcept { return performEngine.pattern().step (index).flags; }
+float VelmoraAudioProcessor::getSeqStepVelocity (int index) const noexcept { return performEngine.pattern().step (index).velocity; }
+
+void VelmoraAudioProcessor::setSeqStep (int index, int note, bool tie, bool accent, float velocity) noexcept
+{
+    const auto flags = (tie ? velmora::PatternStep::tieFlag : 0) | (accent ? velmora::PatternStep::accentFlag : 0);
+    performEngine.pattern().setStep (index, note, flags, velocity);
+    presetDirty.store (true, std::memory_order_relaxed);
+}
+
+void VelmoraAudioProcessor::setSeqStepCount (int count) noexcept
+{
+    performEngine.pattern().setStepCount (count);
+    presetDirty.store (true, std::memory_order_relaxed);
+}
+
+void VelmoraAudioProcessor::clearPattern() noexcept
+{
+    performEngine.pattern().clear();
+    presetDirty.store (true, std::memory_order_relaxed);
+}
+
+int VelmoraAudioProcessor::getSeqPlayStep() const noexcept { return performEngine.shownStep(); }
+int VelmoraAudioProcessor::currentPerformNote() const noexcept { return performEngine.shownNote(); }
+void VelmoraAudioProcessor::setPreviewLoop (bool on) noexcept { performEngine.setPreviewLoop (on); }
+bool VelmoraAudioProcessor::isPreviewLoopOn() const noexcept { return performEngine.isPreviewLoopOn(); }
+int VelmoraAudioProcessor::maskForScale (int scaleIndex) noexcept { return velmora::maskForScale (scaleIndex); }
+double VelmoraAudioProcessor::beatsForDivision (int divisionIndex) noexcept { return velmora::beatsForDivision (divisionIndex); }
 
 //==============================================================================
 void VelmoraAudioProcessor::handleMidiMessage (const std::uint8_t* data, int numBytes) noexcept

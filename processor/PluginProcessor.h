@@ -73,8 +73,25 @@ public:
     // While latched, note-offs are ignored; unlatching flushes every note.
     void setLatchNotes (bool on) noexcept;
 
-    void setPreviewLoop (bool on) noexcept { previewLoop.store (on, std::memory_order_relaxed); }
-    bool isPreviewLoopOn() const noexcept { return previewLoop.load (std::memory_order_relaxed); }
+    // The step pattern (steps 0..127). Edits mark the preset modified.
+    int getSeqStepCount() const noexcept;
+    int getSeqStepNote (int index) const noexcept;
+    int getSeqStepFlags (int index) const noexcept;
+    float getSeqStepVelocity (int index) const noexcept;
+    void setSeqStep (int index, int note, bool tie, bool accent, float velocity) noexcept;
+    void setSeqStepCount (int count) noexcept;
+    void clearPattern() noexcept;
+
+    // What the performance engine plays now: the pattern step and the note, -1 for none.
+    int getSeqPlayStep() const noexcept;
+    int currentPerformNote() const noexcept;
+
+    // Plays the pattern even with the perform mode off and no key held.
+    void setPreviewLoop (bool on) noexcept;
+    bool isPreviewLoopOn() const noexcept;
+
+    static int maskForScale (int scaleIndex) noexcept;
+    static double beatsForDivision (int divisionIndex) noexcept;
 
     // MIDI learn, by parameter ID. An ID that names no parameter disarms.
     int paramIndexForId (const juce::String& parameterId) const;
@@ -87,6 +104,8 @@ public:
 
     velmora::dsp::SynthEngine& getEngine() noexcept { return engine; }
     const velmora::PerformEngine& getPerformEngine() const noexcept { return performEngine; }
+    // For the state and preset readers, which write steps without marking the preset modified.
+    velmora::Pattern& getPattern() noexcept { return performEngine.pattern(); }
     const velmora::MidiLearn& getMidiLearn() const noexcept { return midiLearn; }
 
     //==============================================================================
@@ -148,12 +167,11 @@ private:
     std::array<juce::RangedAudioParameter*, 4> macroParameters {};
     std::array<std::atomic<float>*, 4> macroRawValues {};
     std::atomic<float>* legatoValue = nullptr;
-    std::atomic<float>* performModeValue = nullptr;
+    velmora::PerformParameters performParameters;
 
     velmora::HeldNotes heldNotes { lastNote, heldNoteMask };
     velmora::MidiLearn midiLearn;
     UiEventQueue eventQueue;
-    std::atomic<bool> previewLoop { false };
 
     std::array<std::atomic<float>, 4> macroValues {};
     std::array<std::atomic<bool>, 4> macroDirty {};

@@ -149,7 +149,9 @@ TEST_F (HeldNoteRoad, ThePerformEngineTakesTheHeldNotesInsteadOfTheVoice)
         processor->enqueueNoteOn (60, 0.5f);
         processor->enqueueNoteOn (64, 0.5f);
         processor->enqueueNoteOff (64);
-        process();
+        // A zero-length block applies the queue but gives the performance
+        // engine no time to play: whatever sounds now came from the keys.
+        process (0);
         EXPECT_EQ (voiceNote(), -1) << c.what;
         EXPECT_TRUE (isHeld (60)) << c.what;
         EXPECT_EQ (processor->lastNote.load(), 60) << c.what;

@@ -100,17 +100,17 @@ TEST_F (ProcessorTest, TempoFallsBackFromHostToParameterToDefault)
 
         process();
         EXPECT_FLOAT_EQ (processor->getEngine().getBpm(), c.engineBpm) << c.what;
-        EXPECT_DOUBLE_EQ (processor->getPerformEngine().tempo, c.performBpm) << c.what;
-        EXPECT_TRUE (processor->getPerformEngine().playing) << c.what;
-        EXPECT_DOUBLE_EQ (processor->getPerformEngine().position, 8.0) << c.what;
+        EXPECT_DOUBLE_EQ (processor->getPerformEngine().getTempo(), c.performBpm) << c.what;
+        EXPECT_TRUE (processor->getPerformEngine().isPlaying()) << c.what;
+        EXPECT_DOUBLE_EQ (processor->getPerformEngine().getPosition(), 8.0) << c.what;
     }
 
     head.position = {};
     processor->parameters.getRawParameterValue ("lfoSyncBpm")->store (100.0f);
     process();
     EXPECT_FLOAT_EQ (processor->getEngine().getBpm(), 100.0f);
-    EXPECT_FALSE (processor->getPerformEngine().playing);
-    EXPECT_DOUBLE_EQ (processor->getPerformEngine().position, -1.0);
+    EXPECT_FALSE (processor->getPerformEngine().isPlaying());
+    EXPECT_DOUBLE_EQ (processor->getPerformEngine().getPosition(), -1.0);
     processor->setPlayHead (nullptr);
 }
 
@@ -125,9 +125,39 @@ TEST_F (ProcessorTest, AudioThreadDoesNotAllocate)
     head.position = info;
     processor->setPlayHead (&head);
 
+    // The performance engine in each of its ways: the arpeggiator in every
+    // mode, the sequencer with each hold-release mode, and the preview loop.
+    for (int i = 0; i < 128; ++i)
+        processor->setSeqStep (i, i % 5 == 4 ? -1 : 36 + (i * 7) % 36, i % 3 == 0, i % 4 == 0, 0.72f);
+    setParameter ("arpRate", 6.0f);
+    setParameter ("patternSyncDiv", 6.0f);
+    setParameter ("arpGate", 0.3f);
+    setParameter ("arpSwing", 0.4f);
+    setParameter ("arpOctaves", 3.0f);
+    setParameter ("keyScale", 2.0f);
+    setParameter ("seqRetrigger", 1.0f);
+    int performing = 0;
+
     long allocations = 0;
     for (int block = 0; block < 200; ++block)
     {
+        const int phase = block / 40; // arpeggiator, sequencer, preview loop, arpeggiator, sequencer
+        setParameter ("performMode", phase == 2 ? 0.0f : (phase % 3 == 0 ? 2.0f : 1.0f));
+        setParameter ("arpMode", (float) (block % 5));
+        setParameter ("holdReleaseMode", (float) (block / 13 % 3));
+        processor->setPreviewLoop (phase == 2);
+        processor->setSeqStepCount (16 + block % 8);
+        if (block % 8 == 0)
+            for (int note : { 60, 64, 67, 71 })
+                processor->enqueueNoteOn (note + block % 5, 0.8f);
+        if (block % 8 == 6)
+            for (int note : { 60, 64, 67, 71 })
+                processor->enqueueNoteOff (note + block % 5);
+        // The transport starts and stops, re-aligning the step grid.
+        info.setIsPlaying (block % 16 < 12);
+        info.setPpqPosition (block * 0.37);
+        head.position = info;
+
         // Learned controllers bind and move on the audio thread; arm a float
         // and a choice parameter in turn.
         if (block % 50 == 0)
@@ -165,8 +195,10 @@ TEST_F (ProcessorTest, AudioThreadDoesNotAllocate)
         velmora::test::ScopedAllocationCounter counter;
         processor->processBlock (buffer, midi);
         allocations += counter.allocations();
+        performing += processor->currentPerformNote() >= 0 ? 1 : 0;
     }
     processor->setPlayHead (nullptr);
     EXPECT_EQ (allocations, 0);
+    EXPECT_GT (performing, 40) << "the performance engine played";
     EXPECT_GE (processor->getMidiLearn().parameterForController (20), 0) << "the learned path was exercised";
 }
