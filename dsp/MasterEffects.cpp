@@ -1,19 +1,163 @@
 #include "dsp/MasterEffects.h"
 
+#include <cmath>
+
 namespace velmora::dsp
 {
 
-void MasterEffects::bindParameters (juce::AudioProcessorValueTreeState&) {}
-
-void MasterEffects::prepare (double newSampleRate)
+namespace
 {
-    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+struct SettingRow
+{
+    const char* id;
+    float fallback; // used while the parameter is missing
+};
+
+// In the order of MasterEffects::Setting.
+constexpr std::array<SettingRow, 22> kSettings { {
+    { "delayEnable", 0.0f },
+    { "delayPingPong", 0.0f },
+    { "delayTimeMs", 250.0f },
+    { "delayFeedback", 0.4f },
+    { "delayTone", 6000.0f },
+    { "delayMix", 0.3f },
+    { "reverbEnable", 0.0f },
+    { "reverbPredelayMs", 10.0f },
+    { "reverbBandwidth", 0.7f },
+    { "reverbDecay", 0.6f },
+    { "reverbDamping", 0.4f },
+    { "reverbMix", 0.25f },
+    { "crushEnable", 0.0f },
+    { "crushBits", 12.0f },
+    { "crushRateHz", 22050.0f },
+    { "crushJitter", 0.0f },
+    { "crushDither", 0.0f },
+    { "crushMix", 0.5f },
+    { "outputGain", -6.0f },
+    { "limiterEnable", 1.0f },
+    { "limiterCeilingDb", -0.3f },
+    { "limiterReleaseMs", 80.0f },
+} };
+
+// Below this the output gain is silence.
+constexpr float silenceDb = -90.0f;
+
+// One output channel carries the mean of the two: exactly the signal when both
+// are equal, and never louder than the louder of them, so the limiter's ceiling
+// still holds after the fold.
+inline float foldToMono (float left, float right) noexcept
+{
+    return (left + right) * 0.5f;
+}
+} // namespace
+
+void MasterEffects::bind (juce::AudioProcessorValueTreeState& tree)
+{
+    static_assert (kSettings.size() == settingCount);
+    for (size_t i = 0; i < kSettings.size(); ++i)
+        settings[i] = tree.getRawParameterValue (kSettings[i].id);
 }
 
-void MasterEffects::reset() noexcept {}
+float MasterEffects::read (Setting setting) const noexcept
+{
+    const auto* value = settings[(size_t) setting];
+    return value != nullptr ? value->load (std::memory_order_relaxed) : kSettings[(size_t) setting].fallback;
+}
 
-void MasterEffects::updateParameters() noexcept {}
+void MasterEffects::prepare (double sampleRate)
+{
+    delay.prepare (sampleRate);
+    reverb.prepare (sampleRate);
+    crusher.prepare (sampleRate);
+    limiter.prepare (sampleRate);
+    prepared = true;
+}
 
-void MasterEffects::process (juce::AudioBuffer<float>&) noexcept {}
+void MasterEffects::reset() noexcept
+{
+    delay.reset();
+    reverb.reset();
+    crusher.reset();
+    limiter.reset();
+}
+
+void MasterEffects::update() noexcept
+{
+    delay.setEnabled (isOn (delayEnable));
+    delay.setPingPong (isOn (delayPingPong));
+    delay.setTimeMs (read (delayTimeMs));
+    delay.setFeedback (read (delayFeedback));
+    delay.setMix (read (delayMix));
+    delay.setTone (read (delayTone));
+
+    reverb.setEnabled (isOn (reverbEnable));
+    reverb.setPredelayMs (read (reverbPredelayMs));
+    reverb.setBandwidth (read (reverbBandwidth));
+    reverb.setDecay (read (reverbDecay));
+    reverb.setDamping (read (reverbDamping));
+    reverb.setMix (read (reverbMix));
+
+    crusher.setEnabled (isOn (crushEnable));
+    crusher.setBits (read (crushBits));
+    crusher.setRateHz (read (crushRateHz));
+    crusher.setJitter (read (crushJitter));
+    crusher.setDither (isOn (crushDither));
+    crusher.setMix (read (crushMix));
+
+    limiter.setEnabled (isOn (limiterEnable));
+    limiter.setCeilingDb (read (limiterCeilingDb));
+    limiter.setReleaseMs (read (limiterReleaseMs));
+}
+
+// Read at every sample so that the gain follows the parameter within a block;
+// the power of ten is only taken again when the value moves.
+float MasterEffects::outputGainFactor() noexcept
+{
+    const float db = read (outputGain);
+    if (db != gainDb)
+    {
+        gainDb = db;
+        gainFactor = db > silenceDb ? std::pow (10.0f, db * 0.05f) : 0.0f;
+    }
+    return gainFactor;
+}
+
+void MasterEffects::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numChannels = buffer.getNumChannels();
+    if (numChannels == 0 || ! prepared)
+        return;
+
+    // Taking write pointers also marks the buffer as holding a signal.
+    float* left = buffer.getWritePointer (0);
+    float* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
+    const int numSamples = buffer.getNumSamples();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float l = left[i];
+        float r = right != nullptr ? right[i] : l;
+
+        delay.process (l, r);
+        reverb.process (l, r);
+        crusher.process (l, r);
+
+        const float gain = outputGainFactor();
+        l *= gain;
+        r *= gain;
+
+        limiter.process (l, r);
+
+        if (right != nullptr)
+        {
+            left[i] = l;
+            right[i] = r;
+        }
+        else
+        {
+            left[i] = foldToMono (l, r);
+        }
+    }
+}
 
 } // namespace velmora::dsp

@@ -1,23 +1,77 @@
 #pragma once
 
+#include "dsp/BitCrusher.h"
+#include "dsp/PeakLimiter.h"
+#include "dsp/PlateReverb.h"
+#include "dsp/StereoDelay.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
 
 namespace velmora::dsp
 {
 
-// Delay, reverb, bit crusher, output gain and limiter over the whole block.
+// The master chain over the finished voice, once per block and in place:
+// delay, plate reverb, bit crusher, output gain, limiter, and for a one-channel
+// output the fold of the two processed channels into one.
 class MasterEffects
 {
 public:
-    void bindParameters (juce::AudioProcessorValueTreeState& tree);
+    // Takes the raw-value pointers of the chain's parameters; until then (and
+    // for any parameter the tree lacks) every setting keeps its default.
+    void bind (juce::AudioProcessorValueTreeState& tree);
+
+    // Sizes every line; a rate of 0 or less counts as 44100 Hz. Until the first
+    // prepare, process leaves the signal untouched.
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    void updateParameters() noexcept;
+    // Reads every setting once per block, right before process.
+    void update() noexcept;
     void process (juce::AudioBuffer<float>& buffer) noexcept;
 
 private:
-    double sampleRate = 44100.0;
+    enum Setting
+    {
+        delayEnable,
+        delayPingPong,
+        delayTimeMs,
+        delayFeedback,
+        delayTone,
+        delayMix,
+        reverbEnable,
+        reverbPredelayMs,
+        reverbBandwidth,
+        reverbDecay,
+        reverbDamping,
+        reverbMix,
+        crushEnable,
+        crushBits,
+        crushRateHz,
+        crushJitter,
+        crushDither,
+        crushMix,
+        outputGain,
+        limiterEnable,
+        limiterCeilingDb,
+        limiterReleaseMs,
+        settingCount
+    };
+
+    float read (Setting setting) const noexcept;
+    bool isOn (Setting setting) const noexcept { return read (setting) > 0.5f; }
+    float outputGainFactor() noexcept;
+
+    bool prepared = false;
+    StereoDelay delay;
+    PlateReverb reverb;
+    BitCrusher crusher;
+    PeakLimiter limiter;
+    float gainDb = -6.0f;
+    float gainFactor = 0.5011872f;
+    std::array<const std::atomic<float>*, settingCount> settings {};
 };
 
 } // namespace velmora::dsp

@@ -12,7 +12,7 @@ SynthEngine::SynthEngine (juce::AudioProcessorValueTreeState& tree, VelmoraAudio
 
 void SynthEngine::bindEffectParameters (juce::AudioProcessorValueTreeState& tree)
 {
-    masterEffects.bindParameters (tree);
+    masterEffects.bind (tree);
 }
 
 void SynthEngine::prepare (double sampleRate, int maximumBlockSize)
@@ -54,7 +54,7 @@ void SynthEngine::setPressure (float value) noexcept
 
 float SynthEngine::processMaster (juce::AudioBuffer<float>& buffer, double sampleRate) noexcept
 {
-    masterEffects.updateParameters();
+    masterEffects.update();
     masterEffects.process (buffer);
     scopeRing.push (buffer);
 

@@ -19,6 +19,14 @@ class SynthEngineTest : public ProcessorTest
 {
 protected:
     velmora::dsp::SynthEngine& engine() { return processor->getEngine(); }
+
+    // Unity output gain and no limiter, so the meter and the scope see the
+    // blocks as they were handed in.
+    void makeOutputTransparent()
+    {
+        setParameter ("outputGain", 0.0f);
+        setParameter ("limiterEnable", 0.0f);
+    }
 };
 
 TEST_F (SynthEngineTest, PitchWheelMapsToTwoSemitonesEachWay)
@@ -58,6 +66,7 @@ TEST_F (SynthEngineTest, CurrentNoteFollowsNoteOnOffAndReset)
 
 TEST_F (SynthEngineTest, MeterRisesAtOnceAndFallsTwentyFourDbPerSecond)
 {
+    makeOutputTransparent();
     EXPECT_EQ (engine().outputLevelDb(), -120.0f);
 
     auto silent = constantBlock (480, 0.0f);
@@ -102,6 +111,7 @@ TEST_F (SynthEngineTest, MeterFallsOneDbPerBlockWithoutSampleRateAndHoldsItsFloo
 
 TEST_F (SynthEngineTest, ProcessMasterFeedsTheScopeRing)
 {
+    makeOutputTransparent();
     auto block = constantBlock (300, 0.25f);
     engine().processMaster (block, 48000.0);
     std::vector<float> read (1024);

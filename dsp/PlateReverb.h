@@ -1,0 +1,142 @@
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace velmora::dsp
+{
+
+// Plate reverb after Dattorro's figure-eight tank: predelay, an input bandwidth
+// low-pass, four input diffusers and two cross-coupled tank halves (allpass,
+// delay, damping low-pass, modulated allpass, delay), heard through a fixed set
+// of taps. Every length is designed at 29761 Hz and scaled to the running rate.
+//
+// Until prepare has sized the lines, process leaves the signal untouched.
+class PlateReverb
+{
+public:
+    static constexpr double designRate = 29761.0;
+
+    PlateReverb() noexcept;
+    PlateReverb (const PlateReverb&) = delete; // the taps point into the tank
+    PlateReverb& operator= (const PlateReverb&) = delete;
+
+    // Sizes and clears every line; a rate of 0 or less gives a reverb tuned for
+    // 44100 Hz. Leaves the parameters and the tank coefficients as they are.
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    // Settings, read once per block by the master chain.
+    void setEnabled (bool shouldBeEnabled) noexcept { enabled = shouldBeEnabled; }
+    void setPredelayMs (float milliseconds) noexcept;
+    void setBandwidth (float newBandwidth) noexcept;
+    void setDecay (float newDecay) noexcept;
+    void setDamping (float newDamping) noexcept;
+    void setMix (float newMix) noexcept;
+
+    // Replaces the pair with the reverb's output. The tank keeps running while
+    // disabled, so a tail switched back on within its life is still there.
+    void process (float& left, float& right) noexcept;
+
+private:
+    // A power-of-two circular line with an AND mask.
+    struct Line
+    {
+        std::vector<float> data;
+        int mask = 0;
+        int delay = 1;
+        int writeIndex = 0;
+
+        void allocate (int minimumLength, int delaySamples);
+        void clear() noexcept;
+
+        // The sample k places behind the write position.
+        float tap (int k) const noexcept { return data[(size_t) ((writeIndex - k) & mask)]; }
+    };
+
+    struct Allpass : Line
+    {
+        float g = 0.0f;
+
+        float process (float x) noexcept
+        {
+            return step (x, data[(size_t) ((writeIndex - delay) & mask)]);
+        }
+
+        // Read between samples, `offset` samples further back than the delay.
+        float processModulated (float x, float offset) noexcept
+        {
+            const float back = (float) delay + offset;
+            const float whole = std::floor (back);
+            const int newer = (writeIndex - (int) whole) & mask;
+            const float atNewer = data[(size_t) newer];
+            const float atOlder = data[(size_t) ((newer - 1) & mask)];
+            return step (x, atNewer + (atOlder - atNewer) * (back - whole));
+        }
+
+    private:
+        float step (float x, float delayed) noexcept
+        {
+            const float v = x - delayed * g;
+            data[(size_t) writeIndex] = v;
+            writeIndex = (writeIndex + 1) & mask;
+            return v * g + delayed;
+        }
+    };
+
+    // The read follows the advance, so a delay of k returns the input of k - 1
+    // samples earlier; the design's lengths count that way.
+    struct Delay : Line
+    {
+        float process (float x) noexcept
+        {
+            data[(size_t) writeIndex] = x;
+            writeIndex = (writeIndex + 1) & mask;
+            return data[(size_t) ((writeIndex - delay) & mask)];
+        }
+    };
+
+    struct TankHalf
+    {
+        Allpass allpass1;
+        Delay delay1;
+        Allpass allpass2;
+        Delay delay2;
+        float damping = 0.0f;
+    };
+
+    struct ScaledTap
+    {
+        const Line* line;
+        int offset;
+        float sign;
+    };
+
+    int scaled (int designLength) const noexcept;
+    float runHalf (TankHalf& half, float input, float modulation) noexcept;
+    void updateTankCoefficients() noexcept;
+    void collectTaps() noexcept;
+    float sumTaps (const std::array<ScaledTap, 7>& taps) const noexcept;
+
+    double sampleRate = 44100.0;
+    double scale = 1.0;
+    bool prepared = false;
+    bool enabled = false;
+    float bandwidth = 0.7f, bandwidthCoefficient = 0.7f;
+    float damping = 0.4f, dampingCoefficient = 0.6f;
+    float decay = 0.6f;
+    float mix = 0.25f;
+    int predelaySamples = 0;
+    Line predelay;
+    std::array<Allpass, 4> diffusers;
+    TankHalf halfA, halfB;
+    float bandwidthState = 0.0f;
+    float modulationPhase = 0.0f;
+    float phaseIncrement = 0.0f;
+    float modulationDepth = 8.0f;
+    float feedbackIntoA = 0.0f, feedbackIntoB = 0.0f;
+    std::array<ScaledTap, 7> leftTaps {}, rightTaps {};
+};
+
+} // namespace velmora::dsp

@@ -1,0 +1,154 @@
+#include "dsp/StereoDelay.h"
+
+#include "dsp/RangeClamp.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora::dsp
+{
+
+namespace
+{
+constexpr double timeConstantSeconds = 0.03;
+constexpr double highPassHz = 120.0;
+constexpr double shortestSeconds = 0.001;
+// Closer than this the glide lands, so that a whole-sample time reads whole samples.
+constexpr double arrivedSamples = 1.0e-6;
+constexpr int lineHeadroom = 4;
+constexpr float settingThreshold = 1.0e-6f;
+constexpr float toneThresholdHz = 0.001f;
+} // namespace
+
+void StereoDelay::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    const int length = juce::nextPowerOfTwo ((int) std::ceil (sampleRate * longestSeconds) + lineHeadroom);
+    leftLine.assign ((size_t) length, 0.0f);
+    rightLine.assign ((size_t) length, 0.0f);
+    mask = length - 1;
+    writeIndex = 0;
+    updateCoefficients();
+    reset();
+}
+
+void StereoDelay::updateCoefficients() noexcept
+{
+    constexpr double twoPi = juce::MathConstants<double>::twoPi;
+    timeSmoothing = 1.0 - std::exp (-1.0 / (sampleRate * timeConstantSeconds));
+    highPassPole = (float) std::exp (-twoPi * highPassHz / sampleRate);
+    toneCoefficient = (float) (1.0 - std::exp (-twoPi * tone / sampleRate));
+}
+
+void StereoDelay::reset() noexcept
+{
+    std::fill (leftLine.begin(), leftLine.end(), 0.0f);
+    std::fill (rightLine.begin(), rightLine.end(), 0.0f);
+    writeIndex = 0;
+    currentDelay = targetDelay;
+    leftShaper = {};
+    rightShaper = {};
+    // A time read before the first block would otherwise glide up from the old
+    // one (from 0 after prepare), sweeping the echo through the whole line.
+    jumpToNextTime = true;
+}
+
+void StereoDelay::setTimeMs (float milliseconds) noexcept
+{
+    const double lineSeconds = leftLine.empty() ? longestSeconds : (double) (mask - 1) / sampleRate;
+    const double seconds = clampToRange ((double) milliseconds * 0.001, shortestSeconds,
+                                         std::min (longestSeconds, lineSeconds));
+    const float target = (float) (sampleRate * seconds);
+    if (std::abs (target - targetDelay) >= settingThreshold)
+        targetDelay = target;
+
+    if (jumpToNextTime)
+    {
+        currentDelay = targetDelay;
+        jumpToNextTime = false;
+    }
+}
+
+void StereoDelay::setFeedback (float newFeedback) noexcept
+{
+    const float clamped = clampToRange (newFeedback, 0.0f, 0.95f);
+    if (std::abs (clamped - feedback) >= settingThreshold)
+        feedback = clamped;
+}
+
+void StereoDelay::setMix (float newMix) noexcept
+{
+    const float clamped = clampToRange (newMix, 0.0f, 1.0f);
+    if (std::abs (clamped - mix) >= settingThreshold)
+        mix = clamped;
+}
+
+void StereoDelay::setTone (float hz) noexcept
+{
+    const float clamped = clampToRange (hz, 200.0f, 20000.0f);
+    if (std::abs (clamped - tone) < toneThresholdHz)
+        return;
+    tone = clamped;
+    updateCoefficients();
+}
+
+float StereoDelay::read (const std::vector<float>& line) const noexcept
+{
+    // Whole and fractional parts taken from the delay rather than from the
+    // read position, so that a whole-sample delay reads its sample exactly.
+    const double whole = std::floor (currentDelay);
+    const auto fraction = (float) (currentDelay - whole);
+    const int newer = (writeIndex - (int) whole) & mask;
+    const float atNewer = line[(size_t) newer];
+    const float atOlder = line[(size_t) ((newer - 1) & mask)];
+    return atNewer + (atOlder - atNewer) * fraction;
+}
+
+float StereoDelay::FeedbackShaper::process (float wet, float toneLowPass, float pole) noexcept
+{
+    toneState += (wet - toneState) * toneLowPass;
+    const float highPassed = (toneState + previousOutput - previousInput) * pole;
+    previousInput = toneState;
+    previousOutput = highPassed;
+    return std::tanh (highPassed);
+}
+
+void StereoDelay::process (float& left, float& right) noexcept
+{
+    if (leftLine.empty())
+        return;
+
+    const double distance = (double) targetDelay - currentDelay;
+    currentDelay = std::abs (distance) > arrivedSamples ? currentDelay + distance * timeSmoothing
+                                                        : (double) targetDelay;
+    const float wetLeft = read (leftLine);
+    const float wetRight = read (rightLine);
+
+    const float shapedLeft = leftShaper.process (wetLeft, toneCoefficient, highPassPole);
+    const float shapedRight = rightShaper.process (wetRight, toneCoefficient, highPassPole);
+
+    const float inLeft = enabled ? left : 0.0f;
+    const float inRight = enabled ? right : 0.0f;
+    if (pingPong)
+    {
+        leftLine[(size_t) writeIndex] = feedback * shapedRight + inRight;
+        rightLine[(size_t) writeIndex] = feedback * shapedLeft + inLeft;
+    }
+    else
+    {
+        leftLine[(size_t) writeIndex] = feedback * shapedLeft + inLeft;
+        rightLine[(size_t) writeIndex] = feedback * shapedRight + inRight;
+    }
+    writeIndex = (writeIndex + 1) & mask;
+
+    // The wet signal is the plain read: tone and saturation shape only the repeats.
+    if (enabled)
+    {
+        left += (wetLeft - left) * mix;
+        right += (wetRight - right) * mix;
+    }
+}
+
+} // namespace velmora::dsp

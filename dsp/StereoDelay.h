@@ -1,0 +1,73 @@
+#pragma once
+
+#include <vector>
+
+namespace velmora::dsp
+{
+
+// Stereo echo with a gliding delay time, a tone low-pass, a 120 Hz high-pass
+// and tanh saturation in the feedback path, and an optional ping-pong cross-feed.
+//
+// Until prepare has sized the lines, process leaves the signal untouched.
+class StereoDelay
+{
+public:
+    static constexpr double longestSeconds = 1.5;
+
+    // Sizes the lines for 1.5 s, computes the coefficients and resets; a rate
+    // of 0 or less counts as 44100 Hz.
+    void prepare (double sampleRate);
+
+    // Clears the lines and the filter states. The delay time jumps to the next
+    // time set, instead of gliding there from wherever it was.
+    void reset() noexcept;
+
+    // Settings, read once per block by the master chain.
+    void setEnabled (bool shouldBeEnabled) noexcept { enabled = shouldBeEnabled; }
+    void setPingPong (bool shouldCross) noexcept { pingPong = shouldCross; }
+    void setTimeMs (float milliseconds) noexcept;
+    void setFeedback (float newFeedback) noexcept;
+    void setTone (float hz) noexcept;
+    void setMix (float newMix) noexcept;
+
+    double getCurrentDelaySamples() const noexcept { return currentDelay; }
+
+    // While disabled the lines still run on their own feedback, so old echoes
+    // die away unheard instead of coming back when the delay is switched on.
+    void process (float& left, float& right) noexcept;
+
+private:
+    struct FeedbackShaper
+    {
+        float toneState = 0.0f;
+        float previousInput = 0.0f;
+        float previousOutput = 0.0f;
+
+        float process (float wet, float toneCoefficient, float highPassPole) noexcept;
+    };
+
+    float read (const std::vector<float>& line) const noexcept;
+    void updateCoefficients() noexcept;
+
+    double sampleRate = 44100.0;
+    std::vector<float> leftLine, rightLine;
+    int writeIndex = 0;
+    int mask = 0;
+    bool enabled = false;
+    bool pingPong = false;
+    bool jumpToNextTime = true;
+    float mix = 0.3f;
+    float feedback = 0.4f;
+    // In samples; both sides always share one time. The glide runs in double:
+    // in float it stalls up to a few samples short of a long target (the
+    // step falls below the resolution of the position) and stays there.
+    double currentDelay = 0.0;
+    float targetDelay = 0.0f;
+    double timeSmoothing = 0.001;
+    float tone = 6000.0f;
+    float toneCoefficient = 0.5f;
+    float highPassPole = 0.99f;
+    FeedbackShaper leftShaper, rightShaper;
+};
+
+} // namespace velmora::dsp
