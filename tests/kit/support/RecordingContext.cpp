@@ -81,7 +81,7 @@ void RecordingContext::addTransform (const juce::AffineTransform& transform)
 
 float RecordingContext::getPhysicalPixelScaleFactor()
 {
-    return state().transform.getScaleFactor();
+    return std::sqrt (std::abs (state().transform.getDeterminant()));
 }
 
 bool RecordingContext::clipToRectangle (const juce::Rectangle<int>& area)
