@@ -5,18 +5,37 @@ function(velmora_add_sources)
     set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wno-unused-parameter")
 endfunction()
 
-# velmora_add_test(<name> <file>...): one GoogleTest binary that links the
-# shared-code library, so the JUCE modules are not compiled again.
-function(velmora_add_test name)
-    add_executable(${name} ${ARGN})
-    target_link_libraries(${name} PRIVATE Velmora velmora_test_support GTest::gtest_main)
-    target_include_directories(${name} PRIVATE
+# velmora_use_shared_code(<target>): builds a test or tool against the
+# shared-code library with its include folders and definitions.
+function(velmora_use_shared_code target)
+    target_link_libraries(${target} PRIVATE Velmora)
+    target_include_directories(${target} PRIVATE
         $<TARGET_PROPERTY:Velmora,INCLUDE_DIRECTORIES>
-        ${PROJECT_SOURCE_DIR}
-        ${PROJECT_SOURCE_DIR}/tests)
-    target_compile_definitions(${name} PRIVATE
-        $<TARGET_PROPERTY:Velmora,COMPILE_DEFINITIONS>
-        JUCE_MODAL_LOOPS_PERMITTED=1)
-    target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "VELMORA_TEST=1")
+        ${PROJECT_SOURCE_DIR})
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Velmora,COMPILE_DEFINITIONS>)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# velmora_add_test(<name> <file>... [LIBRARIES <lib>...] [LABELS <label>...]):
+# one GoogleTest binary that links the shared-code library, so the JUCE
+# modules are not compiled again. Tests that need a display carry the label
+# "display" and run under the Xvfb that scripts/test.sh starts.
+function(velmora_add_test name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES;LABELS")
+    add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+    velmora_use_shared_code(${name})
+    target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} velmora_test_support GTest::gtest_main)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    set(_properties ENVIRONMENT "VELMORA_TEST=1")
+    if(arg_LABELS)
+        list(APPEND _properties LABELS "${arg_LABELS}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_properties})
+endfunction()
+
+# velmora_add_tool(<name> <file>...): a console program in tools/ that links
+# the shared-code library.
+function(velmora_add_tool name)
+    add_executable(${name} ${ARGN})
+    velmora_use_shared_code(${name})
 endfunction()

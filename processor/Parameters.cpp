@@ -1,6 +1,6 @@
 #include "processor/Parameters.h"
 
-#include "processor/ValueText.h"
+#include "common/ValueText.h"
 
 #include <algorithm>
 #include <cmath>

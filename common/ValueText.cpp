@@ -1,4 +1,4 @@
-#include "processor/ValueText.h"
+#include "common/ValueText.h"
 
 #include <array>
 #include <charconv>

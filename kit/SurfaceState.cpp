@@ -1,0 +1,237 @@
+#include "kit/SurfaceState.h"
+
+#include "kit/SurfacePainter.h"
+
+#include <array>
+
+namespace skelda::widgets
+{
+namespace
+{
+struct KindMetrics
+{
+    const char* name;
+    SurfaceRole normal;
+    SurfaceRole active;
+    ColourRole indicator;
+    float radius;
+    bool indicatorInset; // the bar sits 1 px in from the left, top and right
+    bool commandStates;  // hover lifts the surface; active draws a primary outline
+    bool noIndicator;    // no bar when active
+};
+
+using S = SurfaceRole;
+using C = ColourRole;
+
+constexpr std::array<KindMetrics, surface_kinds::count> kinds { {
+    //                      normal                 active                   indicator          radius inset  command noBar
+    { "command",            S::controlCommand,     S::controlCommand,       C::textPrimary,     4.0f, false, true,  true },
+    { "destructiveCommand", S::controlCommand,     S::surfaceControlActive, C::semanticError,   4.0f, false, false, false },
+    { "iconCommand",        S::controlCommand,     S::controlCommand,       C::textPrimary,     2.0f, false, true,  true },
+    { "choice",             S::controlChoice,      S::surfaceControlActive, C::textPrimary,     2.0f, true,  false, false },
+    { "menuChoice",         S::controlChoice,      S::surfaceControlActive, C::accentSelection, 2.0f, true,  false, false },
+    { "stepper",            S::surfaceControl,     S::surfaceControlActive, C::borderFocus,     2.0f, false, false, false },
+    { "toggle",             S::controlToggle,      S::surfaceControlActive, C::accentPrimary,   4.0f, true,  false, false },
+    { "textInput",          S::controlValue,       S::controlValue,         C::borderFocus,     2.0f, false, false, false },
+    { "valueInput",         S::controlValue,       S::surfaceControlActive, C::accentDisplay,   2.0f, false, false, false },
+    { "scrubValue",         S::controlValue,       S::surfaceControlActive, C::accentDisplay,   2.0f, false, false, false },
+    { "readout",            S::surfaceDisplayWell, S::surfaceDisplayWell,   C::accentDisplay,   2.0f, false, false, false },
+    { "value",              S::controlValue,       S::surfaceControlActive, C::accentDisplay,   2.0f, false, false, false },
+    { "icon",               S::surfaceControl,     S::surfaceControlActive, C::borderFocus,     2.0f, false, false, false },
+    { "waveCell",           S::surfaceControl,     S::surfaceControlActive, C::textPrimary,     2.0f, true,  false, false },
+    { "statusChip",         S::surfaceOverlay,     S::surfaceControlActive, C::accentPrimary,   2.0f, true,  false, false },
+    { "row",                S::surfaceControl,     S::surfaceControlActive, C::accentSelection, 4.0f, true,  false, false },
+    { "macro",              S::surfaceControl,     S::surfaceControlActive, C::accentDisplay,   4.0f, false, false, false },
+    { "plot",               S::surfaceDisplayWell, S::surfaceDisplayWell,   C::accentDisplay,   4.0f, false, false, false },
+} };
+
+// Any kind outside the table.
+constexpr KindMetrics otherKind { "", S::surfaceControl, S::surfaceControlActive, C::accentPrimary, 4.0f, false, false, false };
+
+const KindMetrics& metricsFor (int kind)
+{
+    return kind >= 0 && kind < surface_kinds::count ? kinds[static_cast<size_t> (kind)] : otherKind;
+}
+
+// An outline of the kind's shape on the bounds inset on every side.
+void outline (juce::Graphics& g, juce::Rectangle<float> bounds, float radius, juce::Colour colour, float inset,
+              float width)
+{
+    g.setColour (colour);
+    g.drawRoundedRectangle (bounds.reduced (inset), radius, width);
+}
+
+void veil (juce::Graphics& g, juce::Rectangle<float> bounds, float radius, juce::Colour colour)
+{
+    g.setColour (colour);
+    g.fillRoundedRectangle (bounds, radius);
+}
+
+juce::Colour role (ColourRole r) { return currentTheme().colour (r); }
+} // namespace
+
+juce::String surfaceKindName (int kind)
+{
+    return kind >= 0 && kind < surface_kinds::count ? juce::String (kinds[static_cast<size_t> (kind)].name)
+                                                    : juce::String();
+}
+
+EffectiveState SurfaceState::effectiveState() const noexcept
+{
+    using E = EffectiveState;
+    struct Rule
+    {
+        bool SurfaceState::*flag;
+        EffectiveState state;
+    };
+    // First match wins, in this order.
+    static constexpr std::array<Rule, 18> rules { {
+        { &SurfaceState::invalid,     E::invalid },
+        { &SurfaceState::dropHover,   E::dropHover },
+        { &SurfaceState::dragging,    E::dragging },
+        { &SurfaceState::down,        E::down },
+        { &SurfaceState::focused,     E::focused },
+        { &SurfaceState::error,       E::error },
+        { &SurfaceState::warning,     E::warning },
+        { &SurfaceState::selected,    E::selected },
+        { &SurfaceState::live,        E::live },
+        { &SurfaceState::learning,    E::learning },
+        { &SurfaceState::armed,       E::armed },
+        { &SurfaceState::dropTarget,  E::dropTarget },
+        { &SurfaceState::toggled,     E::toggled },
+        { &SurfaceState::caution,     E::caution },
+        { &SurfaceState::modulated,   E::modulated },
+        { &SurfaceState::highlighted, E::highlighted },
+        { &SurfaceState::inactive,    E::inactive },
+        { &SurfaceState::dimmed,      E::dimmed },
+    } };
+
+    if (! enabled)
+        return E::disabled;
+
+    for (const auto& rule : rules)
+        if (this->*(rule.flag))
+            return rule.state;
+
+    return E::normal;
+}
+
+bool SurfaceState::isActive() const noexcept
+{
+    return toggled || selected || learning || armed;
+}
+
+void paintSurfaceState (juce::Graphics& g, juce::Rectangle<float> bounds, const SurfaceState& state)
+{
+    const auto& metrics = metricsFor (state.kind);
+    const auto radius = metrics.radius;
+    const auto active = state.isActive();
+    const auto surfaceRole = active ? metrics.active : metrics.normal;
+
+    paintSurface (g, bounds, surfaceRole, radius, 1.0f);
+
+    if (state.component != nullptr)
+        paintEdgeLight (g, *state.component, bounds, radius, role (currentTheme().surface (surfaceRole).fill), false,
+                        0.45f);
+
+    // Everything below marks a live control; a disabled one gets only its veil.
+    if (state.enabled)
+    {
+        if (state.highlighted && state.effectiveState() != EffectiveState::down)
+            veil (g, bounds, radius, metrics.commandStates ? role (C::surfaceLifted)
+                                                           : role (C::surfaceOverlay).withAlpha (0.07f));
+
+        if (state.down)
+            veil (g, bounds, radius, juce::Colours::black.withAlpha (0.24f));
+
+        if (active)
+        {
+            if (metrics.commandStates)
+                outline (g, bounds, radius, role (C::textPrimary), 0.5f, 1.0f);
+
+            if (! metrics.noIndicator)
+            {
+                const auto bar = metrics.indicatorInset ? bounds.reduced (1.0f, 0.0f).withTrimmedTop (1.0f)
+                                                        : bounds;
+                g.setColour (state.selected ? role (C::accentSelection) : role (metrics.indicator));
+                g.fillRect (bar.withHeight (2.0f));
+            }
+        }
+
+        const auto modRing = role (C::accentModRing);
+        if (state.modulated)
+            outline (g, bounds, radius, modRing.withAlpha (0.72f), 0.5f, 1.5f);
+        if (state.dropTarget && ! state.dropHover)
+            outline (g, bounds, radius, modRing.withAlpha (0.48f), 1.0f, 1.5f);
+        if (state.dropHover)
+            outline (g, bounds, radius, modRing, 1.0f, 2.0f);
+        if (state.invalid)
+            outline (g, bounds, radius, role (C::semanticError), 1.0f, 2.0f);
+        if (state.warning)
+            outline (g, bounds, radius, role (C::semanticWarn), 0.5f, 1.0f);
+        if (state.caution)
+            outline (g, bounds, radius, role (C::semanticWarn).withAlpha (0.7f), 0.5f, 1.0f);
+        if (state.live)
+            outline (g, bounds, radius, role (C::accentLive).withAlpha (0.86f), 0.75f, 1.5f);
+        if (state.error)
+            outline (g, bounds, radius, role (C::semanticError), 0.5f, 2.0f);
+    }
+
+    if (! state.enabled)
+        veil (g, bounds, radius, juce::Colours::black.withAlpha (0.4f));
+    else if (state.dimmed)
+        veil (g, bounds, radius, role (C::surfaceBase).withAlpha (0.3f));
+
+    if (state.focused && state.enabled)
+        paintFocusRing (g, bounds, FocusRingShape::rounded, radius);
+}
+
+juce::Colour textRoleForSurfaceState (const SurfaceState& state, int variant)
+{
+    using E = EffectiveState;
+
+    if (! state.enabled)
+        return role (C::textDisabled);
+    if (variant == 1)
+        return role (C::textPrimary);
+    if (variant == 2 && ! state.down)
+        return role (state.selected ? C::textPrimary : C::semanticError);
+    if (state.selected || state.toggled)
+        return role (C::textPrimary);
+
+    switch (state.effectiveState())
+    {
+        case E::dimmed:
+        case E::inactive:   return role (C::textMuted);
+        case E::caution:
+        case E::warning:    return role (C::semanticWarn);
+        case E::error:
+        case E::invalid:    return role (C::semanticError);
+        case E::live:
+        case E::dragging:
+        case E::dropTarget:
+        case E::learning:
+        case E::armed:      return role (C::accentLive);
+        case E::modulated:  return role (C::accentModRing);
+        default:            return role (C::textPrimary);
+    }
+}
+
+void paintDropTargetHighlight (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Colour colour, bool active,
+                               bool error, float cornerRadius)
+{
+    const auto c = error ? role (C::semanticError) : (colour.isTransparent() ? role (C::accentModRing) : colour);
+
+    g.setColour (c.withAlpha (active ? 0.18f : 0.1f));
+    g.fillRoundedRectangle (bounds.expanded (2.0f), cornerRadius + 2.0f);
+
+    const auto width = active ? 2.0f : 1.5f;
+    g.setColour (c.withAlpha (active ? 0.95f : 0.58f));
+    g.drawRoundedRectangle (bounds.reduced (width * 0.5f), cornerRadius, width);
+
+    g.setColour (c.withAlpha (active ? 0.95f : 0.7f));
+    g.fillRoundedRectangle (bounds.getX() + 6.0f, bounds.getY() + 6.0f, std::max (0.0f, bounds.getWidth() - 12.0f),
+                            2.0f, 1.0f);
+}
+
+} // namespace skelda::widgets

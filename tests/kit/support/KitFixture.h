@@ -1,0 +1,111 @@
+#pragma once
+
+// The set-up every kit test shares: the GUI side of JUCE with a message-loop
+// pump, a small processor with one parameter of each kind the controls bind
+// to, a gesture-counting parameter listener, and (through the headers below)
+// synthetic mouse events, pixel probes, a recording graphics context and a
+// repaint counter.
+
+#include "kit/support/MouseEvents.h"
+#include "kit/support/PixelProbes.h"
+#include "kit/support/RecordingContext.h"
+#include "kit/support/RepaintCounter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace skelda::widgets::test
+{
+
+// Parameter IDs of the dummy processor.
+namespace ids
+{
+inline constexpr const char* amount = "amount"; // float 0..1, default 0.25
+inline constexpr const char* cutoff = "cutoff"; // hertz 20..20000, skewed about 1000 Hz, default 1000
+inline constexpr const char* mode = "mode";     // choice of 4: "saw", "square", "pulse", "sine", default "saw"
+inline constexpr const char* single = "single"; // choice of 1: "only"
+inline constexpr const char* power = "power";   // bool, default off
+} // namespace ids
+
+// Just enough processor to hold a parameter tree for controls to bind to.
+class DummyProcessor final : public juce::AudioProcessor
+{
+public:
+    DummyProcessor();
+
+    const juce::String getName() const override { return "KitDummy"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    juce::RangedAudioParameter& parameter (const juce::String& id);
+
+    juce::AudioProcessorValueTreeState tree;
+};
+
+// Listens to one parameter: counts change gestures and logs every value it
+// is set to, noting changes made outside a gesture.
+class GestureCounter final : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit GestureCounter (juce::AudioProcessorParameter& parameter);
+    ~GestureCounter() override;
+
+    int begins = 0;
+    int ends = 0;
+    int changesOutsideGesture = 0;
+    std::vector<float> values; // normalised, in order
+
+    bool balanced() const noexcept { return begins == ends; }
+    bool inGesture() const noexcept { return begins > ends; }
+
+private:
+    void parameterValueChanged (int, float newValue) override;
+    void parameterGestureChanged (int, bool gestureIsStarting) override;
+
+    juce::AudioProcessorParameter& parameter;
+};
+
+// Base of every kit test: JUCE's GUI side up, the default theme current and
+// the ambient light off before and after each test.
+class KitTest : public ::testing::Test
+{
+protected:
+    KitTest();
+    ~KitTest() override;
+
+    // Turns the message loop for the given time: delivers callAsync, timers
+    // and animations.
+    static void pump (int milliseconds);
+
+    // Turns the message loop until the condition holds or the time runs out;
+    // returns the condition.
+    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 1000);
+
+    juce::ScopedJuceInitialiser_GUI gui;
+};
+
+// A kit test with the dummy processor's parameters to bind to.
+class ParameterKitTest : public KitTest
+{
+protected:
+    DummyProcessor processor;
+    juce::AudioProcessorValueTreeState& tree = processor.tree;
+};
+
+} // namespace skelda::widgets::test

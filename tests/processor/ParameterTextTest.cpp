@@ -1,0 +1,81 @@
+#include "common/ValueText.h"
+#include "processor/Parameters.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <locale>
+#include <string>
+#include <tuple>
+
+namespace
+{
+juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+} // namespace
+
+TEST (NumberText, TruncationCountsCharactersAndIgnoresNonPositiveLimits)
+{
+    const std::tuple<const char*, int, const char*> cases[] = {
+        { "filter", 3, "fil" }, { "filter", 6, "filter" }, { "filter", 10, "filter" },
+        { "filter", 0, "filter" }, { "filter", -1, "filter" }, { "vel\xe2\x86\x92" "amp", 4, "vel\xe2\x86\x92" },
+    };
+    for (const auto& [text, length, expected] : cases)
+        EXPECT_EQ (velmora::truncateText (utf8 (text), length), utf8 (expected)) << text << " / " << length;
+}
+
+TEST (FloatParser, FallbackNeverYieldsNonFiniteValues)
+{
+    const juce::NormalisableRange<float> range (1.0f, 1500.0f);
+    const juce::String texts[] = { "nan", "inf", "-inf", "NaN ms", "x" + juce::String::repeatedString ("9", 400),
+                                   "-" + juce::String::repeatedString ("9", 400) + "e9999", "--", "." };
+    for (const auto& text : texts)
+        EXPECT_TRUE (std::isfinite (velmora::parseFloatText ("delayTimeMs", range, text))) << text;
+
+    // The fallback reads only digits, points and minus signs.
+    EXPECT_FLOAT_EQ (velmora::parseFloatText ("lfoSyncBpm", { 40.0f, 240.0f }, "bpm=96"), 96.0f);
+    EXPECT_FLOAT_EQ (velmora::parseFloatText ("lfoSyncBpm", { 40.0f, 240.0f }, "tempo"), 0.0f);
+}
+
+TEST (ChoiceAndSwitchText, OutOfRangeIndicesAndLargeIntegers)
+{
+    const juce::StringArray choices { "wide", "mono" };
+    EXPECT_EQ (velmora::choiceValueText (choices, -1, 0), "wide");
+    EXPECT_EQ (velmora::choiceValueText (choices, 9, 0), "mono");
+    EXPECT_EQ (velmora::parseChoiceText (choices, "99999999999999999999"), 1);
+    EXPECT_EQ (velmora::parseChoiceText (choices, "-99999999999999999999"), 0);
+
+    // 2^32 must not wrap to 0.
+    EXPECT_TRUE (velmora::parseSwitchText ("4294967296"));
+    EXPECT_FALSE (velmora::parseSwitchText (" on")); // "on" must be the whole text
+}
+
+TEST (NumberText, IsUnaffectedByADecimalCommaLocale)
+{
+    const char* candidates[] = { "de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8" };
+    const std::string previous = std::setlocale (LC_ALL, nullptr);
+    const char* active = nullptr;
+    for (const auto* name : candidates)
+        if (std::setlocale (LC_ALL, name) != nullptr)
+        {
+            active = name;
+            break;
+        }
+    if (active == nullptr)
+        GTEST_SKIP() << "no locale with a decimal comma is installed on this machine";
+
+    std::locale::global (std::locale (active));
+    ASSERT_EQ (std::string (std::localeconv()->decimal_point), ",");
+
+    const juce::NormalisableRange<float> unit (0.0f, 1.0f);
+    EXPECT_EQ (velmora::formatFixed (0.5, 2), "0.50");
+    EXPECT_EQ (velmora::formatPlain (12.5), "12.5");
+    EXPECT_EQ (velmora::floatValueText ("delayFeedback", "delay fdbk", { 0.0f, 0.95f }, 0.5f, 0), "0.50 dB");
+    EXPECT_EQ (velmora::floatValueText ("character", "character", unit, 0.125f, 0), "12.5%");
+    EXPECT_EQ (velmora::floatValueText ("ampAttack", "amp attack", { 0.001f, 8.0f }, 1.5f, 0), "1.50 s");
+    EXPECT_EQ (velmora::parseValueText ("0.25", 0.0, 1.0), 0.25);
+    EXPECT_FLOAT_EQ (velmora::parseFloatText ("character", unit, "0.75"), 0.75f);
+
+    std::locale::global (std::locale::classic());
+    std::setlocale (LC_ALL, previous.c_str());
+}

@@ -1,0 +1,130 @@
+// widget-gallery: renders every kit widget and painter in every state into
+// PNG sheets, one per widget or painter family, without a display or a host.
+//
+//   widget-gallery [--out DIR] [--scale 1|2]
+
+#include "tools/gallery/Gallery.h"
+
+#include "kit/SurfacePainter.h"
+
+#include <iostream>
+
+namespace
+{
+struct Options
+{
+    juce::File outputFolder = juce::File::getCurrentWorkingDirectory().getChildFile ("widget-gallery");
+    float scale = 1.0f;
+};
+
+constexpr const char* usage = "usage: widget-gallery [--out DIR] [--scale 1|2]";
+
+bool parse (int argc, char* argv[], Options& options, juce::String& error)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String argument (argv[i]);
+        const auto hasValue = i + 1 < argc;
+
+        if (argument == "--out" && hasValue)
+        {
+            options.outputFolder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[++i]));
+        }
+        else if (argument == "--scale" && hasValue)
+        {
+            const juce::String value (argv[++i]);
+            if (value != "1" && value != "2")
+            {
+                error = "--scale takes 1 or 2, not \"" + value + "\"";
+                return false;
+            }
+            options.scale = value == "2" ? 2.0f : 1.0f;
+        }
+        else if (argument == "--help" || argument == "-h")
+        {
+            error = {};
+            return false;
+        }
+        else
+        {
+            error = "unknown or incomplete option \"" + argument + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    if (! image.isValid() || (file.exists() && ! file.deleteFile()))
+        return false;
+
+    juce::FileOutputStream stream (file);
+    if (! stream.openedOk())
+        return false;
+
+    juce::PNGImageFormat png;
+    if (! png.writeImageToStream (image, stream))
+        return false;
+
+    stream.flush();
+    return stream.getStatus().wasOk();
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    Options options;
+    juce::String error;
+    if (! parse (argc, argv, options, error))
+    {
+        if (error.isNotEmpty())
+            std::cerr << "widget-gallery: " << error << "\n";
+        std::cerr << usage << "\n";
+        return error.isEmpty() ? 0 : 2;
+    }
+
+    const auto created = options.outputFolder.createDirectory();
+    if (created.failed())
+    {
+        std::cerr << "widget-gallery: cannot create " << options.outputFolder.getFullPathName() << ": "
+                  << created.getErrorMessage() << "\n";
+        return 1;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+
+    // Lit as the editor lights its window at the design size.
+    skelda::widgets::ambientLight() = { true, velmora::gallery::stageWidth / 2.0f,
+                                        velmora::gallery::stageHeight * 0.04f,
+                                        static_cast<float> (velmora::gallery::stageHeight), 1.0f };
+
+    const auto sheets = velmora::gallery::registeredSheets();
+    if (sheets.empty())
+    {
+        std::cerr << "widget-gallery: no sheets registered\n";
+        return 1;
+    }
+
+    int failures = 0;
+    for (const auto& entry : sheets)
+    {
+        velmora::gallery::Sheet sheet (entry.title);
+        entry.build (sheet);
+        const auto image = sheet.render (options.scale);
+        const auto file = options.outputFolder.getChildFile (entry.name + ".png");
+
+        if (writePng (image, file))
+        {
+            std::cout << "wrote " << file.getFullPathName() << " (" << image.getWidth() << " x " << image.getHeight()
+                      << ")\n";
+        }
+        else
+        {
+            std::cerr << "widget-gallery: could not write " << file.getFullPathName() << "\n";
+            ++failures;
+        }
+    }
+
+    return failures == 0 ? 0 : 1;
+}
