@@ -20,7 +20,7 @@ public:
     void prepare (double newSampleRate) noexcept
     {
         sampleRate = newSampleRate;
-        updateCoefficients();
+        coefficientsStale = true;
     }
 
     void reset() noexcept
@@ -32,7 +32,7 @@ public:
     void setCentre (float hz) noexcept
     {
         centre = hz;
-        updateCoefficients();
+        coefficientsStale = true;
     }
 
     void setResonance (float resonance) noexcept { feedback = 0.95f * resonance; }
@@ -45,7 +45,7 @@ public:
         if (std::abs (octaves - stereoOffset) < 1.0e-5f)
             return;
         stereoOffset = octaves;
-        updateCoefficients();
+        coefficientsStale = true;
     }
 
     float getFeedback() const noexcept { return feedback; }
@@ -53,6 +53,11 @@ public:
 
     float process (float x) noexcept
     {
+        // The cutoff may move at every sample while another model plays: the
+        // coefficients are worked out only when this model next runs.
+        if (coefficientsStale)
+            updateCoefficients();
+
         float u = x - feedback * lastOutput;
         for (size_t i = 0; i < memories.size(); ++i)
         {
@@ -79,6 +84,7 @@ private:
             const double t = std::tan (3.14159265358979323846 * f / sampleRate);
             coefficients[i] = (float) ((1.0 - t) / (1.0 + t));
         }
+        coefficientsStale = false;
     }
 
     double sampleRate = 88200.0;
@@ -90,6 +96,7 @@ private:
     float lastOutput = 0.0f;
     std::array<float, 6> coefficients {};
     std::array<float, 6> memories {};
+    bool coefficientsStale = true;
 };
 
 } // namespace velmora::dsp
