@@ -83,7 +83,9 @@ TEST (ModulationMatrix, ModesAndCurvesShapeAKnownSourceValue)
         EXPECT_NEAR (m.amount (c.destination), c.expectedAmount, 1.0e-5f) << c.what;
         for (int d = 1; d < moddest::count; ++d)
             if (d != c.destination)
+            {
                 ASSERT_EQ (m.amount (d), 0.0f) << c.what << ": destination " << d;
+            }
     }
 }
 
@@ -197,7 +199,9 @@ TEST (ModulationMatrix, AbsoluteRoutesOverrideAndTheLaterOneWins)
         const bool accepts = (d >= 1 && d <= 6) || (d >= 8 && d <= 11) || (d >= 13 && d <= 34);
         EXPECT_EQ (o.set (d, 1.5f), accepts) << d;
         if (accepts)
+        {
             EXPECT_EQ (o.get (d), 1.0f) << "clamped";
+        }
     }
 }
 

@@ -169,9 +169,13 @@ TEST (VoiceFilterResponse, PhaseModelCutsNotchesWhereTheAllPassChainTurnsHalfACy
         filter.setPhaseNotch (1.0f);
         const double want = expected (hz, 1000.0, 0.5);
         if (want < -30.0)
+        {
             EXPECT_LT (measuredGainDb (filter, hz), -30.0) << "a notch at " << hz;
+        }
         else
+        {
             EXPECT_NEAR (measuredGainDb (filter, hz), want, 0.05) << hz;
+        }
     }
 
     // Mix or notch at 0 passes the input untouched; both at 1 leave the all-pass
