@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace velmora::dsp
 {
@@ -39,6 +41,16 @@ inline constexpr int firstEnvelopeOffset = osc1DcwAttack;
 inline constexpr int numEnvelopeOffsets = filterRelease - osc1DcwAttack + 1;
 } // namespace moddest
 
+inline constexpr int numMatrixSlots = 8;
+inline constexpr int numMacroRoutes = 4;
+inline constexpr int numModulationRoutes = numMatrixSlots + numMacroRoutes;
+
+// Route modes and curves, as the matrix mode and curve choices number them.
+namespace modmode
+{
+enum : int { up = 0, down = 1, bidir = 2, absolute = 3 };
+} // namespace modmode
+
 // One matrix slot or macro, resolved once per chunk.
 struct ModulationRoute
 {
@@ -54,7 +66,84 @@ struct ModulationRoute
     int curve = 0; // 0 "lin", 1 "exp"
 };
 
+// How a route's amount reaches each destination: the factor that turns an
+// amount of -1..1 into the destination's own unit (semitones, dB, Hz, octaves
+// or a fraction), and whether an absolute route may replace its base value.
+struct DestinationSpec
+{
+    float scale;
+    bool acceptsOverride;
+};
+
+// clang-format off
+inline constexpr std::array<DestinationSpec, moddest::count> kDestinationSpecs { {
+    { 0.0f,   false }, // off
+    { 48.0f,  true },  // cutoff, semitones
+    { 24.0f,  true },  // drive, dB
+    { 0.0f,   true },  // amp: a factor, see ModulationSums::add
+    { 1.0f,   true },  // osc1 dcw
+    { 1.0f,   true },  // osc2 dcw
+    { 60.0f,  true },  // sub level, dB
+    { 48.0f,  false }, // pitch, semitones
+    { 60.0f,  true },  // osc1 level, dB
+    { 60.0f,  true },  // osc2 level, dB
+    { 100.0f, true },  // osc2 detune, cents
+    { 20.0f,  true },  // osc2 detune hz
+    { 180.0f, false }, // osc2 phase, degrees
+    { 1.0f,   true },  // sub dcw
+    { 1.0f,   true },  // resonance
+    { 48.0f,  true },  // filter env, semitones
+    { 1.0f,   true },  // drift
+    { 20.0f,  true },  // lfo1 rate, Hz
+    { 1.0f,   true },  // lfo1 depth
+    { 24.0f,  true },  // output, dB
+    { 60.0f,  true },  // noise level, dB
+    { 0.45f,  true },  // osc1 pw
+    { 0.45f,  true },  // osc2 pw
+    { 1.0f,   true },  // pd morph
+    { 20.0f,  true },  // reese beat, Hz
+    { 1.0f,   true },  // reese spread
+    { 1.0f,   true },  // phase mix
+    { 1.0f,   true },  // phase notch
+    { 1.0f,   true },  // feedback
+    { 24.0f,  true },  // mbd low, dB
+    { 24.0f,  true },  // mbd mid, dB
+    { 24.0f,  true },  // mbd high, dB
+    { 8.0f,   true },  // modfx rate, Hz
+    { 1.0f,   true },  // modfx depth
+    { 48.0f,  true },  // eq notch hz, semitones
+    { 4.0f,   false }, // osc1 dcw atk, octaves
+    { 4.0f,   false }, // osc1 dcw dec, octaves
+    { 1.0f,   false }, // osc1 dcw sus
+    { 4.0f,   false }, // osc1 dcw rel, octaves
+    { 4.0f,   false }, // osc2 dcw atk, octaves
+    { 4.0f,   false }, // osc2 dcw dec, octaves
+    { 1.0f,   false }, // osc2 dcw sus
+    { 4.0f,   false }, // osc2 dcw rel, octaves
+    { 4.0f,   false }, // amp atk, octaves
+    { 4.0f,   false }, // amp dec, octaves
+    { 1.0f,   false }, // amp sus
+    { 4.0f,   false }, // amp rel, octaves
+    { 4.0f,   false }, // filter atk, octaves
+    { 4.0f,   false }, // filter dec, octaves
+    { 1.0f,   false }, // filter sus
+    { 4.0f,   false }, // filter rel, octaves
+    { 0.0f,   false }, // macro 1: no effect in the voice
+    { 0.0f,   false }, // macro 2
+    { 0.0f,   false }, // macro 3
+    { 0.0f,   false }, // macro 4
+    { 12.0f,  false }, // osc1 semi, semitones
+    { 0.5f,   false }, // osc1 fine, semitones
+    { 12.0f,  false }, // osc2 semi, semitones
+    { 0.5f,   false }, // osc2 fine, semitones
+} };
+// clang-format on
+
+inline constexpr bool isDestination (int destination) noexcept { return destination > 0 && destination < moddest::count; }
+
 // Per-destination amounts of one host sample, in each destination's own unit.
+// The semitone and fine routes of an oscillator keep separate amounts that the
+// voice adds into one transposition.
 struct ModulationSums
 {
     std::array<float, moddest::count> amount {};
@@ -64,6 +153,23 @@ struct ModulationSums
     {
         amount.fill (0.0f);
         ampFactor = 1.0f;
+    }
+
+    // One target's contribution: amount `a` (source value times depth) from
+    // source value `sourceValue`. "amp" scales the amplitude towards the source
+    // value (towards its complement for a negative amount) instead of adding.
+    void add (int destination, float a, float sourceValue) noexcept
+    {
+        if (destination == moddest::amp)
+        {
+            const float m = std::min (std::abs (a), 1.0f);
+            const float v = a >= 0.0f ? sourceValue : 1.0f - sourceValue;
+            ampFactor *= 1.0f - m + m * v;
+        }
+        else if (isDestination (destination))
+        {
+            amount[(size_t) destination] += kDestinationSpecs[(size_t) destination].scale * a;
+        }
     }
 };
 
@@ -76,6 +182,39 @@ struct AbsoluteOverrides
     void clear() noexcept { isSet.fill (false); }
     bool has (int destination) const noexcept { return isSet[(size_t) destination]; }
     float get (int destination) const noexcept { return value[(size_t) destination]; }
+
+    // Records the clamped source value when the destination takes an override
+    // (a later route replaces an earlier one); false when it does not.
+    bool set (int destination, float sourceValue) noexcept
+    {
+        if (! isDestination (destination) || ! kDestinationSpecs[(size_t) destination].acceptsOverride)
+            return false;
+        value[(size_t) destination] = std::clamp (sourceValue, 0.0f, 1.0f);
+        isSet[(size_t) destination] = true;
+        return true;
+    }
+
+    void copy (int from, int to) noexcept
+    {
+        value[(size_t) to] = value[(size_t) from];
+        isSet[(size_t) to] = isSet[(size_t) from];
+    }
 };
+
+// One host sample of the matrix: clears the sums, the overrides and the slot
+// sums, then runs the eight slots and the four macros in order, skipping
+// routes whose source is off. `sources` holds the 17 source values in the
+// order of the source choices. Each slot sum shows what its slot added, for
+// the editor; macros add to no slot sum.
+void evaluateModulationRoutes (const std::array<ModulationRoute, numModulationRoutes>& routes,
+                               const std::array<float, modsource::count>& sources,
+                               ModulationSums& sums,
+                               AbsoluteOverrides& overrides,
+                               std::array<float, numMatrixSlots>& slotSums) noexcept;
+
+// While oscillator 2 is a clone, it takes oscillator 1's DCW, pulse-width and
+// level modulation, transposition and DCW-envelope offsets, and loses its own
+// phase, detune, drift and reese modulation.
+void applyCloneRule (ModulationSums& sums, AbsoluteOverrides& overrides) noexcept;
 
 } // namespace velmora::dsp

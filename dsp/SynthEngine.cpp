@@ -5,8 +5,8 @@
 namespace velmora::dsp
 {
 
-SynthEngine::SynthEngine (juce::AudioProcessorValueTreeState& tree, VelmoraAudioProcessor& processor)
-    : parameterSource (tree), voice (&parameterSource, &processor)
+SynthEngine::SynthEngine (juce::AudioProcessorValueTreeState& tree, const MacroValues& macros)
+    : parameterSource (tree), voice (&parameterSource, &macros)
 {
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "dsp/MacroValues.h"
 #include "dsp/MasterEffects.h"
 #include "dsp/ScopeBuffer.h"
 #include "dsp/Voice.h"
 #include "dsp/VoiceParameterSource.h"
-
-class VelmoraAudioProcessor;
 
 namespace velmora::dsp
 {
@@ -18,7 +17,9 @@ public:
     static constexpr float levelFloorDb = -120.0f;
     static constexpr float fallDbPerSecond = 24.0f;
 
-    SynthEngine (juce::AudioProcessorValueTreeState& tree, VelmoraAudioProcessor& processor);
+    // The voice reads the macro values from `macros`, which the owner fills
+    // and which must outlive the engine.
+    SynthEngine (juce::AudioProcessorValueTreeState& tree, const MacroValues& macros);
 
     void bindEffectParameters (juce::AudioProcessorValueTreeState& tree);
     void prepare (double sampleRate, int maximumBlockSize);

@@ -1,10 +1,11 @@
 #include "dsp/Voice.h"
 
 #include "dsp/Fades.h"
-#include "processor/PluginProcessor.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace velmora::dsp
 {
@@ -33,6 +34,46 @@ float fadeSin (int remaining, int length) noexcept
     return std::sin ((1.0f - (float) remaining / (float) length) * halfPi);
 }
 
+// The destination whose absolute override stands in for each smoothed base,
+// -1 for none. The LFO rate and depth are left out: their overrides act
+// through an offset on the running smoother. The reese beat and spread keep
+// their smoothed values whatever an override records.
+constexpr auto kOverriddenBy = [] {
+    std::array<std::int8_t, (size_t) numSmoothed> table {};
+    table.fill (-1);
+    constexpr std::pair<Smoothed, int> pairs[] = {
+        { Smoothed::filterCutoff,   moddest::cutoff },
+        { Smoothed::drive,          moddest::drive },
+        { Smoothed::osc1Dcw,        moddest::osc1Dcw },
+        { Smoothed::osc2Dcw,        moddest::osc2Dcw },
+        { Smoothed::subLevel,       moddest::subLevel },
+        { Smoothed::osc1Level,      moddest::osc1Level },
+        { Smoothed::osc2Level,      moddest::osc2Level },
+        { Smoothed::osc2Detune,     moddest::osc2Detune },
+        { Smoothed::osc2DetuneHz,   moddest::osc2DetuneHz },
+        { Smoothed::subDcw,         moddest::subDcw },
+        { Smoothed::filterReso,     moddest::resonance },
+        { Smoothed::filterEnvAmount, moddest::filterEnv },
+        { Smoothed::drift,          moddest::drift },
+        { Smoothed::noiseLevel,     moddest::noiseLevel },
+        { Smoothed::osc1PulseWidth, moddest::osc1Pw },
+        { Smoothed::osc2PulseWidth, moddest::osc2Pw },
+        { Smoothed::pdMorph,        moddest::pdMorph },
+        { Smoothed::phaseMix,       moddest::phaseMix },
+        { Smoothed::phaseNotch,     moddest::phaseNotch },
+        { Smoothed::feedbackAmount, moddest::feedback },
+        { Smoothed::mbdLowAmount,   moddest::mbdLow },
+        { Smoothed::mbdMidAmount,   moddest::mbdMid },
+        { Smoothed::mbdHighAmount,  moddest::mbdHigh },
+        { Smoothed::modFxRate,      moddest::modFxRate },
+        { Smoothed::modFxDepth,     moddest::modFxDepth },
+        { Smoothed::postEqNotchHz,  moddest::eqNotchHz },
+    };
+    for (const auto& [smoothed, destination] : pairs)
+        table[(size_t) smoothed] = (std::int8_t) destination;
+    return table;
+}();
+
 float makeupFactor (int driveMode) noexcept
 {
     switch (driveMode)
@@ -46,9 +87,9 @@ float makeupFactor (int driveMode) noexcept
 } // namespace
 
 //==============================================================================
-Voice::Voice (const VoiceParameterSource* source, VelmoraAudioProcessor* processor)
+Voice::Voice (const VoiceParameterSource* source, const MacroValues* macros)
     : parameterSource (source),
-      owner (processor),
+      macroInputs (macros),
       oversampler (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false)
 {
 }
@@ -414,12 +455,15 @@ void Voice::beginSmoothingChunk() noexcept
     }
 }
 
-void Voice::advanceSmoothers (SmoothingGroup group) noexcept
+void Voice::advanceSmoothers (SmoothingGroup group, bool holdOverridden) noexcept
 {
     const auto g = (size_t) group;
     for (int k = 0; k < numActiveSmoothers[g]; ++k)
     {
         const int i = activeSmoothers[g][(size_t) k];
+        // An absolute route replaces the base; its smoother waits meanwhile.
+        if (holdOverridden && kOverriddenBy[(size_t) i] >= 0 && overrides.has (kOverriddenBy[(size_t) i]))
+            continue;
         smoothedValues[(size_t) i] = i < firstMultiplicative
                                          ? linearSmoothers[(size_t) i].getNextValue()
                                          : multiplicativeSmoothers[(size_t) (i - firstMultiplicative)].getNextValue();
@@ -640,14 +684,14 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
     }
     else
     {
-        for (int m = 0; m < 4; ++m)
-            macroValues[(size_t) m] = owner != nullptr ? owner->getMacroValue (m) : 0.0f;
         sources[modsource::off] = 0.0f;
         sources[modsource::velocity] = velocity;
         sources[modsource::key] = keyValue;
         sources[modsource::noteRandom] = noteRandom;
-        for (int m = 0; m < 4; ++m)
-            sources[(size_t) (modsource::macro1 + m)] = macroValues[(size_t) m];
+        // Macro values move once per block, or from the editor at any time, where
+        // a chunk's delay goes unheard: one read per chunk is enough.
+        for (int m = 0; m < MacroValues::count; ++m)
+            sources[(size_t) (modsource::macro1 + m)] = macroInputs != nullptr ? macroInputs->get (m) : 0.0f;
 
         juce::dsp::AudioBlock<float> hostBlock (hostRateBlock);
         auto block = hostBlock.getSubBlock (0, (size_t) numSamples);
@@ -735,8 +779,8 @@ void Voice::renderControlSample (int i) noexcept
     sources[modsource::beatPhase] = beatPhaseSine;
 
     evaluateModulation();
-    advanceSmoothers (SmoothingGroup::block);
-    advanceSmoothers (SmoothingGroup::output);
+    advanceSmoothers (SmoothingGroup::block, true);
+    advanceSmoothers (SmoothingGroup::output, true);
 
     updateSourceFrequencies();
     updateSourceLevels();
@@ -770,10 +814,11 @@ void Voice::renderControlSample (int i) noexcept
     }
 }
 
-// The matrix and the macro sums plug in here; until they do, no route acts and
-// every destination keeps its base value.
 void Voice::evaluateModulation() noexcept
 {
+    evaluateModulationRoutes (routes, sources, sums, overrides, slotSums);
+    if (clone)
+        applyCloneRule (sums, overrides);
 }
 
 void Voice::storeCarryOvers() noexcept

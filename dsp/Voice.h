@@ -3,6 +3,7 @@
 #include "dsp/DriveShaper.h"
 #include "dsp/Envelope.h"
 #include "dsp/Lfo.h"
+#include "dsp/MacroValues.h"
 #include "dsp/ModulationMatrix.h"
 #include "dsp/Pitch.h"
 #include "dsp/MultibandDrive.h"
@@ -24,8 +25,6 @@
 #include <cmath>
 #include <limits>
 #include <vector>
-
-class VelmoraAudioProcessor;
 
 namespace velmora::dsp
 {
@@ -49,7 +48,9 @@ public:
     static constexpr juce::int64 noteRandomSeed = 85622289;
     static constexpr juce::int64 smoothRandomSeed = 94859726;
 
-    Voice (const VoiceParameterSource* source, VelmoraAudioProcessor* processor);
+    // Either pointer may be null: every parameter then reads as absent, every
+    // macro as 0.
+    Voice (const VoiceParameterSource* source, const MacroValues* macros);
 
     void prepare (double sampleRate, int maximumBlockSize);
     void reset() noexcept;
@@ -142,7 +143,7 @@ private:
     void updateSmoothingTargets() noexcept;
     void jumpSmoothersToTargets() noexcept;
     void beginSmoothingChunk() noexcept;
-    void advanceSmoothers (SmoothingGroup group) noexcept;
+    void advanceSmoothers (SmoothingGroup group, bool holdOverridden = false) noexcept;
     void resolveModulationRoutes() noexcept;
     void updateEnvelopeParameters (bool force) noexcept;
     void updateLfoRate (float rateHz, float unmodulatedRateHz, float phaseDegrees) noexcept;
@@ -204,7 +205,7 @@ private:
 
     //==============================================================================
     const VoiceParameterSource* parameterSource;
-    VelmoraAudioProcessor* owner;
+    const MacroValues* macroInputs;
 
     // Sound sources, left and right. Each oscillator 1 instance is hard-sync
     // partner of the oscillator 2 instance of its channel.
@@ -255,15 +256,14 @@ private:
         std::array<std::atomic<float>*, 8> destination {};
         std::array<std::atomic<float>*, 8> depth {};
     };
-    std::array<SlotParameters, 12> routeParameters {}; // matrix slots 1..8, then macros 1..4
+    std::array<SlotParameters, numModulationRoutes> routeParameters {}; // matrix slots 1..8, then macros 1..4
 
     // Modulation.
-    std::array<ModulationRoute, 12> routes {};
+    std::array<ModulationRoute, numModulationRoutes> routes {};
     ModulationSums sums;
     AbsoluteOverrides overrides;
     std::array<float, modsource::count> sources {};
-    std::array<float, 8> slotSums {};
-    std::array<float, 4> macroValues {};
+    std::array<float, numMatrixSlots> slotSums {};
     std::array<float, modulationSnapshotSize> snapshot {};
 
     // Carry-overs from the matrix.

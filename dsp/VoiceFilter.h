@@ -1,34 +1,98 @@
 #pragma once
 
+#include "dsp/DiodeFilter.h"
+#include "dsp/LadderFilter.h"
+#include "dsp/PhaseFilter.h"
+#include "dsp/StateFilter.h"
+
 namespace velmora::dsp
 {
 
-// The voice filter's interface as the render loop drives it. Until the four
-// filter models are in, it passes the signal through unchanged.
+// The voice's filter: four models behind one cutoff and one resonance, with
+// an equal-power cross-fade of 5 ms whenever the model changes. Only the
+// model that plays (and, during a fade, the one fading out) runs; the others
+// keep their memories for when they are chosen again.
 class VoiceFilter
 {
 public:
-    void prepare (double) noexcept { reset(); }
-    void reset() noexcept {}
+    enum Model { ladder = 0, diode = 1, state = 2, phase = 3 };
 
-    void setCutoff (float hz) noexcept { cutoff = hz; }
-    void setResonance (float r) noexcept { resonance = r; }
-    void requestModel (int m) noexcept { model = m; }
-    void snapModel (int m) noexcept { model = m; }
-    void setPhaseMix (float) noexcept {}
-    void setPhaseNotch (float) noexcept {}
-    void setPhaseStereoOffset (float) noexcept {}
+    VoiceFilter() noexcept { prepare (sampleRate); }
+
+    // Clears every memory and the fade; coefficients follow the stored cutoff
+    // and resonance at the new rate.
+    void prepare (double newSampleRate) noexcept;
+    void reset() noexcept;
+
+    // Coefficients are recomputed only when the cutoff moves by 0.001 Hz or
+    // more; they use the cutoff clamped to 20 Hz .. 0.45 x the rate.
+    void setCutoff (float hz) noexcept;
+    // Clamped to 0..1; moves below 1e-6 are ignored.
+    void setResonance (float resonance) noexcept;
+
+    // A new model fades in over 5 ms; a request during a fade waits for it to end.
+    void requestModel (int model) noexcept;
+    // At a note start: the model plays at once, without a fade.
+    void snapModel (int model) noexcept;
+
+    void setPhaseMix (float mix) noexcept { phaseModel.setMix (mix); }
+    void setPhaseNotch (float notch) noexcept { phaseModel.setNotch (notch); }
+    void setPhaseStereoOffset (float octaves) noexcept { phaseModel.setStereoOffset (octaves); }
 
     float getCutoff() const noexcept { return cutoff; }
     float getResonance() const noexcept { return resonance; }
-    int getModel() const noexcept { return model; }
+    int getModel() const noexcept { return current; }
+    bool isFading() const noexcept { return remaining > 0; }
 
-    float process (float x) noexcept { return x; }
+    float process (float x) noexcept
+    {
+        if (remaining <= 0)
+            return processModel (current, x);
+
+        const float theta = (1.0f - (float) remaining / (float) fadeLength) * 1.57079632679489661923f;
+        const float y = processModel (previous, x) * std::cos (theta) + processModel (current, x) * std::sin (theta);
+        if (--remaining == 0 && pending)
+        {
+            previous = current;
+            current = pendingModel;
+            pending = false;
+            remaining = fadeLength;
+        }
+        return y;
+    }
+
+    // One model alone; a model index outside 0..3 passes the input through.
+    float processModel (int model, float x) noexcept
+    {
+        switch (model)
+        {
+            case ladder: return ladderModel.process (x);
+            case diode:  return diodeModel.process (x);
+            case state:  return stateModel.process (x);
+            case phase:  return phaseModel.process (x);
+            default:     return x;
+        }
+    }
 
 private:
+    void updateCutoffCoefficients() noexcept;
+    void updateResonance() noexcept;
+
+    double sampleRate = 88200.0;
     float cutoff = 20000.0f;
     float resonance = 0.0f;
-    int model = 0;
+
+    LadderFilter ladderModel;
+    DiodeFilter diodeModel;
+    StateFilter stateModel;
+    PhaseFilter phaseModel;
+
+    int current = ladder;
+    int previous = ladder;
+    int fadeLength = 1;
+    int remaining = 0;
+    bool pending = false;
+    int pendingModel = ladder;
 };
 
 } // namespace velmora::dsp

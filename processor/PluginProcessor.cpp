@@ -6,8 +6,6 @@
 
 namespace
 {
-constexpr std::array<const char*, 4> macroValueIds { "macro1Value", "macro2Value", "macro3Value", "macro4Value" };
-
 constexpr float minimumTempo = 40.0f;
 constexpr float maximumTempo = 240.0f;
 constexpr float fallbackTempo = 120.0f;
@@ -25,7 +23,8 @@ int clampNote (int note) noexcept { return juce::jlimit (0, 127, note); }
 VelmoraAudioProcessor::VelmoraAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, &undoManager, "PARAMS", createParameterLayout()),
-      engine (parameters, *this)
+      macros (parameters, [this] { macrosChangedBroadcaster.sendChangeMessage(); }, presetDirty),
+      engine (parameters, macros.getValues())
 {
     for (auto* parameter : getParameters())
     {
@@ -35,11 +34,6 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     }
 
     tempoParameter = parameters.getRawParameterValue ("lfoSyncBpm");
-    for (size_t m = 0; m < macroValueIds.size(); ++m)
-    {
-        macroParameters[m] = parameters.getParameter (macroValueIds[m]);
-        macroRawValues[m] = parameters.getRawParameterValue (macroValueIds[m]);
-    }
 
     engine.bindEffectParameters (parameters);
 
@@ -89,7 +83,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         flushNotes();
 
     drainEventQueue();
-    readMacroValues();
+    macros.readValuesFromParameters();
 
     float tempo = tempoParameter != nullptr ? juce::jlimit (minimumTempo, maximumTempo, tempoParameter->load())
                                             : fallbackTempo;
@@ -119,26 +113,6 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     engine.processMaster (buffer, getSampleRate());
 
     updateCpuLoad (startTicks, numSamples);
-}
-
-void VelmoraAudioProcessor::readMacroValues() noexcept
-{
-    for (size_t m = 0; m < macroValues.size(); ++m)
-    {
-        float value;
-        if (macroParameters[m] != nullptr)
-            value = macroParameters[m]->getValue();
-        else if (macroRawValues[m] != nullptr)
-            value = macroRawValues[m]->load();
-        else
-            continue;
-
-        value = juce::jlimit (0.0f, 1.0f, value);
-        const bool wasDirty = macroDirty[m].exchange (false);
-        const float difference = std::abs (value - macroValues[m].load (std::memory_order_relaxed));
-        if (wasDirty || ! (difference <= 1.0e-6f))
-            macroValues[m].store (value, std::memory_order_relaxed);
-    }
 }
 
 void VelmoraAudioProcessor::renderWithEvents (juce::AudioBuffer<float>& buffer, const velmora::PerformEvent* events,
@@ -496,10 +470,19 @@ void VelmoraAudioProcessor::syncParametersFromRaw()
     }
 }
 
-float VelmoraAudioProcessor::getMacroValue (int macro) const noexcept
-{
-    return juce::isPositiveAndBelow (macro, (int) macroValues.size()) ? macroValues[(size_t) macro].load (std::memory_order_relaxed) : 0.0f;
-}
+//==============================================================================
+juce::String VelmoraAudioProcessor::getMacroName (int macro) const { return macros.getName (macro); }
+void VelmoraAudioProcessor::setMacroName (int macro, const juce::String& name) { macros.setName (macro, name); }
+float VelmoraAudioProcessor::getMacroValue (int macro) const noexcept { return macros.getValue (macro); }
+void VelmoraAudioProcessor::setMacroValue (int macro, float value, int phase) { macros.setValue (macro, value, phase); }
+velmora::MacroTarget VelmoraAudioProcessor::getMacroTarget (int macro, int target) const { return macros.getTarget (macro, target); }
+std::array<velmora::MacroTarget, 8> VelmoraAudioProcessor::getMacroTargets (int macro) const { return macros.getTargets (macro); }
+bool VelmoraAudioProcessor::macroHasTargets (int macro) const { return macros.hasTargets (macro); }
+void VelmoraAudioProcessor::randomiseMacro (int macro, float amount) { macros.randomise (macro, amount); }
+void VelmoraAudioProcessor::randomiseMacros (float amount) { macros.randomiseAll (amount); }
+void VelmoraAudioProcessor::resetMacros() { macros.reset(); }
+
+//==============================================================================
 
 int VelmoraAudioProcessor::pullScopeSamples (float* destination, int maxCount) noexcept
 {

@@ -2,6 +2,7 @@
 
 #include "dsp/SynthEngine.h"
 #include "processor/HeldNotes.h"
+#include "processor/Macros.h"
 #include "processor/MidiLearn.h"
 #include "processor/PerformEngine.h"
 #include "processor/UiEventQueue.h"
@@ -57,8 +58,24 @@ public:
     void syncParametersFromRaw();
     int pullScopeSamples (float* destination, int maxCount) noexcept;
 
-    // The macro's value as last read by the audio thread (0 outside 0..3).
+    // Macros, numbered 0 to 3. Names are read and written under the macro lock;
+    // the audio thread never takes it.
+    juce::String getMacroName (int macro) const;
+    void setMacroName (int macro, const juce::String& name);
+    // The macro's value as last stored, by the audio thread's read of its
+    // parameter or by setMacroValue (0 outside 0..3).
     float getMacroValue (int macro) const noexcept;
+    // Phase 0 opens a host change gesture, 1 moves within it, 2 closes it.
+    void setMacroValue (int macro, float value, int phase);
+    velmora::MacroTarget getMacroTarget (int macro, int target) const;
+    std::array<velmora::MacroTarget, 8> getMacroTargets (int macro) const;
+    bool macroHasTargets (int macro) const;
+    void randomiseMacro (int macro, float amount);
+    void randomiseMacros (float amount);
+    void resetMacros();
+
+    // Names and carried targets, values and their reload flags: for state and preset loads.
+    velmora::MacroBank& getMacroBank() noexcept { return macros; }
 
     // Playing from the editor: each call queues one event for the next block
     // (dropped when the queue is full). Notes are clamped to 0..127.
@@ -151,21 +168,20 @@ private:
     void handleNoteOff (int note) noexcept;
     void playCommand (const velmora::HeldNotes::VoiceCommand& command) noexcept;
     bool drivenByPerformEngine() const noexcept;
-    void readMacroValues() noexcept;
     void renderWithEvents (juce::AudioBuffer<float>& buffer, const velmora::PerformEvent* events, int numEvents,
                            const juce::MidiBuffer& midi) noexcept;
     void applyPerformEvent (const velmora::PerformEvent& event) noexcept;
     void handleMidiMessage (const std::uint8_t* data, int numBytes) noexcept;
     void updateCpuLoad (std::int64_t startTicks, int numSamples) noexcept;
 
+    // The engine's voice reads the macro values, so the macros come first.
+    velmora::MacroBank macros;
     velmora::dsp::SynthEngine engine;
     velmora::PerformEngine performEngine;
 
     std::vector<juce::RangedAudioParameter*> parameterTable;
     std::vector<std::atomic<float>*> rawValues;
     std::atomic<float>* tempoParameter = nullptr;
-    std::array<juce::RangedAudioParameter*, 4> macroParameters {};
-    std::array<std::atomic<float>*, 4> macroRawValues {};
     std::atomic<float>* legatoValue = nullptr;
     velmora::PerformParameters performParameters;
 
@@ -173,8 +189,6 @@ private:
     velmora::MidiLearn midiLearn;
     UiEventQueue eventQueue;
 
-    std::array<std::atomic<float>, 4> macroValues {};
-    std::array<std::atomic<bool>, 4> macroDirty {};
     std::atomic<bool> resetRequested { false };
     std::atomic<bool> suppressDirty { false };
     DirtyTracker dirtyTracker { *this };

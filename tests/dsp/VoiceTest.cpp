@@ -614,7 +614,8 @@ TEST (VoiceRealTime, RenderAndNoteHandlingDoNotAllocate)
     struct Setting { const char* id; std::atomic<float>* value; };
     std::vector<Setting> settings;
     for (auto id : { "drivePosition", "subRouting", "feedbackPosition", "filterModel", "driveMode", "mbdEnable", "modFxEnable",
-                     "postEqEnable", "lfo1Shape", "lfo1Sync", "ampEnvCurve", "filterCutoff", "octave" })
+                     "postEqEnable", "lfo1Shape", "lfo1Sync", "ampEnvCurve", "filterCutoff", "octave", "mod2Source",
+                     "matrix2Mode", "matrix2Curve", "mod2Target1Dest", "mod2Target1Depth", "oscRelation" })
         settings.push_back ({ id, p.rawValue (id) });
     auto set = [&] (const char* id, float v) {
         for (auto& s : settings)
@@ -646,6 +647,14 @@ TEST (VoiceRealTime, RenderAndNoteHandlingDoNotAllocate)
         set ("ampEnvCurve", (float) (block % 3));
         set ("filterCutoff", 200.0f + 100.0f * (float) block);
         set ("octave", (float) (block % 5));
+        // Routes of every mode onto destinations that override, add or carry over.
+        set ("mod2Source", (float) (block % 17));
+        set ("matrix2Mode", (float) (block % 4));
+        set ("matrix2Curve", (float) ((block / 4) % 2));
+        set ("mod2Target1Dest", (float) ((block * 7) % 59));
+        set ("mod2Target1Depth", 0.7f);
+        set ("oscRelation", (float) ((block / 9) % 3));
+        rig.macros.set (block % 4, (float) (block % 5) / 4.0f);
         voice.modWheel.store ((float) (block % 10) / 10.0f);
         voice.tempoBpm = 90.0f + (float) block;
 

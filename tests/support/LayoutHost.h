@@ -9,7 +9,12 @@ namespace velmora::test
 class LayoutHost final : public juce::AudioProcessor
 {
 public:
-    LayoutHost() : tree (*this, nullptr, "PARAMS", VelmoraAudioProcessor::createParameterLayout()) {}
+    LayoutHost() : LayoutHost (VelmoraAudioProcessor::createParameterLayout()) {}
+    // Any other layout, for code that must cope with parameters missing.
+    explicit LayoutHost (juce::AudioProcessorValueTreeState::ParameterLayout layout)
+        : tree (*this, nullptr, "PARAMS", std::move (layout))
+    {
+    }
 
     const juce::String getName() const override { return "LayoutHost"; }
     void prepareToPlay (double, int) override {}

@@ -26,7 +26,8 @@ public:
     std::vector<float> traceSnapshot (int element, int numSamples);
 
     PlainParameterSource parameters;
-    velmora::dsp::Voice voice { &parameters, nullptr };
+    velmora::dsp::MacroValues macros;
+    velmora::dsp::Voice voice { &parameters, &macros };
     const double sampleRate;
     const int maximumBlockSize;
 

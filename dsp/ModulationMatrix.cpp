@@ -1,0 +1,102 @@
+#include "dsp/ModulationMatrix.h"
+
+namespace velmora::dsp
+{
+
+namespace
+{
+bool isBipolar (int source) noexcept
+{
+    return source == modsource::lfo1 || source == modsource::noteRandom || source == modsource::smoothRandom
+           || source == modsource::beatPhase;
+}
+} // namespace
+
+void evaluateModulationRoutes (const std::array<ModulationRoute, numModulationRoutes>& routes,
+                               const std::array<float, modsource::count>& sources,
+                               ModulationSums& sums,
+                               AbsoluteOverrides& overrides,
+                               std::array<float, numMatrixSlots>& slotSums) noexcept
+{
+    sums.clear();
+    overrides.clear();
+    slotSums.fill (0.0f);
+
+    for (size_t r = 0; r < routes.size(); ++r)
+    {
+        const auto& route = routes[r];
+        if (route.source == modsource::off)
+            continue;
+
+        // A source the table does not know reads as 0.
+        const bool known = route.source > modsource::off && route.source < modsource::count;
+        float value = known ? sources[(size_t) route.source] : 0.0f;
+        const int mode = route.mode >= modmode::up && route.mode <= modmode::absolute ? route.mode : modmode::up;
+
+        // "bidir" swings a unipolar source both ways; the other modes fold a
+        // bipolar source into 0..1.
+        if (mode == modmode::bidir)
+        {
+            if (! isBipolar (route.source))
+                value = 2.0f * value - 1.0f;
+        }
+        else if (isBipolar (route.source))
+        {
+            value = (value + 1.0f) * 0.5f;
+        }
+
+        if (route.curve == 1)
+            value *= std::abs (value); // signed square
+
+        float slotSum = 0.0f;
+        for (const auto& target : route.targets)
+        {
+            if (target.destination == moddest::off || target.depth == 0.0f)
+                continue;
+
+            float amount = value * target.depth;
+            if (mode == modmode::absolute)
+            {
+                slotSum += value;
+                if (overrides.set (target.destination, value))
+                    continue;
+            }
+            else if (mode == modmode::down)
+            {
+                amount = -amount;
+            }
+
+            slotSum += amount;
+            sums.add (target.destination, amount, value);
+        }
+
+        if (r < (size_t) numMatrixSlots)
+            slotSums[r] = slotSum;
+    }
+}
+
+void applyCloneRule (ModulationSums& sums, AbsoluteOverrides& overrides) noexcept
+{
+    auto& amount = sums.amount;
+    auto follow = [&] (int oscillator2, int oscillator1, bool withOverride) {
+        amount[(size_t) oscillator2] = amount[(size_t) oscillator1];
+        if (withOverride)
+            overrides.copy (oscillator1, oscillator2);
+    };
+
+    follow (moddest::osc2Dcw, moddest::osc1Dcw, true);
+    follow (moddest::osc2Pw, moddest::osc1Pw, true);
+    follow (moddest::osc2Level, moddest::osc1Level, true);
+    follow (moddest::osc2Semi, moddest::osc1Semi, false);
+    follow (moddest::osc2Fine, moddest::osc1Fine, false);
+    for (int stage = 0; stage < 4; ++stage)
+        follow (moddest::osc2DcwAttack + stage, moddest::osc1DcwAttack + stage, false);
+
+    for (int d : { moddest::osc2Phase, moddest::osc2Detune, moddest::osc2DetuneHz, moddest::drift, moddest::reeseBeat,
+                   moddest::reeseSpread })
+        amount[(size_t) d] = 0.0f;
+    overrides.isSet[moddest::osc2Detune] = false;
+    overrides.isSet[moddest::osc2DetuneHz] = false;
+}
+
+} // namespace velmora::dsp

@@ -1,0 +1,92 @@
+#include "dsp/VoiceFilter.h"
+
+#include "dsp/Fades.h"
+
+namespace velmora::dsp
+{
+
+void VoiceFilter::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 88200.0;
+    fadeLength = samplesFor (0.005, sampleRate);
+    diodeModel.prepare (sampleRate);
+    phaseModel.prepare (sampleRate);
+    updateCutoffCoefficients();
+    updateResonance();
+    reset();
+}
+
+void VoiceFilter::reset() noexcept
+{
+    ladderModel.reset();
+    diodeModel.reset();
+    stateModel.reset();
+    phaseModel.reset();
+    previous = current;
+    remaining = 0;
+    pending = false;
+}
+
+void VoiceFilter::setCutoff (float hz) noexcept
+{
+    if (std::abs (hz - cutoff) < 0.001f)
+        return;
+    cutoff = hz;
+    updateCutoffCoefficients();
+}
+
+void VoiceFilter::setResonance (float r) noexcept
+{
+    r = std::clamp (r, 0.0f, 1.0f);
+    if (std::abs (r - resonance) < 1.0e-6f)
+        return;
+    resonance = r;
+    updateResonance();
+}
+
+void VoiceFilter::updateCutoffCoefficients() noexcept
+{
+    const double hz = std::clamp ((double) cutoff, 20.0, 0.45 * sampleRate);
+    const auto c = OnePoleCoefficients::fromWarpedCutoff ((float) std::tan (3.14159265358979323846 * hz / sampleRate));
+    ladderModel.setCoefficients (c);
+    diodeModel.setCoefficients (c);
+    stateModel.setCoefficients (c);
+    phaseModel.setCentre ((float) hz);
+}
+
+void VoiceFilter::updateResonance() noexcept
+{
+    ladderModel.setResonance (resonance);
+    diodeModel.setResonance (resonance);
+    stateModel.setResonance (resonance);
+    phaseModel.setResonance (resonance);
+}
+
+void VoiceFilter::requestModel (int model) noexcept
+{
+    if (model == current)
+    {
+        pending = false;
+        return;
+    }
+    if (remaining <= 0)
+    {
+        previous = current;
+        current = model;
+        remaining = fadeLength;
+    }
+    else
+    {
+        pending = true;
+        pendingModel = model;
+    }
+}
+
+void VoiceFilter::snapModel (int model) noexcept
+{
+    current = previous = model;
+    remaining = 0;
+    pending = false;
+}
+
+} // namespace velmora::dsp
