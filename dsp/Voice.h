@@ -12,6 +12,7 @@
 #include "dsp/PostEq.h"
 #include "dsp/SubOscillator.h"
 #include "dsp/RandomWalk.h"
+#include "dsp/SaturationStage.h"
 #include "dsp/VoiceDelayLine.h"
 #include "dsp/VoiceFilter.h"
 #include "dsp/VoiceParameterSource.h"
