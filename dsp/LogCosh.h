@@ -18,8 +18,10 @@ inline double logCosh (double z) noexcept
 
     if (magnitude < 0.1)
     {
-        const double s = z * z; // the next term, 5461 z^14 / 6081075, is below 1e-17 here
-        return s * (1.0 / 2.0 + s * (-1.0 / 12.0 + s * (1.0 / 45.0 + s * (-17.0 / 2520.0 + s * (31.0 / 14175.0 + s * (-691.0 / 935550.0))))));
+        // The next term, 5461 z^14 / 6081075, is below 1e-17 here.
+        const double s = z * z;
+        return s * (1.0 / 2.0 + s * (-1.0 / 12.0 + s * (1.0 / 45.0 + s * (-17.0 / 2520.0
+                    + s * (31.0 / 14175.0 + s * (-691.0 / 935550.0))))));
     }
 
     // Beyond 19 the last term is below the rounding of the first two.

@@ -99,7 +99,8 @@ public:
 
         const auto [lowBand, rest] = lowSplitter.split (x);
         const auto [midBand, highBand] = highSplitter.split (rest);
-        const float driven = shapers[low].process (lowBand) + shapers[mid].process (midBand) + shapers[high].process (highBand);
+        const float driven = shapers[low].process (lowBand) + shapers[mid].process (midBand)
+                             + shapers[high].process (highBand);
         return x + (driven - x) * mix;
     }
 

@@ -64,10 +64,12 @@ TEST (BandSplitter, EachSplitSumsToAnAllPassAndCrossesAtMinusSixDb)
     for (float crossover : { 60.0f, 200.0f, 600.0f, 800.0f, 2200.0f, 8000.0f })
     {
         auto sum = splitterAt (crossover), low = splitterAt (crossover), high = splitterAt (crossover);
-        const FrequencyResponse summed (velmora::test::impulseResponse ([&] (float x) { const auto b = sum.split (x); return b.low + b.high; }, responseLength),
-                                        rate2x, responseOrder);
-        const FrequencyResponse lows (velmora::test::impulseResponse ([&] (float x) { return low.split (x).low; }, responseLength), rate2x, responseOrder);
-        const FrequencyResponse highs (velmora::test::impulseResponse ([&] (float x) { return high.split (x).high; }, responseLength), rate2x, responseOrder);
+        auto measure = [] (auto process) {
+            return FrequencyResponse (velmora::test::impulseResponse (process, responseLength), rate2x, responseOrder);
+        };
+        const auto summed = measure ([&] (float x) { const auto b = sum.split (x); return b.low + b.high; });
+        const auto lows = measure ([&] (float x) { return low.split (x).low; });
+        const auto highs = measure ([&] (float x) { return high.split (x).high; });
 
         EXPECT_LT (summed.largestDeviationDb (10.0, 40000.0), 0.01) << crossover << " Hz: the bands add back to a flat response";
         // Fourth-order Linkwitz-Riley: both sides 6 dB down at the crossover,
