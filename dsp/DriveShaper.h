@@ -1,47 +1,201 @@
 #pragma once
 
+#include "dsp/Fades.h"
+#include "dsp/LogCosh.h"
+#include "dsp/SafeClamp.h"
+
+#include <cmath>
+#include <limits>
+
 namespace velmora::dsp
 {
 
-// The drive waveshaper's interface as the render loop drives it. Until the
-// curves are in, it passes the signal through unchanged.
+// The drive waveshaper: "soft" (tanh), "diode" (an asymmetric diode pair
+// solved with two Newton steps) and "fold" (a sine folder). "soft" and "fold"
+// are anti-aliased by their first anti-derivative; a change of curve
+// cross-fades over 5 ms. Runs at twice the host rate.
 class DriveShaper
 {
 public:
-    void prepare (double) noexcept { reset(); }
-    void reset() noexcept {}
+    enum Mode { soft = 0, diode = 1, fold = 2 };
 
-    void setAmountDb (float dB) noexcept { amountDb = dB; }
-    void requestMode (int m) noexcept { mode = m; }
-    void snapMode (int m) noexcept { mode = m; }
+    static constexpr float maxAmountDb = 24.0f;
+
+    void prepare (double sampleRate) noexcept
+    {
+        fadeLength = samplesFor (0.005, sampleRate > 0.0 ? sampleRate : 44100.0);
+        reset();
+    }
+
+    // Back to the current curve alone, with no fade, nothing pending and clear memories.
+    void reset() noexcept
+    {
+        fadingFrom = mode;
+        fadeRemaining = 0;
+        pending = false;
+        previousInput = 0.0f;
+        lastOutput = 0.0f;
+        forgetMemos();
+    }
+
+    // Clamped to 0..24 dB; a move of less than 0.001 dB changes nothing.
+    void setAmountDb (float dB) noexcept
+    {
+        dB = clampOrLow (dB, 0.0f, maxAmountDb);
+        if (std::abs (dB - amountDb) < 0.001f)
+            return;
+        amountDb = dB;
+        gain = std::pow (10.0f, dB / 20.0f);
+        forgetMemos();
+    }
+
+    // Fades to curve m over 5 ms. A request during a fade waits for its end; a
+    // later one replaces it, and one back to the current curve drops it.
+    void requestMode (int m) noexcept
+    {
+        if (m == mode)
+        {
+            pending = false;
+            return;
+        }
+        if (fadeRemaining == 0)
+        {
+            fadingFrom = mode;
+            mode = m;
+            fadeRemaining = fadeLength;
+            return;
+        }
+        pendingMode = m;
+        pending = true;
+    }
+
+    // Takes curve m at once, dropping any fade (at a note start).
+    void snapMode (int m) noexcept
+    {
+        mode = fadingFrom = m;
+        fadeRemaining = 0;
+        pending = false;
+    }
+
     int getMode() const noexcept { return mode; }
     float getAmountDb() const noexcept { return amountDb; }
+    bool isFading() const noexcept { return fadeRemaining > 0; }
 
-    float process (float x) noexcept { return x; }
-
-private:
-    float amountDb = 0.0f;
-    int mode = 0;
-};
-
-// The "character" saturation stage; passes the signal through until built.
-class SaturationStage
-{
-public:
-    void set (float driveAmount, float biasAmount) noexcept
+    float process (float x) noexcept
     {
-        drive = driveAmount;
-        bias = biasAmount;
-    }
-    void reset() noexcept {}
-    float getDrive() const noexcept { return drive; }
-    float getBias() const noexcept { return bias; }
+        float y = shape (mode, x);
 
-    float process (float x) noexcept { return x; }
+        if (fadeRemaining > 0)
+        {
+            const float outgoing = shape (fadingFrom, x);
+            const float m = 1.0f - (float) fadeRemaining / (float) fadeLength;
+            y = outgoing * (1.0f - m) + y * m;
+            // Two curves a quarter cycle apart must not step the output.
+            y = std::fmin (std::fmax (y, lastOutput - maxFadeStep), lastOutput + maxFadeStep);
+
+            if (--fadeRemaining == 0)
+            {
+                if (pending && pendingMode != mode)
+                {
+                    fadingFrom = mode;
+                    mode = pendingMode;
+                    fadeRemaining = fadeLength;
+                }
+                pending = false;
+            }
+        }
+
+        previousInput = x;
+        lastOutput = y;
+        return y;
+    }
+
+    // One curve's value for input x, anti-aliased against the previous input.
+    // At 0 dB every curve passes the signal; an unknown curve always does.
+    float shape (int curve, float x) noexcept
+    {
+        if (gain <= 1.000001f)
+            return x;
+
+        switch (curve)
+        {
+            case soft:  return softCurve (x);
+            case diode: return diodeCurve (x);
+            case fold:  return foldCurve (x);
+            default:    return x;
+        }
+    }
 
 private:
-    float drive = 0.0f;
-    float bias = 0.0f;
+    static constexpr float maxFadeStep = 0.3f;
+
+    // tanh(a x) / a through its anti-derivative ln(cosh(a x)) / a^2.
+    float softCurve (float x) noexcept
+    {
+        const double a = gain;
+        const double u = a * x;
+        const double v = a * previousInput;
+        if (std::abs (u - v) < 0.001)
+            return (float) (std::tanh (u) / a);
+
+        // The previous sample's value is this one's lower end.
+        const double lowerEnd = v == softMemo.argument ? softMemo.value : logCosh (v);
+        const double upperEnd = logCosh (u);
+        softMemo = { u, upperEnd };
+        return (float) ((upperEnd - lowerEnd) / (a * (u - v)));
+    }
+
+    // A diode pair in series with a resistor: two Newton steps from s = z on
+    // s - z + 0.1 (e^(s / 0.026) - 0.7 e^(-s / 0.026)) = 0. The exponent limit
+    // keeps each step finite; a loud input is then only nudged toward zero.
+    float diodeCurve (float x) const noexcept
+    {
+        const float z = gain * x * 0.5f;
+        float s = z;
+        for (int step = 0; step < 2; ++step)
+        {
+            const float c = std::exp (std::fmin (std::fmax (s * 38.461536f, -30.0f), 30.0f));
+            const float d = 0.7f / c;
+            s -= (0.1f * (c - d) + (s - z)) / (3.8461537f * (c + d) + 1.0f);
+        }
+        return 2.0f / gain * s * 0.9f;
+    }
+
+    // 0.7 sin(b x), b = 6 (a - 1) + 1, through its anti-derivative.
+    float foldCurve (float x) noexcept
+    {
+        const double b = ((double) gain - 1.0) * 6.0 + 1.0;
+        const double u = b * x;
+        const double v = b * previousInput;
+        if (std::abs (u - v) < 1.0e-4)
+            return (float) (0.7 * std::sin (u));
+
+        const double lowerEnd = v == foldMemo.argument ? foldMemo.value : std::cos (v);
+        const double upperEnd = std::cos (u);
+        foldMemo = { u, upperEnd };
+        return (float) (0.7 * (lowerEnd - upperEnd) / (u - v));
+    }
+
+    // The last anti-derivative evaluated, reused as the next sample's lower end.
+    struct Memo
+    {
+        double argument = std::numeric_limits<double>::quiet_NaN();
+        double value = 0.0;
+    };
+
+    void forgetMemos() noexcept { softMemo = foldMemo = Memo {}; }
+
+    int mode = soft;
+    int fadingFrom = soft;
+    float amountDb = 0.0f;
+    float gain = 1.0f;
+    float previousInput = 0.0f;
+    float lastOutput = 0.0f;
+    int fadeLength = 1;
+    int fadeRemaining = 0;
+    int pendingMode = soft;
+    bool pending = false;
+    Memo softMemo, foldMemo;
 };
 
 } // namespace velmora::dsp

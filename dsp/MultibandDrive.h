@@ -1,17 +1,48 @@
 #pragma once
 
+#include "dsp/BandSplitter.h"
+#include "dsp/DriveShaper.h"
+#include "dsp/SafeClamp.h"
+
+#include <array>
+#include <cmath>
+
 namespace velmora::dsp
 {
 
-// The three-band drive's interface as the render loop drives it. Until the
-// band splitters and shapers are in, it passes the signal through unchanged.
+// Three-band drive for one channel: two crossovers split low, mid and high,
+// each band goes through its own drive shaper (no makeup: the curves keep
+// unity slope at zero and clip lower as the amount rises), and the sum mixes
+// with the dry signal. Runs at twice the host rate.
 class MultibandDrive
 {
 public:
     enum Band { low = 0, mid = 1, high = 2 };
 
-    void prepare (double) noexcept { reset(); }
-    void reset() noexcept {}
+    MultibandDrive() noexcept
+    {
+        lowSplitter.setFrequency (lowCrossover);
+        highSplitter.setFrequency (highCrossover);
+    }
+
+    void prepare (double sampleRate) noexcept
+    {
+        const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
+        lowSplitter.prepare (rate);
+        highSplitter.prepare (rate);
+        for (auto& shaper : shapers)
+            shaper.prepare (rate);
+        reset();
+    }
+
+    // Clears the crossovers; each band shaper keeps its curve with nothing fading.
+    void reset() noexcept
+    {
+        lowSplitter.clear();
+        highSplitter.clear();
+        for (auto& shaper : shapers)
+            shaper.reset();
+    }
 
     // Switching off clears the bands.
     void setEnabled (bool shouldBeEnabled) noexcept
@@ -22,17 +53,65 @@ public:
     }
     bool isEnabled() const noexcept { return enabled; }
 
-    void setMix (float m) noexcept { mix = m; }
+    void setMix (float m) noexcept
+    {
+        m = clampOrLow (m, 0.0f, 1.0f);
+        if (std::abs (m - mix) >= 1.0e-6f)
+            mix = m;
+    }
     float getMix() const noexcept { return mix; }
-    void setCrossovers (float, float) noexcept {}
-    void setBandAmountDb (int, float) noexcept {}
-    void requestBandMode (int, int) noexcept {}
 
-    float process (float x) noexcept { return x; }
+    void setCrossovers (float lowHz, float highHz) noexcept
+    {
+        if (std::abs (lowHz - lowCrossover) >= 1.0e-6f)
+        {
+            lowCrossover = lowHz;
+            lowSplitter.setFrequency (lowHz);
+        }
+        if (std::abs (highHz - highCrossover) >= 1.0e-6f)
+        {
+            highCrossover = highHz;
+            highSplitter.setFrequency (highHz);
+        }
+    }
+    float getCrossover (int splitter) const noexcept
+    {
+        return splitter == 0 ? lowSplitter.getFrequency() : highSplitter.getFrequency();
+    }
+
+    void setBandAmountDb (int band, float dB) noexcept { shapers[(size_t) band].setAmountDb (dB); }
+
+    // A band's curve fades like the main drive's, only when its choice changes.
+    void requestBandMode (int band, int mode) noexcept
+    {
+        auto& selected = selectedModes[(size_t) band];
+        if (mode == selected)
+            return;
+        selected = mode;
+        shapers[(size_t) band].requestMode (mode);
+    }
+    const DriveShaper& bandShaper (int band) const noexcept { return shapers[(size_t) band]; }
+
+    float process (float x) noexcept
+    {
+        if (! enabled || mix <= 0.0f)
+            return x;
+
+        const auto [lowBand, rest] = lowSplitter.split (x);
+        const auto [midBand, highBand] = highSplitter.split (rest);
+        const float driven = shapers[low].process (lowBand) + shapers[mid].process (midBand)
+                             + shapers[high].process (highBand);
+        return x + (driven - x) * mix;
+    }
 
 private:
     bool enabled = false;
     float mix = 1.0f;
+    float lowCrossover = 200.0f;
+    float highCrossover = 2200.0f;
+    BandSplitter lowSplitter, highSplitter;
+    std::array<DriveShaper, 3> shapers;
+    std::array<int, 3> selectedModes {};
 };
 
 } // namespace velmora::dsp

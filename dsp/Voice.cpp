@@ -839,10 +839,11 @@ void Voice::updateDriveSettings() noexcept
         chainB[ch].drive.setAmountDb (amountDb);
     }
 
+    // The makeup follows the amount the shapers actually apply.
     float makeup = 1.0f;
-    if (autoMakeup && driveDb > 0.01f)
+    if (autoMakeup && amountDb > 0.01f)
     {
-        const float makeupDb = makeupFactor (chainA[0].drive.getMode()) * driveDb;
+        const float makeupDb = makeupFactor (chainA[0].drive.getMode()) * amountDb;
         if (makeupDb != lastMakeupDb)
         {
             lastMakeupDb = makeupDb;

@@ -13,6 +13,7 @@
 #include "dsp/PostEq.h"
 #include "dsp/SubOscillator.h"
 #include "dsp/RandomWalk.h"
+#include "dsp/SaturationStage.h"
 #include "dsp/VoiceDelayLine.h"
 #include "dsp/VoiceFilter.h"
 #include "dsp/VoiceParameterSource.h"

@@ -1,16 +1,29 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <vector>
+
 namespace velmora::dsp
 {
 
-// The modulation effect's interface as the render loop drives it. Until the
-// delay line is in, it passes the signal through and holds no tail.
+// The voice's modulation effect for one channel: "chorus" and "flanger" on a
+// short modulated delay line, "phaser" as four swept first-order all-passes.
+// A peak follower of input and output tells the voice that a tail still rings.
+// Runs at the host rate.
 class VoiceDelayLine
 {
 public:
-    void prepare (double) {}
-    void reset() noexcept {}
-    void setPhaseOffset (float) noexcept {}
+    enum Mode { chorus = 0, flanger = 1, phaser = 2 };
+
+    // Allocates the delay line for the rate (44100 when 0 or less), then resets.
+    void prepare (double sampleRate);
+
+    // Clears the delay line, the phaser, the LFO phase, the tone memory and the level.
+    void reset() noexcept;
+
+    // The LFO's fixed phase offset in radians: the right unit runs a quarter cycle ahead.
+    void setPhaseOffset (float radians) noexcept { phaseOffset = radians; }
 
     // Switching off clears the unit.
     void setEnabled (bool shouldBeEnabled) noexcept
@@ -21,19 +34,71 @@ public:
     }
     bool isEnabled() const noexcept { return enabled; }
 
-    void setMode (int) noexcept {}
-    void setRate (float) noexcept {}
-    void setDepth (float) noexcept {}
-    void setFeedback (float) noexcept {}
-    void setMix (float) noexcept {}
+    void setMode (int newMode) noexcept { mode = newMode; }
+    void setRate (float hz) noexcept;
+    void setDepth (float newDepth) noexcept;
+    void setFeedback (float newFeedback) noexcept;
+    void setMix (float newMix) noexcept;
 
     // The peak follower that keeps the voice rendering while the effect rings.
-    float getLevel() const noexcept { return 0.0f; }
+    float getLevel() const noexcept { return level; }
+    int getBufferSize() const noexcept { return (int) buffer.size(); }
 
-    float process (float x) noexcept { return x; }
+    float process (float x) noexcept;
+
+    // The phaser's all-pass chain for LFO value s (-1..1), plus the dry input.
+    float processPhaser (float x, float s) noexcept;
+
+    // The line read `delaySamples` behind the write position, linearly
+    // interpolated; the delay is clamped to the line's length.
+    float readDelayed (float delaySamples) const noexcept;
 
 private:
+    struct AllPassStage
+    {
+        float coefficient = 0.0f;
+        float lastInput = 0.0f;
+        float lastOutput = 0.0f;
+
+        float process (float u) noexcept
+        {
+            const float y = lastInput - coefficient * u + coefficient * lastOutput;
+            lastInput = u;
+            lastOutput = y;
+            return y;
+        }
+    };
+
+    void write (float x) noexcept
+    {
+        if (buffer.empty())
+            return;
+        buffer[(std::size_t) writeIndex] = x;
+        writeIndex = (writeIndex + 1) & mask;
+    }
+
+    double sampleRate = 44100.0;
     bool enabled = false;
+    int mode = chorus;
+    float rate = 0.6f;
+    float depth = 0.5f;
+    float feedback = 0.0f;
+    float mix = 0.5f;
+
+    double lfoPhase = 0.0;
+    double lfoIncrement = 0.0;
+    float phaseOffset = 0.0f;
+    float level = 0.0f;
+
+    float tone = 0.0f;
+    float toneCoefficient = 1.0f;
+
+    std::vector<float> buffer;
+    int mask = 0;
+    int writeIndex = 0;
+
+    std::array<AllPassStage, 4> stages {};
+    float phaserMemory = 0.0f;
 };
 
 } // namespace velmora::dsp

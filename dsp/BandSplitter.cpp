@@ -1,0 +1,49 @@
+#include "dsp/BandSplitter.h"
+
+#include "dsp/SafeClamp.h"
+
+#include <cmath>
+
+namespace velmora::dsp
+{
+
+void BandSplitter::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    frequency = clampOrLow (frequency, 20.0f, (float) (0.45 * sampleRate));
+    clear();
+    updateCoefficients();
+}
+
+void BandSplitter::setFrequency (float hz) noexcept
+{
+    const float clamped = clampOrLow (hz, 20.0f, (float) (0.45 * sampleRate));
+    if (std::abs (clamped - frequency) < 0.01f)
+        return;
+    frequency = clamped;
+    updateCoefficients();
+}
+
+void BandSplitter::clear() noexcept
+{
+    for (auto& section : lowPass)
+        section.clear();
+    for (auto& section : highPass)
+        section.clear();
+}
+
+// Second-order Butterworth low- and high-pass (Q = 1/sqrt 2), sharing their poles.
+void BandSplitter::updateCoefficients() noexcept
+{
+    const double w = 2.0 * 3.14159265358979323846 * frequency / sampleRate;
+    const double cs = std::cos (w);
+    const double alpha = std::sin (w) / std::sqrt (2.0);
+    const double n = 1.0 / (1.0 + alpha);
+    const double a1 = -2.0 * cs * n;
+    const double a2 = (1.0 - alpha) * n;
+
+    lowCoefficients = { (1.0 - cs) * 0.5 * n, (1.0 - cs) * n, (1.0 - cs) * 0.5 * n, a1, a2 };
+    highCoefficients = { (1.0 + cs) * 0.5 * n, -(1.0 + cs) * n, (1.0 + cs) * 0.5 * n, a1, a2 };
+}
+
+} // namespace velmora::dsp

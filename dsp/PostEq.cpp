@@ -1,0 +1,95 @@
+#include "dsp/PostEq.h"
+
+#include "dsp/SafeClamp.h"
+
+#include <algorithm>
+
+namespace velmora::dsp
+{
+
+namespace
+{
+constexpr double twoPi = 6.283185307179586476925;
+
+// Shelves of the published biquad cookbook with shelf slope 1, so
+// alpha = sin(w0) / 2 x sqrt(2).
+BiquadCoefficients shelf (bool high, double sampleRate, double hz, double gainDb) noexcept
+{
+    const double A = std::pow (10.0, gainDb / 40.0);
+    const double w0 = twoPi * hz / sampleRate;
+    const double cs = std::cos (w0);
+    const double alpha = std::sin (w0) / 2.0 * std::sqrt (2.0);
+    const double root = 2.0 * std::sqrt (A) * alpha;
+    const double sign = high ? -1.0 : 1.0; // the high shelf mirrors the low one's cosine terms
+
+    const double a0 = (A + 1.0) + sign * (A - 1.0) * cs + root;
+    const double b0 = A * ((A + 1.0) - sign * (A - 1.0) * cs + root);
+    const double b1 = sign * 2.0 * A * ((A - 1.0) - sign * (A + 1.0) * cs);
+    const double b2 = A * ((A + 1.0) - sign * (A - 1.0) * cs - root);
+    const double a1 = -sign * 2.0 * ((A - 1.0) + sign * (A + 1.0) * cs);
+    const double a2 = (A + 1.0) + sign * (A - 1.0) * cs - root;
+    return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
+}
+} // namespace
+
+void PostEq::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    reset();
+    updateTilt();
+    updateNotch();
+}
+
+void PostEq::reset() noexcept
+{
+    lowShelf.clear();
+    highShelf.clear();
+    notch.clear();
+}
+
+void PostEq::setTilt (float dB) noexcept
+{
+    dB = clampOrLow (dB, -12.0f, 12.0f);
+    if (std::abs (dB - tilt) < 0.001f)
+        return;
+    tilt = dB;
+    updateTilt();
+}
+
+void PostEq::setNotchFrequency (float hz) noexcept
+{
+    hz = clampOrLow (hz, 10.0f, 20000.0f);
+    if (std::abs (hz - notchFrequency) < 0.01f)
+        return;
+    notchFrequency = hz;
+    updateNotch();
+}
+
+void PostEq::setNotchDepth (float newDepth) noexcept
+{
+    newDepth = clampOrLow (newDepth, 0.0f, 1.0f);
+    if (std::abs (newDepth - notchDepth) < 0.001f)
+        return;
+    notchDepth = newDepth;
+    updateNotch();
+}
+
+void PostEq::updateTilt() noexcept
+{
+    const double top = 0.45 * sampleRate;
+    lowShelfCoefficients = shelf (false, sampleRate, std::min (200.0, top), -tilt);
+    highShelfCoefficients = shelf (true, sampleRate, std::min (2500.0, top), tilt);
+}
+
+// A peaking section of the same cookbook at -18 x depth dB, Q 4.
+void PostEq::updateNotch() noexcept
+{
+    const double A = std::pow (10.0, -18.0 * notchDepth / 40.0);
+    const double w0 = twoPi * std::clamp ((double) notchFrequency, 10.0, 0.45 * sampleRate) / sampleRate;
+    const double alpha = std::sin (w0) * 0.125;
+    const double n = 1.0 / (1.0 + alpha / A);
+    const double b1 = -2.0 * std::cos (w0) * n;
+    notchCoefficients = { (1.0 + alpha * A) * n, b1, (1.0 - alpha * A) * n, b1, (1.0 - alpha / A) * n };
+}
+
+} // namespace velmora::dsp

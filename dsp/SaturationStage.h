@@ -1,0 +1,89 @@
+#pragma once
+
+#include "dsp/LogCosh.h"
+#include "dsp/SafeClamp.h"
+
+#include <cmath>
+#include <limits>
+
+namespace velmora::dsp
+{
+
+// The "character" saturation: a biased tanh, shifted and scaled so that it
+// passes through 0 with slope 1 and bends asymmetrically, anti-aliased by its
+// first anti-derivative. With a drive of 1e-4 or less it passes the signal.
+class SaturationStage
+{
+public:
+    void set (float driveAmount, float biasAmount) noexcept
+    {
+        const float k = clampOrLow (driveAmount, 0.0f, std::numeric_limits<float>::max());
+        const float b = clampOrLow (biasAmount, 0.0f, std::numeric_limits<float>::max());
+        if (k == drive && b == bias)
+            return;
+
+        drive = k;
+        bias = b;
+        enabled = k > 1.0e-4f;
+        if (enabled)
+        {
+            const double bk = (double) b * k;
+            const double coshBk = std::cosh (bk);
+            offset = std::tanh (bk);
+            scale = coshBk * coshBk / k;
+        }
+        memo = Memo {};
+    }
+
+    void reset() noexcept
+    {
+        previousInput = 0.0f;
+        memo = Memo {};
+    }
+
+    float getDrive() const noexcept { return drive; }
+    float getBias() const noexcept { return bias; }
+    bool isEnabled() const noexcept { return enabled; }
+
+    float process (float x) noexcept
+    {
+        const double p = previousInput;
+        previousInput = x;
+        if (! enabled)
+            return x;
+
+        const double k = drive;
+        const double b = bias;
+        if (std::abs (x - p) < 0.001)
+            return (float) ((std::tanh ((b + x) * k) - offset) * scale);
+
+        const double lowerEnd = p == memo.argument ? memo.value : antiDerivative (p);
+        const double upperEnd = antiDerivative (x);
+        memo = { (double) x, upperEnd };
+        return (float) ((upperEnd - lowerEnd) / (x - p));
+    }
+
+private:
+    double antiDerivative (double z) const noexcept
+    {
+        const double k = drive;
+        return (logCosh ((bias + z) * k) / k - offset * z) * scale;
+    }
+
+    // The last anti-derivative evaluated, reused as the next sample's lower end.
+    struct Memo
+    {
+        double argument = std::numeric_limits<double>::quiet_NaN();
+        double value = 0.0;
+    };
+
+    float drive = 0.0f;
+    float bias = 0.0f;
+    bool enabled = false;
+    double offset = 0.0;
+    double scale = 1.0;
+    float previousInput = 0.0f;
+    Memo memo;
+};
+
+} // namespace velmora::dsp

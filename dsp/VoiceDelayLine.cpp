@@ -1,0 +1,166 @@
+#include "dsp/VoiceDelayLine.h"
+
+#include "dsp/SafeClamp.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora::dsp
+{
+
+namespace
+{
+constexpr double twoPi = 6.283185307179586476925;
+
+// The peak follower loses 0.5 % per sample: from full scale it needs about
+// 2300 samples of silence to reach the voice's 1e-5 threshold.
+constexpr float levelDecay = 0.995f;
+
+// The phaser's four stages sit at these multiples of its swept centre.
+constexpr std::array<float, 4> phaserStageRatios { 0.5f, 0.85f, 1.2f, 1.6f };
+} // namespace
+
+void VoiceDelayLine::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+
+    // 40 ms and four samples of interpolation room, to the next power of two
+    // so that indices wrap with a mask. The factor is the single-precision
+    // value just above 0.04, so 44100 Hz needs 1765 + 4 samples.
+    const int needed = (int) std::ceil (sampleRate * 0.0400000028) + 4;
+    int size = 1;
+    while (size < needed)
+        size *= 2;
+    buffer.assign ((size_t) size, 0.0f);
+    mask = size - 1;
+
+    toneCoefficient = (float) (1.0 - std::exp (-twoPi * 4000.0 / sampleRate));
+    lfoIncrement = twoPi * rate / sampleRate;
+    reset();
+}
+
+void VoiceDelayLine::reset() noexcept
+{
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
+    writeIndex = 0;
+    for (auto& stage : stages)
+        stage = AllPassStage {};
+    phaserMemory = 0.0f;
+    lfoPhase = 0.0;
+    tone = 0.0f;
+    level = 0.0f;
+}
+
+void VoiceDelayLine::setRate (float hz) noexcept
+{
+    hz = clampOrLow (hz, 0.05f, 8.0f);
+    if (std::abs (hz - rate) < 1.0e-6f)
+        return;
+    rate = hz;
+    lfoIncrement = twoPi * rate / sampleRate;
+}
+
+void VoiceDelayLine::setDepth (float newDepth) noexcept
+{
+    newDepth = clampOrLow (newDepth, 0.0f, 1.0f);
+    if (std::abs (newDepth - depth) >= 1.0e-6f)
+        depth = newDepth;
+}
+
+void VoiceDelayLine::setFeedback (float newFeedback) noexcept
+{
+    newFeedback = clampOrLow (newFeedback, 0.0f, 0.95f);
+    if (std::abs (newFeedback - feedback) >= 1.0e-6f)
+        feedback = newFeedback;
+}
+
+void VoiceDelayLine::setMix (float newMix) noexcept
+{
+    newMix = clampOrLow (newMix, 0.0f, 1.0f);
+    if (std::abs (newMix - mix) >= 1.0e-6f)
+        mix = newMix;
+}
+
+float VoiceDelayLine::process (float x) noexcept
+{
+    if (! enabled || mix <= 0.0f)
+    {
+        level *= levelDecay;
+        return x;
+    }
+
+    level = std::max (level * levelDecay, std::abs (x));
+
+    const float s = (float) std::sin (lfoPhase + phaseOffset);
+    lfoPhase += lfoIncrement;
+    if (lfoPhase >= twoPi)
+        lfoPhase -= twoPi;
+
+    float wet = 0.0f;
+    switch (mode)
+    {
+        case chorus:
+        {
+            const float delayMs = depth * 8.0f * s + 18.0f;
+            wet = readDelayed (delayMs * 0.001f * (float) sampleRate);
+            write (x);
+            // Darkened and gently rounded, so the doubled voice sits behind the dry one.
+            tone += (wet - tone) * toneCoefficient;
+            wet = std::tanh (tone * 1.2f) * 0.85f;
+            break;
+        }
+        case flanger:
+        {
+            const float delayMs = depth * 3.5f * s + 4.0f;
+            wet = readDelayed (delayMs * 0.001f * (float) sampleRate);
+            // The saturated feedback keeps the line within 1 + |x| at any setting.
+            write (std::tanh (wet * feedback) + x);
+            break;
+        }
+        case phaser:
+            wet = processPhaser (x, s);
+            break;
+        default:
+            break;
+    }
+
+    const float y = x + (wet - x) * mix;
+    level = std::max (level, std::abs (y));
+    return y;
+}
+
+float VoiceDelayLine::processPhaser (float x, float s) noexcept
+{
+    // About 867 Hz at the middle of the sweep, up to 3.5 times either way.
+    const double centre = std::exp (depth * 1.245 * s + 6.765);
+    const double top = 0.45 * sampleRate;
+
+    float u = feedback * phaserMemory + x;
+    for (size_t i = 0; i < stages.size(); ++i)
+    {
+        const double f = std::clamp (centre * phaserStageRatios[i], 20.0, top);
+        const double t = std::tan (3.14159265358979323846 * f / sampleRate);
+        stages[i].coefficient = (float) ((1.0 - t) / (1.0 + t));
+        u = stages[i].process (u);
+    }
+    phaserMemory = u;
+    return u + x;
+}
+
+float VoiceDelayLine::readDelayed (float delaySamples) const noexcept
+{
+    if (buffer.empty())
+        return 0.0f;
+
+    const int size = (int) buffer.size();
+    const double d = clampOrLow (delaySamples, 0.0f, (float) (size - 1));
+    const double position = writeIndex - d;
+    const double whole = std::floor (position);
+    const int i = (int) whole;
+    const int index = (size + i % size) & mask;
+    const float a = buffer[(size_t) index];
+    const float b = buffer[(size_t) ((index + 1) & mask)];
+    return a + (b - a) * (float) (position - whole);
+}
+
+} // namespace velmora::dsp
