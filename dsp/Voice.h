@@ -41,9 +41,6 @@ public:
     static constexpr int modulationSnapshotSize = 26;
     static constexpr int minimumChunkLength = 64;
 
-    // The oscillators, sub and noise feed the render loop.
-    static constexpr bool soundSourcesBuilt = true;
-
     // Seeds of the voice's random generators (the drift walk has its own), set
     // by prepare and reset.
     static constexpr juce::int64 noteRandomSeed = 85622289;

@@ -565,9 +565,6 @@ TEST (VoiceRender, IdleVoiceAndEmptyCallsLeaveTheBufferUntouched)
 
 TEST (VoiceRender, NoteStartFromSilenceIsDeclicked)
 {
-    if constexpr (! Voice::soundSourcesBuilt)
-        GTEST_SKIP() << "the voice has no sound sources yet";
-
     VoiceRig rig;
     rig.parameters.set ("ampAttack", 0.001f);
     rig.parameters.set ("subLevel", -6.0f);
@@ -583,9 +580,6 @@ TEST (VoiceRender, NoteStartFromSilenceIsDeclicked)
 
 TEST (VoiceRender, OneChannelBufferReceivesTheScaledSumOfBothSides)
 {
-    if constexpr (! Voice::soundSourcesBuilt)
-        GTEST_SKIP() << "the voice has no sound sources yet";
-
     VoiceRig stereo, mono;
     for (auto* rig : { &stereo, &mono })
     {
