@@ -345,7 +345,7 @@ void Knob::commitInlineEdit (const juce::String& text)
 {
     // Text that is no value leaves the value alone; the editor closes anyway.
     if (const auto parsed = velmora::parseValueText (text, getMinimum(), getMaximum()))
-        setValue (*parsed, juce::sendNotificationSync);
+        setValueAsGesture (*parsed);
 
     closeInlineEditor();
 }
@@ -422,12 +422,20 @@ void Knob::pasteValue()
     if (! std::isfinite (value))
         return;
 
-    setValue (juce::jlimit (getMinimum(), getMaximum(), value), juce::sendNotificationSync);
+    setValueAsGesture (juce::jlimit (getMinimum(), getMaximum(), value));
 }
 
 void Knob::resetToDefault()
 {
-    setValue (getDoubleClickReturnValue(), juce::sendNotificationSync);
+    setValueAsGesture (getDoubleClickReturnValue());
+}
+
+void Knob::setValueAsGesture (double value)
+{
+    // The drag notification opens and closes the attached parameter's change
+    // gesture, as the framework does for its own resets.
+    const ScopedDragNotification gesture (*this);
+    setValue (value, juce::sendNotificationSync);
 }
 
 //==============================================================================

@@ -158,6 +158,7 @@ private:
     void closeInlineEditor();
     void pasteValue();
     void resetToDefault();
+    void setValueAsGesture (double value);
     bool flashDeadlinePassed() const noexcept;
 
     const KnobSize size;
