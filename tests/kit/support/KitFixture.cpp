@@ -1,5 +1,6 @@
 #include "kit/support/KitFixture.h"
 
+#include "kit/Clipboard.h"
 #include "kit/SurfacePainter.h"
 #include "kit/Theme.h"
 
@@ -30,6 +31,7 @@ void resetKitGlobals()
 {
     currentTheme() = makeDefaultTheme();
     ambientLight() = {};
+    clipboard::setAccess ({}, {});
 }
 } // namespace
 

@@ -72,6 +72,7 @@ public:
     std::vector<float> values; // normalised, in order
 
     bool balanced() const noexcept { return begins == ends; }
+    void reset() { begins = ends = changesOutsideGesture = 0; values.clear(); }
     bool inGesture() const noexcept { return begins > ends; }
 
 private:
@@ -81,8 +82,8 @@ private:
     juce::AudioProcessorParameter& parameter;
 };
 
-// Base of every kit test: JUCE's GUI side up, the default theme current and
-// the ambient light off before and after each test.
+// Base of every kit test: JUCE's GUI side up, the default theme current, the
+// ambient light off and the system clipboard in use before and after each test.
 class KitTest : public ::testing::Test
 {
 protected:

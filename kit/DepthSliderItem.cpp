@@ -1,0 +1,108 @@
+#include "kit/DepthSliderItem.h"
+
+#include "kit/Typography.h"
+
+#include <cmath>
+
+namespace skelda::widgets
+{
+namespace
+{
+constexpr int rowWidth = 200;
+constexpr int rowHeight = 24;
+constexpr float padding = 8.0f;
+constexpr float thumbDiameter = 10.0f;
+constexpr TextStyle labelStyle = 6;
+} // namespace
+
+// Triggered automatically: a release on the row closes the menu even when
+// the press happened elsewhere (the menu was opened by that press).
+DepthSliderItem::DepthSliderItem (juce::Colour colourToUse, float initialDepth, std::function<void()> dragStart,
+                                  std::function<void (float)> change, std::function<void()> dragEnd)
+    : juce::PopupMenu::CustomComponent (true),
+      colour (colourToUse.isTransparent() ? juce::Colours::white : colourToUse),
+      depth (juce::jlimit (-1.0f, 1.0f, initialDepth)),
+      onDragStart (std::move (dragStart)),
+      onChange (std::move (change)),
+      onDragEnd (std::move (dragEnd))
+{
+    setSize (rowWidth, rowHeight);
+}
+
+juce::String DepthSliderItem::labelFor (float value)
+{
+    const auto percent = static_cast<long> (std::lround (static_cast<double> (value) * 100.0));
+    return (percent >= 0 ? "+" : "") + juce::String (percent) + "%";
+}
+
+DepthSliderItem::Track DepthSliderItem::track() const
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const auto left = bounds.getX() + padding;
+    const auto width = std::max (bounds.getWidth() - 2.0f * padding, 0.0f);
+    const auto half = width / 2.0f;
+    return { left, width, half, left + half, bounds.getY() + padding + std::max (bounds.getHeight() - 2.0f * padding, 0.0f) / 2.0f };
+}
+
+void DepthSliderItem::setDepthFromX (float x)
+{
+    const auto t = track();
+    depth = juce::jlimit (-1.0f, 1.0f, (x - t.centreX) / std::max (t.half, 1.0f));
+    if (onChange != nullptr)
+        onChange (depth);
+    repaint();
+}
+
+void DepthSliderItem::getIdealSize (int& idealWidth, int& idealHeight)
+{
+    idealWidth = rowWidth;
+    idealHeight = rowHeight;
+}
+
+void DepthSliderItem::paint (juce::Graphics& g)
+{
+    const auto t = track();
+    const auto white = juce::Colours::white;
+
+    g.setColour (white.withAlpha (0.18f));
+    g.fillRoundedRectangle (t.left, t.centreY - 1.0f, t.width, 2.0f, 1.0f);
+
+    g.setColour (white.withAlpha (0.35f));
+    g.fillRect (t.centreX - 0.5f, t.centreY - 4.0f, 1.0f, 8.0f);
+
+    const auto thumbX = t.centreX + t.half * depth;
+    g.setColour (colour.withAlpha (dragging ? 1.0f : 0.85f));
+    g.fillRoundedRectangle (std::min (t.centreX, thumbX), t.centreY - 2.0f, std::abs (thumbX - t.centreX), 4.0f, 2.0f);
+
+    g.setColour (colour);
+    g.fillEllipse (juce::Rectangle<float> (thumbDiameter, thumbDiameter).withCentre ({ thumbX, t.centreY }));
+
+    drawText (g, labelStyle, labelFor (depth), getLocalBounds().toFloat(), white.withAlpha (0.8f),
+              juce::Justification::centredRight);
+}
+
+void DepthSliderItem::mouseDown (const juce::MouseEvent& e)
+{
+    dragging = true;
+    if (onDragStart != nullptr)
+        onDragStart();
+    setDepthFromX (e.position.x);
+}
+
+void DepthSliderItem::mouseDrag (const juce::MouseEvent& e)
+{
+    setDepthFromX (e.position.x);
+}
+
+void DepthSliderItem::mouseUp (const juce::MouseEvent&)
+{
+    if (dragging && onDragEnd != nullptr)
+        onDragEnd();
+    dragging = false;
+
+    // Only inside a shown menu is there an item to trigger.
+    if (getParentComponent() != nullptr)
+        triggerMenuItem();
+}
+
+} // namespace skelda::widgets

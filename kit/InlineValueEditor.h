@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace skelda::widgets::inline_value_editor
+{
+
+// What an inline editor shows and whom it tells. Colours left empty come
+// from the kit's text-field styling (text and caret in text.primary, the
+// selection in accent.primary at 35 %).
+struct Config
+{
+    juce::String text;
+    juce::Font font;
+    juce::Justification justification { juce::Justification::centred };
+    std::optional<juce::Colour> textColour;
+    std::optional<juce::Colour> highlightColour;
+    std::optional<juce::Colour> backgroundColour;
+    std::optional<juce::Colour> outlineColour;
+    std::optional<juce::Colour> focusedOutlineColour;
+    juce::BorderSize<int> border { 1, 8, 1, 8 };
+    int indentLeft = 0;
+    int indentTop = 0;
+    std::function<void (const juce::String&)> onCommit; // Return, or a click elsewhere
+    std::function<void()> onCancel;                     // Escape
+};
+
+// Opens a one-line editor over the bounds (host coordinates) as a visible
+// child of the host, with all its text selected and the keyboard focus.
+// The caller owns it and may delete it inside either callback; it knows
+// nothing of values: the caller parses the committed text.
+std::unique_ptr<juce::TextEditor> begin (juce::Component& host, juce::Rectangle<int> bounds, Config config);
+
+} // namespace skelda::widgets::inline_value_editor

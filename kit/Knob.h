@@ -1,0 +1,209 @@
+#pragma once
+
+#include "kit/KnobPainter.h"
+#include "kit/ModulationHooks.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace skelda::widgets
+{
+
+// The kit's rotary control for one continuous parameter: a 270-degree arc,
+// a caption and a value read-out, detents, typed entry, and everything that
+// makes it a modulation target (dropped sources, a context menu with a depth
+// row, a depth drag on its ring, a routing mode, the MIDI-learn pulse and
+// the assignment flash). The modulation hooks stay empty until the editor's
+// routing wiring fills them. Message thread only.
+class Knob : public juce::Slider, public juce::DragAndDropTarget, public juce::Timer
+{
+public:
+    // A value the knob pulls drags towards: fully within 35 % of the capture
+    // range, beyond that with a smoothstep weight times the strength.
+    struct Detent
+    {
+        double value = 0.0;        // in the slider's value units
+        double captureRange = 0.0; // distance in value units within which it acts
+        double strength = 0.0;     // 0..1
+    };
+
+    using ModulationOverlay = KnobModulationOverlay;
+    using SourceDot = widgets::SourceDot;
+
+    Knob (KnobSize size, bool bipolar, bool modulated);
+    ~Knob() override;
+
+    // Binds the knob to a parameter (its range, skew and default), replacing
+    // any earlier binding.
+    void attach (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId);
+
+    void setLabel (juce::String newLabel);
+    const juce::String& getLabel() const noexcept { return label; }
+    void setCompactLabel (bool compact);
+    bool isCompactLabel() const noexcept { return compactLabel; }
+
+    // An empty formatter restores the default of two decimals.
+    void setValueFormatter (std::function<juce::String (double)> formatter);
+    juce::String getValueText() const;
+
+    // Keeps the detents that can act (finite, positive range and strength),
+    // strengths clamped to 0..1, in their order.
+    void setDetents (std::vector<Detent> newDetents);
+    const std::vector<Detent>& getDetents() const noexcept { return detents; }
+
+    // The base tooltip; the knob appends its modulation and routing hints.
+    void setTooltip (const juce::String& newTooltip) override;
+
+    void setModulated (bool shouldBeModulated);
+    bool isModulated() const noexcept { return modulated; }
+    void setLiveModulation (double position);
+    double getLiveModulation() const noexcept { return liveModulation; }
+    void setMidiLearnPending (bool pending);
+    bool isMidiLearnPending() const noexcept { return midiLearnPending; }
+    void setAcceptsModulationDrops (bool accepts);
+    bool acceptsDrops() const noexcept { return acceptsModulationDrops; }
+    // A source is being dragged somewhere in the editor, in that colour.
+    void setDragHighlight (bool active, juce::Colour sourceColour);
+    bool isDragHighlighted() const noexcept { return dragHighlight; }
+    bool isDragHover() const noexcept { return dragHover; }
+
+    // A one-second confirmation that a route was assigned; renews the deadline.
+    void flashModulationAssigned();
+    bool isFlashActive() const noexcept { return flashActive; }
+    float getPulsePhase() const noexcept { return pulsePhase; }
+
+    // While routing, a drag anywhere on the knob sets the depth of one
+    // source through the four hooks. A source <= 0 stores everything but
+    // leaves routing off. Leaving ends a routing drag that is running.
+    void enterRoutingMode (int source, juce::Colour sourceColour, std::function<float()> getDepth,
+                           std::function<void()> beginGesture, std::function<void (float)> setDepth,
+                           std::function<void()> endGesture);
+    void exitRoutingMode();
+    bool isRoutingActive() const noexcept { return routingActive; }
+    int getRoutingSource() const noexcept { return routingSource; }
+
+    bool isDepthDragActive() const noexcept { return depthDragActive; }
+
+    // Modulation hooks.
+    void setOnModulationSourceDropped (std::function<bool (int source)> hook);
+    void setContextMenuExtender (std::function<void (juce::PopupMenu&)> extender);
+    void setModulationSourceMenu (juce::StringArray names, std::function<void (int source)> onChosen);
+    void setModulationSummary (std::function<juce::String()> summary, std::function<void()> onRemove);
+    void setModulationDepthAccess (std::function<float()> get, std::function<void()> begin,
+                                   std::function<void (float)> set, std::function<void()> end);
+    void setModulationOverlayProvider (std::function<std::vector<ModulationOverlay>()> provider);
+    void setModulationColourProvider (std::function<juce::Colour()> provider);
+    void setSourceDotProvider (std::function<std::vector<SourceDot>()> provider);
+    void setOnToggleMidiLearn (std::function<void()> hook);
+    void setOnRevealInMatrix (std::function<void()> hook);
+
+    // Typed entry over the value read-out (nothing before the first paint of
+    // an enabled knob). The open editor, if any.
+    void beginInlineEdit();
+    juce::TextEditor* getInlineEditor() const noexcept { return inlineEditor.get(); }
+
+    // The context menu, shown asynchronously; its items come from
+    // buildContextMenu and its choice goes to handleMenuResult.
+    void showContextMenu();
+    juce::PopupMenu buildContextMenu();
+    void handleMenuResult (int result);
+
+    // The detent pull for a dragged value; wheel, keys and programmatic
+    // changes (notDragging) pass unchanged.
+    static double snapToDetent (double value, DragMode dragMode, bool fine, const std::vector<Detent>& detents);
+
+    // The read-out area of the last paint; empty before it and while disabled.
+    juce::Rectangle<int> getValueTextBounds() const noexcept { return valueTextBounds; }
+
+    // How the knob would paint now, for painting subclasses and previews.
+    KnobPaintState paintState();
+
+    // juce::Slider, juce::Component
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    double snapValue (double attemptedValue, DragMode dragMode) override;
+
+    // juce::DragAndDropTarget
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragEnter (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
+
+    // juce::Timer: the pulse and the end of the flash, 30 times a second.
+    void timerCallback() override;
+
+private:
+    // The hooks a depth drag was started with: its depths and its end go to
+    // the pair whose begin ran, whatever happens to routing meanwhile.
+    struct DepthDrag
+    {
+        bool routing = false;
+        std::function<void (float)> setDepth;
+        std::function<void()> endGesture;
+    };
+
+    void rebuildTooltip();
+    bool isOnModulationRing (juce::Point<float> position) const;
+    void startDepthDrag (const juce::MouseEvent& e);
+    void endDepthDrag();
+    void commitInlineEdit (const juce::String& text);
+    void closeInlineEditor();
+    void pasteValue();
+    void resetToDefault();
+    void setValueAsGesture (double value);
+    bool flashDeadlinePassed() const noexcept;
+
+    const KnobSize size;
+    const bool bipolar;
+    bool modulated;
+    bool midiLearnPending = false;
+    bool fine = false;
+    bool compactLabel = false;
+    bool acceptsModulationDrops = false;
+    bool dragHover = false;
+    bool dragHighlight = false;
+    juce::Colour highlightColour;
+    bool depthDragActive = false;
+    bool flashActive = false;
+    juce::uint32 flashDeadline = 0;
+    float pulsePhase = 0.0f;
+    float depthAtDragStart = 0.0f;
+    int dragStartY = 0;
+    double liveModulation = 0.0;
+    std::vector<Detent> detents;
+    juce::String label;
+    juce::String baseTooltip;
+    std::function<juce::String (double)> valueFormatter;
+
+    ModulationHooks hooks;
+    std::function<bool (int)> onModulationSourceDropped;
+    std::function<void (juce::PopupMenu&)> contextMenuExtender;
+    std::function<std::vector<ModulationOverlay>()> modulationOverlays;
+
+    bool routingActive = false;
+    int routingSource = 0;
+    juce::Colour routingColour;
+    std::function<float()> routingGetDepth;
+    std::function<void()> routingBeginGesture;
+    std::function<void (float)> routingSetDepth;
+    std::function<void()> routingEndGesture;
+
+    DepthDrag depthDrag;
+    bool sliderOwnsPress = false; // the framework slider took the current press
+
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<juce::TextEditor> inlineEditor;
+    juce::Rectangle<int> valueTextBounds;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
+};
+
+} // namespace skelda::widgets

@@ -1,0 +1,85 @@
+// Keyboard focus moving elsewhere needs a window on a display (Xvfb in CI).
+#include "kit/InlineValueEditor.h"
+#include "kit/Knob.h"
+#include "kit/support/KitFixture.h"
+
+namespace skelda::widgets::test
+{
+namespace
+{
+class Focusable final : public juce::Component
+{
+public:
+    Focusable() { setWantsKeyboardFocus (true); }
+};
+} // namespace
+
+class InlineEntryOnDisplay : public ParameterKitTest
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "needs a display";
+
+        window.setBounds (100, 100, 300, 200);
+        window.addAndMakeVisible (elsewhere);
+        elsewhere.setBounds (200, 10, 60, 24);
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+        window.toFront (true);
+    }
+
+    void TearDown() override
+    {
+        if (window.isOnDesktop())
+            window.removeFromDesktop();
+    }
+
+    juce::Component window;
+    Focusable elsewhere;
+};
+
+TEST_F (InlineEntryOnDisplay, MovingTheFocusElsewhereCommitsTheTypedText)
+{
+    juce::StringArray commits;
+    int cancels = 0;
+    inline_value_editor::Config config;
+    config.text = "1.00";
+    config.onCommit = [&] (const juce::String& text) { commits.add (text); };
+    config.onCancel = [&] { ++cancels; };
+
+    auto editor = inline_value_editor::begin (window, { 10, 10, 80, 24 }, std::move (config));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (false); }, 2000));
+    editor->insertTextAtCaret ("2.5 k");
+
+    elsewhere.grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([&] { return commits.size() == 1; }, 2000));
+    EXPECT_EQ (commits[0], "2.5 k");
+    EXPECT_EQ (cancels, 0);
+}
+
+TEST_F (InlineEntryOnDisplay, AKnobKeepsWhatWasTypedWhenTheUserClicksAway)
+{
+    Knob knob (KnobSize::medium, false, false);
+    knob.attach (tree, ids::cutoff);
+    window.addAndMakeVisible (knob);
+    knob.setTopLeftPosition (0, 0);
+    GestureCounter gestures (processor.parameter (ids::cutoff));
+
+    snapshot (knob); // the read-out area is known once painted
+    knob.beginInlineEdit();
+    auto* editor = knob.getInlineEditor();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (false); }, 2000));
+    EXPECT_EQ (editor->getHighlightedRegion().getLength(), editor->getTotalNumChars());
+    editor->insertTextAtCaret ("2.5k");
+
+    elsewhere.grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([&] { return knob.getInlineEditor() == nullptr; }, 2000));
+    EXPECT_NEAR (knob.getValue(), 2500.0, 0.5);
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_TRUE (gestures.balanced());
+}
+
+} // namespace skelda::widgets::test
