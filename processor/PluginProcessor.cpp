@@ -532,9 +532,14 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
     const auto xml = velmora::xmlFromPluginState (data, sizeInBytes);
     if (xml == nullptr)
         return;
-    auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.isValid())
+    const auto loaded = juce::ValueTree::fromXml (*xml);
+    if (! loaded.isValid())
         return;
+
+    // Whatever the root is called, the state this instance keeps and saves
+    // again is its own "PARAMS" tree.
+    juce::ValueTree tree (parameters.state.getType());
+    tree.copyPropertiesAndChildrenFrom (loaded, nullptr);
 
     sanitiseStateTree (tree);
     replaceParameterState (tree);
