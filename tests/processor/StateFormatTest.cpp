@@ -257,6 +257,12 @@ TEST_F (StateFormat, MidiLearnRoundTripAndReaderRules)
     map.fill (-1);
     EXPECT_EQ (midiLearn.getMap(), map) << "no MIDILEARN: every controller unbound";
 
+    map[5] = 100000;
+    map[6] = -7;
+    midiLearn.setMap (map);
+    EXPECT_EQ (midiLearn.getMap()[5], -1) << "an index outside the parameter table unbinds";
+    EXPECT_EQ (midiLearn.getMap()[6], -1);
+
     juce::ValueTree unbound ("PARAMS");
     velmora::writeMidiLearn (unbound, midiLearn);
     EXPECT_EQ (unbound.getNumChildren(), 0) << "nothing bound, no section";
