@@ -32,6 +32,11 @@ int MidiLearn::parameterIndexFor (const juce::String& parameterId) const
     return -1;
 }
 
+juce::RangedAudioParameter* MidiLearn::parameterAt (int index) const noexcept
+{
+    return isValidIndex (index) ? parameters[(size_t) index] : nullptr;
+}
+
 void MidiLearn::arm (int parameterIndex) noexcept
 {
     armed.store (isValidIndex (parameterIndex) ? parameterIndex : -1, std::memory_order_relaxed);
@@ -42,6 +47,20 @@ int MidiLearn::parameterForController (int controller) const noexcept
     if (controller < 0 || controller >= numControllers)
         return -1;
     return controllerMap[(size_t) controller].load (std::memory_order_relaxed);
+}
+
+void MidiLearn::setMap (const Map& map) noexcept
+{
+    for (size_t c = 0; c < controllerMap.size(); ++c)
+        controllerMap[c].store (isValidIndex (map[c]) ? map[c] : -1, std::memory_order_relaxed);
+}
+
+MidiLearn::Map MidiLearn::getMap() const noexcept
+{
+    Map map;
+    for (size_t c = 0; c < controllerMap.size(); ++c)
+        map[c] = controllerMap[c].load (std::memory_order_relaxed);
+    return map;
 }
 
 void MidiLearn::handleController (int controller, int value) noexcept

@@ -24,6 +24,9 @@ class MidiLearn
 public:
     static constexpr int numControllers = 128;
 
+    // Parameter index per controller number, -1 where none is bound.
+    using Map = std::array<int, numControllers>;
+
     MidiLearn() noexcept;
 
     // Message thread, once at construction: the parameter table (null entries
@@ -34,6 +37,10 @@ public:
     // The first entry whose ID is exactly the given one, or -1.
     int parameterIndexFor (const juce::String& parameterId) const;
 
+    int numParameters() const noexcept { return (int) parameters.size(); }
+    // The table entry at an index; null outside the table or for a null entry.
+    juce::RangedAudioParameter* parameterAt (int index) const noexcept;
+
     // Message thread. Arming an invalid index disarms.
     void arm (int parameterIndex) noexcept;
     void cancel() noexcept { armed.store (-1, std::memory_order_relaxed); }
@@ -41,6 +48,13 @@ public:
 
     // The parameter index bound to a controller, -1 when none.
     int parameterForController (int controller) const noexcept;
+
+    // Message thread: the whole map, as a state load restores it. Entries
+    // outside the parameter table unbind their controller. Each entry is
+    // stored on its own, so the audio thread may meet a map that is part old
+    // and part new for one block, never a torn entry.
+    void setMap (const Map& map) noexcept;
+    Map getMap() const noexcept;
 
     // Audio thread: controller number 0..127 (others are ignored), value 0..127.
     // Binds the armed parameter to the controller first, then moves whatever

@@ -1,5 +1,9 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/SafeXml.h"
+#include "processor/StateMigration.h"
+#include "processor/StateSanitiser.h"
+#include "processor/UnnamedParameters.h"
 #include "ui/editor/Editor.h"
 
 #include <cmath>
@@ -500,21 +504,88 @@ int VelmoraAudioProcessor::getCurrentProgram() { return currentProgram; }
 void VelmoraAudioProcessor::setCurrentProgram (int index) { currentProgram = juce::jmax (0, index); }
 const juce::String VelmoraAudioProcessor::getProgramName (int) { return "Init"; }
 
+void VelmoraAudioProcessor::setPresetNameAndSource (const juce::String& name, const juce::String& source)
+{
+    currentPreset.set (name, source);
+    presetDirty.store (false);
+}
+
+//==============================================================================
 void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    if (auto xml = parameters.copyState().createXml())
+    auto tree = parameters.copyState();
+    velmora::writeMacros (tree, macros);
+    velmora::writePattern (tree, performEngine.pattern());
+    velmora::stampStateVersion (tree);
+    velmora::writeMidiLearn (tree, midiLearn);
+    velmora::writeUiState (tree, currentUiState());
+
+    if (auto xml = tree.createXml())
         copyXmlToBinary (*xml, destination);
 }
 
+// Anything that is not a plain, well-formed state in the framework's wrapper
+// is refused before a single value changes; what is well-formed is applied
+// whole, each section falling back to its defaults.
 void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes); xml != nullptr && xml->hasTagName (parameters.state.getType()))
-    {
-        suppressDirty.store (true);
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
-        suppressDirty.store (false);
-        resetRequested.store (true);
-    }
+    const auto xml = velmora::xmlFromPluginState (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+    const auto loaded = juce::ValueTree::fromXml (*xml);
+    if (! loaded.isValid())
+        return;
+
+    // Whatever the root is called, the state this instance keeps and saves
+    // again is its own "PARAMS" tree.
+    juce::ValueTree tree (parameters.state.getType());
+    tree.copyPropertiesAndChildrenFrom (loaded, nullptr);
+
+    sanitiseStateTree (tree);
+    replaceParameterState (tree);
+    undoManager.clearUndoHistory();
+
+    velmora::readMidiLearn (tree, midiLearn);
+    applyUiState (velmora::readUiState (tree));
+
+    velmora::readMacros (parameters.state, macros);
+    // The next block takes the loaded macro values even where they look unchanged.
+    macros.markValuesDirty();
+    macrosChangedBroadcaster.sendChangeMessage();
+
+    velmora::readPattern (parameters.state, performEngine.pattern());
+    stateLoadedBroadcaster.sendChangeMessage();
+
+    // Held notes, the voice and the effects belong to the previous state.
+    resetRequested.store (true);
+}
+
+void VelmoraAudioProcessor::sanitiseStateTree (juce::ValueTree& tree) const
+{
+    velmora::sanitiseStateTree (tree, parameters);
+}
+
+void VelmoraAudioProcessor::replaceParameterState (juce::ValueTree tree)
+{
+    velmora::keepUnnamedParameters (tree, parameters);
+
+    suppressDirty.store (true);
+    parameters.replaceState (tree);
+    syncParametersFromRaw();
+    suppressDirty.store (false);
+}
+
+velmora::UiState VelmoraAudioProcessor::currentUiState() const
+{
+    return { currentPreset.getName(), currentPreset.getSource(), presetDirty.load(), activeView.load(), canvasDisclosure };
+}
+
+void VelmoraAudioProcessor::applyUiState (const velmora::UiState& state)
+{
+    currentPreset.set (state.presetName, state.presetSource);
+    presetDirty.store (state.presetDirty);
+    activeView.store (state.activeView);
+    canvasDisclosure = state.canvasDisclosure;
 }
 
 bool VelmoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "dsp/SynthEngine.h"
+#include "processor/CurrentPreset.h"
 #include "processor/HeldNotes.h"
 #include "processor/Macros.h"
 #include "processor/MidiLearn.h"
 #include "processor/PerformEngine.h"
+#include "processor/StateFormat.h"
 #include "processor/UiEventQueue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -119,6 +121,20 @@ public:
     // The 30 Hz tick (message thread): reports MIDI-learned moves to the host.
     void timerCallback() override;
 
+    // The current preset's display name and source, under the preset lock.
+    juce::String getPresetName() const { return currentPreset.getName(); }
+    juce::String getPresetSource() const { return currentPreset.getSource(); }
+    void setPresetName (const juce::String& name) { currentPreset.setName (name); }
+    // A newly chosen preset counts as unmodified.
+    void setPresetNameAndSource (const juce::String& name, const juce::String& source);
+
+    // Applying a state or preset tree (message thread). The tree is upgraded
+    // to the current version and every value forced into its range first;
+    // then it replaces the parameter state without marking the preset
+    // modified, and parameters it gives no value keep their current one.
+    void sanitiseStateTree (juce::ValueTree& tree) const;
+    void replaceParameterState (juce::ValueTree tree);
+
     velmora::dsp::SynthEngine& getEngine() noexcept { return engine; }
     const velmora::PerformEngine& getPerformEngine() const noexcept { return performEngine; }
     // For the state and preset readers, which write steps without marking the preset modified.
@@ -156,6 +172,9 @@ private:
         VelmoraAudioProcessor& owner;
     };
 
+    velmora::UiState currentUiState() const;
+    void applyUiState (const velmora::UiState& state);
+
     void commitLearnedValue (juce::RangedAudioParameter& parameter, int index);
     void markPresetModified() noexcept;
     void enqueue (std::uint8_t kind, int note, float value) noexcept;
@@ -188,6 +207,7 @@ private:
     velmora::HeldNotes heldNotes { lastNote, heldNoteMask };
     velmora::MidiLearn midiLearn;
     UiEventQueue eventQueue;
+    velmora::CurrentPreset currentPreset;
 
     std::atomic<bool> resetRequested { false };
     std::atomic<bool> suppressDirty { false };

@@ -1,0 +1,31 @@
+#include "processor/CurrentPreset.h"
+
+namespace velmora
+{
+
+juce::String CurrentPreset::getName() const
+{
+    const juce::ScopedLock lock (presetLock);
+    return name;
+}
+
+juce::String CurrentPreset::getSource() const
+{
+    const juce::ScopedLock lock (presetLock);
+    return source;
+}
+
+void CurrentPreset::setName (const juce::String& newName)
+{
+    const juce::ScopedLock lock (presetLock);
+    name = newName;
+}
+
+void CurrentPreset::set (const juce::String& newName, const juce::String& newSource)
+{
+    const juce::ScopedLock lock (presetLock);
+    name = newName;
+    source = newSource;
+}
+
+} // namespace velmora

@@ -1,0 +1,137 @@
+#include "processor/SafeXml.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String nested (int depth)
+{
+    return juce::String::repeatedString ("<e>", depth) + juce::String::repeatedString ("</e>", depth);
+}
+
+// The framework's wrapper around a text, with the length it would store.
+juce::MemoryBlock wrap (const juce::String& text, juce::uint32 magic = 0x21324356)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt ((int) magic);
+    out.writeInt ((int) text.getNumBytesAsUTF8());
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    out.flush();
+    return block;
+}
+
+TEST (SafeXml, AcceptsThePlainFormAndRefusesEverythingElse)
+{
+    struct Case { const char* what; juce::String text; bool accepted; };
+    const Case cases[] = {
+        { "an empty element", "<PARAMS/>", true },
+        { "declaration, children, attributes",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMS v=\"3\"><PARAM id=\"a\" value=\"1\"/>\r\n\t<MACROS></MACROS></PARAMS>", true },
+        { "comments and instructions between elements", "<!-- c --><a><?pi x?><!-- <b> --><b/></a>", true },
+        { "entities and character references", "<a v=\"&amp;&lt;&gt;&quot;&apos;&#10;&#x41;\"/>", true },
+        { "single quotes, '>' and '<' inside a value", "<a v='x>\"<y'/>", true },
+        { "spaces around '=' and before the end", "<a v = \"1\" ></a >", true },
+        { "non-ASCII in a value", juce::String::fromUTF8 ("<a name=\"Gr\xc3\xbc\xc3\x9f\"/>"), true },
+        { "whatever follows the document element", "<a/>trailing <b", true },
+        { "nesting at the limit", nested (velmora::maxXmlDepth), true },
+
+        { "nothing", "", false },
+        { "whitespace", "  \n", false },
+        { "plain text", "not xml", false },
+        { "an element left open", "<a><b/>", false },
+        { "a mismatched end tag", "<a></b>", false },
+        { "an end tag whose name only starts alike", "<ab></a>", false },
+        { "a stray end tag", "</a>", false },
+        { "text content", "<a>text</a>", false },
+        { "an entity in text that expands to elements", "<a>&<b><b>;</a>", false },
+        { "a DOCTYPE with an entity", "<!DOCTYPE a [<!ENTITY x \"<b/>\">]><a>&x;</a>", false },
+        { "CDATA", "<a><![CDATA[x]]></a>", false },
+        { "an unknown entity", "<a v=\"&x;\"/>", false },
+        { "an entity without its semicolon", "<a v=\"&amp\"/>", false },
+        { "a reference to character 0", "<a v=\"&#0;\"/>", false },
+        { "a reference to a surrogate", "<a v=\"&#xD800;\"/>", false },
+        { "a reference beyond Unicode", "<a v=\"&#x110000;\"/>", false },
+        { "an unquoted value", "<a v=1/>", false },
+        { "an attribute without a value", "<a v/>", false },
+        { "an unterminated value", "<a v=\"1/>", false },
+        { "a space after '<'", "< a/>", false },
+        { "an unterminated comment", "<a><!-- x</a>", false },
+        { "an unterminated instruction", "<?xml <a/>", false },
+        { "an end tag without '>'", "<a></a", false },
+        { "a non-ASCII tag name", juce::String::fromUTF8 ("<\xc3\xa4/>"), false },
+        { "a stray quote in a tag", "<a \"x\"><b/></a>", false },
+        { "nesting beyond the limit", nested (velmora::maxXmlDepth + 1), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (velmora::hasPlainXmlShape (c.text), c.accepted) << c.what;
+        const auto xml = velmora::parseXmlSafely (c.text);
+        EXPECT_EQ (xml != nullptr, c.accepted) << c.what << ": what is accepted also parses";
+    }
+}
+
+// The framework's parser would recurse once per level and overflow the stack.
+TEST (SafeXml, RefusesDeepNestingWithoutRecursing)
+{
+    for (int depth : { 1000, 100000 })
+    {
+        EXPECT_TRUE (velmora::parseXmlSafely (nested (depth)) == nullptr) << depth;
+        const auto block = wrap (nested (depth));
+        EXPECT_TRUE (velmora::xmlFromPluginState (block.getData(), (int) block.getSize()) == nullptr) << depth;
+    }
+
+    EXPECT_TRUE (velmora::parseXmlSafely (juce::String::repeatedString ("<e a='1'>", 100000)) == nullptr);
+}
+
+TEST (SafeXml, UnwrapsOnlyTheFrameworksStateWrapper)
+{
+    const juce::String document = "<PARAMS v=\"3\"><PARAM id=\"a\" value=\"1\"/></PARAMS>";
+
+    juce::MemoryBlock original;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (document), original);
+    const auto parsed = velmora::xmlFromPluginState (original.getData(), (int) original.getSize());
+    ASSERT_NE (parsed, nullptr);
+    EXPECT_TRUE (parsed->isEquivalentTo (juce::parseXML (document).get(), false));
+
+    const auto refused = [] (const void* data, int size) { return velmora::xmlFromPluginState (data, size) == nullptr; };
+    const auto* bytes = static_cast<const char*> (original.getData());
+    const int size = (int) original.getSize();
+
+    EXPECT_TRUE (refused (nullptr, 0));
+    EXPECT_TRUE (refused (nullptr, 100));
+    EXPECT_TRUE (refused (bytes, 0));
+    EXPECT_TRUE (refused (bytes, 8)) << "the wrapper's header alone";
+    for (int cut : { 9, 20, size / 2, size - 10 })
+        EXPECT_TRUE (refused (bytes, cut)) << "a block cut short at " << cut;
+
+    auto otherMagic = wrap (document, 0x12345678);
+    EXPECT_TRUE (refused (otherMagic.getData(), (int) otherMagic.getSize()));
+
+    auto zeroLength = wrap (document);
+    static_cast<juce::uint32*> (zeroLength.getData())[1] = 0;
+    EXPECT_TRUE (refused (zeroLength.getData(), (int) zeroLength.getSize()));
+
+    auto hugeLength = wrap (document);
+    static_cast<juce::uint32*> (hugeLength.getData())[1] = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0xfffffff0);
+    EXPECT_TRUE (refused (hugeLength.getData(), (int) hugeLength.getSize()));
+
+    auto badUtf8 = wrap (document);
+    static_cast<unsigned char*> (badUtf8.getData())[20] = 0xff;
+    EXPECT_TRUE (refused (badUtf8.getData(), (int) badUtf8.getSize()));
+
+    juce::Random random (1234);
+    for (int trial = 0; trial < 200; ++trial)
+    {
+        juce::MemoryBlock noise ((size_t) random.nextInt ({ 1, 2000 }));
+        random.fillBitsRandomly (noise.getData(), noise.getSize());
+        if (trial % 2 == 0 && noise.getSize() > 8) // past the magic check, into the length and text checks
+            static_cast<juce::uint32*> (noise.getData())[0] = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x21324356);
+        EXPECT_TRUE (refused (noise.getData(), (int) noise.getSize())) << trial;
+    }
+}
+} // namespace
