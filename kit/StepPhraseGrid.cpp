@@ -464,7 +464,7 @@ void StepPhraseGrid::editAt (const juce::MouseEvent& event, bool isDown)
             pendingRemoveStep = -1;
             auto step = getStep (b);
             step.velocity = juce::jlimit (minVelocity, 1.0f,
-                                          dragStartVelocity + (float) (dragAnchor.y - y)
+                                          dragStartVelocity + (float) (dragAnchor.y - event.getPosition().y)
                                                                   / juce::jmax (4.0f * layout.cellSize, 20.0f));
             setStepFromEdit (b, step);
             return;
