@@ -42,7 +42,6 @@ juce::String noteName (int note, bool withOctave)
 
 StepPhraseGrid::StepPhraseGrid()
 {
-    setSize (888, 412);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setWantsKeyboardFocus (true);
     setTitle ("Step phrase grid");
@@ -55,6 +54,8 @@ StepPhraseGrid::StepPhraseGrid()
         bar->addListener (this);
         addAndMakeVisible (*bar);
     }
+    // After the bars exist, so that the first layout decides whether they show.
+    setSize (888, 412);
 }
 
 StepPhraseGrid::~StepPhraseGrid()
@@ -726,6 +727,11 @@ void StepPhraseGrid::paint (juce::Graphics& g)
         {
             const auto& step = steps[(size_t) k];
             if (! isShown (step.note))
+                continue;
+
+            // A continuation lies under the bar its run's head already drew
+            // across it; drawing it again would cover the head's label.
+            if (k > firstVisibleStep && step.tie && steps[(size_t) k - 1].note == step.note)
                 continue;
 
             int span = 1;

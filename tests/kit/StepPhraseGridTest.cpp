@@ -33,7 +33,6 @@ protected:
     StepPhraseGridTest()
     {
         grid.setSquareCells (false);
-        grid.resized();
         grid.onStepChanged = [this] (int index, Step step) { changes.push_back ({ index, step }); };
         grid.onPreviewNoteOn = [this] (int note, float) { audition.push_back ("on " + std::to_string (note)); };
         grid.onPreviewNoteOff = [this] (int note) { audition.push_back ("off " + std::to_string (note)); };
@@ -102,6 +101,14 @@ TEST_F (StepPhraseGridTest, VisibleColumnsAndScrollBarsFollowStepCountAndSize)
         EXPECT_EQ (grid.getHorizontalScrollBar().isVisible(), c.horizontalBar) << c.steps << " steps in " << c.width;
         EXPECT_TRUE (grid.getVerticalScrollBar().isVisible());
     }
+}
+
+TEST_F (StepPhraseGridTest, AFreshGridShowsOnlyTheBarItNeeds)
+{
+    StepPhraseGrid fresh;
+    EXPECT_FALSE (fresh.getHorizontalScrollBar().isVisible());
+    EXPECT_TRUE (fresh.getVerticalScrollBar().isVisible());
+    EXPECT_EQ (fresh.getVerticalScrollBar().getCurrentRange(), juce::Range<double> (36.0, 49.0));
 }
 
 TEST_F (StepPhraseGridTest, WheelScrollsStepsSidewaysAndRowsUpAndDown)
