@@ -19,6 +19,15 @@ juce::Colour role (ColourRole r)
 {
     return currentTheme().colour (r);
 }
+
+// Slider and wheel share one track: what is left between the value strip and
+// the caption, less 4 px of air above and below.
+juce::Rectangle<float> trackBounds (juce::Rectangle<float> bounds, float strip)
+{
+    const auto room = juce::jmax (bounds.getHeight() - strip - 8.0f, 0.0f);
+    const auto travel = room - juce::jmin (room, 24.0f);
+    return { bounds.getX() + 11.0f, bounds.getY() + strip + 4.0f, juce::jmax (bounds.getWidth() - 22.0f, 0.0f), travel };
+}
 } // namespace
 
 PerformanceControl::PerformanceControl (Behaviour behaviour, const juce::String& defaultCaption,
@@ -181,15 +190,6 @@ void PerformanceControl::paint (juce::Graphics& g)
 
     drawText (g, captionTextStyle, caption, bounds.withTrimmedTop (bounds.getHeight() - strip),
               role (hovering ? ColourRole::textPrimary : ColourRole::textMuted), juce::Justification::centred);
-}
-
-// Slider and wheel share one track: what is left between the value strip and
-// the caption, less 4 px of air above and below.
-static juce::Rectangle<float> trackBounds (juce::Rectangle<float> bounds, float strip)
-{
-    const auto room = juce::jmax (bounds.getHeight() - strip - 8.0f, 0.0f);
-    const auto travel = room - juce::jmin (room, 24.0f);
-    return { bounds.getX() + 11.0f, bounds.getY() + strip + 4.0f, juce::jmax (bounds.getWidth() - 22.0f, 0.0f), travel };
 }
 
 PerformanceSlider::PerformanceSlider()
