@@ -1,0 +1,364 @@
+#include "kit/PianoKeyboard.h"
+
+#include "kit/Theme.h"
+#include "kit/Typography.h"
+
+namespace skelda::widgets
+{
+namespace
+{
+constexpr float blackWidthRatio = 0.58f;
+constexpr float blackHeightRatio = 0.62f;
+constexpr float glowFadePerTick = 0.12f;
+constexpr int glowHz = 30;
+constexpr float corner = 2.0f;
+constexpr int labelTextStyle = 11;
+
+juce::Colour role (ColourRole r)
+{
+    return currentTheme().colour (r);
+}
+} // namespace
+
+PianoKeyboard::PianoKeyboard()
+{
+    setSize (664, 96);
+    setWantsKeyboardFocus (true);
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setTitle ("Piano keyboard");
+    setHelpText ("Play audition notes.");
+}
+
+PianoKeyboard::~PianoKeyboard()
+{
+    stopTimer();
+}
+
+bool PianoKeyboard::isBlackKey (int note) noexcept
+{
+    switch (((note % 12) + 12) % 12)
+    {
+        case 1: case 3: case 6: case 8: case 10: return true;
+        default: return false;
+    }
+}
+
+void PianoKeyboard::setKeyRange (int lowestNote, int count)
+{
+    lowest = juce::jlimit (0, 127, lowestNote);
+    keyCount = count < 1 ? 1 : juce::jmin (count, 128 - lowest);
+
+    // Forgetting the held note would leave it sounding: end it properly.
+    if (mouseNote >= 0 && (mouseNote < lowest || mouseNote >= lowest + keyCount))
+        stopNote (mouseNote);
+    repaint();
+}
+
+void PianoKeyboard::setScale (int root, int mask)
+{
+    scaleRoot = ((root % 12) + 12) % 12;
+    scaleMask = (std::uint16_t) (mask & 0x0FFF);
+    repaint();
+}
+
+void PianoKeyboard::startGlow()
+{
+    if (! isTimerRunning())
+        startTimerHz (glowHz);
+}
+
+void PianoKeyboard::setNoteActive (int note, bool on)
+{
+    if (! inRange (note) || active[(size_t) note] == on)
+        return;
+
+    active[(size_t) note] = on;
+    if (on)
+    {
+        glow[(size_t) note] = 1.0f;
+        startGlow();
+    }
+    repaint();
+}
+
+void PianoKeyboard::setNoteMarked (int note, bool on)
+{
+    if (! inRange (note) || marked[(size_t) note] == on)
+        return;
+    marked[(size_t) note] = on;
+    repaint();
+}
+
+void PianoKeyboard::clearAllNotes()
+{
+    active.fill (false);
+    marked.fill (false);
+    glow.fill (0.0f);
+    mouseNote = -1;
+    stopTimer();
+    repaint();
+}
+
+bool PianoKeyboard::inScale (int note) const noexcept
+{
+    if (scaleMask == 0x0FFF)
+        return true;
+    const auto degree = ((note - scaleRoot) % 12 + 12) % 12;
+    return (scaleMask >> degree) & 1;
+}
+
+int PianoKeyboard::countWhiteKeys() const noexcept
+{
+    int count = 0;
+    for (int n = lowest; n < lowest + keyCount; ++n)
+        count += isBlackKey (n) ? 0 : 1;
+    return juce::jmax (count, 1);
+}
+
+int PianoKeyboard::whiteKeysBefore (int note) const noexcept
+{
+    int count = 0;
+    for (int n = lowest; n < note; ++n)
+        count += isBlackKey (n) ? 0 : 1;
+    return count;
+}
+
+float PianoKeyboard::whiteKeyWidth() const noexcept
+{
+    return (float) getWidth() / (float) countWhiteKeys();
+}
+
+juce::Rectangle<float> PianoKeyboard::keyBounds (int note) const
+{
+    const auto w = whiteKeyWidth();
+    const auto edge = (float) whiteKeysBefore (note) * w;
+    if (isBlackKey (note))
+    {
+        const auto width = blackWidthRatio * w;
+        return { edge - width / 2.0f, 0.0f, width, blackHeightRatio * (float) getHeight() };
+    }
+    return { edge, 0.0f, w, (float) getHeight() };
+}
+
+int PianoKeyboard::noteAtPosition (juce::Point<int> position) const
+{
+    const auto x = (float) position.x;
+    const auto y = (float) position.y;
+    const auto hits = [x, y] (juce::Rectangle<float> key)
+    { return x >= key.getX() && x < key.getRight() && y >= key.getY() && y < key.getBottom(); };
+
+    // Black keys lie over the white ones: they win where they overlap.
+    for (int n = lowest; n < lowest + keyCount; ++n)
+        if (isBlackKey (n) && hits (keyBounds (n)))
+            return n;
+    for (int n = lowest; n < lowest + keyCount; ++n)
+        if (! isBlackKey (n) && hits (keyBounds (n)))
+            return n;
+    return -1;
+}
+
+float PianoKeyboard::velocityForY (float y) const noexcept
+{
+    const auto h = (float) getHeight();
+    if (h < 2.0f)
+        return 0.8f;
+    return juce::jlimit (0.12f, 1.0f, (1.0f - y / (h - 1.0f)) * 0.8f + 0.2f);
+}
+
+void PianoKeyboard::startNote (int note, float velocity)
+{
+    if (note < 0)
+        return;
+
+    mouseNote = note;
+    if (inRange (note) && ! active[(size_t) note])
+    {
+        active[(size_t) note] = true;
+        glow[(size_t) note] = 1.0f;
+        startGlow();
+        repaint();
+    }
+    if (onNoteOn)
+        onNoteOn (note, velocity);
+}
+
+void PianoKeyboard::stopNote (int note)
+{
+    if (note < 0)
+        return;
+
+    if (note == mouseNote)
+        mouseNote = -1;
+    if (inRange (note) && active[(size_t) note])
+    {
+        active[(size_t) note] = false;
+        repaint();
+    }
+    if (onNoteOff)
+        onNoteOff (note);
+}
+
+void PianoKeyboard::timerCallback()
+{
+    bool glowing = false;
+    for (auto& level : glow)
+    {
+        if (level > 0.0f)
+            level = juce::jmax (0.0f, level - glowFadePerTick);
+        glowing = glowing || level > 0.0f;
+    }
+    repaint();
+    if (! glowing)
+        stopTimer();
+}
+
+void PianoKeyboard::mouseDown (const juce::MouseEvent& event)
+{
+    grabKeyboardFocus();
+    const auto note = noteAtPosition (event.getPosition());
+    if (note >= 0)
+        startNote (note, velocityForY (event.position.y));
+}
+
+void PianoKeyboard::mouseDrag (const juce::MouseEvent& event)
+{
+    const auto note = noteAtPosition (event.getPosition());
+    if (note == mouseNote)
+        return;
+
+    stopNote (mouseNote);
+    startNote (note, velocityForY (event.position.y));
+}
+
+void PianoKeyboard::mouseUp (const juce::MouseEvent&)
+{
+    stopNote (mouseNote);
+}
+
+void PianoKeyboard::mouseMove (const juce::MouseEvent& event)
+{
+    const auto note = noteAtPosition (event.getPosition());
+    if (note != hoverNote)
+    {
+        hoverNote = note;
+        repaint();
+    }
+}
+
+void PianoKeyboard::mouseExit (const juce::MouseEvent& event)
+{
+    // With the button held the note keeps sounding until the release.
+    if (! event.mods.isAnyMouseButtonDown())
+        stopNote (mouseNote);
+    if (hoverNote >= 0)
+    {
+        hoverNote = -1;
+        repaint();
+    }
+}
+
+void PianoKeyboard::paint (juce::Graphics& g)
+{
+    g.fillAll (role (ColourRole::surfacePanel));
+
+    const auto whiteBase = role (ColourRole::textPrimary)
+                               .withAlpha (0.92f)
+                               .overlaidWith (role (ColourRole::surfaceRaised).withAlpha (0.06f));
+    const auto blackBase = role (ColourRole::surfaceBase).darker (0.6f);
+    const auto accent = role (ColourRole::accentPrimary);
+    const auto last = lowest + keyCount;
+
+    for (int n = lowest; n < last; ++n)
+    {
+        if (isBlackKey (n))
+            continue;
+
+        const auto key = keyBounds (n);
+        const juce::Rectangle<float> r { key.getX() + 1.0f, 1.0f, juce::jmax (key.getWidth() - 2.0f, 0.0f),
+                                         juce::jmax (key.getHeight() - 2.0f, 0.0f) };
+        const auto lit = active[(size_t) n];
+        const auto scaled = inScale (n);
+
+        auto colour = whiteBase;
+        if (! scaled)
+            colour = colour.withAlpha (0.28f);
+        if (n == hoverNote && ! lit)
+            colour = colour.brighter (0.06f);
+        if (lit)
+            colour = accent;
+        g.setColour (colour);
+        g.fillRoundedRectangle (r, corner);
+
+        if (glow[(size_t) n] > 0.0f && ! lit)
+        {
+            g.setColour (accent.withAlpha (glow[(size_t) n] * 0.55f));
+            g.fillRoundedRectangle (r, corner);
+        }
+
+        g.setColour (role (ColourRole::surfaceBase).withAlpha (lit ? 0.12f : 0.22f));
+        g.fillRect (r.getX(), r.getHeight() - 3.0f, r.getWidth(), 4.0f);
+
+        if (marked[(size_t) n] && ! lit)
+        {
+            g.setColour (accent.withAlpha (0.9f));
+            g.drawRoundedRectangle (r.reduced (1.5f), corner, 2.5f);
+        }
+
+        g.setColour (role (ColourRole::borderSubtle).withAlpha (0.4f));
+        g.drawRoundedRectangle (r, corner, 1.0f);
+
+        if (n % 12 == 0)
+        {
+            const auto keyHeight = r.getHeight();
+            const auto boxHeight = juce::jmin (juce::jmax (std::floor (keyHeight * 0.32f), 20.0f), keyHeight);
+            const juce::Rectangle<float> label { r.getX(), r.getBottom() - 2.0f - (boxHeight - 4.0f),
+                                                 std::floor (r.getWidth()), juce::jmax (boxHeight - 4.0f, 0.0f) };
+            auto labelColour = lit ? role (ColourRole::accentPrimaryText) : accent;
+            if (! lit && ! scaled)
+                labelColour = labelColour.withAlpha (0.5f);
+            drawText (g, labelTextStyle, "C" + juce::String (n / 12 - 1), label, labelColour,
+                      juce::Justification::centred);
+        }
+    }
+
+    for (int n = lowest; n < last; ++n)
+    {
+        if (! isBlackKey (n))
+            continue;
+
+        const auto key = keyBounds (n);
+        const juce::Rectangle<float> r { key.getX() + 1.0f, 1.0f, juce::jmax (key.getWidth() - 2.0f, 0.0f),
+                                         juce::jmax (key.getHeight() - 2.0f, 0.0f) };
+        const auto lit = active[(size_t) n];
+
+        auto colour = blackBase;
+        if (! inScale (n))
+            colour = colour.withAlpha (0.55f);
+        if (n == hoverNote && ! lit)
+            colour = colour.brighter (0.18f);
+        if (lit)
+            colour = accent;
+        g.setColour (colour);
+        g.fillRoundedRectangle (r, corner);
+
+        if (glow[(size_t) n] > 0.0f && ! lit)
+        {
+            g.setColour (accent.withAlpha (glow[(size_t) n] * 0.6f));
+            g.fillRoundedRectangle (r, corner);
+        }
+
+        g.setColour (lit ? role (ColourRole::accentPrimaryText).withAlpha (0.25f) : juce::Colours::white.withAlpha ((juce::uint8) 18));
+        g.fillRect (r.withHeight (juce::jmin (2.0f, r.getHeight())));
+
+        if (marked[(size_t) n] && ! lit)
+        {
+            g.setColour (accent);
+            g.drawRoundedRectangle (r.reduced (1.5f), corner, 2.5f);
+        }
+
+        g.setColour (lit ? role (ColourRole::accentPrimaryText) : role (ColourRole::borderSubtle).withAlpha (0.6f));
+        g.drawRoundedRectangle (r, corner, 1.0f);
+    }
+}
+
+} // namespace skelda::widgets
