@@ -56,17 +56,10 @@ ScrubField::ScrubField (int v, bool isBipolar)
     setSliderStyle (variant == 4 ? juce::Slider::LinearHorizontal : juce::Slider::LinearVertical);
     setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
 
-    if (followsPointer (variant))
-    {
-        setVelocityBasedMode (false);
-        setSliderSnapsToMousePosition (true);
-    }
-    else
-    {
-        setVelocityBasedMode (true);
-        setVelocityModeParameters (1.0, 1, 0.0, false);
-        setSliderSnapsToMousePosition (false);
-    }
+    // No modifier key may swap drag modes: Shift means fine, Alt means reset.
+    setVelocityModeParameters (1.0, 1, 0.0, false);
+    setVelocityBasedMode (! followsPointer (variant));
+    setSliderSnapsToMousePosition (followsPointer (variant));
 
     setMouseCursor (resizeCursor());
     setWantsKeyboardFocus (true);
