@@ -39,6 +39,9 @@ public:
 private:
     void timerCallback() override
     {
+        // A delivery may destroy the last notifier and with it the poller's
+        // last owner: this reference keeps the poller alive to the end.
+        const juce::SharedResourcePointer<Poller> keepAlive;
         polling = true;
         // Notifiers made by a delivery join the list and are polled too.
         for (size_t i = 0; i < notifiers.size(); ++i)

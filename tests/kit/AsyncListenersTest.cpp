@@ -138,6 +138,28 @@ TEST_F (AsyncListenerTest, ACallbackMayDestroyItsOwnAndLaterListeners)
     EXPECT_EQ (calls, (std::vector<std::string> { "first:amount", "third" }));
 }
 
+TEST_F (AsyncListenerTest, TheLastListenerMayDestroyItselfInItsCallback)
+{
+    int calls = 0;
+    std::unique_ptr<AsyncParamListener> only;
+    only = std::make_unique<AsyncParamListener> (tree, juce::StringArray { ids::amount, ids::mode },
+                                                 [&] (const juce::String&)
+                                                 {
+                                                     ++calls;
+                                                     only.reset();
+                                                 });
+    setOnOtherThread ({ { ids::amount, 0.3f }, { ids::mode, 1.0f } });
+    settle();
+    EXPECT_EQ (calls, 1);
+
+    // Listening starts again with a new listener after the shared poll ended.
+    Heard heard;
+    AsyncParamListener next (tree, { ids::amount }, heard.recorder());
+    setOnOtherThread ({ { ids::amount, 0.9f } });
+    settle();
+    EXPECT_EQ (heard.ids, std::vector<std::string> { ids::amount });
+}
+
 TEST_F (AsyncListenerTest, AChangeOnTheSettingThreadAllocatesNothing)
 {
     AsyncParamListener listener (tree, { ids::amount, ids::cutoff }, [] (const juce::String&) {});
@@ -226,8 +248,10 @@ TEST_F (ChoiceMenuTest, ItemsNameEveryChoiceAndTickTheCurrentOne)
         EXPECT_EQ (texts, c.texts) << c.what;
 
         if (c.parameterId == juce::String (ids::mode) && items.size() == 4)
+        {
             for (size_t i = 0; i < items.size(); ++i)
                 EXPECT_EQ (items[i].isTicked, i == 2) << c.what << " item " << i;
+        }
     }
 }
 
