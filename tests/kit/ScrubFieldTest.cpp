@@ -422,6 +422,71 @@ TEST_F (ScrubFieldTest, MenuResultsActOnTheValueAndTheHooks)
     EXPECT_TRUE (field->isEditing());
 }
 
+TEST_F (ScrubFieldTest, TheCursorShowsWhetherAPressTypesOrScrubs)
+{
+    auto field = make (4);
+    field->setLabel ("Depth");
+    paintOnce (*field);
+    const auto text = field->getValueTextBounds();
+    ASSERT_FALSE (text.isEmpty());
+    SyntheticMouse mouse (*field);
+
+    mouse.move ({ static_cast<float> (text.getCentreX()), static_cast<float> (text.getBottom() + 3) });
+    EXPECT_EQ (field->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::IBeamCursor));
+    mouse.move ({ 60.0f, 12.0f });
+    EXPECT_EQ (field->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor));
+
+    field->enterEditMode();
+    mouse.move ({ static_cast<float> (text.getCentreX()), 12.0f });
+    EXPECT_EQ (field->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor));
+
+    // An open editor follows the field's size.
+    field->setSize (300, 30);
+    EXPECT_EQ (field->getInlineEditor()->getBounds(), juce::Rectangle<int> (8, 2, 284, 26));
+}
+
+TEST_F (ScrubFieldTest, TheHorizontalBarFillsFromTheStartOrFromTheMiddle)
+{
+    // Variant 4 without a caption: the value sits at the right of C (8..208),
+    // the bar takes the rest less an 8 px gap, the track 4 px in from each end.
+    const auto fillOf = [this] (bool bipolar, float normalised)
+    {
+        auto field = make (4, bipolar);
+        setAmount (normalised);
+        const auto context = paintOnce (*field);
+        const auto text = field->getValueTextBounds();
+        EXPECT_EQ (text.getRight(), 208);
+        const auto trackStart = 8.0f + 4.0f;
+        const auto trackLength = static_cast<float> (text.getX() - 8 - 8) - 8.0f;
+        juce::Rectangle<float> fill;
+        for (const auto& op : context.fills())
+            if (std::abs (op.bounds().getHeight() - 2.0f) < 0.01f && op.bounds().getWidth() < trackLength - 0.5f)
+                fill = op.bounds();
+        return std::tuple { fill, trackStart, trackLength };
+    };
+
+    const auto [plain, start, length] = fillOf (false, 0.75f);
+    EXPECT_NEAR (plain.getX(), start, 0.01f);
+    EXPECT_NEAR (plain.getWidth(), 0.75f * length, 0.01f);
+
+    const auto [centred, start2, length2] = fillOf (true, 0.25f);
+    EXPECT_NEAR (centred.getRight(), start2 + length2 / 2.0f, 0.01f) << "from the thumb to the middle";
+    EXPECT_NEAR (centred.getWidth(), 0.25f * length2, 0.01f);
+}
+
+TEST_F (ScrubFieldTest, TheTooltipAddsTheSummaryWhenThereIsOne)
+{
+    auto field = make (0);
+    field->setBaseTooltip ("LFO rate");
+    EXPECT_EQ (field->getTooltip(), "LFO rate");
+    juce::String summary;
+    field->setModulationSummary ([&] { return summary; }, nullptr);
+    EXPECT_EQ (field->getTooltip(), "LFO rate");
+    summary = "Env 1 +20%";
+    field->setModulationDepthAccess (nullptr, nullptr, nullptr, nullptr); // rebuilds
+    EXPECT_EQ (field->getTooltip(), "LFO rate\nEnv 1 +20%  -  click badge or right-click for depth");
+}
+
 TEST_F (ScrubFieldTest, LearnPulsesAt30HzAndStopsCleanly)
 {
     auto field = make (0);
