@@ -13,8 +13,9 @@ AsyncParamListener::AsyncParamListener (juce::AudioProcessorValueTreeState& s, j
       notifier (parameterIds.size(),
                 [this] (int index)
                 {
-                    if (callback != nullptr)
-                        callback (parameterIds[index]);
+                    // Copies: the callback may destroy this listener.
+                    if (const auto cb = callback)
+                        cb (juce::String (parameterIds[index]));
                 })
 {
     for (const auto& id : parameterIds)

@@ -171,7 +171,10 @@ void SectionHeader::mouseExit (const juce::MouseEvent&)
 void SectionHeader::mouseDown (const juce::MouseEvent& e)
 {
     if (onAction != nullptr && actionBounds.contains (e.getPosition()))
-        onAction();
+    {
+        const auto action = onAction; // the action may delete the header
+        action();
+    }
 }
 
 bool SectionHeader::keyPressed (const juce::KeyPress& key)
@@ -180,7 +183,8 @@ bool SectionHeader::keyPressed (const juce::KeyPress& key)
         return false;
     if (key != juce::KeyPress::returnKey && key != juce::KeyPress::spaceKey)
         return false;
-    onAction();
+    const auto action = onAction; // the action may delete the header
+    action();
     return true;
 }
 
