@@ -1,0 +1,692 @@
+#include "kit/ScrubField.h"
+
+#include "common/ValueText.h"
+#include "kit/Clipboard.h"
+#include "kit/InlineValueEditor.h"
+#include "kit/SurfaceState.h"
+#include "kit/Typography.h"
+
+#include <cmath>
+
+namespace skelda::widgets
+{
+namespace
+{
+namespace menu_ids = modulation::menu_ids;
+
+constexpr int pulseHz = 30;
+constexpr TextStyle captionStyle = 13;
+constexpr TextStyle valueStyle = 6;
+constexpr int textSlop = 4; // px above and below the value text that still count as on it
+constexpr double fineSensitivity = 0.1;
+
+struct VariantRow
+{
+    int variant, width, height;
+};
+
+constexpr VariantRow variantSizes[] = {
+    { 0, 104, 24 },
+    { 1, 160, 24 },
+    { 2, 104, 24 },
+    { 3, 104, 48 },
+    { 4, 216, 24 },
+    { 5, 48, 152 },
+};
+
+juce::String twoDecimals (double value) { return juce::String (value, 2); }
+
+bool followsPointer (int variant) { return variant >= 4; }
+
+int textWidth (TextStyle style, const juce::String& text)
+{
+    return static_cast<int> (std::ceil (fontFor (style).getStringWidthFloat (text)));
+}
+
+const juce::String& bullet()
+{
+    static const auto text = juce::String::fromUTF8 ("\xe2\x80\xa2 ");
+    return text;
+}
+} // namespace
+
+ScrubField::ScrubField (int v, bool isBipolar)
+    : variant (juce::jlimit (0, 5, v)), bipolar (isBipolar), valueFormatter (twoDecimals)
+{
+    setSliderStyle (variant == 4 ? juce::Slider::LinearHorizontal : juce::Slider::LinearVertical);
+    setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+
+    // No modifier key may swap drag modes: Shift means fine, Alt means reset.
+    setVelocityModeParameters (1.0, 1, 0.0, false);
+    setVelocityBasedMode (! followsPointer (variant));
+    setSliderSnapsToMousePosition (followsPointer (variant));
+
+    setMouseCursor (resizeCursor());
+    setWantsKeyboardFocus (true);
+
+    const auto& size = variantSizes[variant];
+    setSize (size.width, size.height);
+}
+
+ScrubField::~ScrubField()
+{
+    pulseTimer.stopTimer();
+    inlineEditor.reset();
+    attachment.reset();
+}
+
+void ScrubField::attach (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId)
+{
+    attachment.reset();
+    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, parameterId, *this);
+}
+
+void ScrubField::setLabel (juce::String newLabel)
+{
+    label = std::move (newLabel);
+    setTitle (label);
+    repaint();
+}
+
+void ScrubField::setBaseTooltip (juce::String tooltip)
+{
+    baseTooltip = std::move (tooltip);
+    rebuildTooltip();
+}
+
+void ScrubField::setValueFormatter (std::function<juce::String (double)> formatter)
+{
+    valueFormatter = formatter != nullptr ? std::move (formatter) : twoDecimals;
+    repaint();
+}
+
+void ScrubField::setValueParser (std::function<std::optional<double> (const juce::String&)> parser)
+{
+    valueParser = std::move (parser);
+}
+
+void ScrubField::setMidiLearnPending (bool pending)
+{
+    midiLearnPending = pending;
+    if (pending)
+    {
+        pulseTimer.startTimerHz (pulseHz);
+    }
+    else
+    {
+        pulseTimer.stopTimer();
+        pulsePhase = 0.0f;
+    }
+    repaint();
+}
+
+void ScrubField::setAcceptsModulationDrops (bool accepts)
+{
+    acceptsModulationDrops = accepts;
+    if (! accepts)
+    {
+        dragHover = false;
+        dragHighlight = false;
+    }
+    repaint();
+}
+
+void ScrubField::setDragHighlight (bool active, juce::Colour sourceColour)
+{
+    if (active == dragHighlight && sourceColour == highlightColour)
+        return;
+    dragHighlight = active;
+    highlightColour = sourceColour;
+    repaint();
+}
+
+void ScrubField::setAccentOverride (bool use, juce::Colour colour)
+{
+    if (use == accentOverride && colour == accentOverrideColour)
+        return;
+    accentOverride = use;
+    accentOverrideColour = colour;
+    repaint();
+}
+
+juce::Colour ScrubField::accentColour() const
+{
+    return accentOverride ? accentOverrideColour : currentTheme().colour (ColourRole::accentDisplay);
+}
+
+//==============================================================================
+void ScrubField::setOnModulationSourceDropped (std::function<void (int)> hook)
+{
+    onModulationSourceDropped = std::move (hook);
+}
+
+void ScrubField::setModulationSourceMenu (juce::StringArray names, std::function<void (int)> onChosen)
+{
+    hooks.modulationSourceNames = std::move (names);
+    hooks.onModulationSourceChosen = std::move (onChosen);
+}
+
+void ScrubField::setModulationSummary (std::function<juce::String()> summary, std::function<void()> onRemove)
+{
+    hooks.modulationSummary = std::move (summary);
+    hooks.onRemoveModulation = std::move (onRemove);
+    rebuildTooltip();
+    repaint();
+}
+
+void ScrubField::setModulationDepthAccess (std::function<float()> get, std::function<void()> begin,
+                                           std::function<void (float)> set, std::function<void()> end)
+{
+    hooks.getModulationDepth = std::move (get);
+    hooks.beginDepthGesture = std::move (begin);
+    hooks.setModulationDepth = std::move (set);
+    hooks.endDepthGesture = std::move (end);
+    rebuildTooltip();
+    repaint();
+}
+
+void ScrubField::setModulationColourProvider (std::function<juce::Colour()> provider)
+{
+    hooks.modulationColour = std::move (provider);
+    repaint();
+}
+
+void ScrubField::setSourceDotProvider (std::function<std::vector<SourceDot>()> provider)
+{
+    hooks.sourceDots = std::move (provider);
+    repaint();
+}
+
+void ScrubField::setOnToggleMidiLearn (std::function<void()> hook) { hooks.onToggleMidiLearn = std::move (hook); }
+void ScrubField::setOnRevealInMatrix (std::function<void()> hook) { hooks.onRevealInMatrix = std::move (hook); }
+
+void ScrubField::rebuildTooltip()
+{
+    const auto summary = modulation::summaryOf (hooks);
+    const auto extra = summary.isNotEmpty() ? summary + "  -  click badge or right-click for depth" : juce::String();
+    setTooltip (modulation::composeTooltip (baseTooltip, extra));
+}
+
+//==============================================================================
+juce::String ScrubField::getValueText() const
+{
+    const auto value = getValue();
+    auto text = valueFormatter (value);
+    if (bipolar && value > 0.0 && ! text.startsWith ("+"))
+        text = "+" + text;
+    return text;
+}
+
+juce::String ScrubField::getShownValueText() const
+{
+    return hooks.modulationSummary != nullptr ? bullet() + getValueText() : getValueText();
+}
+
+bool ScrubField::isOverValueText (juce::Point<int> p) const
+{
+    return ! valueTextBounds.isEmpty() && p.x >= valueTextBounds.getX() && p.x < valueTextBounds.getRight()
+        && p.y >= valueTextBounds.getY() - textSlop && p.y < valueTextBounds.getBottom() + textSlop;
+}
+
+juce::MouseCursor::StandardCursorType ScrubField::resizeCursor() const
+{
+    return variant == 4 ? juce::MouseCursor::LeftRightResizeCursor : juce::MouseCursor::UpDownResizeCursor;
+}
+
+void ScrubField::applyShiftSensitivity (const juce::ModifierKeys& mods)
+{
+    if (! followsPointer (variant))
+        setVelocityModeParameters (mods.isShiftDown() ? fineSensitivity : 1.0, 1, 0.0, false);
+}
+
+void ScrubField::mouseMove (const juce::MouseEvent& e)
+{
+    setMouseCursor (! editing && isOverValueText (e.getPosition()) ? juce::MouseCursor::IBeamCursor : resizeCursor());
+    juce::Slider::mouseMove (e);
+}
+
+void ScrubField::mouseEnter (const juce::MouseEvent& e)
+{
+    hover = true;
+    repaint();
+    juce::Slider::mouseEnter (e);
+}
+
+void ScrubField::mouseExit (const juce::MouseEvent& e)
+{
+    hover = false;
+    repaint();
+    juce::Slider::mouseExit (e);
+}
+
+void ScrubField::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown())
+    {
+        showContextMenu();
+        return;
+    }
+
+    if (e.mods.isAltDown())
+    {
+        setValueAsGesture (getDoubleClickReturnValue());
+        return;
+    }
+
+    if (! editing)
+    {
+        applyShiftSensitivity (e.mods);
+        pressed = true;
+        repaint();
+    }
+
+    juce::Slider::mouseDown (e);
+}
+
+void ScrubField::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! editing)
+        applyShiftSensitivity (e.mods);
+    juce::Slider::mouseDrag (e);
+}
+
+void ScrubField::mouseUp (const juce::MouseEvent& e)
+{
+    pressed = false;
+    repaint();
+    juce::Slider::mouseUp (e);
+}
+
+void ScrubField::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (isOverValueText (e.getPosition()))
+        enterEditMode();
+    else
+        setValueAsGesture (getDoubleClickReturnValue());
+}
+
+void ScrubField::focusGained (FocusChangeType) { repaint(); }
+void ScrubField::focusLost (FocusChangeType) { repaint(); }
+
+void ScrubField::resized()
+{
+    juce::Slider::resized();
+    if (inlineEditor != nullptr)
+    {
+        const auto b = getLocalBounds();
+        inlineEditor->setBounds (b.getX() + 8, b.getY() + 2, std::max (0, b.getWidth() - 16), std::max (0, b.getHeight() - 4));
+    }
+}
+
+//==============================================================================
+void ScrubField::enterEditMode()
+{
+    if (editing)
+        return;
+
+    editing = true;
+    pressed = false;
+
+    inline_value_editor::Config config;
+    config.text = valueFormatter (getValue());
+    config.font = fontFor (valueStyle);
+    config.justification = valueJustification;
+    config.border = juce::BorderSize<int> (0);
+    config.indentLeft = 0;
+    config.indentTop = 0;
+
+    const juce::Component::SafePointer<ScrubField> safe (this);
+    config.onCommit = [safe] (const juce::String& text)
+    {
+        if (auto* field = safe.getComponent())
+            field->commitEdit (text);
+    };
+    config.onCancel = [safe]
+    {
+        if (auto* field = safe.getComponent())
+            field->closeEditor();
+    };
+
+    const auto b = getLocalBounds();
+    const auto area = valueTextBounds.isEmpty()
+                        ? juce::Rectangle<int> (b.getX() + 8, b.getY() + 2, std::max (0, b.getWidth() - 16), std::max (0, b.getHeight() - 4))
+                        : valueTextBounds.expanded (4, 2);
+
+    inlineEditor = inline_value_editor::begin (*this, area, std::move (config));
+    repaint();
+}
+
+std::optional<double> ScrubField::parse (const juce::String& text) const
+{
+    std::optional<double> value;
+    if (valueParser != nullptr)
+        value = valueParser (text);
+    else
+        value = velmora::parseValueText (text, getMinimum(), getMaximum());
+
+    if (value && ! std::isfinite (*value))
+        return std::nullopt;
+    return value;
+}
+
+void ScrubField::commitEdit (const juce::String& text)
+{
+    if (const auto value = parse (text))
+        setValueAsGesture (*value);
+    closeEditor();
+}
+
+void ScrubField::closeEditor()
+{
+    inlineEditor.reset();
+    editing = false;
+    repaint();
+}
+
+void ScrubField::setValueAsGesture (double value)
+{
+    // Resets, pastes and typed values are one change gesture for the host.
+    const ScopedDragNotification gesture (*this);
+    setValue (value, juce::sendNotificationSync);
+}
+
+void ScrubField::pasteValue()
+{
+    if (const auto value = parse (clipboard::read()))
+        setValueAsGesture (*value);
+}
+
+//==============================================================================
+juce::PopupMenu ScrubField::buildContextMenu()
+{
+    return modulation::buildContextMenu (hooks, midiLearnPending);
+}
+
+void ScrubField::showContextMenu()
+{
+    const juce::Component::SafePointer<ScrubField> safe (this);
+    buildContextMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+                                      [safe] (int result)
+                                      {
+                                          if (auto* field = safe.getComponent())
+                                              field->handleMenuResult (result);
+                                      });
+}
+
+void ScrubField::handleMenuResult (int result)
+{
+    const auto call = [] (const std::function<void()>& hook)
+    {
+        if (hook != nullptr)
+        {
+            const auto copy = hook;
+            copy();
+        }
+    };
+
+    if (const auto source = modulation::sourceForMenuResult (hooks, result); source > 0)
+    {
+        const auto chosen = hooks.onModulationSourceChosen;
+        chosen (source);
+        return;
+    }
+
+    switch (result)
+    {
+        case menu_ids::midiLearn:        call (hooks.onToggleMidiLearn); break;
+        case menu_ids::resetToDefault:   setValueAsGesture (getDoubleClickReturnValue()); break;
+        case menu_ids::copyValue:        clipboard::write (juce::String (getValue())); break;
+        case menu_ids::pasteValue:       pasteValue(); break;
+        case menu_ids::enterValue:       enterEditMode(); break;
+        case menu_ids::revealInMatrix:   call (hooks.onRevealInMatrix); break;
+        case menu_ids::removeModulation: call (hooks.onRemoveModulation); break;
+        default: break;
+    }
+}
+
+//==============================================================================
+bool ScrubField::isInterestedInDragSource (const SourceDetails& details)
+{
+    return acceptsModulationDrops
+        && modulation::isAcceptedSource (modulation::sourceFromDescription (details.description, modulation::highestScrubFieldSource),
+                                         modulation::highestScrubFieldSource);
+}
+
+void ScrubField::itemDragEnter (const SourceDetails&)
+{
+    dragHover = true;
+    repaint();
+}
+
+void ScrubField::itemDragExit (const SourceDetails&)
+{
+    dragHover = false;
+    repaint();
+}
+
+void ScrubField::itemDropped (const SourceDetails& details)
+{
+    dragHover = false;
+    const auto source = modulation::sourceFromDescription (details.description, modulation::highestScrubFieldSource);
+
+    if (onModulationSourceDropped != nullptr && modulation::isAcceptedSource (source, modulation::highestScrubFieldSource))
+    {
+        const juce::Component::SafePointer<ScrubField> safe (this);
+        const auto hook = onModulationSourceDropped;
+        hook (source);
+        if (safe == nullptr)
+            return;
+
+        juce::MessageManager::callAsync ([safe]
+                                         {
+                                             if (auto* field = safe.getComponent())
+                                                 field->showContextMenu();
+                                         });
+    }
+
+    repaint();
+}
+
+void ScrubField::PulseTimer::timerCallback()
+{
+    field.pulsePhase += 1.0f / static_cast<float> (pulseHz);
+    field.pulsePhase -= std::floor (field.pulsePhase);
+    field.repaint();
+}
+
+//==============================================================================
+void ScrubField::paint (juce::Graphics& g)
+{
+    const auto& theme = currentTheme();
+    const auto B = getLocalBounds().toFloat();
+    const auto pulse = 0.5f + 0.5f * std::sin (juce::MathConstants<float>::twoPi * pulsePhase);
+
+    if (variant != 5 && ! editing)
+    {
+        SurfaceState state;
+        state.highlighted = hover;
+        state.down = pressed;
+        state.focused = editing || hasKeyboardFocus (false);
+        state.enabled = isEnabled();
+        state.dropTarget = dragHighlight;
+        state.dropHover = dragHover;
+        state.learning = midiLearnPending;
+        state.kind = SurfaceKind::scrubValue;
+        state.component = this;
+        paintSurfaceState (g, B, state);
+    }
+
+    if (dragHover)
+        paintDropTargetHighlight (g, B, highlightColour.isTransparent() ? theme.colour (ColourRole::accentModRing) : highlightColour,
+                                  true, false, 2.0f);
+    else if (dragHighlight)
+        paintDropTargetHighlight (g, B, highlightColour.isTransparent() ? juce::Colour (0xff55b9ff) : highlightColour.withAlpha (1.0f),
+                                  false, false, 2.0f);
+
+    if (midiLearnPending)
+    {
+        const auto accent = theme.colour (ColourRole::accentPrimary);
+        g.setColour (accent.withMultipliedAlpha (0.5f + 0.5f * pulse));
+        g.drawRoundedRectangle (juce::Rectangle<float> (B.getX() + 0.5f, B.getY() + 0.5f, std::max (0.0f, B.getWidth() - 1.0f),
+                                                        std::max (0.0f, B.getHeight() - 1.0f)),
+                                2.0f, 2.0f);
+    }
+
+    const auto wired = hooks.modulationSummary != nullptr;
+    const auto shown = getShownValueText();
+    const juce::Rectangle<int> C (static_cast<int> (B.getX()) + 8, static_cast<int> (B.getY()),
+                                  std::max (static_cast<int> (B.getWidth()) - 16, 0), std::max (static_cast<int> (B.getHeight()), 0));
+    const auto captionColour = theme.colour (ColourRole::textMuted);
+    const auto valueColour = ! isEnabled() ? theme.colour (ColourRole::textDisabled)
+                           : wired         ? theme.colour (ColourRole::indicatorModulation)
+                                           : theme.colour (ColourRole::textPrimary);
+    const auto vw = textWidth (valueStyle, shown);
+    std::vector<SourceDot> dots;
+    if (wired && hooks.sourceDots != nullptr)
+        dots = hooks.sourceDots();
+
+    // Caption and dots at the left of C; returns the width they take.
+    const auto paintCaptionGroup = [&]() -> int
+    {
+        if (label.isEmpty())
+            return 0;
+
+        const auto lw = textWidth (captionStyle, label.toUpperCase());
+        drawText (g, captionStyle, label, juce::Rectangle<int> (C.getX(), C.getY(), lw, C.getHeight()).toFloat(), captionColour,
+                  juce::Justification::centredLeft);
+
+        auto x = static_cast<float> (C.getX() + lw + 5);
+        const auto dotY = static_cast<float> (C.getY()) + static_cast<float> (C.getHeight()) / 2.0f - 1.75f;
+        for (size_t i = 0; i < std::min<size_t> (dots.size(), 3); ++i)
+        {
+            g.setColour (dots[i].colour);
+            g.fillEllipse (x, dotY, 3.5f, 3.5f);
+            x += 5.5f;
+        }
+
+        auto end = static_cast<int> (x);
+        if (dots.size() > 3)
+        {
+            const auto more = "+" + juce::String (static_cast<int> (dots.size()) - 3);
+            const auto mx = static_cast<int> (x + 2.0f);
+            const auto mw = textWidth (captionStyle, more);
+            drawText (g, captionStyle, more, juce::Rectangle<int> (mx, C.getY(), mw, C.getHeight()).toFloat(),
+                      theme.colour (ColourRole::indicatorModulation), juce::Justification::centredLeft);
+            end = mx + mw;
+        }
+        return std::min (C.getWidth(), end - C.getX() + 8);
+    };
+
+    const auto thumbColour = isEnabled() ? accentColour() : theme.colour (ColourRole::textDisabled);
+    const auto hot = hover || pressed;
+    const auto proportion = [this]
+    {
+        const auto q = valueToProportionOfLength (getValue());
+        return std::isfinite (q) ? juce::jlimit (0.0, 1.0, q) : 0.0;
+    }();
+
+    switch (variant)
+    {
+        case 0:
+            valueTextBounds = { C.getX() + C.getWidth() / 2 - vw / 2, C.getY(), vw, C.getHeight() };
+            valueJustification = juce::Justification::centred;
+            drawText (g, valueStyle, shown, C.toFloat(), valueColour, juce::Justification::centred);
+            break;
+
+        case 1:
+        case 2:
+        {
+            const auto used = paintCaptionGroup();
+            const auto rest = C.withTrimmedLeft (used);
+            valueTextBounds = { C.getRight() - vw, C.getY(), vw, C.getHeight() };
+            valueJustification = juce::Justification::centredRight;
+            drawText (g, valueStyle, shown, rest.toFloat(), valueColour, juce::Justification::centredRight);
+            break;
+        }
+
+        case 3:
+        {
+            const auto r = std::min (C.getHeight(), 20);
+            if (label.isNotEmpty())
+                drawText (g, captionStyle, label, juce::Rectangle<int> (C.getX(), C.getY(), C.getWidth(), r).toFloat(),
+                          captionColour, juce::Justification::centred);
+            valueTextBounds = { C.getX(), C.getY() + r, C.getWidth(), C.getHeight() - r };
+            valueJustification = juce::Justification::centred;
+            drawText (g, valueStyle, shown, valueTextBounds.toFloat(), valueColour, juce::Justification::centred);
+            break;
+        }
+
+        case 4:
+        {
+            const auto used = paintCaptionGroup();
+            auto rest = C.withTrimmedLeft (used);
+            const auto vw2 = std::min (rest.getWidth(), vw);
+            valueTextBounds = rest.removeFromRight (vw2);
+            valueJustification = juce::Justification::centredRight;
+            drawText (g, valueStyle, shown, valueTextBounds.toFloat(), valueColour, juce::Justification::centredRight);
+
+            const auto barWidth = rest.getWidth() - std::min (rest.getWidth(), 8);
+            if (barWidth > 0 && C.getHeight() > 0)
+            {
+                const auto trackLength = std::max (static_cast<float> (barWidth) - 8.0f, 0.0f);
+                const auto start = static_cast<float> (rest.getX()) + 4.0f;
+                const auto yc = static_cast<float> (C.getY()) + static_cast<float> (C.getHeight()) / 2.0f;
+                const auto thumbX = start + static_cast<float> (proportion) * trackLength;
+
+                g.setColour (theme.colour (ColourRole::borderSubtle).withAlpha (0.62f));
+                g.fillRoundedRectangle (start, yc - 1.0f, trackLength, 2.0f, 1.0f);
+
+                const auto from = bipolar ? start + trackLength / 2.0f : start;
+                g.setColour (thumbColour.withAlpha (hot ? 0.92f : 0.74f));
+                g.fillRoundedRectangle (std::min (from, thumbX), yc - 1.0f, std::abs (thumbX - from), 2.0f, 1.0f);
+
+                const auto radius = hot ? 5.0f : 4.0f;
+                g.setColour (thumbColour);
+                g.fillEllipse (thumbX - radius, yc - radius, 2.0f * radius, 2.0f * radius);
+            }
+            break;
+        }
+
+        default: // 5
+        {
+            const auto L = getLocalBounds();
+            const auto w5 = std::max (L.getWidth(), 0);
+            const auto available = std::max (L.getHeight() - 8, 0);
+            juce::Rectangle<int> column (L.getX(), L.getY() + 4, w5, available);
+
+            valueTextBounds = column.removeFromTop (std::min (column.getHeight(), 24));
+            valueJustification = juce::Justification::centred;
+            drawText (g, valueStyle, shown, valueTextBounds.toFloat(), valueColour, juce::Justification::centred);
+
+            if (label.isNotEmpty())
+                drawText (g, captionStyle, label, column.removeFromBottom (std::min (column.getHeight(), 24)).toFloat(),
+                          captionColour, juce::Justification::centred);
+
+            const auto trackLength = std::max (static_cast<float> (column.getHeight()) - 8.0f, 0.0f);
+            const auto top = static_cast<float> (column.getY()) + 4.0f;
+            const auto bottom = top + trackLength;
+            const auto xc = static_cast<float> (L.getX()) + static_cast<float> (w5) / 2.0f;
+            const auto thumbY = bottom - static_cast<float> (proportion) * trackLength;
+
+            g.setColour (theme.colour (ColourRole::borderSubtle).withAlpha (0.62f));
+            g.fillRoundedRectangle (xc - 1.0f, top, 2.0f, trackLength, 1.0f);
+
+            const auto from = bipolar ? top + trackLength / 2.0f : bottom;
+            g.setColour (thumbColour.withAlpha (hot ? 0.92f : 0.74f));
+            g.fillRoundedRectangle (xc - 1.0f, std::min (from, thumbY), 2.0f, std::abs (from - thumbY), 1.0f);
+
+            const auto radius = hot ? 5.0f : 4.0f;
+            g.setColour (thumbColour);
+            g.fillEllipse (xc - radius, thumbY - radius, 2.0f * radius, 2.0f * radius);
+            break;
+        }
+    }
+
+    if (variant <= 3)
+    {
+        g.setColour (accentColour().withAlpha (hot ? 0.68f : 0.34f));
+        g.fillRoundedRectangle (B.getX() + 6.0f, B.getBottom() - 2.0f, std::max (B.getWidth() - 12.0f, 0.0f), 1.0f, 0.5f);
+    }
+}
+
+} // namespace skelda::widgets
