@@ -140,18 +140,9 @@ void ScrubField::setDragHighlight (bool active, juce::Colour sourceColour)
     repaint();
 }
 
-void ScrubField::setAccentOverride (bool use, juce::Colour colour)
-{
-    if (use == accentOverride && colour == accentOverrideColour)
-        return;
-    accentOverride = use;
-    accentOverrideColour = colour;
-    repaint();
-}
-
 juce::Colour ScrubField::accentColour() const
 {
-    return accentOverride ? accentOverrideColour : currentTheme().colour (ColourRole::accentDisplay);
+    return currentTheme().colour (ColourRole::accentDisplay);
 }
 
 //==============================================================================

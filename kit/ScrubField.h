@@ -55,8 +55,6 @@ public:
     void setDragHighlight (bool active, juce::Colour sourceColour);
     bool isDragHighlighted() const noexcept { return dragHighlight; }
     bool isDragHover() const noexcept { return dragHover; }
-    // Replaces accent.display in the bar and underline while on.
-    void setAccentOverride (bool use, juce::Colour colour);
 
     // Modulation hooks.
     void setOnModulationSourceDropped (std::function<void (int source)> hook);
@@ -142,8 +140,6 @@ private:
     bool dragHover = false;
     bool dragHighlight = false;
     juce::Colour highlightColour;
-    bool accentOverride = false;
-    juce::Colour accentOverrideColour;
     juce::String label;
     juce::String baseTooltip;
     std::function<juce::String (double)> valueFormatter;

@@ -1,7 +1,7 @@
 // The scrub field in its six variants, each idle, hovered, pressed, disabled,
 // bipolar, wired for modulation (bullet, source dots and their overflow), as a
 // drop candidate and drop target, waiting for MIDI learn (at the start of its
-// pulse), with an accent override and in typed entry. Keyboard focus cannot
+// pulse) and in typed entry. Keyboard focus cannot
 // be reached without a display; typed entry shows the focused editor.
 #include "tools/gallery/Gallery.h"
 
@@ -87,8 +87,6 @@ void build (Sheet& sheet)
 
         auto& learning = add ("MIDI learn", false, 0.42);
         learning.setMidiLearnPending (true);
-
-        add ("accent override", false, 0.42).setAccentOverride (true, macroColour);
 
         auto& editing = add ("typed entry", false, 0.42);
         {
