@@ -56,6 +56,8 @@ bool isPresetModified (const VelmoraAudioProcessor& processor)
     return processor.presetDirty.load (std::memory_order_relaxed);
 }
 
+std::unique_ptr<juce::XmlElement> factoryPresetXml (const juce::String&) { return nullptr; }
+
 void loadPresetXml (VelmoraAudioProcessor& processor, const juce::XmlElement& preset, bool)
 {
     auto tree = juce::ValueTree::fromXml (preset);

@@ -9,6 +9,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
 #include <vector>
 
 class VelmoraAudioProcessor;
@@ -47,6 +48,8 @@ juce::String presetName (const VelmoraAudioProcessor& processor);
 juce::String presetSource (const VelmoraAudioProcessor& processor);
 void setPresetName (VelmoraAudioProcessor& processor, const juce::String& name);
 bool isPresetModified (const VelmoraAudioProcessor& processor);
+// A factory preset by its display name or file name; null when there is none.
+std::unique_ptr<juce::XmlElement> factoryPresetXml (const juce::String& nameOrFile);
 // Applies a preset document; does nothing for one that is not a parameter state.
 void loadPresetXml (VelmoraAudioProcessor& processor, const juce::XmlElement& preset, bool keepPattern);
 
