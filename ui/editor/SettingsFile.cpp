@@ -34,7 +34,8 @@ std::optional<juce::File> settingsFolderOverride()
         return std::nullopt;
 
     const auto path = juce::String::fromUTF8 (value).trim();
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+    // "~" is no absolute path: the framework would expand it against some user's home.
+    if (path.isEmpty() || path.startsWithChar ('~') || ! juce::File::isAbsolutePath (path))
         return std::nullopt;
 
     return juce::File (path);
