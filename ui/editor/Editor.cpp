@@ -676,7 +676,7 @@ void Editor::refreshPresetDisplay()
 {
     lastPresetDirty = preset_services::isPresetModified (processor);
     auto& navigator = header.getPresetNavigator();
-    navigator.setPresetName (preset_services::presetName (processor) + (lastPresetDirty ? " *" : ""));
+    navigator.setPresetName (preset_services::presetName (processor));
     navigator.setPosition (presetIndex, presetCatalogue.totalPresetCount());
 }
 

@@ -30,6 +30,7 @@ protected:
 
     bool focusOn (juce::Component& component)
     {
+        editor->toFront (true);
         component.grabKeyboardFocus();
         return pumpUntil ([&] { return component.hasKeyboardFocus (false); }, 2000);
     }
