@@ -30,6 +30,11 @@ function(velmora_add_test name)
     if(arg_LABELS)
         list(APPEND _properties LABELS "${arg_LABELS}")
     endif()
+    # Windows on one X server take keyboard focus from each other: display
+    # tests run one at a time.
+    if("display" IN_LIST arg_LABELS)
+        list(APPEND _properties RESOURCE_LOCK display)
+    endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_properties})
 endfunction()
 

@@ -1,28 +1,720 @@
 #include "ui/editor/Editor.h"
 
+#include "kit/Numeric.h"
+#include "kit/SurfacePainter.h"
+#include "processor/PaletteDefaults.h"
 #include "processor/PluginProcessor.h"
+#include "ui/editor/CoachOverlay.h"
+#include "ui/pages/MatrixPage.h"
+
+#include <array>
+#include <atomic>
+#include <cmath>
 
 namespace velmora::ui
 {
 
+namespace
+{
+constexpr double kAspectRatio = 1.5132743362831858;
+constexpr std::array<float, 4> kScaleSteps { 0.75f, 1.0f, 1.25f, 1.5f };
+
+const juce::Rectangle<int> kHeaderBounds { 16, 16, 1336, 32 };
+const juce::Rectangle<int> kFooterBounds { 16, 856, 1336, 32 };
+const juce::Rectangle<int> kWorkspaceBounds { 16, 64, 1336, 776 };
+const juce::Rectangle<int> kSettingsBounds { 912, 64, 440, 776 };
+const juce::Rectangle<int> kHelpBounds { 932, 64, 420, 776 };
+
+// STAND-IN for the built-in theme table of the palette themes: only the ids
+// matter to the editor's theme choice.
+constexpr std::array<const char*, 6> kBuiltInThemeIds { "dark",          "candyShell",    "phaseMatrix",
+                                                        "puttyTerminal", "graphiteBloom", "quillfenBox" };
+
+std::atomic<bool> openGLEnabled { true };
+
+float clampScale (double scale) { return (float) juce::jlimit (0.75, 1.5, scale); }
+
+// The scale a window size stands for: the mean of the two axis ratios.
+float scaleForSize (int width, int height)
+{
+    return clampScale (((double) width / Editor::designWidth + (double) height / Editor::designHeight) / 2.0);
+}
+
+int scaled (int length, float scale) { return juce::roundToInt ((double) length * (double) scale); }
+
+juce::Colour paletteBase (const char* token)
+{
+    const auto index = paletteBaseIndex (token);
+    return index >= 0 ? juce::Colour (0xff000000u | kPaletteBaseColours[(size_t) index].rgb) : juce::Colours::black;
+}
+
+// X11 reports Ctrl combinations with other key codes than other systems:
+// a key counts when either its code or its character is one of `characters`.
+bool keyIs (const juce::KeyPress& key, std::initializer_list<juce::juce_wchar> characters)
+{
+    for (auto c : characters)
+        if (key.getKeyCode() == (int) c || key.getTextCharacter() == c)
+            return true;
+    return false;
+}
+
+bool isShowingOnScreen (juce::Component* component) { return component != nullptr && component->isShowing(); }
+} // namespace
+
+//==============================================================================
+void Editor::SnapScaleConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                                                const juce::Rectangle<int>& limits, bool stretchingTop,
+                                                bool stretchingLeft, bool stretchingBottom, bool stretchingRight)
+{
+    juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, stretchingTop, stretchingLeft,
+                                                   stretchingBottom, stretchingRight);
+
+    const auto scale = scaleForSize (bounds.getWidth(), bounds.getHeight());
+    bounds.setSize (scaled (designWidth, scale), scaled (designHeight, scale));
+
+    if (stretchingLeft && ! stretchingRight)
+        bounds.setX (previous.getRight() - bounds.getWidth());
+    if (stretchingTop && ! stretchingBottom)
+        bounds.setY (previous.getBottom() - bounds.getHeight());
+}
+
+Editor::TooltipLayer::TooltipLayer (juce::Component& editor) : juce::TooltipWindow (&editor, 500) {}
+
+void Editor::TooltipLayer::visibilityChanged()
+{
+    juce::TooltipWindow::visibilityChanged();
+    if (isVisible())
+        toFront (false);
+}
+
+void Editor::setOpenGLEnabled (bool enabled) noexcept { openGLEnabled.store (enabled); }
+
+//==============================================================================
 Editor::Editor (VelmoraAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p)
+    : juce::AudioProcessorEditor (p),
+      processor (p),
+      actions (p),
+      header (p),
+      footer (p.parameters),
+      helpPanel (learningCatalogue)
 {
+    matrix::RoutingContext::setActive (&routingContext);
+    setLookAndFeel (&lookAndFeel);
+
+    if (openGLEnabled.load())
+    {
+        openGLContext.setComponentPaintingEnabled (true);
+        openGLContext.attachTo (*this);
+        openGLAttached = true;
+    }
+
+    addAndMakeVisible (content);
+    content.addAndMakeVisible (header);
+    content.addAndMakeVisible (footer);
+
+    workspaceHost = std::make_unique<views::WorkspaceHost> (processor);
+    browseView = std::make_unique<views::BrowseView> (processor, presetCatalogue);
+    coachOverlay = std::make_unique<CoachOverlay>();
+
+    content.addAndMakeVisible (*workspaceHost);
+    content.addChildComponent (*browseView);
+    content.addChildComponent (settingsPanel);
+    content.addChildComponent (helpPanel);
+    content.addChildComponent (*coachOverlay);
+
+    installPanelCallbacks();
+
+    settings->open();
+    readSettings();
+
+    juce::Desktop::getInstance().addDarkModeSettingListener (this);
+    applyThemeFromSettings();
+    setTooltipsEnabled (showTooltips);
+    debugGridVisible = envFlagEnabled ("VELMORA_DEBUG_GRID");
+
+    constrainer.setSizeLimits (1026, 678, 2052, 1356);
+    constrainer.setFixedAspectRatio (kAspectRatio);
+    setConstrainer (&constrainer);
     setResizable (true, true);
-    setResizeLimits (designWidth * 3 / 4, designHeight * 3 / 4, designWidth * 3 / 2, designHeight * 3 / 2);
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio ((double) designWidth / (double) designHeight);
-    setSize (designWidth, designHeight);
+
+    followWindowScale = true;
+    setSize (scaled (designWidth, displayScale), scaled (designHeight, displayScale));
+    content.setBounds (0, 0, designWidth, designHeight);
+    content.setTransform (juce::AffineTransform::scale (displayScale));
+
+    installNavigationCallbacks();
+
+    if (const auto source = preset_services::presetSource (processor); source.startsWith ("factory:"))
+        syncPresetIndexFromFileName (source.substring (8));
+
+    lastPresetDirty = preset_services::isPresetModified (processor);
+    refreshPresetDisplay();
+
+    settingsPanel.setTooltipsShown (showTooltips);
+    settingsPanel.setThemeId (themeName);
+    settingsPanel.setAppearanceMode (appearanceMode);
+    settingsPanel.setAdjust (appearanceBrightness, appearanceContrast);
+
+    const auto storedView = processor.activeView.load (std::memory_order_relaxed);
+    const auto page = settings->file().getIntValue ("activePage", storedView);
+    activePage = (page >= 1 && page <= 4) ? static_cast<MainPage> (page) : MainPage::sound;
+    setActivePage (activePage);
+
+    showOverlayPanel (OverlayPanel::none);
+    startTimerHz (20);
 }
 
-Editor::~Editor() = default;
-
-void Editor::paint (juce::Graphics& g)
+Editor::~Editor()
 {
-    g.fillAll (juce::Colour (0xff1e2b27));
-    g.setColour (juce::Colour (0xfff7f5dd));
-    g.setFont (28.0f);
-    g.drawText ("Velmora", getLocalBounds(), juce::Justification::centred);
+    stopTimer();
+
+    if (openGLAttached)
+        openGLContext.detach();
+
+    juce::Desktop::getInstance().removeDarkModeSettingListener (this);
+    setLookAndFeel (nullptr);
+
+    // Another editor may have opened since this one (a second instance, or a
+    // host that opens the new window before closing the old): its routing
+    // context stays active.
+    routingContext.openMatrix = nullptr;
+    routingContext.destinationHovered = nullptr;
+    if (matrix::RoutingContext::get() == &routingContext)
+    {
+        matrix::leaveRoutingMode();
+        matrix::RoutingContext::setActive (nullptr);
+    }
 }
+
+//==============================================================================
+void Editor::installPanelCallbacks()
+{
+    settingsPanel.onClose = [this] { closeOverlayPanel(); };
+    settingsPanel.onScaleChosen = [this] (float scale) { setDisplayScale (scale); };
+    settingsPanel.onTooltipsChanged = [this] (bool on) { setTooltipsEnabled (on); };
+    settingsPanel.onOpenPresetFolder = [this] { actions.revealUserPresetFolder(); };
+    settingsPanel.onThemeChosen = [this] (juce::String id) { chooseTheme (id); };
+    settingsPanel.onAppearanceModeChosen = [this] (juce::String mode) { chooseAppearanceMode (mode); };
+    settingsPanel.onBrightnessChanged = [this] (float value) { setAppearanceAdjust (value, appearanceContrast); };
+    settingsPanel.onContrastChanged = [this] (float value) { setAppearanceAdjust (appearanceBrightness, value); };
+    settingsPanel.onResetAdjust = [this] { setAppearanceAdjust (0.0f, 1.0f); };
+    settingsPanel.onImportThemeJson = [this] { chooseThemeJson(); };
+    settingsPanel.onOpenThemesFolder = [] {};
+    settingsPanel.onResetDialogWarnings = [this] { setSuppressUnsavedChangesWarning (false); };
+    settingsPanel.onThemeFileDropped = [this] (juce::File file) { importThemeFile (file); };
+
+    helpPanel.onClose = [this] { closeOverlayPanel(); };
+    helpPanel.onGuideMe = [this] (juce::String id) { startTutorial (id); };
+
+    coachOverlay->onCancel = [this] { cancelTutorial (true); };
+    coachOverlay->onAssign = [this] { assignTutorialRoute(); };
+}
+
+void Editor::installNavigationCallbacks()
+{
+    header.onBrowse = [this]
+    { showOverlayPanel (activeOverlay == OverlayPanel::browser ? OverlayPanel::none : OverlayPanel::browser); };
+    header.onMenu = [this] { showGlobalMenu(); };
+    header.onCompare = [this] (juce::Component& button) { showCompareMenu (button); };
+    header.onManage = [this] (juce::Component& button) { showPresetActionsMenu (button); };
+    header.onPrevious = [this] { loadPresetByIndex (presetIndex - 1); };
+    header.onNext = [this] { loadPresetByIndex (presetIndex + 1); };
+
+    auto& navigator = header.getPresetNavigator();
+    navigator.onRename = [this] (juce::String name)
+    {
+        preset_services::setPresetName (processor, name);
+        refreshPresetDisplay();
+    };
+    navigator.setPresetActionsHandler ([this] (juce::Component& anchor) { showPresetActionsMenu (anchor); });
+
+    browseView->onClose = [this] { closeOverlayPanel(); };
+    browseView->onRequestReplacement = [this] (std::function<void()> load) { requestPresetReplacement (std::move (load)); };
+    browseView->onPresetLoaded = [this] (juce::String id) { onBrowserPresetLoaded (id); };
+
+    routingContext.openMatrix = [this] (int)
+    {
+        closeOverlayPanel();
+        setActivePage (MainPage::matrix);
+    };
+    routingContext.destinationHovered = [this] (int)
+    {
+        if (activePage != MainPage::matrix)
+            repaint();
+    };
+
+    workspaceHost->getMatrixPage().onShowMe = [this] { startTutorial ("modulate-filter-cutoff"); };
+
+    footer.onPageSelected = [this] (MainPage page)
+    {
+        closeOverlayPanel();
+        setActivePage (page);
+    };
+    footer.onHelp = [this] { showOverlayPanel (OverlayPanel::help); };
+    footer.onMacroGestureBegin = [this] (int macro) { processor.setMacroValue (macro, processor.getMacroValue (macro), 0); };
+    footer.onMacroValueChanged = [this] (int macro, float value) { processor.setMacroValue (macro, value, 1); };
+    footer.onMacroGestureEnd = [this] (int macro) { processor.setMacroValue (macro, processor.getMacroValue (macro), 2); };
+}
+
+void Editor::readSettings()
+{
+    auto& file = settings->file();
+    displayScale = clampScale (file.getDoubleValue ("displayScale", 1.0));
+    showTooltips = file.getBoolValue ("showTooltips", true);
+    themeName = file.getValue ("themeName", "dark");
+    appearanceMode = file.getValue ("appearanceMode", "dark");
+    appearanceBrightness = (float) juce::jlimit (-0.1, 0.1, file.getDoubleValue ("appearanceBrightness", 0.0));
+    appearanceContrast = (float) juce::jlimit (0.8, 1.2, file.getDoubleValue ("appearanceContrast", 1.0));
+
+    // A hand-edited "nan" reads as a number: fall back to the defaults.
+    if (! std::isfinite (displayScale))
+        displayScale = 1.0f;
+    if (! std::isfinite (appearanceBrightness))
+        appearanceBrightness = 0.0f;
+    if (! std::isfinite (appearanceContrast))
+        appearanceContrast = 1.0f;
+}
+
+//==============================================================================
+void Editor::setActivePage (MainPage page)
+{
+    if (tutorialId.isNotEmpty() && page != MainPage::sound)
+        cancelTutorial (false);
+
+    activePage = page;
+    if (workspaceHost != nullptr)
+        workspaceHost->setPage (page);
+
+    helpPanel.setPage (activePage);
+    footer.setActivePage (activePage);
+    footer.setPageHelpTooltip (activePage);
+
+    processor.activeView.store ((int) activePage, std::memory_order_relaxed);
+    settings->write ("activePage", (int) activePage);
+
+    refreshTutorialCoachBounds();
+    bringTooltipsToFront();
+    repaint();
+}
+
+void Editor::showOverlayPanel (OverlayPanel type)
+{
+    if (type != OverlayPanel::none && activeOverlay == OverlayPanel::none)
+        focusBeforeOverlay = juce::Component::getCurrentlyFocusedComponent();
+
+    activeOverlay = type;
+    if (type == OverlayPanel::browser && browseView != nullptr)
+        browseView->refresh();
+
+    if (browseView != nullptr)
+        browseView->setVisible (type == OverlayPanel::browser);
+    settingsPanel.setVisible (type == OverlayPanel::settings);
+    helpPanel.setVisible (type == OverlayPanel::help);
+    helpPanel.setPage (activePage);
+
+    switch (type)
+    {
+        case OverlayPanel::browser:
+            if (browseView != nullptr)
+            {
+                browseView->toFront (false);
+                browseView->grabKeyboardFocus();
+            }
+            break;
+        case OverlayPanel::settings:
+            settingsPanel.toFront (false);
+            settingsPanel.setScale (displayScale);
+            settingsPanel.setTooltipsShown (showTooltips);
+            settingsPanel.setThemeId (themeName);
+            settingsPanel.setAppearanceMode (appearanceMode);
+            settingsPanel.setAdjust (appearanceBrightness, appearanceContrast);
+            settingsPanel.grabKeyboardFocus();
+            break;
+        case OverlayPanel::help:
+            helpPanel.toFront (false);
+            helpPanel.grabKeyboardFocus();
+            break;
+        case OverlayPanel::none:
+            restoreFocusAfterOverlay();
+            break;
+    }
+
+    placeOverlayPanels();
+    bringTooltipsToFront();
+    repaint();
+}
+
+void Editor::closeOverlayPanel()
+{
+    const auto wasOpen = activeOverlay != OverlayPanel::none;
+    activeOverlay = OverlayPanel::none;
+
+    if (browseView != nullptr)
+        browseView->setVisible (false);
+    settingsPanel.setVisible (false);
+    helpPanel.setVisible (false);
+    helpPanel.setPage (activePage);
+
+    if (wasOpen)
+        restoreFocusAfterOverlay();
+    else if (workspaceHost != nullptr)
+        workspaceHost->focusCurrentPage();
+
+    placeOverlayPanels();
+    bringTooltipsToFront();
+    repaint();
+}
+
+void Editor::restoreFocusAfterOverlay()
+{
+    if (isShowingOnScreen (focusBeforeOverlay.get()))
+        focusBeforeOverlay->grabKeyboardFocus();
+    else if (workspaceHost != nullptr)
+        workspaceHost->focusCurrentPage();
+
+    focusBeforeOverlay = nullptr;
+}
+
+void Editor::placeOverlayPanels()
+{
+    settingsPanel.setBounds (kSettingsBounds);
+    helpPanel.setBounds (kHelpBounds);
+}
+
+void Editor::bringTooltipsToFront()
+{
+    if (tooltipLayer != nullptr)
+        tooltipLayer->toFront (false);
+}
+
+//==============================================================================
+void Editor::setDisplayScale (float scale)
+{
+    displayScale = clampScale (scale);
+    saveDisplayScale();
+    setSize (scaled (designWidth, displayScale), scaled (designHeight, displayScale));
+    content.setBounds (0, 0, designWidth, designHeight);
+    content.setTransform (juce::AffineTransform::scale (displayScale));
+    settingsPanel.setScale (displayScale);
+}
+
+void Editor::saveDisplayScale() { settings->write ("displayScale", (double) displayScale); }
+
+void Editor::setTooltipsEnabled (bool on)
+{
+    showTooltips = on;
+    tooltipLayer.reset();
+    if (on)
+    {
+        tooltipLayer = std::make_unique<TooltipLayer> (*this);
+        tooltipLayer->toFront (false);
+    }
+
+    settings->write ("showTooltips", on);
+    settingsPanel.setTooltipsShown (showTooltips);
+}
+
+void Editor::setAppearanceAdjust (float brightness, float contrast)
+{
+    appearanceBrightness = juce::jlimit (-0.1f, 0.1f, brightness);
+    appearanceContrast = juce::jlimit (0.8f, 1.2f, contrast);
+    saveAppearanceAdjust();
+    applyThemeFromSettings();
+}
+
+void Editor::saveAppearanceAdjust()
+{
+    settings->write ({ { "appearanceBrightness", (double) appearanceBrightness },
+                       { "appearanceContrast", (double) appearanceContrast } });
+    settingsPanel.setAdjust (appearanceBrightness, appearanceContrast);
+}
+
+void Editor::chooseTheme (const juce::String& themeId)
+{
+    auto name = juce::String ("dark");
+    if (themeId == "untitled" || std::any_of (kBuiltInThemeIds.begin(), kBuiltInThemeIds.end(),
+                                              [&] (const char* id) { return themeId == id; }))
+        name = themeId;
+
+    setThemeSelection (name, {});
+    applyThemeFromSettings();
+}
+
+void Editor::chooseAppearanceMode (const juce::String& mode)
+{
+    appearanceMode = (mode == "light" || mode == "dark") ? mode : juce::String ("auto");
+    settings->write ("appearanceMode", appearanceMode);
+    settingsPanel.setAppearanceMode (appearanceMode);
+    applyThemeFromSettings();
+}
+
+void Editor::setThemeSelection (const juce::String& name, const juce::String& json)
+{
+    themeName = name;
+    if (json.isNotEmpty())
+        settings->write ({ { "themeName", themeName }, { "themeJson", json } });
+    else
+        settings->write ("themeName", themeName);
+    settingsPanel.setThemeId (themeName);
+}
+
+void Editor::syncPresetIndexFromFileName (const juce::String& fileName)
+{
+    if (const auto position = preset_services::positionOfFactoryFile (presetCatalogue, fileName); position > 0)
+        presetIndex = position;
+}
+
+//==============================================================================
+void Editor::resized()
+{
+    if (followWindowScale)
+    {
+        const auto scale = scaleForSize (getWidth(), getHeight());
+        if (! skelda::widgets::approximatelyEqual (scale, displayScale))
+        {
+            displayScale = scale;
+            saveDisplayScale();
+            settingsPanel.setScale (scale);
+        }
+    }
+
+    content.setBounds (0, 0, designWidth, designHeight);
+    content.setTransform (juce::AffineTransform::scale (displayScale));
+
+    auto& light = skelda::widgets::ambientLight();
+    light.enabled = true;
+    light.x = (float) getWidth() / 2.0f;
+    light.y = (float) getHeight() * 0.04f;
+    light.range = (float) getHeight();
+    light.strength = 1.0f;
+
+    header.setBounds (kHeaderBounds);
+    footer.setBounds (kFooterBounds);
+    if (workspaceHost != nullptr)
+        workspaceHost->setBounds (kWorkspaceBounds);
+    if (browseView != nullptr)
+        browseView->setBounds (kWorkspaceBounds);
+    if (coachOverlay != nullptr)
+        coachOverlay->setBounds (content.getLocalBounds());
+    placeOverlayPanels();
+
+    refreshTutorialCoachBounds();
+}
+
+bool Editor::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        if (tutorialId.isNotEmpty())
+        {
+            cancelTutorial (true);
+            return true;
+        }
+        if (activeOverlay != OverlayPanel::none)
+        {
+            closeOverlayPanel();
+            return true;
+        }
+        if (activePage != MainPage::sound)
+        {
+            if (routingContext.isRoutingModeOn())
+                matrix::leaveRoutingMode();
+            setActivePage (MainPage::sound);
+            return true;
+        }
+        if (routingContext.isRoutingModeOn())
+        {
+            matrix::leaveRoutingMode();
+            return true;
+        }
+    }
+
+    const auto modifiers = key.getModifiers();
+    if (! modifiers.isCommandDown())
+        return false;
+
+    if (keyIs (key, { 'z', 'Z' }) || keyIs (key, { 'y', 'Y' }))
+    {
+        const auto redo = modifiers.isShiftDown() || keyIs (key, { 'y', 'Y' });
+        if (redo ? actions.redo() : actions.undo())
+            refreshPresetDisplay();
+        return true;
+    }
+    if (keyIs (key, { '+', '=' }))
+    {
+        auto next = kScaleSteps.back();
+        for (auto step : kScaleSteps)
+            if (step > displayScale + 0.001f)
+            {
+                next = step;
+                break;
+            }
+        setDisplayScale (next);
+        return true;
+    }
+    if (keyIs (key, { '-', '_' }))
+    {
+        auto next = kScaleSteps.front();
+        for (auto step = kScaleSteps.rbegin(); step != kScaleSteps.rend(); ++step)
+            if (*step < displayScale - 0.001f)
+            {
+                next = *step;
+                break;
+            }
+        setDisplayScale (next);
+        return true;
+    }
+    if (keyIs (key, { '0' }))
+    {
+        setDisplayScale (1.0f);
+        return true;
+    }
+    if (modifiers.isShiftDown() && keyIs (key, { 'g', 'G' }))
+    {
+        debugGridVisible = ! debugGridVisible;
+        repaint();
+        return true;
+    }
+    return false;
+}
+
+//==============================================================================
+void Editor::paint (juce::Graphics& g) { g.fillAll (paletteBase ("bg.ground")); }
+
+void Editor::paintOverChildren (juce::Graphics& g)
+{
+    if (! debugGridVisible)
+        return;
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::scale (displayScale));
+    paintDebugGrid (g);
+}
+
+void Editor::paintDebugGrid (juce::Graphics& g) const
+{
+    const auto colour = [] (size_t index, float alpha)
+    { return juce::Colour (0xff000000u | kDebugGridColours[index].rgb).withAlpha (alpha); };
+    const auto tileColour = colour (0, 0.54f);
+    const auto cellColour = colour (1, 0.36f);
+    const auto labelColour = colour (3, 0.72f);
+
+    g.setColour (colour (2, 0.12f));
+    g.fillRect (kWorkspaceBounds);
+
+    g.setFont (juce::Font (11.0f, juce::Font::bold));
+    for (int row = 0; row < 7; ++row)
+    {
+        for (int column = 0; column < 12; ++column)
+        {
+            const auto x = 16 + 112 * column;
+            const auto y = 64 + 112 * row;
+
+            g.setColour (cellColour);
+            for (auto [dx, dy] : { std::pair { 0, 0 }, { 56, 0 }, { 0, 56 }, { 56, 56 } })
+                g.drawRect (x + dx, y + dy, 48, 48, 1);
+
+            g.setColour (tileColour);
+            g.drawRect (x, y, 104, 104, 2);
+
+            if (row == 0)
+            {
+                g.setColour (labelColour);
+                g.drawText (juce::String (column + 1), x, 64, 104, 24, juce::Justification::centred, true);
+            }
+        }
+    }
+
+    g.setColour (colour (0, 0.7f));
+    g.drawRect (kWorkspaceBounds, 2);
+}
+
+void Editor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) { clearDragHighlights(); }
+
+void Editor::darkModeSettingChanged() { applyThemeFromSettings(); }
+
+void Editor::timerCallback() {}
+
+//==============================================================================
+void Editor::startTutorial (const juce::String& id)
+{
+    if (id.isEmpty() || coachOverlay == nullptr)
+        return;
+
+    if (tutorialId.isEmpty())
+        focusBeforeTutorial = juce::Component::getCurrentlyFocusedComponent();
+
+    tutorialId = id;
+    tutorialStep = 0;
+    coachOverlay->setTutorial (id);
+    coachOverlay->setVisible (true);
+    coachOverlay->toFront (false);
+    refreshTutorialCoachBounds();
+}
+
+void Editor::cancelTutorial (bool restoreFocus)
+{
+    tutorialId.clear();
+    tutorialStep = 0;
+    if (coachOverlay != nullptr)
+        coachOverlay->setVisible (false);
+
+    if (restoreFocus && isShowingOnScreen (focusBeforeTutorial.get()))
+        focusBeforeTutorial->grabKeyboardFocus();
+    focusBeforeTutorial = nullptr;
+}
+
+void Editor::assignTutorialRoute() {}
+
+void Editor::refreshTutorialCoachBounds()
+{
+    if (coachOverlay != nullptr)
+        coachOverlay->setBounds (content.getLocalBounds());
+}
+
+void Editor::refreshPresetDisplay()
+{
+    lastPresetDirty = preset_services::isPresetModified (processor);
+    auto& navigator = header.getPresetNavigator();
+    navigator.setPresetName (preset_services::presetName (processor));
+    navigator.setPosition (presetIndex, presetCatalogue.totalPresetCount());
+}
+
+void Editor::requestPresetReplacement (std::function<void()> action)
+{
+    if (action)
+        action();
+}
+
+void Editor::loadPresetByIndex (int) {}
+
+void Editor::onBrowserPresetLoaded (const juce::String& presetId)
+{
+    // Factory presets are known by their file name, user presets by a full path.
+    if (! juce::File::isAbsolutePath (presetId))
+        syncPresetIndexFromFileName (presetId);
+    refreshPresetDisplay();
+}
+
+void Editor::showGlobalMenu() {}
+void Editor::showCompareMenu (juce::Component&) {}
+void Editor::showPresetActionsMenu (juce::Component&) {}
+void Editor::applyThemeFromSettings() { repaint(); }
+void Editor::chooseThemeJson() {}
+
+void Editor::importThemeFile (const juce::File& file)
+{
+    if (file.existsAsFile())
+        importThemeJson (file.loadFileAsString());
+}
+
+void Editor::importThemeJson (const juce::String&) {}
+
+void Editor::setSuppressUnsavedChangesWarning (bool suppress)
+{
+    settings->write ("suppressUnsavedChangesWarning", suppress);
+}
+
+void Editor::clearDragHighlights() {}
 
 } // namespace velmora::ui

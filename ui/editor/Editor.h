@@ -1,30 +1,190 @@
 #pragma once
 
+#include "ui/editor/BrowseView.h"
+#include "ui/editor/EditorActions.h"
+#include "ui/editor/Header.h"
+#include "ui/editor/HelpPanel.h"
+#include "ui/editor/LearningCatalogue.h"
+#include "ui/editor/MainPage.h"
+#include "ui/editor/PresetServices.h"
+#include "ui/editor/RoutingContext.h"
+#include "ui/editor/SettingsFile.h"
+#include "ui/editor/SettingsPanel.h"
+#include "ui/editor/StatusFooter.h"
+#include "ui/editor/WorkspaceHost.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include <memory>
 
 class VelmoraAudioProcessor;
 
 namespace velmora::ui
 {
 
-// The plug-in window. Laid out at a fixed design size and scaled as a whole.
+// The plug-in window. The whole interface is laid out once at the design size
+// inside `content` and drawn through one scale transform; the window's own
+// size only picks the scale.
 class Editor : public juce::AudioProcessorEditor,
                public juce::DragAndDropContainer,
+               public juce::DarkModeSettingListener,
                private juce::Timer
 {
 public:
     static constexpr int designWidth = 1368;
     static constexpr int designHeight = 904;
+    static constexpr float minScale = 0.75f;
+    static constexpr float maxScale = 1.5f;
+
+    // Keeps every proposed window size on the design's aspect ratio at a scale
+    // of 0.75..1.5, with the dragged edge's opposite edge left in place.
+    class SnapScaleConstrainer : public juce::ComponentBoundsConstrainer
+    {
+    public:
+        void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                          const juce::Rectangle<int>& limits, bool stretchingTop, bool stretchingLeft,
+                          bool stretchingBottom, bool stretchingRight) override;
+    };
+
+    // Tooltips over the whole editor, kept above every overlay.
+    class TooltipLayer : public juce::TooltipWindow
+    {
+    public:
+        explicit TooltipLayer (juce::Component& editor);
+        void visibilityChanged() override;
+    };
+
+    class CoachOverlay;
+
+    // OpenGL only speeds painting up. Tests and the snapshot tool build
+    // editors off-screen and switch it off before creating them.
+    static void setOpenGLEnabled (bool enabled) noexcept;
 
     explicit Editor (VelmoraAudioProcessor& processor);
     ~Editor() override;
 
+    void setActivePage (MainPage page);
+    void showOverlayPanel (OverlayPanel type);
+    void closeOverlayPanel();
+    void setDisplayScale (float scale);
+    void setTooltipsEnabled (bool on);
+    void syncPresetIndexFromFileName (const juce::String& fileName);
+    void saveDisplayScale();
+    void saveAppearanceAdjust();
+    void setThemeSelection (const juce::String& name, const juce::String& json);
+
+    // The guided tutorial's entry points (the coach itself is built later).
+    void startTutorial (const juce::String& id);
+    void cancelTutorial (bool restoreFocus);
+
+    //==============================================================================
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+    void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
+    void darkModeSettingChanged() override;
+
+    //==============================================================================
+    // What the editor shows, for the snapshot tool and tests.
+    MainPage getActivePage() const noexcept { return activePage; }
+    OverlayPanel getActiveOverlay() const noexcept { return activeOverlay; }
+    float getDisplayScale() const noexcept { return displayScale; }
+    bool areTooltipsShown() const noexcept { return showTooltips; }
+    bool isDebugGridVisible() const noexcept { return debugGridVisible; }
+    const juce::String& getTutorialId() const noexcept { return tutorialId; }
+    int getPresetIndex() const noexcept { return presetIndex; }
+    const juce::String& getThemeName() const noexcept { return themeName; }
+    const juce::String& getAppearanceMode() const noexcept { return appearanceMode; }
+    float getAppearanceBrightness() const noexcept { return appearanceBrightness; }
+    float getAppearanceContrast() const noexcept { return appearanceContrast; }
+
+    TooltipLayer* getTooltipLayer() const noexcept { return tooltipLayer.get(); }
+    juce::Component& getContent() noexcept { return content; }
+    Header& getHeader() noexcept { return header; }
+    widgets::StatusFooter& getFooter() noexcept { return footer; }
+    widgets::SettingsPanel& getSettingsPanel() noexcept { return settingsPanel; }
+    widgets::HelpPanel& getHelpPanel() noexcept { return helpPanel; }
+    views::WorkspaceHost* getWorkspaceHost() const noexcept { return workspaceHost.get(); }
+    views::BrowseView* getBrowseView() const noexcept { return browseView.get(); }
+    CoachOverlay* getCoachOverlay() const noexcept { return coachOverlay.get(); }
+    matrix::RoutingContext& getRoutingContext() noexcept { return routingContext; }
+    preset_services::PresetCatalogue& getPresetCatalogue() noexcept { return presetCatalogue; }
 
 private:
-    void timerCallback() override {}
+    void timerCallback() override;
 
+    void installPanelCallbacks();
+    void installNavigationCallbacks();
+    void readSettings();
+    void chooseTheme (const juce::String& themeId);
+    void chooseAppearanceMode (const juce::String& mode);
+    void setAppearanceAdjust (float brightness, float contrast);
+    void placeOverlayPanels();
+    void restoreFocusAfterOverlay();
+    void bringTooltipsToFront();
+    void paintDebugGrid (juce::Graphics&) const;
+
+    // Preset actions, menus, the tutorial coach, themes and the routing
+    // highlights. Stand-ins with their final names until those are built.
+    void refreshPresetDisplay();
+    void requestPresetReplacement (std::function<void()> action);
+    void loadPresetByIndex (int index);
+    void onBrowserPresetLoaded (const juce::String& presetId);
+    void showGlobalMenu();
+    void showCompareMenu (juce::Component& anchor);
+    void showPresetActionsMenu (juce::Component& anchor);
+    void assignTutorialRoute();
+    void refreshTutorialCoachBounds();
+    void applyThemeFromSettings();
+    void chooseThemeJson();
+    void importThemeFile (const juce::File& file);
+    void importThemeJson (const juce::String& json);
+    void setSuppressUnsavedChangesWarning (bool suppress);
+    void clearDragHighlights();
+
+    //==============================================================================
     VelmoraAudioProcessor& processor;
+    matrix::RoutingContext routingContext;
+    EditorActions actions;
+    juce::LookAndFeel_V4 lookAndFeel; // stands in for the product look-and-feel
+    preset_services::PresetCatalogue presetCatalogue;
+    learning::Catalogue learningCatalogue;
+    std::unique_ptr<TooltipLayer> tooltipLayer;
+    juce::Component content;
+    Header header;
+    widgets::StatusFooter footer;
+    widgets::SettingsPanel settingsPanel;
+    widgets::HelpPanel helpPanel;
+    std::unique_ptr<views::WorkspaceHost> workspaceHost;
+    std::unique_ptr<views::BrowseView> browseView;
+    std::unique_ptr<CoachOverlay> coachOverlay;
+    MainPage activePage = MainPage::sound;
+    OverlayPanel activeOverlay = OverlayPanel::none;
+    juce::WeakReference<juce::Component> focusBeforeOverlay;
+    juce::WeakReference<juce::Component> focusBeforeTutorial;
+    juce::String tutorialId;
+    int tutorialStep = 0;
+    int presetIndex = 1;
+    bool lastPresetDirty = false;
+    float displayScale = 1.0f;
+    bool showTooltips = true;
+    bool debugGridVisible = false;
+    juce::String themeName { "dark" };
+    juce::String appearanceMode { "dark" };
+    float appearanceBrightness = 0.0f;
+    float appearanceContrast = 1.0f;
+    // Shared by every editor and preset browser of the process.
+    juce::SharedResourcePointer<SettingsStore> settings;
+    SnapScaleConstrainer constrainer;
+    juce::OpenGLContext openGLContext;
+    bool openGLAttached = false;
+    // Off until the constructor sets the design size: size changes before
+    // that come from the framework's set-up, not from a chosen scale.
+    bool followWindowScale = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };
 
 } // namespace velmora::ui

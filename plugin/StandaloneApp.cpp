@@ -1,0 +1,82 @@
+// The standalone application. The framework's own application keeps its audio
+// device set-up and plug-in state in "Velmora.settings", which on Windows and
+// macOS is the very file the editor keeps its preferences in, each side
+// holding its own copy in memory and reverting the other's keys. This one is
+// the same application with its own file name.
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+namespace velmora
+{
+
+class StandaloneApp final : public juce::JUCEApplication
+{
+public:
+    StandaloneApp() { properties.setStorageParameters (standaloneSettingsOptions()); }
+
+    // "Velmora.standalone.settings": never the editor's "Velmora.settings".
+    static juce::PropertiesFile::Options standaloneSettingsOptions()
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = JucePlugin_Name;
+        options.filenameSuffix = "standalone.settings";
+        options.osxLibrarySubFolder = "Application Support";
+       #if JUCE_LINUX || JUCE_BSD
+        options.folderName = "~/.config";
+       #endif
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        return options;
+    }
+
+    const juce::String getApplicationName() override { return JucePlugin_Name; }
+    const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String&) override
+    {
+        window = std::make_unique<juce::StandaloneFilterWindow> (
+            getApplicationName(),
+            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+            properties.getUserSettings(), false);
+        window->setVisible (true);
+    }
+
+    void shutdown() override
+    {
+        window = nullptr;
+        properties.saveIfNeeded();
+    }
+
+    void systemRequestedQuit() override
+    {
+        if (window != nullptr)
+            window->pluginHolder->savePluginState();
+
+        if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+        {
+            juce::Timer::callAfterDelay (100, []
+            {
+                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                    app->systemRequestedQuit();
+            });
+        }
+        else
+        {
+            quit();
+        }
+    }
+
+private:
+    juce::ApplicationProperties properties;
+    std::unique_ptr<juce::StandaloneFilterWindow> window;
+};
+
+} // namespace velmora
+
+juce::JUCEApplicationBase* juce_CreateApplication();
+juce::JUCEApplicationBase* juce_CreateApplication() { return new velmora::StandaloneApp(); }

@@ -1,0 +1,212 @@
+#include "support/EditorFixture.h"
+
+#include "kit/support/PixelProbes.h"
+
+#include <limits>
+
+namespace velmora::test
+{
+namespace
+{
+using ui::MainPage;
+
+using EditorSettingsTest = EditorTest;
+
+TEST_F (EditorSettingsTest, FirstStartUsesTheDefaultsAndWritesTooltipsAndPage)
+{
+    ASSERT_FALSE (home.settingsFile().exists());
+    auto& editor = openEditor();
+
+    EXPECT_EQ (editor.getWidth(), 1368);
+    EXPECT_EQ (editor.getHeight(), 904);
+    EXPECT_TRUE (editor.areTooltipsShown());
+    EXPECT_NE (editor.getTooltipLayer(), nullptr);
+    EXPECT_EQ (editor.getThemeName(), "dark");
+    EXPECT_EQ (editor.getAppearanceMode(), "dark");
+    EXPECT_FLOAT_EQ (editor.getAppearanceBrightness(), 0.0f);
+    EXPECT_FLOAT_EQ (editor.getAppearanceContrast(), 1.0f);
+    EXPECT_EQ (editor.getActivePage(), MainPage::sound);
+    EXPECT_FALSE (editor.isDebugGridVisible());
+
+    auto xml = home.settingsXml();
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("PROPERTIES"));
+    EXPECT_EQ (home.storedValue ("showTooltips"), juce::String ("1"));
+    EXPECT_EQ (home.storedValue ("activePage"), juce::String ("0"));
+
+    // The panel is told what the editor holds.
+    EXPECT_TRUE (editor.getSettingsPanel().getTooltipsShown());
+    EXPECT_EQ (editor.getSettingsPanel().getThemeId(), "dark");
+}
+
+TEST_F (EditorSettingsTest, StoredValuesAreClampedWhenRead)
+{
+    struct Row
+    {
+        const char* scale;
+        const char* brightness;
+        const char* contrast;
+        float expectedScale, expectedBrightness, expectedContrast;
+    };
+    const Row rows[] {
+        { "1.25", "0.05", "0.9", 1.25f, 0.05f, 0.9f },
+        { "3", "0.5", "2", 1.5f, 0.1f, 1.2f },
+        { "0.2", "-1", "0", 0.75f, -0.1f, 0.8f },
+        { "nan", "nan", "nan", 1.0f, 0.0f, 1.0f }, // hand-edited files: defaults, never NaN
+        { "inf", "-inf", "inf", 1.5f, -0.1f, 1.2f },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.scale);
+        closeEditor();
+        home.writeSettings ({ { "displayScale", row.scale },
+                              { "appearanceBrightness", row.brightness },
+                              { "appearanceContrast", row.contrast } });
+        auto& editor = openEditor();
+        EXPECT_NEAR (editor.getDisplayScale(), row.expectedScale, 1.0e-3f);
+        EXPECT_EQ (editor.getWidth(), juce::roundToInt (1368 * row.expectedScale));
+        EXPECT_NEAR (editor.getAppearanceBrightness(), row.expectedBrightness, 1.0e-6f);
+        EXPECT_NEAR (editor.getAppearanceContrast(), row.expectedContrast, 1.0e-6f);
+        EXPECT_NEAR (editor.getSettingsPanel().getBrightness(), row.expectedBrightness, 1.0e-6f);
+    }
+}
+
+TEST_F (EditorSettingsTest, TooltipSwitchReplacesTheLayerAndStoresTheFlag)
+{
+    auto& editor = openEditor();
+    editor.getSettingsPanel().onTooltipsChanged (false);
+    EXPECT_EQ (editor.getTooltipLayer(), nullptr);
+    EXPECT_EQ (home.storedValue ("showTooltips"), juce::String ("0"));
+    EXPECT_FALSE (editor.getSettingsPanel().getTooltipsShown());
+
+    editor.getSettingsPanel().onTooltipsChanged (true);
+    ASSERT_NE (editor.getTooltipLayer(), nullptr);
+    EXPECT_EQ (editor.getTooltipLayer()->getParentComponent(), &editor);
+    EXPECT_EQ (home.storedValue ("showTooltips"), juce::String ("1"));
+
+    closeEditor();
+    home.writeSettings ({ { "showTooltips", false } });
+    EXPECT_EQ (openEditor().getTooltipLayer(), nullptr);
+}
+
+TEST_F (EditorSettingsTest, ThemeAndAppearanceChoicesAreNormalisedAndStored)
+{
+    struct Row
+    {
+        const char* chosen;
+        const char* stored;
+    };
+    const Row themes[] { { "candyShell", "candyShell" }, { "untitled", "untitled" }, { "quillfenBox", "quillfenBox" },
+                         { "custom", "dark" }, { "nonsense", "dark" }, { "", "dark" } };
+    const Row modes[] { { "light", "light" }, { "dark", "dark" }, { "auto", "auto" }, { "LIGHT", "auto" }, { "", "auto" } };
+
+    auto& editor = openEditor();
+    home.writeSettings ({ { "themeJson", "{\"kept\":true}" } });
+
+    for (const auto& row : themes)
+    {
+        SCOPED_TRACE (row.chosen);
+        editor.getSettingsPanel().onThemeChosen (row.chosen);
+        EXPECT_EQ (editor.getThemeName(), row.stored);
+        EXPECT_EQ (home.storedValue ("themeName"), juce::String (row.stored));
+        EXPECT_EQ (editor.getSettingsPanel().getThemeId(), row.stored);
+    }
+    // A choice from the list leaves the imported theme in the file.
+    EXPECT_EQ (home.storedValue ("themeJson"), juce::String ("{\"kept\":true}"));
+
+    for (const auto& row : modes)
+    {
+        SCOPED_TRACE (row.chosen);
+        editor.getSettingsPanel().onAppearanceModeChosen (row.chosen);
+        EXPECT_EQ (editor.getAppearanceMode(), row.stored);
+        EXPECT_EQ (home.storedValue ("appearanceMode"), juce::String (row.stored));
+    }
+
+    editor.setThemeSelection ("custom", "{\"imported\":1}");
+    EXPECT_EQ (home.storedValue ("themeJson"), juce::String ("{\"imported\":1}"));
+}
+
+TEST_F (EditorSettingsTest, BrightnessAndContrastAreClampedStoredAndReset)
+{
+    auto& editor = openEditor();
+    auto& panel = editor.getSettingsPanel();
+
+    panel.onBrightnessChanged (0.4f);
+    panel.onContrastChanged (0.5f);
+    EXPECT_FLOAT_EQ (editor.getAppearanceBrightness(), 0.1f);
+    EXPECT_FLOAT_EQ (editor.getAppearanceContrast(), 0.8f);
+    EXPECT_NEAR (home.storedValue ("appearanceBrightness").value_or ("").getDoubleValue(), 0.1, 1.0e-6);
+    EXPECT_NEAR (home.storedValue ("appearanceContrast").value_or ("").getDoubleValue(), 0.8, 1.0e-6);
+    EXPECT_FLOAT_EQ (panel.getContrast(), 0.8f);
+
+    panel.onResetAdjust();
+    EXPECT_EQ (home.storedValue ("appearanceBrightness"), juce::String ("0.0"));
+    EXPECT_EQ (home.storedValue ("appearanceContrast"), juce::String ("1.0"));
+    EXPECT_FLOAT_EQ (panel.getBrightness(), 0.0f);
+
+    panel.onResetDialogWarnings();
+    EXPECT_EQ (home.storedValue ("suppressUnsavedChangesWarning"), juce::String ("0"));
+}
+
+TEST_F (EditorSettingsTest, WritesKeepKeysThatAnotherInstanceWroteMeanwhile)
+{
+    auto& editor = openEditor();
+    home.writeSettings ({ { "fav_init_clean.xml", true }, { "showTooltips", false } });
+
+    editor.setDisplayScale (1.25f);
+    editor.setActivePage (MainPage::perform);
+
+    EXPECT_EQ (home.storedValue ("fav_init_clean.xml"), juce::String ("1"));
+    EXPECT_EQ (home.storedValue ("showTooltips"), juce::String ("0"));
+    EXPECT_EQ (home.storedValue ("displayScale"), juce::String ("1.25"));
+    EXPECT_EQ (home.storedValue ("activePage"), juce::String ("1"));
+
+    // Closing writes nothing stale back either.
+    closeEditor();
+    EXPECT_EQ (home.storedValue ("fav_init_clean.xml"), juce::String ("1"));
+    EXPECT_EQ (home.storedValue ("showTooltips"), juce::String ("0"));
+}
+
+TEST_F (EditorSettingsTest, DebugGridFollowsTheEnvironmentAndCtrlShiftG)
+{
+    struct Row
+    {
+        const char* value;
+        bool on;
+    };
+    const Row rows[] { { "1", true }, { " TRUE ", true }, { "Yes", true }, { "on", true },
+                       { "0", false }, { "false", false }, { "enabled", false }, { "", false } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.value);
+        closeEditor();
+        home.environment.set ("VELMORA_DEBUG_GRID", row.value);
+        EXPECT_EQ (openEditor().isDebugGridVisible(), row.on);
+    }
+
+    closeEditor();
+    home.environment.unset ("VELMORA_DEBUG_GRID");
+    auto& editor = openEditor();
+    const auto plain = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+
+    EXPECT_TRUE (press ('G', ctrl (true), 'G'));
+    EXPECT_TRUE (editor.isDebugGridVisible());
+    const auto gridded = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    EXPECT_FALSE (press ('g', ctrl(), 'g')); // Shift is part of the shortcut
+
+    using skelda::widgets::test::pixelAt;
+    // Tile outlines of the first and last column and row, nothing outside the workspace.
+    for (auto point : { juce::Point<int> (16, 64), juce::Point<int> (16 + 112 * 11, 64 + 112 * 6) })
+        EXPECT_NE (pixelAt (plain, point.x, point.y), pixelAt (gridded, point.x, point.y));
+    EXPECT_EQ (pixelAt (plain, 5, 5), pixelAt (gridded, 5, 5));
+    EXPECT_EQ (pixelAt (plain, 700, 870), pixelAt (gridded, 700, 870));
+
+    EXPECT_TRUE (press ('G', ctrl (true), 'G'));
+    EXPECT_FALSE (editor.isDebugGridVisible());
+    EXPECT_FALSE (home.storedValue ("debugGrid").has_value());
+}
+
+} // namespace
+} // namespace velmora::test

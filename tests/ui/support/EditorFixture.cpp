@@ -1,0 +1,96 @@
+#include "support/EditorFixture.h"
+
+#include <cstdlib>
+
+namespace velmora::test
+{
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+    {
+        if (it->second)
+            ::setenv (it->first.c_str(), it->second->c_str(), 1);
+        else
+            ::unsetenv (it->first.c_str());
+    }
+}
+
+void ScopedEnvironment::remember (const char* name)
+{
+    const auto* value = std::getenv (name);
+    saved.emplace_back (name, value != nullptr ? std::optional<std::string> (value) : std::nullopt);
+}
+
+void ScopedEnvironment::set (const char* name, const juce::String& value)
+{
+    remember (name);
+    ::setenv (name, value.toRawUTF8(), 1);
+}
+
+void ScopedEnvironment::unset (const char* name)
+{
+    remember (name);
+    ::unsetenv (name);
+}
+
+//==============================================================================
+PrivateHome::PrivateHome()
+    : root (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("velmora-ui-test", {}, false)),
+      settingsFolder (root.getChildFile ("settings"))
+{
+    root.getChildFile ("home").createDirectory();
+    root.getChildFile ("config").createDirectory();
+    environment.set ("HOME", root.getChildFile ("home").getFullPathName());
+    environment.set ("XDG_CONFIG_HOME", root.getChildFile ("config").getFullPathName());
+    environment.set ("SKELDA_SETTINGS_HOME", settingsFolder.getFullPathName());
+    environment.unset ("VELMORA_DEBUG_GRID");
+}
+
+PrivateHome::~PrivateHome() { root.deleteRecursively(); }
+
+std::unique_ptr<juce::XmlElement> PrivateHome::settingsXml() const
+{
+    return settingsFile().existsAsFile() ? juce::parseXML (settingsFile()) : nullptr;
+}
+
+std::optional<juce::String> PrivateHome::storedValue (const juce::String& key) const
+{
+    if (auto xml = settingsXml())
+        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+            if (value->getStringAttribute ("name") == key)
+                return value->getStringAttribute ("val");
+    return std::nullopt;
+}
+
+void PrivateHome::writeSettings (std::initializer_list<std::pair<juce::String, juce::var>> values) const
+{
+    auto file = ui::openSettingsFile ("Velmora", "settings");
+    for (const auto& [key, value] : values)
+        file->setValue (key, value);
+    file->saveIfNeeded();
+}
+
+//==============================================================================
+EditorTest::EditorTest() { ui::Editor::setOpenGLEnabled (false); }
+
+EditorTest::~EditorTest() { editor.reset(); }
+
+ui::Editor& EditorTest::openEditor()
+{
+    editor.reset();
+    editor = std::make_unique<ui::Editor> (processor);
+    return *editor;
+}
+
+bool EditorTest::press (int keyCode, juce::ModifierKeys modifiers, juce::juce_wchar character)
+{
+    return editor->keyPressed (juce::KeyPress (keyCode, modifiers, character));
+}
+
+juce::ModifierKeys EditorTest::ctrl (bool shift)
+{
+    return juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | (shift ? juce::ModifierKeys::shiftModifier : 0));
+}
+
+} // namespace velmora::test

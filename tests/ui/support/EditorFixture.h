@@ -1,0 +1,76 @@
+#pragma once
+
+// The set-up every editor test shares: a private home and settings folder,
+// a fresh processor, and an editor built off-screen on demand.
+
+#include "kit/support/KitFixture.h"
+#include "processor/PluginProcessor.h"
+#include "ui/editor/Editor.h"
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velmora::test
+{
+
+// Sets environment variables for its lifetime and restores them after.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment() = default;
+    ~ScopedEnvironment();
+    ScopedEnvironment (const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator= (const ScopedEnvironment&) = delete;
+
+    void set (const char* name, const juce::String& value);
+    void unset (const char* name);
+
+private:
+    void remember (const char* name);
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+// HOME, XDG_CONFIG_HOME and SKELDA_SETTINGS_HOME in a temporary folder that
+// is deleted afterwards; VELMORA_DEBUG_GRID unset.
+class PrivateHome
+{
+public:
+    PrivateHome();
+    ~PrivateHome();
+
+    juce::File root;
+    juce::File settingsFolder;
+    ScopedEnvironment environment;
+
+    juce::File settingsFile() const { return settingsFolder.getChildFile ("Velmora.settings"); }
+    // The file as XML, or null when it does not exist.
+    std::unique_ptr<juce::XmlElement> settingsXml() const;
+    // The text stored for a key, or nothing when the file lacks it.
+    std::optional<juce::String> storedValue (const juce::String& key) const;
+    // Writes keys the way another instance of the program would.
+    void writeSettings (std::initializer_list<std::pair<juce::String, juce::var>> values) const;
+};
+
+class EditorTest : public skelda::widgets::test::KitTest
+{
+protected:
+    EditorTest();
+    ~EditorTest() override;
+
+    ui::Editor& openEditor();
+    void closeEditor() { editor.reset(); }
+
+    // Sends a key to the editor's handler; true when it was used.
+    bool press (int keyCode, juce::ModifierKeys modifiers = {}, juce::juce_wchar character = 0);
+    static juce::ModifierKeys ctrl (bool shift = false);
+
+    PrivateHome home;
+    VelmoraAudioProcessor processor;
+    std::unique_ptr<ui::Editor> editor;
+};
+
+} // namespace velmora::test

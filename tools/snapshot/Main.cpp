@@ -1,0 +1,159 @@
+// editor-snapshot: renders the whole editor to a PNG without a display or a
+// host, from a fresh processor and a temporary settings folder, so that a page
+// or panel can be checked by eye and in CI. See `usage()` for the options.
+
+#include "LayoutWriter.h"
+#include "SnapshotOptions.h"
+
+#include "processor/PluginProcessor.h"
+#include "ui/editor/Editor.h"
+#include "ui/editor/PresetServices.h"
+#include "ui/editor/SettingsFile.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdlib>
+#include <iostream>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace
+{
+using velmora::snapshot::SnapshotOptions;
+
+int fail (const juce::String& message)
+{
+    std::cerr << "editor-snapshot: " << message << "\n";
+    return 1;
+}
+
+// The settings the editor reads as it opens, in a folder of their own.
+juce::String seedSettings (const juce::File& folder, const SnapshotOptions& options)
+{
+    ::setenv ("SKELDA_SETTINGS_HOME", folder.getFullPathName().toRawUTF8(), 1);
+    auto settings = velmora::ui::openSettingsFile ("Velmora", "settings");
+
+    if (options.theme.endsWithIgnoreCase (".json"))
+    {
+        const auto themeFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.theme);
+        if (! themeFile.existsAsFile())
+            return "no theme file " + themeFile.getFullPathName();
+        settings->setValue ("themeName", "custom");
+        settings->setValue ("themeJson", themeFile.loadFileAsString());
+    }
+    else
+    {
+        settings->setValue ("themeName", options.theme);
+    }
+
+    settings->setValue ("activePage", options.page);
+    settings->setValue ("appearanceMode", options.appearance);
+    settings->setValue ("appearanceBrightness", options.brightness);
+    settings->setValue ("appearanceContrast", options.contrast);
+    settings->setValue ("displayScale", options.scale);
+    return settings->saveIfNeeded() ? juce::String() : "cannot write the settings in " + folder.getFullPathName();
+}
+
+juce::String loadRequested (VelmoraAudioProcessor& processor, const SnapshotOptions& options)
+{
+    if (options.state != juce::File())
+    {
+        juce::MemoryBlock data;
+        if (! options.state.loadFileAsData (data) || data.isEmpty())
+            return "cannot read the state file " + options.state.getFullPathName();
+        processor.setStateInformation (data.getData(), (int) data.getSize());
+    }
+
+    if (options.preset.isNotEmpty())
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.preset);
+        auto preset = file.existsAsFile() ? juce::parseXML (file) : velmora::ui::preset_services::factoryPresetXml (options.preset);
+        if (preset == nullptr)
+            return "no preset \"" + options.preset + "\"";
+        velmora::ui::preset_services::loadPresetXml (processor, *preset, false);
+    }
+    return {};
+}
+
+int render (const SnapshotOptions& options)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    velmora::ui::Editor::setOpenGLEnabled (false);
+
+    std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
+    auto* processor = dynamic_cast<VelmoraAudioProcessor*> (plugin.get());
+    if (processor == nullptr)
+        return fail ("the plug-in is not a Velmora processor");
+
+    processor->setRateAndBufferSizeDetails (44100.0, 512);
+    processor->prepareToPlay (44100.0, 512);
+
+    if (const auto problem = loadRequested (*processor, options); problem.isNotEmpty())
+        return fail (problem);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    auto* velmoraEditor = dynamic_cast<velmora::ui::Editor*> (editor.get());
+    if (velmoraEditor == nullptr)
+        return fail ("the processor made no editor");
+
+    if (options.overlay != 0)
+        velmoraEditor->showOverlayPanel (static_cast<velmora::ui::OverlayPanel> (options.overlay));
+
+    // Listeners, visualiser timers and the parameter tree's flush run on the message loop.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    options.out.getParentDirectory().createDirectory();
+    options.out.deleteFile();
+    {
+        juce::FileOutputStream stream (options.out);
+        juce::PNGImageFormat png;
+        if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
+            return fail ("cannot write " + options.out.getFullPathName());
+    }
+
+    if (options.layout != juce::File()
+        && ! options.layout.replaceWithText (velmora::snapshot::describeLayout (velmoraEditor->getContent())))
+        return fail ("cannot write " + options.layout.getFullPathName());
+
+    editor.reset();
+    processor->releaseResources();
+    std::cout << options.out.getFullPathName() << "\n";
+    return 0;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+
+    if (arguments.contains ("--help") || arguments.contains ("-h"))
+    {
+        std::cout << velmora::snapshot::usage();
+        return 0;
+    }
+
+    juce::String error;
+    const auto options = velmora::snapshot::parseOptions (arguments, error);
+    if (! options)
+    {
+        std::cerr << "editor-snapshot: " << error << "\n" << velmora::snapshot::usage();
+        return 2;
+    }
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("velmora-snapshot-settings", {}, false);
+    if (! folder.createDirectory())
+        return fail ("cannot create " + folder.getFullPathName());
+
+    auto result = 1;
+    if (const auto problem = seedSettings (folder, *options); problem.isNotEmpty())
+        result = fail (problem);
+    else
+        result = render (*options);
+
+    folder.deleteRecursively();
+    return result;
+}

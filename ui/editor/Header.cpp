@@ -1,0 +1,32 @@
+#include "ui/editor/Header.h"
+
+namespace velmora::ui
+{
+
+Header::Header (VelmoraAudioProcessor&)
+{
+    navigator.onBrowse = [this] { if (onBrowse) onBrowse(); };
+    navigator.onPrevious = [this] { if (onPrevious) onPrevious(); };
+    navigator.onNext = [this] { if (onNext) onNext(); };
+    menuButton.onClick = [this] { if (onMenu) onMenu(); };
+    addAndMakeVisible (navigator);
+    addAndMakeVisible (menuButton);
+}
+
+void Header::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colours::white.withAlpha (0.06f));
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 6.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.85f));
+    g.setFont (16.0f);
+    g.drawText ("VELMORA", getLocalBounds().withTrimmedLeft (12), juce::Justification::centredLeft);
+}
+
+void Header::resized()
+{
+    auto area = getLocalBounds();
+    menuButton.setBounds (area.removeFromRight (72));
+    navigator.setBounds (area.withSizeKeepingCentre (420, area.getHeight()));
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui/editor/PresetNavigatorStandIn.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+class VelmoraAudioProcessor;
+
+namespace velmora::ui
+{
+
+// The header bar. Stub with its final callbacks: the preset navigator and a
+// menu button; the tempo chip, output gain and meter arrive with the header.
+class Header : public juce::Component
+{
+public:
+    explicit Header (VelmoraAudioProcessor& processor);
+
+    std::function<void()> onBrowse;
+    std::function<void()> onMenu;
+    std::function<void (juce::Component&)> onCompare;
+    std::function<void (juce::Component&)> onManage;
+    std::function<void()> onPrevious;
+    std::function<void()> onNext;
+
+    PresetNavigatorStandIn& getPresetNavigator() noexcept { return navigator; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    PresetNavigatorStandIn navigator;
+    juce::TextButton menuButton { "MENU" };
+};
+
+} // namespace velmora::ui

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace velmora::ui
+{
+
+// The per-user properties file that the editor and the preset browser share,
+// as XML. SKELDA_SETTINGS_HOME moves it to another folder, but only when its
+// trimmed value is an absolute path: an empty or relative value would put the
+// file at the file-system root or in the host's working directory.
+std::unique_ptr<juce::PropertiesFile> openSettingsFile (juce::String applicationName, juce::String filenameSuffix);
+
+// The folder SKELDA_SETTINGS_HOME names, when it is usable.
+std::optional<juce::File> settingsFolderOverride();
+
+// "1", "true", "yes" or "on" in any case, white space around it ignored.
+bool envFlagEnabled (const char* name);
+
+// The one settings object of the process ("Velmora" / "settings"), held
+// through juce::SharedResourcePointer by every editor and preset browser.
+// Other instances of the program may write the same file at any time, so it
+// is re-read whenever an owner opens it and before each write, and every
+// write is saved at once: no writer reverts keys another wrote.
+class SettingsStore
+{
+public:
+    SettingsStore();
+
+    // Re-reads the file; when SKELDA_SETTINGS_HOME now names another folder
+    // (a test or tool moving it), the object follows it.
+    void open();
+
+    juce::PropertiesFile& file() noexcept { return *properties; }
+
+    void write (const juce::String& key, const juce::var& value);
+    void write (std::initializer_list<std::pair<juce::String, juce::var>> values);
+
+private:
+    std::unique_ptr<juce::PropertiesFile> properties;
+};
+
+} // namespace velmora::ui
