@@ -25,6 +25,41 @@ float clampFinite (float value, float low, float high, float fallback) noexcept
 }
 
 int clampNote (int note) noexcept { return juce::jlimit (0, 127, note); }
+
+// The macros of a loaded preset start at 0. Writing the zeros into the tree
+// before it replaces the parameters keeps parameter, raw value and saved
+// state in agreement; zeroing the parameters afterwards without telling the
+// host would leave the saved state with the preset's values.
+void zeroMacroValues (juce::ValueTree& tree)
+{
+    for (int m = 1; m <= velmora::MacroBank::numMacros; ++m)
+    {
+        const auto id = "macro" + juce::String (m) + "Value";
+        bool named = false;
+        for (auto child : tree)
+        {
+            if (child.getProperty ("id").toString() == id)
+            {
+                child.setProperty ("value", 0.0, nullptr);
+                named = true;
+            }
+        }
+        if (! named)
+            velmora::addParamChild (tree, id, 0.0);
+    }
+}
+
+float rawValueOr (const juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float fallback)
+{
+    const auto* raw = parameters.getRawParameterValue (id);
+    return raw != nullptr ? raw->load() : fallback;
+}
+
+void setNotifyingHost (juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float value)
+{
+    if (auto* parameter = parameters.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
 } // namespace
 
 VelmoraAudioProcessor::VelmoraAudioProcessor()
@@ -648,44 +683,6 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::createPresetXml()
     velmora::stampStateVersion (tree);
     return tree.createXml();
 }
-
-namespace
-{
-// The macros of a loaded preset start at 0. Writing the zeros into the tree
-// before it replaces the parameters keeps parameter, raw value and saved
-// state in agreement; zeroing the parameters afterwards without telling the
-// host would leave the saved state with the preset's values.
-void zeroMacroValues (juce::ValueTree& tree)
-{
-    for (int m = 1; m <= velmora::MacroBank::numMacros; ++m)
-    {
-        const auto id = "macro" + juce::String (m) + "Value";
-        bool named = false;
-        for (auto child : tree)
-        {
-            if (child.getProperty ("id").toString() == id)
-            {
-                child.setProperty ("value", 0.0, nullptr);
-                named = true;
-            }
-        }
-        if (! named)
-            velmora::addParamChild (tree, id, 0.0);
-    }
-}
-
-float rawValueOr (const juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float fallback)
-{
-    const auto* raw = parameters.getRawParameterValue (id);
-    return raw != nullptr ? raw->load() : fallback;
-}
-
-void setNotifyingHost (juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float value)
-{
-    if (auto* parameter = parameters.getParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-} // namespace
 
 void VelmoraAudioProcessor::loadPresetXml (const juce::XmlElement& xml, bool keepPattern)
 {
