@@ -15,6 +15,9 @@ constexpr float maximumTempo = 240.0f;
 constexpr float fallbackTempo = 120.0f;
 constexpr double performMinimumTempo = 20.0;
 
+const juce::String initPresetFile { "init_clean.xml" };
+const juce::String factorySourcePrefix { "factory:" };
+
 // Editor values may come from arithmetic gone wrong; a NaN must not reach the voice.
 float clampFinite (float value, float low, float high, float fallback) noexcept
 {
@@ -22,6 +25,41 @@ float clampFinite (float value, float low, float high, float fallback) noexcept
 }
 
 int clampNote (int note) noexcept { return juce::jlimit (0, 127, note); }
+
+// The macros of a loaded preset start at 0. Writing the zeros into the tree
+// before it replaces the parameters keeps parameter, raw value and saved
+// state in agreement; zeroing the parameters afterwards without telling the
+// host would leave the saved state with the preset's values.
+void zeroMacroValues (juce::ValueTree& tree)
+{
+    for (int m = 1; m <= velmora::MacroBank::numMacros; ++m)
+    {
+        const auto id = "macro" + juce::String (m) + "Value";
+        bool named = false;
+        for (auto child : tree)
+        {
+            if (child.getProperty ("id").toString() == id)
+            {
+                child.setProperty ("value", 0.0, nullptr);
+                named = true;
+            }
+        }
+        if (! named)
+            velmora::addParamChild (tree, id, 0.0);
+    }
+}
+
+float rawValueOr (const juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float fallback)
+{
+    const auto* raw = parameters.getRawParameterValue (id);
+    return raw != nullptr ? raw->load() : fallback;
+}
+
+void setNotifyingHost (juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float value)
+{
+    if (auto* parameter = parameters.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
 } // namespace
 
 VelmoraAudioProcessor::VelmoraAudioProcessor()
@@ -49,6 +87,8 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     for (auto* parameter : parameterTable)
         if (parameter != nullptr)
             parameters.addParameterListener (parameter->getParameterID(), &dirtyTracker);
+
+    loadInitPreset();
 
     startTimer (1000 / 30);
 }
@@ -499,10 +539,69 @@ juce::AudioProcessorEditor* VelmoraAudioProcessor::createEditor()
 }
 
 //==============================================================================
-int VelmoraAudioProcessor::getNumPrograms() { return 1; }
-int VelmoraAudioProcessor::getCurrentProgram() { return currentProgram; }
-void VelmoraAudioProcessor::setCurrentProgram (int index) { currentProgram = juce::jmax (0, index); }
-const juce::String VelmoraAudioProcessor::getProgramName (int) { return "Init"; }
+std::vector<velmora::presets::PresetEntry> VelmoraAudioProcessor::allFactoryPresets()
+{
+    const velmora::presets::Catalogue catalogue;
+    std::vector<velmora::presets::PresetEntry> available;
+    for (const auto* entry : catalogue.allPresets())
+        if (entry->available)
+            available.push_back (*entry);
+    return available;
+}
+
+int VelmoraAudioProcessor::getNumPrograms()
+{
+    return juce::jmax (1, (int) allFactoryPresets().size());
+}
+
+int VelmoraAudioProcessor::getCurrentProgram()
+{
+    return currentProgram < 0 ? 0 : juce::jmin (currentProgram, getNumPrograms() - 1);
+}
+
+void VelmoraAudioProcessor::setCurrentProgram (int index)
+{
+    const auto presets = allFactoryPresets();
+    if (presets.empty())
+    {
+        currentProgram = 0;
+        return;
+    }
+
+    const int chosen = index < 0 ? 0 : juce::jmin (index, (int) presets.size() - 1);
+    const auto& entry = presets[(size_t) chosen];
+    const auto xml = velmora::presets::loadFactoryPresetXml (entry.xml);
+    if (xml == nullptr)
+        return;
+
+    loadPresetXml (*xml, false);
+    setPresetNameAndSource (entry.displayName, factorySourcePrefix + entry.xml);
+    currentProgram = chosen;
+}
+
+const juce::String VelmoraAudioProcessor::getProgramName (int index)
+{
+    const auto presets = allFactoryPresets();
+    if (presets.empty())
+        return "Init";
+    if (index < 0 || index >= (int) presets.size())
+        return {};
+    return presets[(size_t) index].displayName;
+}
+
+void VelmoraAudioProcessor::loadInitPreset()
+{
+    const auto xml = velmora::presets::loadFactoryPresetXml (initPresetFile);
+    if (xml == nullptr)
+        return;
+
+    loadPresetXml (*xml, false);
+
+    const velmora::presets::Catalogue catalogue;
+    const auto* entry = catalogue.findByXml (initPresetFile);
+    setPresetNameAndSource (entry != nullptr ? entry->displayName : juce::String ("init clean"),
+                            factorySourcePrefix + initPresetFile);
+}
 
 void VelmoraAudioProcessor::setPresetNameAndSource (const juce::String& name, const juce::String& source)
 {
@@ -573,6 +672,72 @@ void VelmoraAudioProcessor::replaceParameterState (juce::ValueTree tree)
     parameters.replaceState (tree);
     syncParametersFromRaw();
     suppressDirty.store (false);
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::createPresetXml()
+{
+    auto tree = parameters.copyState();
+    velmora::writeMacros (tree, macros);
+    velmora::writePattern (tree, performEngine.pattern());
+    velmora::stampStateVersion (tree);
+    return tree.createXml();
+}
+
+void VelmoraAudioProcessor::loadPresetXml (const juce::XmlElement& xml, bool keepPattern)
+{
+    const auto loaded = juce::ValueTree::fromXml (xml);
+    if (! loaded.isValid())
+        return;
+
+    // As with a state load, what this instance keeps is its own "PARAMS" tree.
+    juce::ValueTree tree (parameters.state.getType());
+    tree.copyPropertiesAndChildrenFrom (loaded, nullptr);
+
+    sanitiseStateTree (tree);
+    zeroMacroValues (tree);
+
+    const bool previewLoop = isPreviewLoopOn();
+    float root = 60.0f, division = 4.0f;
+    juce::ValueTree keptPattern;
+    if (keepPattern)
+    {
+        juce::ValueTree scratch ("PRESERVED");
+        velmora::writePattern (scratch, performEngine.pattern());
+        keptPattern = scratch.getChildWithName ("PATTERN").createCopy();
+        root = rawValueOr (parameters, "patternRoot", 60.0f);
+        division = rawValueOr (parameters, "patternSyncDiv", 4.0f);
+    }
+
+    replaceParameterState (tree);
+
+    if (keepPattern)
+    {
+        // Every PATTERN child goes: the reader takes the first one it finds,
+        // and a stray second one from the file must not win over the kept pattern.
+        for (int i = parameters.state.getNumChildren(); --i >= 0;)
+            if (parameters.state.getChild (i).hasType ("PATTERN"))
+                parameters.state.removeChild (i, nullptr);
+        parameters.state.appendChild (keptPattern, nullptr);
+
+        suppressDirty.store (true);
+        setNotifyingHost (parameters, "patternRoot", root);
+        setNotifyingHost (parameters, "patternSyncDiv", division);
+        suppressDirty.store (false);
+    }
+
+    presetDirty.store (false);
+    undoManager.clearUndoHistory();
+
+    velmora::readMacros (parameters.state, macros);
+    macros.zeroValues();
+    macrosChangedBroadcaster.sendChangeMessage();
+
+    velmora::readPattern (parameters.state, performEngine.pattern());
+    if (keepPattern)
+        setPreviewLoop (previewLoop);
+
+    stateLoadedBroadcaster.sendChangeMessage();
 }
 
 velmora::UiState VelmoraAudioProcessor::currentUiState() const

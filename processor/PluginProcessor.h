@@ -6,6 +6,7 @@
 #include "processor/Macros.h"
 #include "processor/MidiLearn.h"
 #include "processor/PerformEngine.h"
+#include "processor/PresetCatalogue.h"
 #include "processor/StateFormat.h"
 #include "processor/UiEventQueue.h"
 
@@ -14,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The plug-in processor: owns the parameters, the engine and all audio-side
@@ -44,11 +46,14 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
+    // The host's programs are the available factory presets in catalogue order.
     int getNumPrograms() override;
     int getCurrentProgram() override;
     void setCurrentProgram (int index) override;
     const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
+    // The available factory presets, copied from a freshly read catalogue.
+    static std::vector<velmora::presets::PresetEntry> allFactoryPresets();
 
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -134,6 +139,19 @@ public:
     // modified, and parameters it gives no value keep their current one.
     void sanitiseStateTree (juce::ValueTree& tree) const;
     void replaceParameterState (juce::ValueTree tree);
+
+    // Presets (message thread). A preset is the parameters, the macros and
+    // the pattern, without MIDI learn or UI state. Applying one leaves the
+    // preset name and source to the caller (setPresetNameAndSource), clears
+    // the modified flag and the undo history and starts the macros at 0.
+    // With keepPattern the pattern, its root, its sync division and a
+    // running preview loop stay as they are.
+    std::unique_ptr<juce::XmlElement> createPresetXml();
+    void loadPresetXml (const juce::XmlElement& xml, bool keepPattern);
+    void loadPreset (const juce::XmlElement& xml) { loadPresetXml (xml, false); }
+    // Applies the factory preset "init_clean.xml" and names it; nothing
+    // happens when it is not embedded or does not parse.
+    void loadInitPreset();
 
     velmora::dsp::SynthEngine& getEngine() noexcept { return engine; }
     const velmora::PerformEngine& getPerformEngine() const noexcept { return performEngine; }

@@ -19,9 +19,11 @@ class ModulationRoutes : public ProcessorTest
 protected:
     // A plain cosine from oscillator 1 at full sustain, and an output stage
     // that neither bends, scales nor limits it, so levels are the routes' own.
+    // The initial preset opens the DCW, which would bend the cosine: close it.
     void SetUp() override
     {
         ProcessorTest::SetUp();
+        setParameter ("osc1DcwDepth", 0.0f);
         setParameter ("ampSustain", 1.0f);
         setParameter ("osc1Level", -12.0f);
         setParameter ("driveMix", 0.0f);
@@ -102,6 +104,8 @@ protected:
 TEST_F (ModulationRoutes, DefaultVelocityToAmpRouteSoftensHalfVelocityNotes)
 {
     // Velocity to amp at depth 0.5: a velocity v plays at 1 - 0.5 v + 0.5 v^2.
+    // (The initial preset lowers the route's depth; the layout's is 0.5.)
+    route (1, 1 /* velocity */, 0 /* up */, 1, 3 /* amp */, 0.5f);
     const double full = levelDb (play (57, 127, 0.5), 57);
     const double half = levelDb (play (57, 64, 0.5), 57);
     const double v = 64.0 / 127.0;

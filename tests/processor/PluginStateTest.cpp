@@ -163,7 +163,8 @@ TEST_F (PluginState, SavedStateHoldsTheParametersThenEachSectionOnce)
     const auto ui = defaults.getChildWithName ("UISTATE");
     EXPECT_FALSE ((bool) ui.getProperty ("presetDirty"));
     EXPECT_EQ ((int) ui.getProperty ("activeView"), 0);
-    EXPECT_FALSE (ui.hasProperty ("presetName")) << "no preset named yet";
+    EXPECT_EQ (ui.getProperty ("presetName").toString(), "init clean") << "a new instance names its initial preset";
+    EXPECT_EQ (ui.getProperty ("presetSource").toString(), "factory:init_clean.xml");
 }
 
 // A stale duplicate section must not survive a load and a save, or it would

@@ -1,0 +1,485 @@
+#!/usr/bin/env python3
+"""Writes the factory content that the program embeds by name.
+
+  resources/presets/manifest.xml      the catalogue of factory presets
+  resources/presets/<file>.xml        one preset file per manifest entry
+  resources/previews/<stem>_preview.png  placeholder preview images
+  resources/learning/learning.xml     placeholder learning catalogue
+  resources/brand/icon.svg            placeholder brand mark
+
+The presets written here are starting points in each category's spirit,
+built from "init_clean.xml" plus a few moves per category and per name.
+Re-running the script rewrites every file, hand-designed ones included.
+"""
+
+import os
+import struct
+import sys
+import zlib
+from xml.sax.saxutils import escape, quoteattr
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+PRESETS = os.path.join(ROOT, "resources", "presets")
+PREVIEWS = os.path.join(ROOT, "resources", "previews")
+
+# The parameters "init_clean.xml" names, in layout order, with its values:
+# the layout defaults except osc1DcwDepth, ampRelease and mod1Target1Depth.
+INIT_CLEAN = [
+    ("osc1Wave", 0), ("osc1DcwDepth", 1), ("osc1DcwAttack", 0.005), ("osc1DcwDecay", 0.5),
+    ("osc1DcwSustain", 0.8), ("osc1DcwRelease", 0.3), ("osc1Level", 0), ("osc1PulseWidth", 0.5),
+    ("osc1Semitone", 0), ("osc1Fine", 0), ("syncOsc1", 0), ("osc2Wave", 0), ("osc2DcwDepth", 0),
+    ("osc2DcwAttack", 0.005), ("osc2DcwDecay", 0.5), ("osc2DcwSustain", 0.8), ("osc2DcwRelease", 0.3),
+    ("osc2Level", -90), ("osc2Detune", 0), ("osc2DetuneHz", 0), ("detuneMode", 0), ("osc2PhaseOffset", 0),
+    ("osc2PulseWidth", 0.5), ("osc2Semitone", 0), ("osc2Fine", 0), ("syncOsc2", 0), ("oscRelation", 0),
+    ("oscDrift", 0), ("subMode", 0), ("subWave", 0), ("subOctave", 1), ("subSemitone", 0), ("subFine", 0),
+    ("subDcwDepth", 0), ("subLevel", -90), ("subDriveSend", 1), ("subRouting", 0), ("noiseLevel", -90),
+    ("noiseColour", 0), ("noiseRouting", 0), ("noiseHpf", 20), ("mode", 0), ("driveMix", 1), ("drive", 0),
+    ("velToDrive", 0), ("driveGain", 0), ("driveAutoMakeup", 0), ("driveMode", 0), ("drivePosition", 0),
+    ("feedbackAmount", 0), ("feedbackTone", 2500), ("feedbackPosition", 0), ("filterEnabled", 1),
+    ("filterCutoff", 20000), ("filterReso", 0), ("filterEnvAmount", 0), ("velToFilterEnv", 0),
+    ("filterModel", 0), ("phaseMix", 0.5), ("phaseStereo", 0), ("phaseNotch", 1), ("filterAttack", 0.005),
+    ("filterDecay", 0.5), ("filterSustain", 0.6), ("filterRelease", 0.3), ("ampAttack", 0.005),
+    ("ampDecay", 0.1), ("ampSustain", 1), ("ampRelease", 0.18), ("velToAmpEnv", 0), ("ampEnvCurve", 0),
+    ("glideTime", 0), ("legato", 0), ("phaseMode", 2), ("stereoMode", 1), ("stereoWidth", 0), ("octave", 2),
+    ("reeseBeat", 0), ("reeseSpread", 0), ("reeseLock", 0), ("pdMorphAmount", 0), ("monoLowEnabled", 1),
+    ("monoLowFreq", 120), ("outputGain", -6), ("lfo1Rate", 1), ("lfo1Depth", 0), ("lfo1Shape", 0),
+    ("lfo1Sync", 0), ("lfoSyncBpm", 120), ("lfo1Phase", 0), ("lfo1Retrig", 0),
+    ("keyRoot", 0), ("keyScale", 0), ("performMode", 0), ("holdReleaseMode", 0), ("seqRetrigger", 0),
+    ("patternRoot", 60), ("patternSyncDiv", 4), ("arpMode", 0), ("arpRate", 4), ("arpOctaves", 1),
+    ("arpGate", 0.5), ("arpSwing", 0),
+    ("mod1Source", 1), ("matrix1Mode", 0), ("matrix1Curve", 0), ("mod1Target1Dest", 3),
+    ("mod1Target1Depth", 0.4), ("mod2Source", 0),
+    ("limiterEnable", 1), ("limiterCeilingDb", -0.3), ("limiterReleaseMs", 80),
+]
+assert len(INIT_CLEAN) == 112
+
+DEFAULT_MACROS = [("GROW", "drive", 0.35), ("MOTION", "oscDrift", 0.4),
+                  ("WEIGHT", "filterCutoff", -0.4), ("AIR", "noiseLevel", 0.55)]
+
+# (id, name, [(display name, flagship, tags, description)])
+CATEGORIES = [
+    ("init", "INIT", [
+        ("init clean", False, "init, clean, neutral", "One phase-distortion oscillator with the DCW fully open, a short release and velocity on level. The blank page every other sound starts from."),
+        ("init shape", False, "init, shape, dcw", "A single oscillator whose DCW envelope closes after the attack: a starting point for shaping tone with the DCW envelope alone."),
+        ("init reese", False, "init, reese, detune", "Two detuned saw shapes beating against each other with the filter at rest: the raw material of a reese bass."),
+        ("init sub", False, "init, sub, low end", "A pure sine sub under a quiet oscillator: start here when the low end matters more than the top."),
+        ("init morph lab", False, "init, morph, pd", "The PD morph and both DCW depths half-way, ready for the macros: a lab for exploring phase-distortion shapes."),
+        ("init performance canvas", False, "init, sequencer, performance", "A clean tone with the step sequencer switched on and an empty pattern: draw steps on the Pattern page and play."),
+    ]),
+    ("bass-reese", "BASS · REESE", [
+        ("warm twin drift", True, "reese, warm, detune, drift", "Two slowly drifting oscillators through a soft ladder filter: a warm, moving reese that sits under a full mix."),
+        ("crate dust loop", False, "reese, lofi, dusty", "A reese with crushed, dusty edges and a low-pass that keeps it behind the drums of a sampled loop."),
+        ("vowel furnace", False, "reese, formant, growl", "A growling reese whose filter moves like a vowel; push the mod wheel to open the mouth."),
+        ("chrome throat", False, "reese, neuro, metallic", "Hard detune and fold drive give a metallic, throaty reese for neuro lines."),
+        ("folded glass bass", False, "reese, jungle, fold", "A brittle folded reese with a bright top: made for fast jungle basslines."),
+        ("iron corridor", False, "reese, dark, darkside", "A dark rolling reese with the resonance held low and the drive on: darkside pressure."),
+        ("split foundation", False, "reese, jungle, wide", "A reese split into a mono sub and a wide detuned top, so it stays solid on a club system."),
+        ("concrete mouth", False, "reese, neuro, fold, aggressive", "The most aggressive reese of the set: fold drive, feedback and a snarling filter."),
+    ]),
+    ("bass-sub", "BASS · SUB", [
+        ("dub glacier", True, "sub, dub, deep", "A deep dub sub with a slow filter bloom and a long tail: let the notes ring into each other."),
+        ("eight oh eight", False, "sub, 808, boom", "A sine boom with a pitch drop and a long decay, like the drum machine's kick used as a bass."),
+        ("dub melodic round", False, "sub, dub, melodic", "A rounded sub with a touch of second harmonic so melodic dub lines stay audible on small speakers."),
+        ("sub drone", False, "sub, drone, sustain", "A steady sustained sub that breathes with a slow LFO: hold one note under a whole section."),
+        ("cinema sub bloom", False, "sub, cinematic, swell", "A sub that swells in over half a second: trailer-style low-end blooms."),
+        ("dub techno floor", False, "sub, dub techno, floor", "A short, muted sub pulse for dub techno; tuck it under the chord stabs."),
+        ("grime weight sub", False, "sub, grime, weight", "A square-edged sub with a little drive: grime weight that cuts through on phones."),
+        ("ambient pressure sub", False, "sub, ambient, soft", "A soft, slow sub with reverb-friendly release: pressure without punch."),
+    ]),
+    ("bass-mid", "BASS · MID", [
+        ("rave supersaw", False, "mid bass, rave, saw", "Detuned saws with the filter open and a little drive: an old rave stab that also plays bass."),
+        ("garage pluck", False, "mid bass, garage, pluck", "A short filtered pluck for two-step garage basslines; velocity opens the filter."),
+        ("house filtered pump", False, "mid bass, house, filter", "A house bass whose filter envelope pumps on every note; ride the cutoff for a build."),
+        ("stacked siren low", True, "mid bass, hoover, siren", "The classic hoover: stacked detuned shapes, glide and a pitch dip that howls on every note."),
+        ("rubber funk mid", False, "mid bass, funk, rubber", "A bouncy, rubbery bass with a quick filter snap, for funk and disco lines."),
+        ("garage skip bass", False, "mid bass, garage, skippy", "A tight, skipping bass with a short decay for shuffled garage grooves."),
+        ("synthwave round robin", False, "mid bass, synthwave, eighths", "A round eighth-note bass with a gentle envelope for synthwave drives."),
+        ("acid garage organ", False, "mid bass, organ, garage", "An organ-like bass with a hint of resonance: acid meets garage."),
+        ("idm square elastic", False, "mid bass, idm, square", "An elastic square bass with a short pitch envelope for IDM patterns."),
+    ]),
+    ("bass-motion", "BASS · MOTION", [
+        ("clocked undercurrent", True, "motion, wobble, lfo, sync", "A tempo-synced LFO sweeps the filter: a wobble that locks to the song. Change the LFO division for new grooves."),
+        ("clockstep glitch", False, "motion, glitch, stepped", "A sample-and-hold LFO steps the cutoff for glitchy, clocked movement."),
+        ("chip sid pulse", False, "motion, chip, pulse", "A pulse wave whose width moves with the LFO, like an eight-bit sound chip."),
+        ("industrial fold", False, "motion, industrial, fold", "Fold drive swept by the LFO for grinding industrial movement."),
+        ("swarm wobble", False, "motion, wobble, swarm", "A detuned swarm with a fast triangle wobble on the filter."),
+        ("jungle wheel wobble", False, "motion, jungle, mod wheel", "A jungle bass whose wobble depth sits on the mod wheel: play it in as the drop lands."),
+        ("breakcore motor", False, "motion, breakcore, fast", "A fast square LFO chops the filter like a running motor."),
+        ("dubstep pressure valve", False, "motion, dubstep, wobble", "A slow, heavy half-time wobble with drive after the filter."),
+        ("industrial piston", False, "motion, industrial, rhythmic", "A rhythmic, retriggered LFO pumps the cutoff like a piston."),
+    ]),
+    ("bass-resonant", "BASS · RESONANT", [
+        ("acid diode squelch", True, "acid, diode, resonant, squelch", "The diode filter high in resonance with a snappy envelope: squelching acid lines. Play with slides and accents."),
+        ("acid phase scream", False, "acid, phase, scream", "The phase filter pushed to screaming resonance for the peak of an acid track."),
+        ("diode vowel bark", False, "acid, diode, vowel", "A barking, vowel-like diode bass with a short envelope."),
+        ("warehouse acid stab", False, "acid, stab, warehouse", "A short resonant stab with drive: warehouse acid."),
+        ("detroit reso pulse", False, "resonant, detroit, pulse", "A resonant pulse bass with a medium decay for Detroit grooves."),
+        ("303 shadow slide", False, "acid, 303, slide", "Glide and legato on a resonant saw: slide between notes like the famous box."),
+        ("resonant broken speaker", False, "resonant, distorted, broken", "Resonance and feedback through a crushed output, like a torn speaker cone."),
+    ]),
+    ("leads", "LEADS", [
+        ("widescreen lead", True, "lead, wide, detune", "A wide detuned lead with chorus and delay that fills the stereo field."),
+        ("ladder solo", False, "lead, ladder, solo", "A classic mono solo lead through the ladder filter with a little glide."),
+        ("sync sweep", False, "lead, sync, sweep", "Hard sync with the second oscillator swept by an envelope: a tearing sync lead."),
+        ("whistle flute", False, "lead, flute, breathy", "A soft, breathy sine lead with noise on the attack."),
+        ("brass lead", False, "lead, brass, swell", "A brassy lead whose filter swells with each note."),
+        ("hoover lead high", False, "lead, hoover, rave", "The hoover an octave up with glide: rave lead lines."),
+        ("pd resonant", True, "lead, pd, resonant", "A phase-distortion resonant shape sweeps with the DCW envelope: the sound of the method itself."),
+        ("acid lead 303", False, "lead, acid, resonant", "A resonant acid voice pitched up for leads."),
+        ("cosmo pd", False, "lead, pd, cosmic", "A glassy PD lead with delay, drifting like a space-age organ."),
+        ("harmonica pd", False, "lead, pd, reedy", "A reedy PD tone with a little vibrato, like a harmonica."),
+        ("chip lead", False, "lead, chip, square", "A square chip lead with fast vibrato."),
+        ("theremin glide", False, "lead, theremin, glide", "A sine lead with long glide and vibrato: theremin lines."),
+        ("glass unison lead", False, "lead, glass, unison", "Two bright PD voices in unison with a glassy top."),
+        ("grime whistle lead", False, "lead, grime, whistle", "A thin square whistle for grime melodies."),
+        ("synthwave neon lead", False, "lead, synthwave, neon", "A bright saw lead with chorus and delay for synthwave hooks."),
+        ("acid reed runner", False, "lead, acid, reed", "A reedy acid lead for fast runs."),
+    ]),
+    ("plucks", "PLUCKS", [
+        ("tine ep", True, "pluck, ep, tine, keys", "An electric-piano tine from two PD oscillators: bell on the attack, warmth in the tail. Velocity matters."),
+        ("ring ep metallic", False, "pluck, ep, ring", "An electric piano through the ring mode: metallic and bell-like."),
+        ("vibraphone", False, "pluck, mallet, vibraphone", "A soft mallet with a slow tremolo, like a vibraphone."),
+        ("harpsichord", False, "pluck, harpsichord, bright", "A bright, thin pluck with a fast decay."),
+        ("marimba wood", False, "pluck, mallet, wood", "A woody mallet with a hollow tone."),
+        ("kalimba pd", False, "pluck, kalimba, pd", "A short PD pluck with a thumb-piano ping."),
+        ("plucked guitar pd", False, "pluck, guitar, pd", "A plucked-string tone from a decaying DCW envelope."),
+        ("synth clav", False, "pluck, clav, funk", "A funky clav with a snappy filter."),
+        ("low mallet", False, "pluck, mallet, low", "A deep mallet for low melodic lines."),
+        ("cosmic bell", True, "pluck, bell, cosmic", "A ring-modulated bell with a long reverb tail: cosmic and shimmering."),
+        ("digital harp", False, "pluck, harp, digital", "A bright digital harp pluck with delay."),
+        ("idm gamelan pluck", False, "pluck, idm, gamelan", "An inharmonic gamelan-like pluck for IDM melodies."),
+        ("garage chord pluck", False, "pluck, garage, stab", "A short filtered stab for garage chord rhythms (play one note at a time)."),
+        ("dub stab key", False, "pluck, dub, stab", "A dub stab with echo: hit it on the off-beat."),
+    ]),
+    ("textures", "TEXTURES · PADS", [
+        ("pwm sequencer", False, "texture, pwm, sequenced", "A pulse-width-modulated tone for slow sequenced textures."),
+        ("tape warble", True, "texture, tape, warble, lofi", "A soft pad with drift and chorus wobble, like an old tape machine."),
+        ("horror ringmod", False, "texture, horror, ring", "A dissonant ring-modulated drone for tense scenes."),
+        ("pure drone", True, "texture, drone, pure", "A pure, slowly evolving drone: hold a note and let it breathe."),
+        ("scifi dcw morph", False, "texture, scifi, morph", "The DCW and PD morph swept by a slow LFO: science-fiction textures."),
+        ("choir pd", False, "texture, choir, pd", "A vocal PD pad with a slow attack."),
+        ("wide stereo drone", False, "texture, drone, wide", "A wide, detuned drone with a long reverb."),
+        ("glass crystal", False, "texture, glass, bright", "A bright crystalline pad with shimmering delay."),
+        ("dark atmosphere", False, "texture, dark, atmosphere", "A dark, filtered pad with noise: underground atmospheres."),
+        ("sustained acid pad", False, "texture, acid, pad", "A resonant pad with a slow filter sweep."),
+        ("vapor phase pad", False, "texture, vapor, phaser", "A soft pad through the phaser: vaporwave haze."),
+        ("ambient glide", False, "texture, ambient, glide", "A gliding ambient tone: play slow intervals."),
+        ("dissonant minor", False, "texture, dissonant, minor", "A detuned minor-second pad for uneasy moments."),
+        ("lunar chorus pad", False, "texture, chorus, lunar", "A chorused, moonlit pad with a soft top."),
+        ("ambient tape choir", False, "texture, ambient, choir", "A choir-like pad with tape drift and reverb."),
+        ("industrial ash pad", False, "texture, industrial, noise", "A gritty pad with crushed noise."),
+        ("synthwave ocean pad", False, "texture, synthwave, pad", "A wide, lush synthwave pad."),
+        ("idm micro cloud", False, "texture, idm, granular", "A fluttering cloud of stepped random movement."),
+    ]),
+    ("percussion", "PERCUSSION", [
+        ("snare pd", True, "percussion, snare, pd", "A snare built from a PD body and filtered noise: play it on two and four."),
+        ("hihat white", False, "percussion, hihat, noise", "A short white-noise hi-hat."),
+        ("pitched perc", False, "percussion, pitched, tom", "A pitched percussive blip for melodic drums."),
+        ("tom drop", False, "percussion, tom, drop", "A tom with a pitch drop."),
+        ("phase kick snap", False, "percussion, kick, snap", "A kick with a phase-distortion snap on the attack."),
+        ("jungle ghost snare", False, "percussion, jungle, snare", "A light ghost snare for jungle fills."),
+        ("industrial pipe hit", False, "percussion, industrial, metal", "A metallic pipe hit with ring modulation."),
+        ("dub echo tick", False, "percussion, dub, echo", "A short tick through a long dub echo."),
+    ]),
+    ("fx", "FX", [
+        ("riser tension", False, "fx, riser, build", "A rising noise and tone swell for builds: hold a note through the bar."),
+        ("down sweep", False, "fx, sweep, down", "A falling sweep for transitions."),
+        ("ringmod clang", False, "fx, ring, clang", "A clanging ring-modulated hit."),
+        ("bass impact", True, "fx, impact, sub, drop", "A sub impact with a pitch drop and a reverb tail: mark the drop."),
+        ("wind atmosphere", False, "fx, wind, noise", "Filtered noise that blows like wind."),
+        ("glitch chaos", False, "fx, glitch, random", "Random stepped chaos for glitch fills."),
+        ("laser zap", False, "fx, laser, zap", "A fast pitch-drop zap."),
+        ("whoosh transition", False, "fx, whoosh, transition", "A noise whoosh for section changes."),
+        ("tape stop dive", False, "fx, tape stop, dive", "A dive like a tape machine stopping."),
+        ("rave airhorn rise", False, "fx, rave, airhorn", "A brassy rave horn with a rising pitch."),
+        ("sub drop cavern", False, "fx, sub drop, cavern", "A deep sub drop into a cavernous reverb."),
+        ("circuit bent alarm", False, "fx, circuit bent, alarm", "A broken, crushed alarm tone."),
+    ]),
+    ("performance", "PERFORMANCE", [
+        ("acid sequence 303", True, "performance, acid, sequence", "A resonant acid voice with a sixteen-step pattern: hold a key and the sequence plays from it. Tweak cutoff and resonance live."),
+        ("dub sub pulse", False, "performance, dub, sequence", "A dub sub pulse sequence with echo."),
+        ("bell motif", False, "performance, bell, sequence", "A bell motif pattern to play with one key."),
+        ("tine arp cascade", True, "performance, arp, tine", "The tine piano through the arpeggiator over two octaves: hold a few notes and let it cascade."),
+        ("chip arp chaos", False, "performance, arp, chip", "A random chip arpeggio over three octaves."),
+        ("choir arp drift", False, "performance, arp, choir", "A slow choir arpeggio that drifts."),
+        ("minor stepper arp", False, "performance, arp, minor", "An up-down arpeggio locked to a minor scale."),
+        ("jungle amenshadow seq", False, "performance, jungle, sequence", "A jungle bass sequence with syncopated steps."),
+        ("dub chord machine", False, "performance, dub, stabs", "A dub stab sequence with echo on the off-beats."),
+        ("acid idm triplet", False, "performance, acid, triplet", "An acid sequence in triplets for IDM."),
+        ("garage minor keys", False, "performance, garage, arp", "A garage arpeggio locked to a minor scale."),
+        ("synthwave chase arp", False, "performance, synthwave, arp", "A chasing eighth-note synthwave arpeggio."),
+        ("industrial gate ritual", False, "performance, industrial, sequence", "A gated industrial sequence with drive."),
+    ]),
+]
+
+FILE_EXCEPTIONS = {
+    "warm twin drift": "reese_classic.xml", "crate dust loop": "reese_uk_modern.xml",
+    "vowel furnace": "formant_growl.xml", "chrome throat": "neuro_reef.xml",
+    "folded glass bass": "jungle_razor_reese.xml", "iron corridor": "darkside_roll_reese.xml",
+    "split foundation": "glass_jungle_reese.xml", "concrete mouth": "neuro_velmora_fold.xml",
+    "stacked siren low": "hoover_classic.xml", "clocked undercurrent": "wobble_lfo.xml",
+    "303 shadow slide": "acid_shadow_slide.xml", "low mallet": "mallet_low.xml",
+    "cosmic bell": "bell_cosmic.xml", "sustained acid pad": "sustain_acid_pad.xml",
+    "dissonant minor": "dissonant_minor_pad.xml", "wind atmosphere": "wind_atmos.xml",
+    "acid sequence 303": "acid_seq_303.xml", "dub sub pulse": "dub_sub_pulse_seq.xml",
+    "bell motif": "bell_motif_seq.xml", "tine arp cascade": "arp_tine_cascade.xml",
+    "chip arp chaos": "arp_chip_chaos.xml", "choir arp drift": "arp_choir_drift.xml",
+}
+
+TRY_THIS = {
+    "init morph lab": ["Turn GROW slowly and listen to the shape change.", "Move the PD morph while holding a low note."],
+    "warm twin drift": ["Raise MOTION for a wider drift.", "Play long notes an octave apart."],
+    "dub glacier": ["Hold a note and let the filter bloom.", "Lower WEIGHT for a darker floor."],
+    "acid diode squelch": ["Sweep the cutoff while a pattern runs.", "Hit harder for more filter snap."],
+    "widescreen lead": ["Switch the stereo mode to mono to hear what the width adds.", "Add glide for slurred phrases."],
+    "tine ep": ["Play softly, then hard: the bell comes with velocity.", "Turn AIR up for a breathier tine."],
+    "tape warble": ["Raise MOTION for a more worn tape.", "Hold a chord shape one note at a time."],
+    "bass impact": ["Play the lowest C on the drop.", "Lengthen the reverb for a bigger room."],
+    "acid sequence 303": ["Hold one key and move the cutoff.", "Turn on the pattern lock and browse other sounds over the same line."],
+}
+
+
+def file_name(display):
+    return FILE_EXCEPTIONS.get(display, display.replace(" ", "_") + ".xml")
+
+
+def fmt(value):
+    if isinstance(value, int):
+        return str(value)
+    text = repr(round(float(value), 6))
+    return text[:-2] if text.endswith(".0") else text
+
+
+def clamp(name, value):
+    low, high = LIMITS.get(name, (None, None))
+    if low is None:
+        return value
+    return min(max(value, low), high)
+
+
+LIMITS = {
+    "osc1DcwDepth": (0, 1), "osc2DcwDepth": (0, 1), "osc2Level": (-90, 6), "osc1Level": (-90, 6),
+    "osc2Detune": (-100, 100), "subLevel": (-120, 0), "noiseLevel": (-90, 0), "drive": (0, 24),
+    "filterCutoff": (20, 20000), "filterReso": (0, 1), "filterEnvAmount": (-48, 48),
+    "ampAttack": (0.001, 8), "ampDecay": (0.001, 8), "ampRelease": (0.001, 8), "ampSustain": (0, 1),
+    "filterDecay": (0.001, 8), "lfo1Rate": (0.05, 20), "lfo1Depth": (0, 1), "oscDrift": (0, 1),
+    "glideTime": (0, 2), "stereoWidth": (0, 1), "pdMorphAmount": (0, 1), "reeseBeat": (0, 20),
+    "reeseSpread": (0, 1), "osc1DcwDecay": (0.001, 8), "osc1DcwSustain": (0, 1), "feedbackAmount": (0, 1),
+}
+
+
+def sound_for(category, display, index):
+    """The parameter values of one factory preset: init_clean moved towards its name."""
+    p = dict(INIT_CLEAN)
+    extra = {}
+    words = set(display.split())
+    v = ((index * 37) % 11) / 10.0  # a small, repeatable variation per preset
+
+    def has(*names):
+        return any(n in words for n in names)
+
+    base = {
+        "init": {},
+        "bass-reese": {"osc1Wave": 1, "osc2Wave": 1, "osc2Level": -3, "osc2Detune": 18 + 10 * v, "oscDrift": 0.3,
+                       "filterCutoff": 900 + 600 * v, "filterReso": 0.2, "octave": 1, "reeseBeat": 2 + 3 * v,
+                       "reeseSpread": 0.5, "drive": 4, "subLevel": -12},
+        "bass-sub": {"osc1DcwDepth": 0.1, "subLevel": -4, "osc1Level": -12, "filterCutoff": 400 + 200 * v,
+                     "octave": 1, "ampRelease": 0.4, "legato": 1},
+        "bass-mid": {"osc1Wave": 1, "osc1DcwDepth": 0.8, "filterCutoff": 1400 + 1200 * v, "filterReso": 0.25,
+                     "filterEnvAmount": 18, "filterDecay": 0.25, "filterSustain": 0.2, "octave": 1, "drive": 3},
+        "bass-motion": {"osc1Wave": 1, "filterCutoff": 700, "filterReso": 0.35, "lfo1Depth": 0.6 + 0.3 * v,
+                        "lfo1Sync": 1, "lfo1Retrig": 1, "mod2Source": 5, "octave": 1, "drive": 6},
+        "bass-resonant": {"osc1Wave": 1, "filterModel": 1, "filterCutoff": 500 + 400 * v, "filterReso": 0.75,
+                          "filterEnvAmount": 30, "filterDecay": 0.18, "filterSustain": 0.0, "octave": 1,
+                          "velToFilterEnv": 0.6, "drive": 5},
+        "leads": {"osc1Wave": 1, "osc2Wave": 2, "osc2Level": -6, "osc2Detune": 9, "filterCutoff": 5000 + 3000 * v,
+                  "glideTime": 0.06, "legato": 1, "octave": 3, "lfo1Rate": 5.5, "mod2Source": 5},
+        "plucks": {"osc1Wave": 3, "osc1DcwDecay": 0.25 + 0.2 * v, "osc1DcwSustain": 0.1, "ampDecay": 0.6 + 0.4 * v,
+                   "ampSustain": 0.0, "ampRelease": 0.4, "velToAmpEnv": 0.6, "octave": 3},
+        "textures": {"osc1Wave": 2, "osc2Wave": 4, "osc2Level": -8, "osc2Detune": 7, "ampAttack": 0.8 + v,
+                     "ampRelease": 2.5, "filterCutoff": 2500 + 2000 * v, "oscDrift": 0.4, "stereoMode": 0,
+                     "stereoWidth": 0.7, "lfo1Rate": 0.2, "lfo1Depth": 0.3, "octave": 2},
+        "percussion": {"osc1Wave": 5, "osc1DcwDecay": 0.05, "osc1DcwSustain": 0.0, "ampDecay": 0.15 + 0.1 * v,
+                       "ampSustain": 0.0, "ampRelease": 0.1, "noiseLevel": -14, "noiseColour": 0,
+                       "velToAmpEnv": 0.8},
+        "fx": {"osc1Wave": 6, "noiseLevel": -10, "filterCutoff": 3000, "filterReso": 0.4, "filterEnvAmount": -24,
+               "filterDecay": 1.5, "ampRelease": 1.2, "lfo1Depth": 0.5, "lfo1Rate": 3 + 4 * v},
+        "performance": {"osc1Wave": 1, "filterCutoff": 1200 + 800 * v, "filterReso": 0.4, "filterEnvAmount": 20,
+                        "filterDecay": 0.2, "filterSustain": 0.1, "performMode": 1, "octave": 1},
+    }[category]
+    p.update(base)
+
+    if has("init"):
+        if display == "init shape":
+            p.update({"osc1DcwSustain": 0.2, "osc1DcwDecay": 0.4})
+        elif display == "init reese":
+            p.update({"osc1Wave": 1, "osc2Wave": 1, "osc2Level": 0, "osc2Detune": 20})
+        elif display == "init sub":
+            p.update({"subLevel": -6, "osc1Level": -18})
+        elif display == "init morph lab":
+            p.update({"pdMorphAmount": 0.5, "osc1DcwDepth": 0.5, "osc2DcwDepth": 0.5, "osc2Level": -6})
+        elif display == "init performance canvas":
+            p.update({"performMode": 1})
+    if has("acid", "303", "squelch", "diode"):
+        p.update({"filterModel": 1, "filterReso": max(p["filterReso"], 0.7), "filterEnvAmount": 28,
+                  "filterDecay": 0.2, "filterSustain": 0.0, "glideTime": 0.05})
+    if has("phase", "vapor"):
+        p.update({"filterModel": 3, "phaseMix": 0.7})
+    if has("ring", "ringmod", "bell", "gamelan", "clang", "metallic", "horror", "pipe"):
+        p.update({"mode": 1, "osc2Level": -3, "osc2Semitone": 7 if has("bell") else 5})
+    if has("fold", "industrial", "neuro", "broken", "concrete", "chrome"):
+        p.update({"driveMode": 2, "drive": 12 + 4 * v, "driveAutoMakeup": 1})
+    if has("sync"):
+        p.update({"syncOsc2": 1, "osc2Semitone": 12, "osc2Level": 0})
+    if has("sub", "808", "eight", "weight", "impact", "drop", "dub"):
+        p.update({"subLevel": max(p["subLevel"], -8)})
+    if has("wobble", "motor", "piston", "valve", "wheel", "undercurrent"):
+        p.update({"lfo1Depth": 0.8, "lfo1Sync": 1, "mod2Source": 5, "lfo1Shape": 2 if has("motor") else 0})
+    if has("glitch", "chaos", "clockstep", "micro", "cloud"):
+        p.update({"lfo1Shape": 3, "lfo1Depth": 0.7, "lfo1Rate": 8})
+    if has("glide", "slide", "theremin", "hoover", "siren"):
+        p.update({"glideTime": 0.25, "legato": 1})
+    if has("drone", "pad", "choir", "atmosphere", "cloud", "ocean"):
+        p.update({"ampAttack": max(p["ampAttack"], 1.2), "ampRelease": 3.0})
+    if has("pluck", "stab", "harpsichord", "clav", "kalimba", "marimba", "mallet", "tick", "snap"):
+        p.update({"ampDecay": 0.3 + 0.2 * v, "ampSustain": 0.0, "ampRelease": 0.25})
+    if has("hihat", "wind", "whoosh", "riser", "snare", "dust"):
+        p.update({"noiseLevel": -6, "noiseHpf": 2000 if has("hihat") else 300})
+    if has("square", "chip", "sid", "pwm", "pulse", "whistle"):
+        p.update({"osc1Wave": 2, "osc1PulseWidth": 0.3 if has("pwm", "pulse") else 0.5})
+    if has("laser", "zap", "dive", "stop", "down", "drop", "tom"):
+        p.update({"mod2Source": 8, "filterEnvAmount": -36})
+    if has("lofi", "crate", "bent", "broken", "ash", "chip"):
+        extra.update({"crushEnable": 1, "crushBits": 8, "crushRateHz": 11025, "crushMix": 0.6})
+    if has("wide", "widescreen", "unison", "lunar", "synthwave", "tape", "warble"):
+        extra.update({"modFxEnable": 1, "modFxMode": 0, "modFxDepth": 0.6, "modFxMix": 0.4})
+    if has("dub", "echo", "cosmo", "harp", "glass", "crystal", "neon"):
+        extra.update({"delayEnable": 1, "delayPingPong": 1, "delayTimeMs": 375, "delayFeedback": 0.45,
+                      "delayMix": 0.25})
+    if category in ("textures", "fx") or has("bell", "cosmic", "impact", "cavern", "ambient", "cinema"):
+        extra.update({"reverbEnable": 1, "reverbDecay": 0.8, "reverbMix": 0.3})
+
+    if category == "performance":
+        if has("arp"):
+            p.update({"performMode": 2, "arpMode": 3 if has("chaos") else 2 if has("stepper") else 0,
+                      "arpOctaves": 3 if has("chaos") else 2, "arpRate": 3 if has("triplet") else 4})
+        if has("minor", "dub", "jungle", "garage"):
+            p.update({"keyScale": 2})
+        if has("triplet"):
+            p.update({"patternSyncDiv": 5})
+        if has("cascade", "tine"):
+            p.update({"osc1Wave": 3, "osc1DcwDecay": 0.3, "osc1DcwSustain": 0.1})
+
+    return [(k, clamp(k, val)) for k, val in p.items()], extra
+
+
+PATTERN_NOTES = [0, -1, 12, 0, -1, 3, 0, 15, 0, -1, 12, 7, 0, -1, 10, 12]
+
+
+def pattern_for(category, display, index):
+    if category != "performance" or "arp" in display.split():
+        return None
+    shift = index % 4
+    steps = []
+    for i, offset in enumerate(PATTERN_NOTES[shift:] + PATTERN_NOTES[:shift]):
+        if offset < 0:
+            continue
+        steps.append((i, 48 + offset, i % 4 == 3 and "acid" in display, i % 4 == 0, 0.72 if i % 4 else 0.9))
+    return steps
+
+
+def preset_xml(params, extra, pattern):
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "", "<PARAMS>"]
+    for key, value in params + list(extra.items()):
+        lines.append('  <PARAM id="%s" value="%s"/>' % (key, fmt(value)))
+    lines.append("  <MACROS>")
+    for i, (name, dest, depth) in enumerate(DEFAULT_MACROS):
+        lines.append('    <MACRO index="%d" name="%s" dest="%s" depth="%s"/>' % (i, name, dest, fmt(depth)))
+    lines.append("  </MACROS>")
+    if pattern is not None:
+        lines.append('  <PATTERN stepCount="16">')
+        for i, note, tie, accent, vel in pattern:
+            lines.append('    <STEP index="%d" note="%d" tie="%d" accent="%d" vel="%s"/>'
+                         % (i, note, int(tie), int(accent), fmt(vel)))
+        lines.append("  </PATTERN>")
+    lines.append("</PARAMS>")
+    return "\n".join(lines) + "\n"
+
+
+def manifest_xml():
+    out = ['<?xml version="1.0" encoding="UTF-8"?>', "", '<presetManifest version="1">']
+    for cid, name, presets in CATEGORIES:
+        out.append('  <category id=%s name=%s displayCount="%d">' % (quoteattr(cid), quoteattr(name), len(presets)))
+        for display, flagship, tags, description in presets:
+            out.append('    <preset xml=%s displayName=%s flagship="%s" tags=%s>'
+                       % (quoteattr(file_name(display)), quoteattr(display), "true" if flagship else "false",
+                          quoteattr(tags)))
+            out.append("      <description>%s</description>" % escape(description))
+            if display in TRY_THIS:
+                out.append("      <tryThis>")
+                for action in TRY_THIS[display]:
+                    out.append("        <action>%s</action>" % escape(action))
+                out.append("      </tryThis>")
+            out.append("    </preset>")
+        out.append("  </category>")
+    out.append("</presetManifest>")
+    return "\n".join(out) + "\n"
+
+
+def png(width, height, rgb):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    rows = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+ICON_SVG = """<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="1024" viewBox="0 0 1024 1024">
+  <rect width="1024" height="1024" rx="224" fill="#16181d"/>
+  <path d="M232 288 L512 768 L792 288" fill="none" stroke="#e8a33c" stroke-width="96" stroke-linecap="round" stroke-linejoin="round"/>
+</svg>
+"""
+
+LEARNING_XML = """<?xml version="1.0" encoding="UTF-8"?>
+
+<learning version="1"/>
+"""
+
+PREVIEW_COUNT = 64
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    mode = "wb" if isinstance(data, bytes) else "w"
+    with open(path, mode, **({} if isinstance(data, bytes) else {"encoding": "utf-8", "newline": "\n"})) as f:
+        f.write(data)
+
+
+def main():
+    entries = [(cid, d, f) for cid, _, presets in CATEGORIES for d, f, _, _ in presets]
+    assert len(entries) == 128 and sum(f for _, _, f in entries) == 15
+    assert len({file_name(d) for _, d, _ in entries}) == 128
+
+    write(os.path.join(PRESETS, "manifest.xml"), manifest_xml())
+    for index, (cid, display, _) in enumerate(entries):
+        params, extra = sound_for(cid, display, index)
+        if display == "init clean":
+            params, extra = list(INIT_CLEAN), {}
+        write(os.path.join(PRESETS, file_name(display)), preset_xml(params, extra, pattern_for(cid, display, index)))
+
+    # Previews for the flagships first, then in catalogue order.
+    chosen = [e for e in entries if e[2]] + [e for e in entries if not e[2]]
+    for n, (cid, display, _) in enumerate(chosen[:PREVIEW_COUNT]):
+        stem = file_name(display)[:-4]
+        colour = ((n * 53) % 200 + 30, (n * 97) % 200 + 30, (n * 151) % 200 + 30)
+        write(os.path.join(PREVIEWS, stem + "_preview.png"), png(8, 8, colour))
+
+    write(os.path.join(ROOT, "resources", "learning", "learning.xml"), LEARNING_XML)
+    write(os.path.join(ROOT, "resources", "brand", "icon.svg"), ICON_SVG)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
