@@ -3,7 +3,7 @@
 #include "support/EditorFixture.h"
 
 #include "processor/ModDestinationTable.h"
-#include "ui/editor/PresetServices.h"
+#include "ui/editor/PresetPosition.h"
 
 namespace velmora::test
 {
@@ -71,46 +71,59 @@ TEST_F (ProcessorServicesTest, MacroIndicesOutsideZeroToThreeAreIgnored)
 
 TEST_F (ProcessorServicesTest, ParameterChangesAndMacroNamesMarkThePresetModified)
 {
-    EXPECT_FALSE (ui::preset_services::isPresetModified (processor));
+    EXPECT_FALSE (processor.presetDirty.load());
     processor.parameters.getParameter ("filterReso")->setValueNotifyingHost (0.7f);
-    EXPECT_TRUE (ui::preset_services::isPresetModified (processor));
+    EXPECT_TRUE (processor.presetDirty.load());
 
     processor.presetDirty.store (false);
     processor.setMacroName (0, "SWELL");
-    EXPECT_TRUE (ui::preset_services::isPresetModified (processor));
+    EXPECT_TRUE (processor.presetDirty.load());
 }
 
-TEST_F (ProcessorServicesTest, StandInPresetLoadClearsUndoAndTheModifiedFlag)
+TEST_F (ProcessorServicesTest, PresetLoadClearsUndoTheModifiedFlagAndTheMacroValues)
 {
-    auto preset = processor.parameters.copyState().createXml();
+    auto preset = processor.createPresetXml();
     ASSERT_NE (preset, nullptr);
 
     processor.undoManager.beginNewTransaction();
     processor.parameters.state.setProperty ("probe", 1, &processor.undoManager);
-    processor.presetDirty.store (true);
+    processor.parameters.getParameter ("macro2Value")->setValueNotifyingHost (0.8f);
+    ASSERT_TRUE (processor.presetDirty.load());
     ASSERT_TRUE (processor.undoManager.canUndo());
 
-    ui::preset_services::loadPresetXml (processor, juce::XmlElement ("NOTAPRESET"), false);
-    EXPECT_TRUE (processor.presetDirty.load()); // not a parameter state: nothing happens
-    EXPECT_TRUE (processor.undoManager.canUndo());
-
-    ui::preset_services::loadPresetXml (processor, *preset, false);
+    processor.loadPresetXml (*preset, false);
     EXPECT_FALSE (processor.presetDirty.load());
     EXPECT_FALSE (processor.undoManager.canUndo());
+    EXPECT_EQ (processor.parameters.getParameter ("macro2Value")->getValue(), 0.0f);
 }
 
-TEST (PresetServices, CataloguePositionCountsAcrossCategories)
+TEST_F (ProcessorServicesTest, NameSourceAndModifiedFlagFollowTheRules)
 {
-    ui::preset_services::PresetCatalogue catalogue;
-    catalogue.categories = { { "bass", "Bass", { { "a.xml", "A" }, { "b.xml", "B" } } },
-                             { "lead", "Lead", {} },
-                             { "fx", "FX", { { "c.xml", "C" }, { "a.xml", "A again" } } } };
+    processor.presetDirty.store (true);
+    processor.setPresetNameAndSource ("Sub Floor", "factory:sub_floor.xml");
+    EXPECT_EQ (processor.getPresetName(), "Sub Floor");
+    EXPECT_EQ (processor.getPresetSource(), "factory:sub_floor.xml");
+    EXPECT_FALSE (processor.presetDirty.load()); // a newly chosen preset is unmodified
 
-    EXPECT_EQ (catalogue.totalPresetCount(), 4);
-    EXPECT_EQ (ui::preset_services::positionOfFactoryFile (catalogue, "a.xml"), 1); // the first wins
-    EXPECT_EQ (ui::preset_services::positionOfFactoryFile (catalogue, "c.xml"), 3);
-    EXPECT_EQ (ui::preset_services::positionOfFactoryFile (catalogue, "missing.xml"), 0);
-    EXPECT_EQ (ui::preset_services::positionOfFactoryFile (catalogue, ""), 0);
+    processor.setPresetName ("Renamed");
+    EXPECT_EQ (processor.getPresetName(), "Renamed");
+    EXPECT_EQ (processor.getPresetSource(), "factory:sub_floor.xml");
+}
+
+TEST (PresetPosition, CountsAcrossCategoriesInManifestOrder)
+{
+    const presets::Catalogue catalogue;
+    const auto all = catalogue.allPresets();
+    ASSERT_GE (all.size(), 3u);
+
+    EXPECT_EQ (ui::positionOfFactoryFile (catalogue, all[0]->xml), 1);
+    EXPECT_EQ (ui::positionOfFactoryFile (catalogue, all[2]->xml), 3);
+    EXPECT_EQ (ui::positionOfFactoryFile (catalogue, "missing.xml"), 0);
+    EXPECT_EQ (ui::positionOfFactoryFile (catalogue, ""), 0);
+
+    EXPECT_EQ (ui::findFactoryEntry (catalogue, all[2]->displayName), all[2]);
+    EXPECT_EQ (ui::findFactoryEntry (catalogue, all[2]->xml), all[2]);
+    EXPECT_EQ (ui::findFactoryEntry (catalogue, "no such preset"), nullptr);
 }
 
 } // namespace

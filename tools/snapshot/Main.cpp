@@ -7,7 +7,8 @@
 
 #include "processor/PluginProcessor.h"
 #include "ui/editor/Editor.h"
-#include "ui/editor/PresetServices.h"
+#include "processor/SafeXml.h"
+#include "ui/editor/PresetPosition.h"
 #include "ui/editor/SettingsFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -67,10 +68,24 @@ juce::String loadRequested (VelmoraAudioProcessor& processor, const SnapshotOpti
     if (options.preset.isNotEmpty())
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.preset);
-        auto preset = file.existsAsFile() ? juce::parseXML (file) : velmora::ui::preset_services::factoryPresetXml (options.preset);
-        if (preset == nullptr)
-            return "no preset \"" + options.preset + "\"";
-        velmora::ui::preset_services::loadPresetXml (processor, *preset, false);
+        if (file.existsAsFile())
+        {
+            auto preset = velmora::parseXmlSafely (file.loadFileAsString());
+            if (preset == nullptr)
+                return "cannot read the preset file " + file.getFullPathName();
+            processor.loadPresetXml (*preset, false);
+            processor.setPresetNameAndSource (file.getFileNameWithoutExtension(), "user:" + file.getFullPathName());
+        }
+        else
+        {
+            const velmora::presets::Catalogue catalogue;
+            const auto* entry = velmora::ui::findFactoryEntry (catalogue, options.preset);
+            auto preset = entry != nullptr ? velmora::presets::loadFactoryPresetXml (entry->xml) : nullptr;
+            if (preset == nullptr)
+                return "no preset \"" + options.preset + "\"";
+            processor.loadPresetXml (*preset, false);
+            processor.setPresetNameAndSource (entry->displayName, "factory:" + entry->xml);
+        }
     }
     return {};
 }

@@ -5,7 +5,7 @@
 namespace velmora::ui::views
 {
 
-BrowseView::BrowseView (VelmoraAudioProcessor&, const preset_services::PresetCatalogue& c) : catalogue (c)
+BrowseView::BrowseView (VelmoraAudioProcessor&, const presets::Catalogue& c) : catalogue (c)
 {
     setWantsKeyboardFocus (true);
     closeButton.onClick = [this] { if (onClose) onClose(); };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editor/PresetServices.h"
+#include "processor/PresetCatalogue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,7 +16,7 @@ namespace velmora::ui::views
 class BrowseView : public juce::Component
 {
 public:
-    BrowseView (VelmoraAudioProcessor& processor, const preset_services::PresetCatalogue& catalogue);
+    BrowseView (VelmoraAudioProcessor& processor, const presets::Catalogue& catalogue);
 
     std::function<void()> onClose;
     std::function<void (std::function<void()>)> onRequestReplacement;
@@ -30,7 +30,7 @@ public:
     void resized() override;
 
 private:
-    const preset_services::PresetCatalogue& catalogue;
+    const presets::Catalogue& catalogue;
     juce::TextButton closeButton { "Close" };
     int refreshCount = 0;
 };

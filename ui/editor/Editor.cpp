@@ -144,10 +144,10 @@ Editor::Editor (VelmoraAudioProcessor& p)
 
     installNavigationCallbacks();
 
-    if (const auto source = preset_services::presetSource (processor); source.startsWith ("factory:"))
+    if (const auto source = processor.getPresetSource(); source.startsWith ("factory:"))
         syncPresetIndexFromFileName (source.substring (8));
 
-    lastPresetDirty = preset_services::isPresetModified (processor);
+    lastPresetDirty = processor.presetDirty.load (std::memory_order_relaxed);
     refreshPresetDisplay();
 
     settingsPanel.setTooltipsShown (showTooltips);
@@ -223,7 +223,7 @@ void Editor::installNavigationCallbacks()
     auto& navigator = header.getPresetNavigator();
     navigator.onRename = [this] (juce::String name)
     {
-        preset_services::setPresetName (processor, name);
+        processor.setPresetName (name);
         refreshPresetDisplay();
     };
     navigator.setPresetActionsHandler ([this] (juce::Component& anchor) { showPresetActionsMenu (anchor); });
@@ -460,7 +460,7 @@ void Editor::setThemeSelection (const juce::String& name, const juce::String& js
 
 void Editor::syncPresetIndexFromFileName (const juce::String& fileName)
 {
-    if (const auto position = preset_services::positionOfFactoryFile (presetCatalogue, fileName); position > 0)
+    if (const auto position = positionOfFactoryFile (presetCatalogue, fileName); position > 0)
         presetIndex = position;
 }
 
@@ -674,9 +674,9 @@ void Editor::refreshTutorialCoachBounds()
 
 void Editor::refreshPresetDisplay()
 {
-    lastPresetDirty = preset_services::isPresetModified (processor);
+    lastPresetDirty = processor.presetDirty.load (std::memory_order_relaxed);
     auto& navigator = header.getPresetNavigator();
-    navigator.setPresetName (preset_services::presetName (processor));
+    navigator.setPresetName (processor.getPresetName());
     navigator.setPosition (presetIndex, presetCatalogue.totalPresetCount());
 }
 

@@ -6,7 +6,7 @@
 #include "ui/editor/HelpPanel.h"
 #include "ui/editor/LearningCatalogue.h"
 #include "ui/editor/MainPage.h"
-#include "ui/editor/PresetServices.h"
+#include "ui/editor/PresetPosition.h"
 #include "ui/editor/RoutingContext.h"
 #include "ui/editor/SettingsFile.h"
 #include "ui/editor/SettingsPanel.h"
@@ -110,7 +110,7 @@ public:
     views::BrowseView* getBrowseView() const noexcept { return browseView.get(); }
     CoachOverlay* getCoachOverlay() const noexcept { return coachOverlay.get(); }
     matrix::RoutingContext& getRoutingContext() noexcept { return routingContext; }
-    preset_services::PresetCatalogue& getPresetCatalogue() noexcept { return presetCatalogue; }
+    presets::Catalogue& getPresetCatalogue() noexcept { return presetCatalogue; }
 
 private:
     void timerCallback() override;
@@ -149,7 +149,7 @@ private:
     matrix::RoutingContext routingContext;
     EditorActions actions;
     juce::LookAndFeel_V4 lookAndFeel; // stands in for the product look-and-feel
-    preset_services::PresetCatalogue presetCatalogue;
+    presets::Catalogue presetCatalogue;
     learning::Catalogue learningCatalogue;
     std::unique_ptr<TooltipLayer> tooltipLayer;
     juce::Component content;
