@@ -77,8 +77,14 @@ void Palette::setBaseColour (PaletteToken token, juce::Colour colour)
 
 void Palette::recomputeDerived()
 {
-    const auto derived = derivePaletteColours (base().colours);
-    std::copy (derived.begin(), derived.end(), colours.begin() + palette_tokens::baseCount);
+    // The start-up rule, except that a plain copy keeps the base's own alpha:
+    // a theme may give a translucent control fill.
+    for (size_t i = 0; i < kPaletteDerivedColours.size(); ++i)
+    {
+        const auto& rule = kPaletteDerivedColours[i];
+        const auto source = colours[(size_t) paletteBaseIndex (rule.base)];
+        colours[(size_t) palette_tokens::baseCount + i] = rule.alpha == 255 ? source : source.withAlpha (rule.alpha);
+    }
 }
 
 //==============================================================================
