@@ -128,6 +128,10 @@ juce::String formatSignedNumber (double value, int decimals, bool plusForPositiv
         return sign + juce::String (-value, decimals);
     }
 
+    // Negative zero is zero: the framework would print it with a hyphen.
+    if (value == 0.0)
+        value = 0.0;
+
     auto text = juce::String (value, decimals);
     if (plusForPositive && (value > 0.0 || plusAtZero))
         return "+" + text;
