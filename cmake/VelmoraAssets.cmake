@@ -8,5 +8,6 @@ juce_add_binary_data(VelmoraAssets
     SOURCES
         ${PROJECT_SOURCE_DIR}/resources/fonts/IBMPlexSans-Regular.ttf
         ${PROJECT_SOURCE_DIR}/resources/fonts/IBMPlexSans-SemiBold.ttf
+        ${PROJECT_SOURCE_DIR}/resources/fonts/IBMPlexSans-Bold.ttf
         ${PROJECT_SOURCE_DIR}/resources/fonts/IBMPlexSans-Italic.ttf
         ${PROJECT_SOURCE_DIR}/resources/fonts/IBMPlexMono-Regular.ttf)
