@@ -489,6 +489,7 @@ void Voice::resolveModulationRoutes() noexcept
             route.targets[t].depth = std::clamp (read (p.depth[t]), -1.0f, 1.0f);
         }
     }
+    compiledRoutes.compile (routes);
 }
 
 void Voice::updateEnvelopeParameters (bool force) noexcept
@@ -816,7 +817,7 @@ void Voice::renderControlSample (int i) noexcept
 
 void Voice::evaluateModulation() noexcept
 {
-    evaluateModulationRoutes (routes, sources, sums, overrides, slotSums);
+    evaluateModulationRoutes (compiledRoutes, sources, sums, overrides, slotSums);
     if (clone)
         applyCloneRule (sums, overrides);
 }

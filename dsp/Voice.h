@@ -258,6 +258,7 @@ private:
 
     // Modulation.
     std::array<ModulationRoute, numModulationRoutes> routes {};
+    CompiledRoutes compiledRoutes; // the routes above, ready for every sample
     ModulationSums sums;
     AbsoluteOverrides overrides;
     std::array<float, modsource::count> sources {};
