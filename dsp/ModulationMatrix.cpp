@@ -137,11 +137,14 @@ void evaluateModulationRoutes (const CompiledRoutes& compiled,
             value *= std::abs (value);
 
         float slotSum = 0.0f;
+        const bool absolute = route.mode == modmode::absolute;
+        const bool down = route.mode == modmode::down;
         const auto* target = compiled.targets.data() + route.firstTarget;
+        float* amounts = sums.amount.data();
         for (const auto* end = target + route.numTargets; target != end; ++target)
         {
             float amount = value * target->depth;
-            if (route.mode == modmode::absolute)
+            if (absolute)
             {
                 slotSum += value;
                 if (target->acceptsOverride)
@@ -151,21 +154,22 @@ void evaluateModulationRoutes (const CompiledRoutes& compiled,
                     continue;
                 }
             }
-            else if (route.mode == modmode::down)
+            else if (down)
             {
                 amount = -amount;
             }
 
             slotSum += amount;
+            if (! target->isAmp && target->isDestination)
+            {
+                amounts[target->destination] += target->scale * amount;
+                continue;
+            }
             if (target->isAmp)
             {
                 const float m = std::min (std::abs (amount), 1.0f);
                 const float v = amount >= 0.0f ? value : 1.0f - value;
                 sums.ampFactor *= 1.0f - m + m * v;
-            }
-            else if (target->isDestination)
-            {
-                sums.amount[(size_t) target->destination] += target->scale * amount;
             }
         }
 
