@@ -144,6 +144,14 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
     if (hostRateBlock.getNumChannels() != 2 || hostRateBlock.getNumSamples() != chunkLength)
         hostRateBlock.setSize (2, chunkLength);
     hostRateBlock.clear();
+
+    // The up-sampling stage only ever sees silence, so its filters stay at
+    // rest and its output is the cleared 2x block: taken once here, then only
+    // cleared per chunk instead of filtered.
+    {
+        juce::dsp::AudioBlock<float> silence (hostRateBlock);
+        oversampledBlock = oversampler.processSamplesUp (silence);
+    }
     declickLength = samplesFor (0.003, newSampleRate);
     declickRemaining = 0;
 
@@ -696,7 +704,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
 
         juce::dsp::AudioBlock<float> hostBlock (hostRateBlock);
         auto block = hostBlock.getSubBlock (0, (size_t) numSamples);
-        auto up = oversampler.processSamplesUp (block);
+        auto up = oversampledBlock.getSubBlock (0, (size_t) (2 * numSamples));
         up.clear();
         float* left = up.getChannelPointer (0);
         float* right = up.getChannelPointer (1);
