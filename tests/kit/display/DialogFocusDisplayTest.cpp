@@ -118,6 +118,35 @@ TEST_F (FocusOnDisplay, ConfirmationOpensOnCancelAndTabCyclesThroughTheCard)
     EXPECT_TRUE (pumpUntil ([&] { return before.hasKeyboardFocus (false); }, 2000));
 }
 
+TEST_F (FocusOnDisplay, AccessibilityActionsAnswerTheDialog)
+{
+    struct Case
+    {
+        juce::AccessibilityActionType action;
+        const char* expected;
+    };
+    const Case cases[] = { { juce::AccessibilityActionType::press, "confirm" },
+                           { juce::AccessibilityActionType::toggle, "cancel" } };
+    for (const auto& c : cases)
+    {
+        ConfirmDialog::Config config;
+        config.title = "Clear pattern?";
+        config.message = "All steps are cleared.";
+        juce::StringArray answers;
+        ConfirmDialog::show (window, config, [&] { answers.add ("confirm"); }, [&] { answers.add ("cancel"); }, {});
+        ASSERT_TRUE (pumpUntil ([] { return focused() != nullptr && focused()->getTitle() == "Cancel"; }, 2000));
+
+        auto* handler = focused()->getParentComponent()->getAccessibilityHandler();
+        ASSERT_NE (handler, nullptr);
+        EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::dialogWindow);
+        EXPECT_EQ (handler->getTitle(), "Clear pattern?");
+        EXPECT_EQ (handler->getDescription(), "All steps are cleared.");
+        EXPECT_TRUE (handler->getActions().invoke (c.action));
+        EXPECT_EQ (answers, juce::StringArray (c.expected));
+        EXPECT_TRUE (openConfirmDialogs().isEmpty());
+    }
+}
+
 TEST_F (FocusOnDisplay, NamePromptOpensWithItsTextSelected)
 {
     NamePromptDialog::Config config;
