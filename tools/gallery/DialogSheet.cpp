@@ -1,9 +1,10 @@
-// Confirmation dialogs (plain, destructive with an alternative and a check
+// A bare floating panel (preferred size, none), confirmation dialogs (plain, destructive with an alternative and a check
 // box, a long message) and the name prompt (with and without its message,
 // blank), each over a small stand-in for the editor, after the fade-in.
 #include "tools/gallery/Gallery.h"
 
 #include "kit/Dialogs.h"
+#include "kit/FloatingPanel.h"
 #include "kit/SectionFrame.h"
 #include "kit/SurfacePainter.h"
 #include "kit/Theme.h"
@@ -42,8 +43,46 @@ FakeEditor& stage (Sheet& sheet, const juce::String& caption)
     return sheet.widget (caption, std::make_unique<FakeEditor>());
 }
 
+// A stand-in for a panel's content: its bounds, outlined.
+class Outline final : public juce::Component
+{
+public:
+    void paint (juce::Graphics& g) override
+    {
+        g.setColour (sw::currentTheme().colour (sw::ColourRole::borderFocus).withAlpha (0.5f));
+        g.drawRect (getLocalBounds(), 1);
+        sw::drawText (g, 4, "content", getLocalBounds().toFloat(), sw::currentTheme().colour (sw::ColourRole::textMuted),
+                      juce::Justification::centred);
+    }
+};
+
+// The stand-in editor with a panel of its own, open over it.
+class PanelHost final : public juce::Component
+{
+public:
+    PanelHost (int preferredWidth, int preferredHeight)
+    {
+        setSize (640, 400);
+        addAndMakeVisible (backdrop);
+        backdrop.setBounds (getLocalBounds());
+        addChildComponent (panel);
+        panel.setContent (&content);
+        panel.setPreferredSize (preferredWidth, preferredHeight);
+        panel.present();
+    }
+
+private:
+    FakeEditor backdrop;
+    Outline content;
+    sw::FloatingPanel panel;
+};
+
 void build (Sheet& sheet)
 {
+    sheet.section ("Floating panel", 656, 400);
+    sheet.widget ("preferred size 300 x 160", std::make_unique<PanelHost> (300, 160));
+    sheet.widget ("no preferred size: the inset area", std::make_unique<PanelHost> (0, 0));
+
     sheet.section ("Confirmation dialog", 656, 400);
 
     sw::ConfirmDialog::Config plain;
