@@ -122,6 +122,12 @@ struct Theme
 
     // Takes over the whole record. Nobody is notified: the caller repaints.
     void replaceWith (Theme other);
+
+    // The readability rules every loaded theme is held to (ThemeFile.cpp).
+    // The first failing rule writes its message and answers false; when all
+    // pass the message is left alone.
+    bool validateContrast (juce::String& message) const;
+    bool checkContrast (ColourRole foreground, ColourRole background, float minimum, juce::String& message) const;
 };
 
 // Fills the theme with the built-in dark theme "skelda.dark".

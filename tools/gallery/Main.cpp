@@ -1,11 +1,16 @@
 // widget-gallery: renders every kit widget and painter in every state into
 // PNG sheets, one per widget or painter family, without a display or a host.
 //
-//   widget-gallery [--out DIR] [--scale 1|2]
+//   widget-gallery [--out DIR] [--scale 1|2] [--theme FILE.json]
+//
+// --theme reads a theme file (schema 1, 2 or 3) through the kit's reader and
+// renders every sheet in it; a theme that only fails the contrast rules is
+// rendered with a warning.
 
 #include "tools/gallery/Gallery.h"
 
 #include "kit/SurfacePainter.h"
+#include "kit/ThemeFile.h"
 
 #include <iostream>
 
@@ -15,9 +20,10 @@ struct Options
 {
     juce::File outputFolder = juce::File::getCurrentWorkingDirectory().getChildFile ("widget-gallery");
     float scale = 1.0f;
+    juce::File themeFile;
 };
 
-constexpr const char* usage = "usage: widget-gallery [--out DIR] [--scale 1|2]";
+constexpr const char* usage = "usage: widget-gallery [--out DIR] [--scale 1|2] [--theme FILE.json]";
 
 bool parse (int argc, char* argv[], Options& options, juce::String& error)
 {
@@ -40,6 +46,10 @@ bool parse (int argc, char* argv[], Options& options, juce::String& error)
             }
             options.scale = value == "2" ? 2.0f : 1.0f;
         }
+        else if (argument == "--theme" && hasValue)
+        {
+            options.themeFile = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String (argv[++i]));
+        }
         else if (argument == "--help" || argument == "-h")
         {
             error = {};
@@ -51,6 +61,40 @@ bool parse (int argc, char* argv[], Options& options, juce::String& error)
             return false;
         }
     }
+    return true;
+}
+
+// Reads the theme file into the current theme. Errors other than a failed
+// contrast rule stop the gallery.
+bool applyTheme (const juce::File& file, juce::String& error)
+{
+    constexpr juce::int64 maxThemeBytes = 256 * 1024;
+    if (! file.existsAsFile() || file.getSize() > maxThemeBytes)
+    {
+        error = "cannot read theme " + file.getFullPathName();
+        return false;
+    }
+
+    auto text = file.loadFileAsString();
+    if (skelda::widgets::isLegacyV1Theme (text))
+    {
+        text = skelda::widgets::migrateV1Theme (text, &error);
+        if (error.isNotEmpty())
+            return false;
+    }
+
+    const auto result = skelda::widgets::loadThemeJson (text);
+    juce::String contrast;
+    result.theme.validateContrast (contrast);
+    if (! result.hasTheme || (result.message.isNotEmpty() && result.message != contrast))
+    {
+        error = file.getFileName() + ": " + (result.message.isNotEmpty() ? result.message : "unreadable theme");
+        return false;
+    }
+    if (result.message.isNotEmpty())
+        std::cerr << "widget-gallery: warning: " << file.getFileName() << ": " << result.message << "\n";
+
+    skelda::widgets::currentTheme().replaceWith (result.theme);
     return true;
 }
 
@@ -93,6 +137,12 @@ int main (int argc, char* argv[])
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
+
+    if (options.themeFile != juce::File() && ! applyTheme (options.themeFile, error))
+    {
+        std::cerr << "widget-gallery: " << error << "\n";
+        return 2;
+    }
 
     // Lit as the editor lights its window at the design size.
     skelda::widgets::ambientLight() = { true, velmora::gallery::stageWidth / 2.0f,

@@ -1,0 +1,84 @@
+#include "kit/PeakLevelMeter.h"
+
+#include "kit/SurfacePainter.h"
+#include "kit/Theme.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace skelda::widgets
+{
+
+PeakLevelMeter::PeakLevelMeter()
+{
+    setInterceptsMouseClicks (false, false);
+    startTimerHz (60);
+}
+
+PeakLevelMeter::~PeakLevelMeter() { stopTimer(); }
+
+void PeakLevelMeter::setLevel (float dB)
+{
+    // NaN would pass both comparisons below and then stick in the shown level.
+    if (std::isnan (dB) || dB < silenceDb)
+        target = silenceDb;
+    else
+        target = std::min (maximumDb, dB);
+}
+
+void PeakLevelMeter::timerCallback()
+{
+    shown = target >= shown ? target : std::max (shown - fallPerTick, target);
+
+    if (shown >= peak)
+    {
+        peak = shown;
+        holdTicksLeft = holdTicks;
+    }
+    else if (holdTicksLeft > 0)
+    {
+        --holdTicksLeft;
+    }
+    else
+    {
+        peak = std::max (peak - peakFallPerTick, shown);
+    }
+    repaint();
+}
+
+juce::Colour PeakLevelMeter::colourFor (float dB) const
+{
+    const auto& theme = currentTheme();
+    if (dB >= clipDb)
+        return theme.colour (ColourRole::semanticError);
+    if (dB >= warnDb)
+        return theme.colour (ColourRole::semanticWarn);
+    return theme.colour (ColourRole::accentDisplay);
+}
+
+void PeakLevelMeter::paint (juce::Graphics& g)
+{
+    const auto b = getLocalBounds().toFloat();
+    paintPlate (g, b, ColourRole::surfacePanel, 2.0f, ColourRole::borderSubtle, 0.0f);
+
+    const auto range = maximumDb - minimumDb;
+    const auto f = std::clamp ((shown - minimumDb) / range, 0.0f, 1.0f);
+    if (f > 0.0f)
+    {
+        const auto top = (1.0f - f) * b.getHeight() + b.getY();
+        g.setColour (colourFor (shown));
+        g.fillRoundedRectangle (b.getX(), top, b.getWidth(), std::max (0.0f, b.getBottom() - top), 2.0f);
+    }
+
+    if (peak > minimumDb)
+    {
+        const auto pf = std::clamp ((peak - minimumDb) / range, 0.0f, 1.0f);
+        auto colour = colourFor (peak);
+        if (peak < warnDb)
+            colour = colour.brighter (0.2f);
+        g.setColour (colour);
+        g.fillRect (b.getX(), (1.0f - pf) * b.getHeight() + b.getY() - 0.5f, b.getWidth(), 2.0f);
+    }
+}
+
+} // namespace skelda::widgets

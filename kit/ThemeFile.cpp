@@ -1,0 +1,393 @@
+#include "kit/ThemeFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace skelda::widgets
+{
+namespace
+{
+constexpr size_t maxJsonBytes = 256 * 1024;
+constexpr int maxJsonDepth = 32;
+const juce::String schemaV2 { "skelda.theme.v2" };
+const juce::String schemaV3 { "skelda.theme.v3" };
+
+// The framework's parser recurses per nesting level, so only text that has
+// passed the size and depth check is handed to it.
+juce::var parseSafely (const juce::String& text)
+{
+    if (! isSafeJsonText (text))
+        return {};
+    juce::var parsed;
+    if (juce::JSON::parse (text, parsed).failed())
+        return {};
+    return parsed;
+}
+
+// The framework counts arrays as objects too; a theme must be a real object.
+bool isJsonObject (const juce::var& value)
+{
+    return value.isObject() && ! value.isArray() && value.getDynamicObject() != nullptr;
+}
+
+// Trimmed, one '#' removed, then exactly 6 (RRGGBB) or 8 (RRGGBBAA) characters.
+// The hex conversion skips anything that is not a digit: only length counts.
+std::optional<juce::Colour> colourFromText (const juce::String& raw)
+{
+    auto text = raw.trim();
+    if (text.startsWithChar ('#'))
+        text = text.substring (1);
+
+    const auto value = static_cast<juce::uint32> (text.getHexValue32());
+    if (text.length() == 6)
+        return juce::Colour (0xff000000u | (value & 0x00ffffffu));
+    if (text.length() == 8)
+        return juce::Colour::fromRGBA (static_cast<juce::uint8> (value >> 24), static_cast<juce::uint8> (value >> 16),
+                                       static_cast<juce::uint8> (value >> 8), static_cast<juce::uint8> (value));
+    return std::nullopt;
+}
+
+// A var converted to double turns the text "NaN" into NaN, which survives
+// every clamp: only real, finite numbers count.
+std::optional<float> finiteNumber (const juce::var& value)
+{
+    if (! (value.isInt() || value.isInt64() || value.isDouble()))
+        return std::nullopt;
+    const auto number = static_cast<double> (value);
+    if (! std::isfinite (number))
+        return std::nullopt;
+    return static_cast<float> (number);
+}
+
+juce::String textOr (const juce::var& value, const char* fallback)
+{
+    const auto text = value.isVoid() ? juce::String() : value.toString().trim();
+    return text.isEmpty() ? juce::String (fallback) : text;
+}
+
+void readIdentity (const juce::var& root, Theme& theme)
+{
+    theme.id = textOr (root.getProperty ("id", {}), "custom");
+    theme.displayName = textOr (root.getProperty ("displayName", {}), "Custom");
+    const auto variant = root.getProperty ("variant", {});
+    theme.dark = ! (variant.isString() && variant.toString() == "light");
+}
+
+void readSurfaces (const juce::var& root, Theme& theme)
+{
+    const auto surfaces = root.getProperty ("surfaces", {});
+    if (! isJsonObject (surfaces))
+        return;
+
+    for (int index = 0; index < surface_roles::count; ++index)
+    {
+        const auto role = static_cast<SurfaceRole> (index);
+        const auto entry = surfaces.getProperty (surfaceRoleName (role), {});
+        if (! entry.isVoid())
+            theme.surfaces[role] = parseSurfaceStyle (entry, theme.surface (role));
+    }
+}
+
+ThemeParseResult parseVersioned (const juce::String& jsonText, bool version3)
+{
+    ThemeParseResult result;
+    result.hasTheme = true;
+
+    const auto root = parseSafely (jsonText);
+    if (! isJsonObject (root))
+    {
+        result.message = version3 ? "Theme v3 must be a JSON object." : "Theme v2 must be a JSON object.";
+        return result;
+    }
+
+    auto& theme = result.theme;
+    makeDefaultTheme (theme);
+    readIdentity (root, theme);
+
+    const auto colours = root.getProperty ("colors", {});
+    if (! version3 && ! isJsonObject (colours))
+    {
+        result.message = "Theme v2 requires a colors object.";
+        return result;
+    }
+
+    if (isJsonObject (colours))
+    {
+        const auto defaults = makeDefaultTheme();
+        for (int index = 0; index < colour_roles::count; ++index)
+        {
+            const auto role = static_cast<ColourRole> (index);
+            const auto token = colourRoleName (role);
+            const auto value = colours.getProperty (token, {});
+            const auto text = value.isVoid() ? juce::String() : value.toString();
+
+            if (text.isEmpty())
+            {
+                if (! version3)
+                    theme.colours[role] = defaults.colour (role);
+                continue;
+            }
+
+            const auto colour = colourFromText (text);
+            if (! colour)
+            {
+                result.message = (version3 ? "Invalid colour role: " : "Missing or invalid colour role: ") + token;
+                return result;
+            }
+            theme.colours[role] = *colour;
+        }
+    }
+
+    readSurfaces (root, theme);
+    theme.validateContrast (result.message);
+    return result;
+}
+
+struct V1Key
+{
+    const char* key;
+    ColourRole role;
+};
+
+constexpr std::array<V1Key, 20> v1Keys { {
+    { "bgGround", ColourRole::surfaceBase },
+    { "bgSurface", ColourRole::surfaceRaised },
+    { "bgSurface2", ColourRole::surfaceOverlay },
+    { "bgPanel", ColourRole::surfacePanel },
+    { "borderHair", ColourRole::borderSubtle },
+    { "borderFocus", ColourRole::borderFocus },
+    { "textPrimary", ColourRole::textPrimary },
+    { "textTertiary", ColourRole::textMuted },
+    { "textDisabled", ColourRole::textDisabled },
+    { "accentPrimary", ColourRole::accentPrimary },
+    { "accentDisplay", ColourRole::accentDisplay },
+    { "accentPrimaryText", ColourRole::accentPrimaryText },
+    { "accentBrand", ColourRole::accentBrand },
+    { "accentModRing", ColourRole::accentSecondary },
+    { "accentModRing", ColourRole::accentModRing },
+    { "accentSelection", ColourRole::accentSelection },
+    { "accentEmber", ColourRole::accentEmber },
+    { "accentLive", ColourRole::accentLive },
+    { "semanticWarn", ColourRole::semanticWarn },
+    { "semanticError", ColourRole::semanticError },
+} };
+
+constexpr std::array<ColourRole, 13> contrastForegrounds { {
+    ColourRole::textPrimary, ColourRole::textMuted, ColourRole::borderSubtle, ColourRole::borderFocus,
+    ColourRole::accentPrimary, ColourRole::accentDisplay, ColourRole::accentBrand, ColourRole::accentSecondary,
+    ColourRole::accentModRing, ColourRole::accentEmber, ColourRole::accentLive, ColourRole::semanticWarn,
+    ColourRole::semanticError,
+} };
+
+float minimumFor (ColourRole foreground)
+{
+    if (foreground == ColourRole::textPrimary || foreground == ColourRole::textMuted)
+        return 4.5f;
+    if (foreground == ColourRole::borderSubtle)
+        return 2.0f;
+    return 3.0f;
+}
+} // namespace
+
+bool isSafeJsonText (const juce::String& text)
+{
+    if (text.getNumBytesAsUTF8() > maxJsonBytes)
+        return false;
+
+    int depth = 0;
+    bool inString = false;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (c == '\\')
+            {
+                ++p;
+                if (p.isEmpty())
+                    break;
+            }
+            else if (c == '"')
+            {
+                inString = false;
+            }
+            continue;
+        }
+
+        if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[')
+        {
+            if (++depth > maxJsonDepth)
+                return false;
+        }
+        else if (c == '}' || c == ']')
+            depth = std::max (0, depth - 1);
+    }
+    return true;
+}
+
+ThemeParseResult loadThemeJson (juce::String jsonText)
+{
+    const auto root = parseSafely (jsonText);
+    if (! isJsonObject (root))
+        return { Theme {}, "Theme must be a JSON object.", true };
+
+    if (root.getProperty ("schema", {}).toString() == schemaV3)
+        return parseThemeV3 (jsonText);
+    return parseThemeV2 (jsonText);
+}
+
+ThemeParseResult parseThemeV2 (juce::String jsonText) { return parseVersioned (jsonText, false); }
+ThemeParseResult parseThemeV3 (juce::String jsonText) { return parseVersioned (jsonText, true); }
+
+SurfaceStyle parseSurfaceStyle (juce::var surfaceObject, SurfaceStyle current)
+{
+    if (! isJsonObject (surfaceObject))
+        return current;
+
+    auto style = current;
+    const auto readRole = [&surfaceObject] (const char* key, ColourRole& field)
+    {
+        if (const auto role = colourRoleForName (surfaceObject.getProperty (key, {}).toString()))
+            field = *role;
+    };
+    const auto readNumber = [&surfaceObject] (const char* key, float& field)
+    {
+        if (const auto number = finiteNumber (surfaceObject.getProperty (key, {})))
+            field = *number;
+    };
+
+    readRole ("fill", style.fill);
+    readRole ("border", style.border);
+    if (const auto level = shadowLevelForName (surfaceObject.getProperty ("shadow", {}).toString()))
+        style.shadow = *level;
+    readNumber ("radius", style.radius);
+    readNumber ("stroke", style.stroke);
+    readNumber ("topLift", style.topLift);
+    readNumber ("bottomShade", style.bottomShade);
+    readNumber ("midPoint", style.midPoint);
+    readNumber ("highlightAlpha", style.highlightAlpha);
+    if (surfaceObject.hasProperty ("recessed"))
+        style.recessed = static_cast<bool> (surfaceObject.getProperty ("recessed", {}));
+
+    // Kept values are clamped too: the result as a whole must be paintable.
+    style.radius = std::clamp (style.radius, 0.0f, 32.0f);
+    style.stroke = std::clamp (style.stroke, 0.0f, 4.0f);
+    style.topLift = std::clamp (style.topLift, 0.0f, 0.2f);
+    style.bottomShade = std::clamp (style.bottomShade, 0.0f, 0.4f);
+    style.midPoint = std::clamp (style.midPoint, 0.05f, 0.95f);
+    style.highlightAlpha = std::clamp (style.highlightAlpha, 0.0f, 0.6f);
+    return style;
+}
+
+float relativeLuminance (juce::Colour colour)
+{
+    const auto linear = [] (juce::uint8 byte)
+    {
+        const auto c = static_cast<float> (byte) / 255.0f;
+        return c <= 0.04045f ? c / 12.92f : std::pow ((c + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear (colour.getRed()) + 0.7152f * linear (colour.getGreen())
+         + 0.0722f * linear (colour.getBlue());
+}
+
+bool Theme::checkContrast (ColourRole foreground, ColourRole background, float minimum, juce::String& message) const
+{
+    const auto a = relativeLuminance (colour (foreground));
+    const auto b = relativeLuminance (colour (background));
+    const auto ratio = (std::max (a, b) + 0.05f) / (std::min (a, b) + 0.05f);
+    if (ratio >= minimum)
+        return true;
+
+    message = colourRoleName (foreground) + " on " + colourRoleName (background) + " contrast "
+            + juce::String (static_cast<double> (ratio), 2) + " below " + juce::String (static_cast<double> (minimum), 1);
+    return false;
+}
+
+bool Theme::validateContrast (juce::String& message) const
+{
+    constexpr std::array<ColourRole, 5> backgrounds { { ColourRole::surfaceBase, ColourRole::surfaceRaised,
+                                                        ColourRole::surfacePanel, ColourRole::surfaceOverlay,
+                                                        ColourRole::surfaceLifted } };
+    for (const auto background : backgrounds)
+        for (size_t i = 0; i < contrastForegrounds.size(); ++i)
+            if (! checkContrast (contrastForegrounds[i], background, minimumFor (contrastForegrounds[i]), message))
+                return false;
+
+    for (int index = 0; index < surface_roles::count; ++index)
+    {
+        const auto fill = surface (static_cast<SurfaceRole> (index)).fill;
+        if (! checkContrast (ColourRole::textPrimary, fill, 4.5f, message)
+            || ! checkContrast (ColourRole::textMuted, fill, 4.5f, message)
+            || ! checkContrast (ColourRole::borderSubtle, fill, 2.0f, message))
+            return false;
+    }
+
+    return checkContrast (ColourRole::accentPrimaryText, ColourRole::accentPrimary, 4.5f, message);
+}
+
+bool isLegacyV1Theme (juce::String jsonText)
+{
+    const auto root = parseSafely (jsonText);
+    return isJsonObject (root)
+        && (root.hasProperty ("bgGround") || root.hasProperty ("bgSurface") || root.hasProperty ("accentPrimary"));
+}
+
+juce::String migrateV1Theme (juce::String jsonText, juce::String* error)
+{
+    const auto root = parseSafely (jsonText);
+    if (! isJsonObject (root))
+    {
+        if (error != nullptr)
+            *error = "Theme v1 must be a JSON object.";
+        return {};
+    }
+
+    auto theme = makeDefaultTheme();
+    for (const auto& entry : v1Keys)
+    {
+        const auto value = root.getProperty (entry.key, {});
+        if (value.isVoid())
+            continue;
+        auto text = value.toString().trim();
+        if (text.startsWithChar ('#'))
+            text = text.substring (1);
+        if (text.length() == 6)
+            theme.colours[entry.role] = juce::Colour (0xff000000u | (static_cast<juce::uint32> (text.getHexValue32()) & 0x00ffffffu));
+    }
+
+    const auto textOrFallback = [&root] (const char* key, const char* fallback)
+    {
+        const auto value = root.getProperty (key, {});
+        const auto text = value.isVoid() ? juce::String() : value.toString();
+        return text.isNotEmpty() ? text : juce::String (fallback);
+    };
+
+    auto* colours = new juce::DynamicObject();
+    for (int index = 0; index < colour_roles::count; ++index)
+    {
+        const auto role = static_cast<ColourRole> (index);
+        if (role == ColourRole::surfaceLifted)
+            continue;
+        const auto c = theme.colour (role);
+        colours->setProperty (colourRoleName (role),
+                              "#" + juce::String::toHexString (static_cast<int> (c.getARGB() & 0x00ffffffu))
+                                        .paddedLeft ('0', 6)
+                                        .toUpperCase());
+    }
+
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("schema", schemaV2);
+    object->setProperty ("id", textOrFallback ("id", "migrated"));
+    object->setProperty ("displayName", textOrFallback ("displayName", "Migrated Theme"));
+    object->setProperty ("variant", "dark");
+    object->setProperty ("colors", juce::var (colours));
+
+    if (error != nullptr)
+        error->clear();
+    return juce::JSON::toString (juce::var (object), true, 15);
+}
+
+} // namespace skelda::widgets

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "kit/Theme.h"
+
+namespace skelda::widgets
+{
+
+// What every theme reader answers. An empty message means the theme was read
+// completely and passed the contrast rules; hasTheme is set on every return,
+// errors included, so only the message tells success.
+struct ThemeParseResult
+{
+    Theme theme;
+    juce::String message;
+    bool hasTheme = false;
+};
+
+// True when the text is small enough and shallow enough for the framework's
+// recursive JSON parser: at most 256 KiB of UTF-8 and at most 32 levels of
+// brackets outside strings. Run it before parsing any text from outside.
+bool isSafeJsonText (const juce::String& text);
+
+// Reads schema version 3 when "schema" is "skelda.theme.v3", else version 2.
+ThemeParseResult loadThemeJson (juce::String jsonText);
+ThemeParseResult parseThemeV2 (juce::String jsonText);
+ThemeParseResult parseThemeV3 (juce::String jsonText);
+
+// Overlays the keys of a surface object on a style, then clamps the result.
+SurfaceStyle parseSurfaceStyle (juce::var surfaceObject, SurfaceStyle current);
+
+// WCAG 2 relative luminance in single precision; alpha is ignored.
+float relativeLuminance (juce::Colour colour);
+
+// Version-1 files are recognised by their own colour keys.
+bool isLegacyV1Theme (juce::String jsonText);
+
+// The version-2 text (one line) of a version-1 file; empty with an error
+// when the text is not a JSON object. The error, when given, is cleared on
+// success.
+juce::String migrateV1Theme (juce::String jsonText, juce::String* error);
+
+} // namespace skelda::widgets

@@ -1,0 +1,346 @@
+#include "kit/ThemeFile.h"
+#include "kit/support/KitFixture.h"
+
+#include <cmath>
+
+namespace skelda::widgets::test
+{
+namespace
+{
+juce::File dataFile (const char* name) { return juce::File (VELMORA_KIT_TEST_DATA).getChildFile (name); }
+
+juce::String v3WithColour (const juce::String& token, const juce::String& value)
+{
+    return R"({"schema": "skelda.theme.v3", "colors": {")" + token + R"(": ")" + value + R"("}})";
+}
+
+juce::Colour opaque (const juce::String& hashed)
+{
+    return juce::Colour (0xff000000u | static_cast<juce::uint32> (hashed.substring (1).getHexValue32()));
+}
+
+juce::String nested (int depth)
+{
+    return juce::String::repeatedString ("[", depth) + juce::String::repeatedString ("]", depth);
+}
+} // namespace
+
+TEST (ThemeColourText, ReadsSixAndEightDigitsWithOptionalHashAndBlanks)
+{
+    struct Case
+    {
+        const char* text;
+        bool valid;
+        juce::Colour expected;
+    };
+    const Case cases[] = {
+        { "#C8F500", true, juce::Colour (200, 245, 0) },
+        { "c8f500", true, juce::Colour (200, 245, 0) },
+        { "  #c8F500 \t", true, juce::Colour (200, 245, 0) },
+        { "#C8F50080", true, juce::Colour::fromRGBA (200, 245, 0, 128) }, // alpha last
+        { "11223344", true, juce::Colour::fromRGBA (0x11, 0x22, 0x33, 0x44) },
+        { "#FFF", false, {} },
+        { "##C8F500", false, {} }, // only one '#' is removed
+        { "#C8F5001", false, {} },
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = loadThemeJson (v3WithColour ("accent.primary", c.text));
+        if (c.valid)
+        {
+            EXPECT_EQ (result.theme.colour (ColourRole::accentPrimary), c.expected) << c.text;
+            EXPECT_FALSE (result.message.startsWith ("Invalid")) << c.text;
+        }
+        else
+        {
+            EXPECT_EQ (result.message, "Invalid colour role: accent.primary") << c.text;
+        }
+    }
+}
+
+TEST (ThemeFile, VersionTwoFailuresKeepWhatWasReadBeforeThem)
+{
+    const auto noColours = loadThemeJson (R"({"id": " mine ", "displayName": "Mine", "variant": "light"})");
+    EXPECT_TRUE (noColours.hasTheme);
+    EXPECT_EQ (noColours.message, "Theme v2 requires a colors object.");
+    EXPECT_EQ (noColours.theme.id, "mine");
+    EXPECT_FALSE (noColours.theme.dark);
+    EXPECT_EQ (noColours.theme.colour (ColourRole::textPrimary), makeDefaultTheme().colour (ColourRole::textPrimary));
+
+    // surface.base (role 0) is set; border.subtle (role 5) fails; later roles stay default.
+    const auto bad = loadThemeJson (
+        R"({"colors": {"surface.base": "#010203", "border.subtle": "#FFF", "text.primary": "#FFFFFF"},
+            "surfaces": {"surface.card": {"radius": 20}}})");
+    EXPECT_TRUE (bad.hasTheme);
+    EXPECT_EQ (bad.message, "Missing or invalid colour role: border.subtle");
+    EXPECT_EQ (bad.theme.colour (ColourRole::surfaceBase), juce::Colour (1, 2, 3));
+    EXPECT_EQ (bad.theme.colour (ColourRole::textPrimary), makeDefaultTheme().colour (ColourRole::textPrimary));
+    EXPECT_EQ (bad.theme.surface (SurfaceRole::surfaceCard).radius, 8.0f); // surfaces untouched
+
+    const auto empty = loadThemeJson (R"({"colors": {}})");
+    EXPECT_EQ (empty.message, "");
+    for (int role = 0; role < colour_roles::count; ++role)
+        EXPECT_EQ (empty.theme.colours.at (static_cast<ColourRole> (role)),
+                   makeDefaultTheme().colour (static_cast<ColourRole> (role)));
+}
+
+TEST (ThemeFile, MinimalVersionThreeIsTheDefaultThemeNamedCustom)
+{
+    const auto result = loadThemeJson (R"({"schema": "skelda.theme.v3"})");
+    EXPECT_TRUE (result.hasTheme);
+    EXPECT_EQ (result.message, "");
+    EXPECT_EQ (result.theme.id, "custom");
+    EXPECT_EQ (result.theme.displayName, "Custom");
+    EXPECT_TRUE (result.theme.dark);
+    const auto defaults = makeDefaultTheme();
+    for (int role = 0; role < colour_roles::count; ++role)
+        EXPECT_EQ (result.theme.colour (static_cast<ColourRole> (role)), defaults.colour (static_cast<ColourRole> (role)));
+
+    EXPECT_TRUE (loadThemeJson (R"({"schema": "skelda.theme.v3", "variant": "Light"})").theme.dark);
+    EXPECT_TRUE (loadThemeJson (R"({"schema": "skelda.theme.v3", "variant": " light"})").theme.dark);
+    EXPECT_FALSE (loadThemeJson (R"({"schema": "skelda.theme.v3", "variant": "light"})").theme.dark);
+}
+
+TEST (ThemeFile, TextThatIsNotAnObjectGivesAnEmptyThemeAndTheMessage)
+{
+    for (const auto* text : { "", "not json", "[1, 2]", "42", "\"text\"" })
+    {
+        const auto result = loadThemeJson (text);
+        EXPECT_TRUE (result.hasTheme) << text;
+        EXPECT_EQ (result.message, "Theme must be a JSON object.") << text;
+        EXPECT_TRUE (result.theme.colours.empty()) << text;
+        EXPECT_EQ (result.theme.id, "skelda.dark") << text;
+    }
+    EXPECT_EQ (parseThemeV2 ("[]").message, "Theme v2 must be a JSON object.");
+    EXPECT_EQ (parseThemeV3 ("[]").message, "Theme v3 must be a JSON object.");
+}
+
+TEST (ThemeFile, HostileTextIsRefusedWithoutCrashing)
+{
+    const auto deep = nested (300000);
+    const auto deepObject = "{\"colors\": " + nested (300000) + "}";
+    const auto huge = "{\"id\": \"" + juce::String::repeatedString ("x", 300 * 1024) + "\", \"colors\": {}}";
+    for (const auto& text : { deep, deepObject, huge })
+    {
+        EXPECT_EQ (loadThemeJson (text).message, "Theme must be a JSON object.");
+        EXPECT_EQ (parseThemeV3 (text).message, "Theme v3 must be a JSON object.");
+        EXPECT_FALSE (isLegacyV1Theme (text));
+        juce::String error;
+        EXPECT_TRUE (migrateV1Theme (text, &error).isEmpty());
+        EXPECT_EQ (error, "Theme v1 must be a JSON object.");
+    }
+}
+
+TEST (SafeJsonText, CountsOnlyBracketsOutsideStrings)
+{
+    struct Case
+    {
+        juce::String text;
+        bool safe;
+    };
+    const Case cases[] = {
+        { nested (32), true },
+        { nested (33), false },
+        { "{\"a\": \"" + juce::String::repeatedString ("[{", 500) + "\"}", true },
+        { "{\"a\": \"\\\"" + juce::String::repeatedString ("[", 500) + "\"}", true }, // escaped quote stays inside
+        { juce::String::repeatedString ("[]", 5000), true },                           // wide, not deep
+        { juce::String::repeatedString (" ", 256 * 1024), true },
+        { juce::String::repeatedString (" ", 256 * 1024 + 1), false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (isSafeJsonText (c.text), c.safe) << c.text.substring (0, 40);
+}
+
+TEST (SurfaceStyleOverlay, ClampsTheWholeResultAndIgnoresWhatItCannotRead)
+{
+    struct Case
+    {
+        const char* json;
+        float SurfaceStyle::*field;
+        float expected;
+    };
+    const Case cases[] = {
+        { R"({"radius": 40})", &SurfaceStyle::radius, 32.0f },
+        { R"({"radius": -3})", &SurfaceStyle::radius, 0.0f },
+        { R"({"stroke": 9})", &SurfaceStyle::stroke, 4.0f },
+        { R"({"topLift": 0.5})", &SurfaceStyle::topLift, 0.2f },
+        { R"({"bottomShade": 1})", &SurfaceStyle::bottomShade, 0.4f },
+        { R"({"midPoint": 0})", &SurfaceStyle::midPoint, 0.05f },
+        { R"({"midPoint": 1})", &SurfaceStyle::midPoint, 0.95f },
+        { R"({"highlightAlpha": 2})", &SurfaceStyle::highlightAlpha, 0.6f },
+        { R"({"radius": "NaN"})", &SurfaceStyle::radius, 6.0f },
+        { R"({"radius": "12"})", &SurfaceStyle::radius, 6.0f },
+        { R"({"midPoint": "nan"})", &SurfaceStyle::midPoint, 0.3f },
+        { R"({"stroke": "inf"})", &SurfaceStyle::stroke, 1.0f },
+        { R"({"stroke": true})", &SurfaceStyle::stroke, 1.0f },
+    };
+    SurfaceStyle current;
+    current.radius = 6.0f;
+    current.midPoint = 0.3f;
+    current.stroke = 1.0f;
+    for (const auto& c : cases)
+    {
+        const auto result = parseSurfaceStyle (juce::JSON::parse (c.json), current);
+        EXPECT_FLOAT_EQ (result.*(c.field), c.expected) << c.json;
+        EXPECT_TRUE (std::isfinite (result.*(c.field))) << c.json;
+    }
+
+    SurfaceStyle outOfRange;
+    outOfRange.radius = 99.0f;
+    EXPECT_FLOAT_EQ (parseSurfaceStyle (juce::JSON::parse ("{}"), outOfRange).radius, 32.0f);
+    EXPECT_FLOAT_EQ (parseSurfaceStyle (juce::var ("text"), outOfRange).radius, 99.0f); // not an object: unchanged
+
+    const auto roles = parseSurfaceStyle (
+        juce::JSON::parse (R"({"fill": "surface.bogus", "border": "border.focus", "shadow": "huge", "recessed": true})"),
+        current);
+    EXPECT_EQ (roles.fill, current.fill);
+    EXPECT_EQ (roles.border, ColourRole::borderFocus);
+    EXPECT_EQ (roles.shadow, current.shadow);
+    EXPECT_TRUE (roles.recessed);
+    EXPECT_EQ (parseSurfaceStyle (juce::JSON::parse (R"({"shadow": "lg"})"), current).shadow, ShadowLevel::lg);
+}
+
+TEST (ThemeFile, SurfacesOverlayTheDefaultStyleOfTheirRole)
+{
+    const auto result = loadThemeJson (
+        R"({"schema": "skelda.theme.v3", "surfaces": {"surface.card": {"radius": 12}, "surface.popup": 5}})");
+    EXPECT_EQ (result.message, "");
+    const auto card = result.theme.surface (SurfaceRole::surfaceCard);
+    const auto defaultCard = makeDefaultTheme().surface (SurfaceRole::surfaceCard);
+    EXPECT_FLOAT_EQ (card.radius, 12.0f);
+    EXPECT_FLOAT_EQ (card.topLift, defaultCard.topLift);
+    EXPECT_EQ (card.fill, defaultCard.fill);
+    EXPECT_FLOAT_EQ (result.theme.surface (SurfaceRole::surfacePopup).radius,
+                     makeDefaultTheme().surface (SurfaceRole::surfacePopup).radius);
+}
+
+TEST (ThemeContrast, DefaultThemePassesItsOwnRules)
+{
+    juce::String message;
+    EXPECT_TRUE (makeDefaultTheme().validateContrast (message)) << message;
+    EXPECT_TRUE (message.isEmpty());
+}
+
+TEST (ThemeContrast, MessageNamesTheFirstFailingRule)
+{
+    struct Case
+    {
+        const char* token;
+        const char* value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "text.primary", "#1E2B27", "text.primary on surface.base contrast 1.00 below 4.5" },
+        { "semantic.error", "#1E2B27", "semantic.error on surface.base contrast 1.00 below 3.0" },
+        // Fine on every plain surface, fails against the active control's fill.
+        { "accent.selection", "#F7F5DD", "text.primary on accent.selection contrast 1.00 below 4.5" },
+        { "accent.primaryText", "#C8F500", "accent.primaryText on accent.primary contrast 1.00 below 4.5" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = loadThemeJson (v3WithColour (c.token, c.value));
+        EXPECT_TRUE (result.hasTheme);
+        EXPECT_EQ (result.message, c.expected) << c.token;
+        EXPECT_EQ (result.theme.colour (*colourRoleForName (c.token)), opaque (c.value));
+    }
+
+    // Several failures: border.subtle precedes the accents; surface.base precedes surface.raised.
+    auto theme = makeDefaultTheme();
+    theme.colours[ColourRole::accentLive] = theme.colour (ColourRole::surfaceRaised);
+    theme.colours[ColourRole::borderSubtle] = theme.colour (ColourRole::surfaceRaised);
+    juce::String message;
+    EXPECT_FALSE (theme.validateContrast (message));
+    EXPECT_TRUE (message.startsWith ("border.subtle on surface.base contrast ")) << message;
+    EXPECT_TRUE (message.endsWith (" below 2.0")) << message;
+}
+
+TEST (ThemeContrast, RatioUsesTheRelativeLuminanceFormula)
+{
+    EXPECT_FLOAT_EQ (relativeLuminance (juce::Colours::white), 1.0f);
+    EXPECT_FLOAT_EQ (relativeLuminance (juce::Colours::black), 0.0f);
+    EXPECT_NEAR (relativeLuminance (juce::Colour (0xff808080)), 0.2158605f, 1e-6f);
+    EXPECT_FLOAT_EQ (relativeLuminance (juce::Colour (0x00808080)), relativeLuminance (juce::Colour (0xff808080)));
+
+    auto theme = makeDefaultTheme();
+    theme.colours[ColourRole::textPrimary] = juce::Colour (0xff808080);
+    theme.colours[ColourRole::surfaceBase] = juce::Colours::black;
+    juce::String message = "untouched";
+    EXPECT_TRUE (theme.checkContrast (ColourRole::textPrimary, ColourRole::surfaceBase, 4.5f, message)); // 5.32
+    EXPECT_EQ (message, "untouched");
+    EXPECT_FALSE (theme.checkContrast (ColourRole::textPrimary, ColourRole::surfaceBase, 6.0f, message));
+    EXPECT_EQ (message, "text.primary on surface.base contrast 5.32 below 6.0");
+}
+
+TEST (ThemeMigration, VersionOneReadsBackAsTheSameColours)
+{
+    const auto text = dataFile ("theme-v1.json").loadFileAsString();
+    ASSERT_TRUE (isLegacyV1Theme (text));
+    juce::String error = "stale";
+    const auto migrated = migrateV1Theme (text, &error);
+    EXPECT_TRUE (error.isEmpty());
+    EXPECT_FALSE (migrated.containsChar ('\n'));
+    EXPECT_FALSE (isLegacyV1Theme (migrated));
+
+    const auto result = loadThemeJson (migrated);
+    EXPECT_EQ (result.message, "") << result.message;
+    EXPECT_EQ (result.theme.id, "old-night");
+    EXPECT_EQ (result.theme.displayName, "Old Night");
+    EXPECT_TRUE (result.theme.dark); // a version-1 variant is not carried over
+    EXPECT_EQ (result.theme.colour (ColourRole::surfaceBase), juce::Colour (0x10, 0x14, 0x18));
+    EXPECT_EQ (result.theme.colour (ColourRole::accentBrand), juce::Colour (0xf0, 0xc0, 0x40));
+    EXPECT_EQ (result.theme.colour (ColourRole::accentSecondary), juce::Colour (0x60, 0xb0, 0xff));
+    EXPECT_EQ (result.theme.colour (ColourRole::accentModRing), juce::Colour (0x60, 0xb0, 0xff));
+    EXPECT_EQ (result.theme.colour (ColourRole::textMuted), juce::Colour (0xb8, 0xc8, 0xd0));
+    const auto defaults = makeDefaultTheme();
+    EXPECT_EQ (result.theme.colour (ColourRole::surfaceLifted), defaults.colour (ColourRole::surfaceLifted));
+    EXPECT_EQ (result.theme.colour (ColourRole::indicatorModulation), defaults.colour (ColourRole::indicatorModulation));
+
+    const auto parsed = juce::JSON::parse (migrated);
+    EXPECT_EQ (parsed["schema"].toString(), "skelda.theme.v2");
+    EXPECT_EQ (parsed["colors"]["accent.primary"].toString(), "#F0C040");
+    EXPECT_TRUE (parsed["colors"]["surface.lifted"].isVoid());
+}
+
+TEST (ThemeMigration, ShortValuesKeepDefaultsAndMissingNamesGetFallbacks)
+{
+    const auto migrated = migrateV1Theme (R"({"bgGround": "#123", "accentPrimary": "#AABBCC"})", nullptr);
+    const auto result = loadThemeJson (migrated);
+    EXPECT_EQ (result.theme.colour (ColourRole::surfaceBase), makeDefaultTheme().colour (ColourRole::surfaceBase));
+    EXPECT_EQ (result.theme.colour (ColourRole::accentPrimary), juce::Colour (0xaa, 0xbb, 0xcc));
+    EXPECT_EQ (result.theme.id, "migrated");
+    EXPECT_EQ (result.theme.displayName, "Migrated Theme");
+
+    juce::String error;
+    EXPECT_TRUE (migrateV1Theme ("[1]", &error).isEmpty());
+    EXPECT_EQ (error, "Theme v1 must be a JSON object.");
+    EXPECT_FALSE (isLegacyV1Theme (R"({"colors": {}})"));
+    EXPECT_TRUE (isLegacyV1Theme (R"({"bgSurface": 1})"));
+}
+
+TEST (ThemeFile, ShippedTestThemesReadAsIntended)
+{
+    struct Case
+    {
+        const char* file;
+        const char* message;
+        bool dark;
+    };
+    const Case cases[] = {
+        { "theme-v2.json", "", true },
+        { "theme-v3.json", "", true },
+        { "theme-light.json", "", false },
+        { "theme-low-contrast.json", "text.primary on surface.base contrast 1.00 below 4.5", true },
+    };
+    for (const auto& c : cases)
+    {
+        const auto file = dataFile (c.file);
+        ASSERT_TRUE (file.existsAsFile()) << c.file;
+        const auto result = loadThemeJson (file.loadFileAsString());
+        EXPECT_EQ (result.message, c.message) << c.file;
+        EXPECT_EQ (result.theme.dark, c.dark) << c.file;
+    }
+    EXPECT_FLOAT_EQ (loadThemeJson (dataFile ("theme-v2.json").loadFileAsString()).theme.surface (SurfaceRole::surfaceCard).radius,
+                     12.0f);
+}
+
+} // namespace skelda::widgets::test

@@ -1,0 +1,169 @@
+// Keyboard focus inside modal panels and dialogs needs a window on a display
+// (Xvfb in CI).
+#include "kit/Dialogs.h"
+#include "kit/FloatingPanel.h"
+#include "kit/support/KitFixture.h"
+
+#include <set>
+
+namespace skelda::widgets::test
+{
+namespace
+{
+class Focusable final : public juce::Component
+{
+public:
+    Focusable() { setWantsKeyboardFocus (true); }
+};
+
+juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
+} // namespace
+
+class FocusOnDisplay : public KitTest
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "needs a display";
+
+        window.setBounds (100, 100, 800, 600);
+        window.addAndMakeVisible (before);
+        before.setBounds (10, 10, 40, 24);
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+        window.toFront (true);
+        before.grabKeyboardFocus();
+        ASSERT_TRUE (pumpUntil ([this] { return before.hasKeyboardFocus (false); }, 2000));
+    }
+
+    void TearDown() override
+    {
+        if (window.isOnDesktop())
+            window.removeFromDesktop();
+    }
+
+    // Tab (or Shift-Tab) as the window would handle an unused key.
+    static void tab (bool forwards)
+    {
+        if (auto* current = focused())
+            current->moveKeyboardFocusToSibling (forwards);
+    }
+
+    juce::Component window;
+    Focusable before;
+};
+
+TEST_F (FocusOnDisplay, PanelKeepsTabInsideAndGivesTheFocusBack)
+{
+    FloatingPanel panel;
+    juce::Component content;
+    Focusable first, second;
+    content.addAndMakeVisible (first);
+    content.addAndMakeVisible (second);
+    first.setBounds (0, 0, 40, 24);
+    second.setBounds (50, 0, 40, 24);
+    window.addChildComponent (panel);
+    panel.setContent (&content);
+    panel.setPreferredSize (200, 100);
+
+    panel.present();
+    ASSERT_TRUE (pumpUntil ([&] { return focused() == &first; }, 2000));
+
+    tab (true);
+    EXPECT_EQ (focused(), &second);
+    tab (true);
+    EXPECT_EQ (focused(), &first); // wraps instead of leaving
+    tab (false);
+    EXPECT_EQ (focused(), &second);
+    tab (false);
+    EXPECT_EQ (focused(), &first);
+
+    panel.dismiss();
+    EXPECT_TRUE (pumpUntil ([&] { return before.hasKeyboardFocus (false); }, 2000));
+}
+
+TEST_F (FocusOnDisplay, ConfirmationOpensOnCancelAndTabCyclesThroughTheCard)
+{
+    ConfirmDialog::Config config;
+    config.title = "Unsaved changes";
+    config.confirmLabel = "Discard";
+    config.alternativeLabel = "Save As";
+    config.checkboxLabel = "Don't show again";
+    config.tone = 1;
+    int cancels = 0;
+    ConfirmDialog::show (window, config, {}, [&] { ++cancels; }, {});
+    ASSERT_EQ (openConfirmDialogs().size(), 1);
+    auto* owner = openConfirmDialogs().getFirst();
+
+    ASSERT_TRUE (pumpUntil ([] { return focused() != nullptr && focused()->getTitle() == "Cancel"; }, 2000));
+
+    std::set<juce::String> seen;
+    for (int i = 0; i < 8; ++i)
+    {
+        tab (i < 4);
+        ASSERT_NE (focused(), nullptr);
+        EXPECT_TRUE (owner->isParentOf (focused())) << i;
+        seen.insert (focused()->getTitle());
+    }
+    // The card's content itself takes part in the cycle.
+    EXPECT_EQ (seen, (std::set<juce::String> { "Unsaved changes", "Cancel", "Save As", "Discard", "Don't show again" }));
+
+    // Return on the focused cancel button answers cancel.
+    while (focused()->getTitle() != "Cancel")
+        tab (true);
+    EXPECT_TRUE (focused()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_TRUE (pumpUntil ([&] { return cancels == 1; }, 2000));
+    EXPECT_TRUE (openConfirmDialogs().isEmpty());
+    EXPECT_TRUE (pumpUntil ([&] { return before.hasKeyboardFocus (false); }, 2000));
+}
+
+TEST_F (FocusOnDisplay, AccessibilityActionsAnswerTheDialog)
+{
+    struct Case
+    {
+        juce::AccessibilityActionType action;
+        const char* expected;
+    };
+    const Case cases[] = { { juce::AccessibilityActionType::press, "confirm" },
+                           { juce::AccessibilityActionType::toggle, "cancel" } };
+    for (const auto& c : cases)
+    {
+        ConfirmDialog::Config config;
+        config.title = "Clear pattern?";
+        config.message = "All steps are cleared.";
+        juce::StringArray answers;
+        ConfirmDialog::show (window, config, [&] { answers.add ("confirm"); }, [&] { answers.add ("cancel"); }, {});
+        ASSERT_TRUE (pumpUntil ([] { return focused() != nullptr && focused()->getTitle() == "Cancel"; }, 2000));
+
+        auto* handler = focused()->getParentComponent()->getAccessibilityHandler();
+        ASSERT_NE (handler, nullptr);
+        EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::dialogWindow);
+        EXPECT_EQ (handler->getTitle(), "Clear pattern?");
+        EXPECT_EQ (handler->getDescription(), "All steps are cleared.");
+        EXPECT_TRUE (handler->getActions().invoke (c.action));
+        EXPECT_EQ (answers, juce::StringArray (c.expected));
+        EXPECT_TRUE (openConfirmDialogs().isEmpty());
+    }
+}
+
+TEST_F (FocusOnDisplay, NamePromptOpensWithItsTextSelected)
+{
+    NamePromptDialog::Config config;
+    config.title = "Save preset";
+    config.initialText = "Rubber Floor";
+    juce::StringArray accepted;
+    NamePromptDialog::show (window, config, [&] (juce::String name) { accepted.add (name); }, {});
+
+    juce::TextEditor* field = nullptr;
+    ASSERT_TRUE (pumpUntil ([&] { return (field = dynamic_cast<juce::TextEditor*> (focused())) != nullptr; }, 2000));
+    EXPECT_EQ (field->getHighlightedText(), "Rubber Floor");
+    pump (50); // the field's own deferred update of its initial text lands first, as before any real typing
+    field->insertTextAtCaret ("Night Bass ");
+    field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (pumpUntil ([&] { return accepted.size() == 1; }, 2000));
+    EXPECT_EQ (accepted.joinIntoString ("|"), "Night Bass");
+    EXPECT_TRUE (openNamePrompts().isEmpty());
+}
+
+} // namespace skelda::widgets::test
