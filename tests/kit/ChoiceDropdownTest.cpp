@@ -124,7 +124,7 @@ TEST_F (ChoiceDropdownTest, PopupMenuTicksTheSelectionOrOffersADisabledPlacehold
         EXPECT_EQ (item.ticked, item.id == 5) << item.id;
 }
 
-TEST_F (ChoiceDropdownTest, ChoosingTheCurrentItemAgainStillNotifies)
+TEST_F (ChoiceDropdownTest, PopupResultsSelectAsynchronouslyAndNothingChosenChangesNothing)
 {
     ChoiceDropdown dropdown ("Curve");
     dropdown.addItem ("Linear", 1);
@@ -138,7 +138,12 @@ TEST_F (ChoiceDropdownTest, ChoosingTheCurrentItemAgainStillNotifies)
     EXPECT_EQ (changes, 0);
     EXPECT_EQ (dropdown.getSelectedId(), 2);
 
+    dropdown.getComboBox().handlePopupResult (2); // the current item again: still selected
+    pump (50);
+    EXPECT_EQ (dropdown.getSelectedId(), 2);
+
     dropdown.getComboBox().handlePopupResult (1);
+    EXPECT_EQ (changes, 0); // asynchronous
     EXPECT_TRUE (pumpUntil ([&] { return changes == 1; }));
     EXPECT_EQ (dropdown.getSelectedId(), 1);
 }
