@@ -161,8 +161,11 @@ TEST_F (BipolarBarTest, TheChipSitsRightOfTheTrackAndTakesTypedPercent)
     ASSERT_TRUE (bar.isEditing());
     EXPECT_EQ (bar.getEditor()->getText(), "+10");
 
+    EXPECT_EQ (bar.getEditor()->getBounds(), bar.getChipArea());
     log.clear();
-    bar.commitText ("-40");
+    bar.getEditor()->setText ("-40");
+    bar.getEditor()->onReturnKey();
+    EXPECT_FALSE (bar.isEditing());
     EXPECT_EQ (log, "[v]");
     EXPECT_NEAR (bar.getValue(), -0.4f, 1e-6f);
     bar.commitText ("250"); // clamped to +100

@@ -59,6 +59,18 @@ TEST_F (BypassablePanelTest, TheChipWritesInOneGestureAndTheDimmingFollowsThePar
     EXPECT_NEAR (card.getTitle().getAlpha(), 0.7f, 0.004f);
 }
 
+TEST_F (BypassablePanelTest, ThePanelChangesOnlyWhenTheParameterChangeArrives)
+{
+    setPowerFromHost (1.0f);
+    card.install (tree, ids::power, 24);
+    card.chip->setToggleState (false, juce::dontSendNotification); // as the click flips it
+    card.chip->onClick();
+    EXPECT_FLOAT_EQ (power.getValue(), 0.0f);
+    EXPECT_TRUE (card.isSectionEnabled());
+    EXPECT_FLOAT_EQ (content.getAlpha(), 1.0f);
+    EXPECT_TRUE (pumpUntil ([&] { return ! card.isSectionEnabled(); }));
+}
+
 TEST_F (BypassablePanelTest, HostChangesFromAnotherThreadSwitchAtHalfway)
 {
     card.install (tree, ids::power, 24); // the switch starts off

@@ -175,6 +175,49 @@ TEST_F (InlineChipsTest, TypedEntryGoesThroughTheParserAndIsClamped)
     EXPECT_NEAR (slider.getValue(), 20000.0, 1e-3);
 }
 
+TEST_F (InlineChipsTest, SliderStartsAsAVelocityDragChipOverZeroToOne)
+{
+    InlineChipSlider slider ("Mix");
+    EXPECT_EQ (slider.getSliderStyle(), juce::Slider::LinearVertical);
+    EXPECT_EQ (slider.getTextBoxPosition(), juce::Slider::NoTextBox);
+    EXPECT_DOUBLE_EQ (slider.getMinimum(), 0.0);
+    EXPECT_DOUBLE_EQ (slider.getMaximum(), 1.0);
+    EXPECT_DOUBLE_EQ (slider.getInterval(), 0.0);
+    EXPECT_TRUE (slider.getVelocityBasedMode());
+    EXPECT_DOUBLE_EQ (slider.getVelocitySensitivity(), 0.25);
+    EXPECT_EQ (slider.getVelocityThreshold(), 1);
+    EXPECT_TRUE (slider.getWantsKeyboardFocus());
+    EXPECT_EQ (slider.getTitle(), "Mix");
+    slider.setLabel ("Blend");
+    EXPECT_EQ (slider.getTitle(), "Blend");
+}
+
+TEST_F (InlineChipsTest, TheInlineEditorCommitsAndCloses)
+{
+    InlineChipSlider slider ("Gain");
+    slider.setSize (100, 24);
+    slider.attach (tree, ids::amount);
+    auto& amount = processor.parameter (ids::amount);
+    GestureCounter gestures (amount);
+
+    slider.mouseDoubleClick (makeMouseEvent (slider, { { 50, 12 } }));
+    ASSERT_TRUE (slider.isEditing());
+    EXPECT_EQ (slider.getEditor()->getText(), "0.25");
+    EXPECT_EQ (slider.getEditor()->getBounds(), slider.getLocalBounds());
+
+    slider.getEditor()->setText ("0.7");
+    slider.getEditor()->onReturnKey();
+    EXPECT_FALSE (slider.isEditing());
+    EXPECT_NEAR (amount.getValue(), 0.7f, 1e-6f);
+    EXPECT_TRUE (gestures.balanced());
+
+    slider.mouseDoubleClick (makeMouseEvent (slider, { { 50, 12 } }));
+    slider.getEditor()->setText ("0.1");
+    slider.getEditor()->onEscapeKey();
+    EXPECT_FALSE (slider.isEditing());
+    EXPECT_NEAR (amount.getValue(), 0.7f, 1e-6f);
+}
+
 TEST_F (InlineChipsTest, DoubleClickEditsOnlyAttachedChipsOrReturnsToTheOwnersDefault)
 {
     InlineChipSlider attached ("Gain");
