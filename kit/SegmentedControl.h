@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/DirtyFlagNotifier.h"
-#include "kit/LayoutPieces.h"
+#include "kit/LayoutControls.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

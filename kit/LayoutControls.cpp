@@ -1,4 +1,4 @@
-#include "kit/LayoutPieces.h"
+#include "kit/LayoutControls.h"
 
 #include "kit/SurfacePainter.h"
 #include "kit/Theme.h"

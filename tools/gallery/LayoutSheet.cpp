@@ -1,4 +1,4 @@
-// Layout pieces: field boxes (normal and compact), knob rows, toggles and
+// Layout controls: field boxes (normal and compact), knob rows, toggles and
 // segment cells in every state, segmented controls with and without gaps,
 // choice dropdowns (the framework's own look here: the editor's
 // look-and-feel draws them in the product), empty states and bypassable
@@ -8,7 +8,7 @@
 #include "kit/BypassablePanel.h"
 #include "kit/ChoiceDropdown.h"
 #include "kit/EmptyState.h"
-#include "kit/LayoutPieces.h"
+#include "kit/LayoutControls.h"
 #include "kit/SegmentedControl.h"
 #include "kit/Theme.h"
 
@@ -313,7 +313,7 @@ void buildPanels (Sheet& sheet)
 }
 } // namespace
 
-const SheetRegistration layoutPiecesSheet { "layout-pieces", "Layout pieces, segmented controls and dropdowns", buildLayout };
+const SheetRegistration layoutControlsSheet { "layout-controls", "Layout controls, segmented controls and dropdowns", buildLayout };
 const SheetRegistration panelsSheet { "empty-state-and-panels", "Empty states and bypassable panels", buildPanels };
 
 } // namespace velmora::gallery

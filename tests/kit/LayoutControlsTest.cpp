@@ -1,4 +1,4 @@
-#include "kit/LayoutPieces.h"
+#include "kit/LayoutControls.h"
 #include "kit/Typography.h"
 #include "kit/support/KitFixture.h"
 
@@ -7,11 +7,11 @@
 namespace skelda::widgets::test
 {
 
-class LayoutPiecesTest : public ParameterKitTest
+class LayoutControlsTest : public ParameterKitTest
 {
 };
 
-TEST_F (LayoutPiecesTest, SpacingTokensMapToPixels)
+TEST_F (LayoutControlsTest, SpacingTokensMapToPixels)
 {
     const int expected[] = { 0, 4, 8, 12, 16, 24, 8, 12 };
     for (int token = 0; token < 8; ++token)
@@ -20,7 +20,7 @@ TEST_F (LayoutPiecesTest, SpacingTokensMapToPixels)
     EXPECT_EQ (spacingPixels (-1), 0);
 }
 
-TEST_F (LayoutPiecesTest, KnobRowColumnsCentreEachChildAtItsBox)
+TEST_F (LayoutControlsTest, KnobRowColumnsCentreEachChildAtItsBox)
 {
     struct Case
     {
@@ -56,7 +56,7 @@ TEST_F (LayoutPiecesTest, KnobRowColumnsCentreEachChildAtItsBox)
     }
 }
 
-TEST_F (LayoutPiecesTest, KnobRowKeepsEightSlotsAndNullColumns)
+TEST_F (LayoutControlsTest, KnobRowKeepsEightSlotsAndNullColumns)
 {
     KnobRow row (0);
     row.setGap (0);
@@ -79,7 +79,7 @@ TEST_F (LayoutPiecesTest, KnobRowKeepsEightSlotsAndNullColumns)
     EXPECT_EQ (row.getNumChildComponents(), 1);
 }
 
-TEST_F (LayoutPiecesTest, FieldBoxPlacesItsContentInBothLayouts)
+TEST_F (LayoutControlsTest, FieldBoxPlacesItsContentInBothLayouts)
 {
     struct Case
     {
@@ -116,7 +116,7 @@ TEST_F (LayoutPiecesTest, FieldBoxPlacesItsContentInBothLayouts)
     EXPECT_EQ (box.getNumChildComponents(), 0);
 }
 
-TEST_F (LayoutPiecesTest, SegmentCellWidthHasAFloorAndPadding)
+TEST_F (LayoutControlsTest, SegmentCellWidthHasAFloorAndPadding)
 {
     SegmentCell narrow ("x");
     EXPECT_EQ (narrow.getWidth(), 44);
@@ -130,7 +130,7 @@ TEST_F (LayoutPiecesTest, SegmentCellWidthHasAFloorAndPadding)
     EXPECT_TRUE (wide.getClickingTogglesState());
 }
 
-TEST_F (LayoutPiecesTest, ToggleFollowsABoolParameterAndDimsWhenDisabled)
+TEST_F (LayoutControlsTest, ToggleFollowsABoolParameterAndDimsWhenDisabled)
 {
     Toggle toggle ("Sync");
     EXPECT_EQ (toggle.getTooltip(), "Sync");
