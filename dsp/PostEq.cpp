@@ -30,6 +30,16 @@ BiquadCoefficients shelf (bool high, double sampleRate, double hz, double gainDb
     const double a2 = (A + 1.0) + sign * (A - 1.0) * cs - root;
     return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
 }
+
+// Takes a setting that moved by the tolerance or more; smaller moves keep
+// the coefficients as they are.
+bool storeIfMoved (float& setting, float value, float tolerance) noexcept
+{
+    if (std::abs (value - setting) < tolerance)
+        return false;
+    setting = value;
+    return true;
+}
 } // namespace
 
 void PostEq::prepare (double newSampleRate) noexcept
@@ -49,29 +59,20 @@ void PostEq::reset() noexcept
 
 void PostEq::setTilt (float dB) noexcept
 {
-    dB = clampOrLow (dB, -12.0f, 12.0f);
-    if (std::abs (dB - tilt) < 0.001f)
-        return;
-    tilt = dB;
-    updateTilt();
+    if (storeIfMoved (tilt, clampOrLow (dB, -12.0f, 12.0f), 0.001f))
+        updateTilt();
 }
 
 void PostEq::setNotchFrequency (float hz) noexcept
 {
-    hz = clampOrLow (hz, 10.0f, 20000.0f);
-    if (std::abs (hz - notchFrequency) < 0.01f)
-        return;
-    notchFrequency = hz;
-    updateNotch();
+    if (storeIfMoved (notchFrequency, clampOrLow (hz, 10.0f, 20000.0f), 0.01f))
+        updateNotch();
 }
 
 void PostEq::setNotchDepth (float newDepth) noexcept
 {
-    newDepth = clampOrLow (newDepth, 0.0f, 1.0f);
-    if (std::abs (newDepth - notchDepth) < 0.001f)
-        return;
-    notchDepth = newDepth;
-    updateNotch();
+    if (storeIfMoved (notchDepth, clampOrLow (newDepth, 0.0f, 1.0f), 0.001f))
+        updateNotch();
 }
 
 void PostEq::updateTilt() noexcept

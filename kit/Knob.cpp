@@ -12,9 +12,6 @@ namespace skelda::widgets
 {
 namespace
 {
-namespace menu_ids = modulation::menu_ids;
-
-constexpr int timerHz = 30;
 constexpr juce::uint32 flashMilliseconds = 1000;
 constexpr double pixelsForFullRange = 250.0;
 constexpr float depthPerPixel = 0.01f;     // 100 px upwards add 1.0
@@ -56,7 +53,8 @@ float finiteOrZero (float value) { return std::isfinite (value) ? value : 0.0f; 
 } // namespace
 
 Knob::Knob (KnobSize knobSize, bool isBipolar, bool isModulated)
-    : size (knobSize), bipolar (isBipolar), modulated (isModulated), valueFormatter (twoDecimals)
+    : ModulationTarget (*this, modulation::highestKnobSource),
+      size (knobSize), bipolar (isBipolar), modulated (isModulated), valueFormatter (twoDecimals)
 {
     setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -160,7 +158,7 @@ void Knob::setMidiLearnPending (bool pending)
     midiLearnPending = pending;
     if (pending)
     {
-        startTimerHz (timerHz);
+        startTimerHz (pulseHz);
     }
     else if (! flashActive)
     {
@@ -170,32 +168,11 @@ void Knob::setMidiLearnPending (bool pending)
     repaint();
 }
 
-void Knob::setAcceptsModulationDrops (bool accepts)
-{
-    acceptsModulationDrops = accepts;
-    if (! accepts)
-    {
-        dragHover = false;
-        dragHighlight = false;
-    }
-    repaint();
-}
-
-void Knob::setDragHighlight (bool active, juce::Colour sourceColour)
-{
-    if (active == dragHighlight && sourceColour == highlightColour)
-        return;
-
-    dragHighlight = active;
-    highlightColour = sourceColour;
-    repaint();
-}
-
 void Knob::flashModulationAssigned()
 {
     flashActive = true;
     flashDeadline = juce::Time::getMillisecondCounter() + flashMilliseconds;
-    startTimerHz (timerHz);
+    startTimerHz (pulseHz);
     repaint();
 }
 
@@ -236,37 +213,9 @@ void Knob::exitRoutingMode()
     repaint();
 }
 
-void Knob::setOnModulationSourceDropped (std::function<bool (int)> hook)
-{
-    onModulationSourceDropped = std::move (hook);
-}
-
 void Knob::setContextMenuExtender (std::function<void (juce::PopupMenu&)> extender)
 {
     contextMenuExtender = std::move (extender);
-}
-
-void Knob::setModulationSourceMenu (juce::StringArray names, std::function<void (int)> onChosen)
-{
-    hooks.modulationSourceNames = std::move (names);
-    hooks.onModulationSourceChosen = std::move (onChosen);
-}
-
-void Knob::setModulationSummary (std::function<juce::String()> summary, std::function<void()> onRemove)
-{
-    hooks.modulationSummary = std::move (summary);
-    hooks.onRemoveModulation = std::move (onRemove);
-    rebuildTooltip();
-}
-
-void Knob::setModulationDepthAccess (std::function<float()> get, std::function<void()> begin,
-                                     std::function<void (float)> set, std::function<void()> end)
-{
-    hooks.getModulationDepth = std::move (get);
-    hooks.beginDepthGesture = std::move (begin);
-    hooks.setModulationDepth = std::move (set);
-    hooks.endDepthGesture = std::move (end);
-    rebuildTooltip();
 }
 
 void Knob::setModulationOverlayProvider (std::function<std::vector<ModulationOverlay>()> provider)
@@ -274,28 +223,6 @@ void Knob::setModulationOverlayProvider (std::function<std::vector<ModulationOve
     modulationOverlays = std::move (provider);
     rebuildTooltip();
     repaint();
-}
-
-void Knob::setModulationColourProvider (std::function<juce::Colour()> provider)
-{
-    hooks.modulationColour = std::move (provider);
-    repaint();
-}
-
-void Knob::setSourceDotProvider (std::function<std::vector<SourceDot>()> provider)
-{
-    hooks.sourceDots = std::move (provider);
-    repaint();
-}
-
-void Knob::setOnToggleMidiLearn (std::function<void()> hook)
-{
-    hooks.onToggleMidiLearn = std::move (hook);
-}
-
-void Knob::setOnRevealInMatrix (std::function<void()> hook)
-{
-    hooks.onRevealInMatrix = std::move (hook);
 }
 
 void Knob::rebuildTooltip()
@@ -359,59 +286,13 @@ void Knob::closeInlineEditor()
 //==============================================================================
 juce::PopupMenu Knob::buildContextMenu()
 {
-    auto menu = modulation::buildContextMenu (hooks, midiLearnPending);
+    auto menu = ModulationTarget::buildContextMenu();
     if (contextMenuExtender != nullptr)
     {
         menu.addSeparator();
         contextMenuExtender (menu);
     }
     return menu;
-}
-
-void Knob::showContextMenu()
-{
-    const juce::Component::SafePointer<Knob> safe (this);
-    buildContextMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                                      [safe] (int result)
-                                      {
-                                          if (auto* knob = safe.getComponent())
-                                              knob->handleMenuResult (result);
-                                      });
-}
-
-void Knob::handleMenuResult (int result)
-{
-    const juce::Component::SafePointer<Knob> safe (this);
-    const auto call = [&safe] (std::function<void()> hook)
-    {
-        if (hook != nullptr)
-            hook();
-        return safe != nullptr;
-    };
-
-    if (const auto source = modulation::sourceForMenuResult (hooks, result); source > 0)
-    {
-        const auto chosen = hooks.onModulationSourceChosen;
-        chosen (source);
-        if (safe != nullptr)
-            setModulated (true);
-        return;
-    }
-
-    switch (result)
-    {
-        case menu_ids::midiLearn:      call (hooks.onToggleMidiLearn); break;
-        case menu_ids::resetToDefault: resetToDefault(); break;
-        case menu_ids::copyValue:      clipboard::write (juce::String (getValue())); break;
-        case menu_ids::pasteValue:     pasteValue(); break;
-        case menu_ids::enterValue:     beginInlineEdit(); break;
-        case menu_ids::revealInMatrix: call (hooks.onRevealInMatrix); break;
-        case menu_ids::removeModulation:
-            if (call (hooks.onRemoveModulation))
-                setModulated (false);
-            break;
-        default: break;
-    }
 }
 
 void Knob::pasteValue()
@@ -425,17 +306,25 @@ void Knob::pasteValue()
     setValueAsGesture (juce::jlimit (getMinimum(), getMaximum(), value));
 }
 
-void Knob::resetToDefault()
+void Knob::modulationTextChanged()
 {
-    setValueAsGesture (getDoubleClickReturnValue());
+    rebuildTooltip();
 }
 
-void Knob::setValueAsGesture (double value)
+void Knob::beginTypedEntry()
 {
-    // The drag notification opens and closes the attached parameter's change
-    // gesture, as the framework does for its own resets.
-    const ScopedDragNotification gesture (*this);
-    setValue (value, juce::sendNotificationSync);
+    beginInlineEdit();
+}
+
+void Knob::modulationRouted (bool routed)
+{
+    setModulated (routed);
+}
+
+void Knob::sourceDropAccepted()
+{
+    setModulated (true);
+    flashModulationAssigned();
 }
 
 //==============================================================================
@@ -690,58 +579,9 @@ void Knob::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-bool Knob::isInterestedInDragSource (const SourceDetails& details)
-{
-    return acceptsModulationDrops
-        && modulation::isAcceptedSource (modulation::sourceFromDescription (details.description, modulation::highestKnobSource),
-                                         modulation::highestKnobSource);
-}
-
-void Knob::itemDragEnter (const SourceDetails&)
-{
-    dragHover = true;
-    repaint();
-}
-
-void Knob::itemDragExit (const SourceDetails&)
-{
-    dragHover = false;
-    repaint();
-}
-
-void Knob::itemDropped (const SourceDetails& details)
-{
-    dragHover = false;
-    const auto source = modulation::sourceFromDescription (details.description, modulation::highestKnobSource);
-
-    if (onModulationSourceDropped != nullptr && modulation::isAcceptedSource (source, modulation::highestKnobSource))
-    {
-        const juce::Component::SafePointer<Knob> safe (this);
-        const auto hook = onModulationSourceDropped;
-        const auto accepted = hook (source);
-        if (safe == nullptr)
-            return;
-
-        if (accepted)
-        {
-            setModulated (true);
-            flashModulationAssigned();
-            // The menu opens once the drop is over, on a knob that still exists.
-            juce::MessageManager::callAsync ([safe]
-                                             {
-                                                 if (auto* knob = safe.getComponent())
-                                                     knob->showContextMenu();
-                                             });
-        }
-    }
-
-    repaint();
-}
-
 void Knob::timerCallback()
 {
-    pulsePhase += 1.0f / static_cast<float> (timerHz);
-    pulsePhase -= std::floor (pulsePhase);
+    advancePulse();
 
     if (flashActive && flashDeadlinePassed())
         flashActive = false;

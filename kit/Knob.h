@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kit/KnobPainter.h"
-#include "kit/ModulationHooks.h"
+#include "kit/ModulationTarget.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,7 +19,7 @@ namespace skelda::widgets
 // row, a depth drag on its ring, a routing mode, the MIDI-learn pulse and
 // the assignment flash). The modulation hooks stay empty until the editor's
 // routing wiring fills them. Message thread only.
-class Knob : public juce::Slider, public juce::DragAndDropTarget, public juce::Timer
+class Knob : public juce::Slider, public ModulationTarget<bool>, public juce::Timer
 {
 public:
     // A value the knob pulls drags towards: fully within 35 % of the capture
@@ -63,18 +63,10 @@ public:
     void setLiveModulation (double position);
     double getLiveModulation() const noexcept { return liveModulation; }
     void setMidiLearnPending (bool pending);
-    bool isMidiLearnPending() const noexcept { return midiLearnPending; }
-    void setAcceptsModulationDrops (bool accepts);
-    bool acceptsDrops() const noexcept { return acceptsModulationDrops; }
-    // A source is being dragged somewhere in the editor, in that colour.
-    void setDragHighlight (bool active, juce::Colour sourceColour);
-    bool isDragHighlighted() const noexcept { return dragHighlight; }
-    bool isDragHover() const noexcept { return dragHover; }
 
     // A one-second confirmation that a route was assigned; renews the deadline.
     void flashModulationAssigned();
     bool isFlashActive() const noexcept { return flashActive; }
-    float getPulsePhase() const noexcept { return pulsePhase; }
 
     // While routing, a drag anywhere on the knob sets the depth of one
     // source through the four hooks. A source <= 0 stores everything but
@@ -88,29 +80,18 @@ public:
 
     bool isDepthDragActive() const noexcept { return depthDragActive; }
 
-    // Modulation hooks.
-    void setOnModulationSourceDropped (std::function<bool (int source)> hook);
+    // Modulation hooks beyond the shared ones: the source-drop hook answers
+    // whether the route was made.
     void setContextMenuExtender (std::function<void (juce::PopupMenu&)> extender);
-    void setModulationSourceMenu (juce::StringArray names, std::function<void (int source)> onChosen);
-    void setModulationSummary (std::function<juce::String()> summary, std::function<void()> onRemove);
-    void setModulationDepthAccess (std::function<float()> get, std::function<void()> begin,
-                                   std::function<void (float)> set, std::function<void()> end);
     void setModulationOverlayProvider (std::function<std::vector<ModulationOverlay>()> provider);
-    void setModulationColourProvider (std::function<juce::Colour()> provider);
-    void setSourceDotProvider (std::function<std::vector<SourceDot>()> provider);
-    void setOnToggleMidiLearn (std::function<void()> hook);
-    void setOnRevealInMatrix (std::function<void()> hook);
 
     // Typed entry over the value read-out (nothing before the first paint of
     // an enabled knob). The open editor, if any.
     void beginInlineEdit();
     juce::TextEditor* getInlineEditor() const noexcept { return inlineEditor.get(); }
 
-    // The context menu, shown asynchronously; its items come from
-    // buildContextMenu and its choice goes to handleMenuResult.
-    void showContextMenu();
-    juce::PopupMenu buildContextMenu();
-    void handleMenuResult (int result);
+    // The shared context menu and then the extender's items.
+    juce::PopupMenu buildContextMenu() override;
 
     // The detent pull for a dragged value; wheel, keys and programmatic
     // changes (notDragging) pass unchanged.
@@ -131,12 +112,6 @@ public:
     void paint (juce::Graphics& g) override;
     double snapValue (double attemptedValue, DragMode dragMode) override;
 
-    // juce::DragAndDropTarget
-    bool isInterestedInDragSource (const SourceDetails& details) override;
-    void itemDragEnter (const SourceDetails& details) override;
-    void itemDragExit (const SourceDetails& details) override;
-    void itemDropped (const SourceDetails& details) override;
-
     // juce::Timer: the pulse and the end of the flash, 30 times a second.
     void timerCallback() override;
 
@@ -156,25 +131,23 @@ private:
     void endDepthDrag();
     void commitInlineEdit (const juce::String& text);
     void closeInlineEditor();
-    void pasteValue();
-    void resetToDefault();
-    void setValueAsGesture (double value);
+    // ModulationTarget
+    void modulationTextChanged() override;
+    void beginTypedEntry() override;
+    void pasteValue() override;
+    void modulationRouted (bool routed) override;
+    void sourceDropAccepted() override;
+
     bool flashDeadlinePassed() const noexcept;
 
     const KnobSize size;
     const bool bipolar;
     bool modulated;
-    bool midiLearnPending = false;
     bool fine = false;
     bool compactLabel = false;
-    bool acceptsModulationDrops = false;
-    bool dragHover = false;
-    bool dragHighlight = false;
-    juce::Colour highlightColour;
     bool depthDragActive = false;
     bool flashActive = false;
     juce::uint32 flashDeadline = 0;
-    float pulsePhase = 0.0f;
     float depthAtDragStart = 0.0f;
     int dragStartY = 0;
     double liveModulation = 0.0;
@@ -183,8 +156,6 @@ private:
     juce::String baseTooltip;
     std::function<juce::String (double)> valueFormatter;
 
-    ModulationHooks hooks;
-    std::function<bool (int)> onModulationSourceDropped;
     std::function<void (juce::PopupMenu&)> contextMenuExtender;
     std::function<std::vector<ModulationOverlay>()> modulationOverlays;
 

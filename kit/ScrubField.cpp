@@ -12,9 +12,6 @@ namespace skelda::widgets
 {
 namespace
 {
-namespace menu_ids = modulation::menu_ids;
-
-constexpr int pulseHz = 30;
 constexpr TextStyle captionStyle = 13;
 constexpr TextStyle valueStyle = 6;
 constexpr int textSlop = 4; // px above and below the value text that still count as on it
@@ -51,7 +48,8 @@ const juce::String& bullet()
 } // namespace
 
 ScrubField::ScrubField (int v, bool isBipolar)
-    : variant (juce::jlimit (0, 5, v)), bipolar (isBipolar), valueFormatter (twoDecimals)
+    : ModulationTarget (*this, modulation::highestScrubFieldSource),
+      variant (juce::jlimit (0, 5, v)), bipolar (isBipolar), valueFormatter (twoDecimals)
 {
     setSliderStyle (variant == 4 ? juce::Slider::LinearHorizontal : juce::Slider::LinearVertical);
     setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -120,76 +118,16 @@ void ScrubField::setMidiLearnPending (bool pending)
     repaint();
 }
 
-void ScrubField::setAcceptsModulationDrops (bool accepts)
-{
-    acceptsModulationDrops = accepts;
-    if (! accepts)
-    {
-        dragHover = false;
-        dragHighlight = false;
-    }
-    repaint();
-}
-
-void ScrubField::setDragHighlight (bool active, juce::Colour sourceColour)
-{
-    if (active == dragHighlight && sourceColour == highlightColour)
-        return;
-    dragHighlight = active;
-    highlightColour = sourceColour;
-    repaint();
-}
-
 juce::Colour ScrubField::accentColour() const
 {
     return currentTheme().colour (ColourRole::accentDisplay);
 }
 
-//==============================================================================
-void ScrubField::setOnModulationSourceDropped (std::function<void (int)> hook)
+void ScrubField::modulationTextChanged()
 {
-    onModulationSourceDropped = std::move (hook);
-}
-
-void ScrubField::setModulationSourceMenu (juce::StringArray names, std::function<void (int)> onChosen)
-{
-    hooks.modulationSourceNames = std::move (names);
-    hooks.onModulationSourceChosen = std::move (onChosen);
-}
-
-void ScrubField::setModulationSummary (std::function<juce::String()> summary, std::function<void()> onRemove)
-{
-    hooks.modulationSummary = std::move (summary);
-    hooks.onRemoveModulation = std::move (onRemove);
     rebuildTooltip();
     repaint();
 }
-
-void ScrubField::setModulationDepthAccess (std::function<float()> get, std::function<void()> begin,
-                                           std::function<void (float)> set, std::function<void()> end)
-{
-    hooks.getModulationDepth = std::move (get);
-    hooks.beginDepthGesture = std::move (begin);
-    hooks.setModulationDepth = std::move (set);
-    hooks.endDepthGesture = std::move (end);
-    rebuildTooltip();
-    repaint();
-}
-
-void ScrubField::setModulationColourProvider (std::function<juce::Colour()> provider)
-{
-    hooks.modulationColour = std::move (provider);
-    repaint();
-}
-
-void ScrubField::setSourceDotProvider (std::function<std::vector<SourceDot>()> provider)
-{
-    hooks.sourceDots = std::move (provider);
-    repaint();
-}
-
-void ScrubField::setOnToggleMidiLearn (std::function<void()> hook) { hooks.onToggleMidiLearn = std::move (hook); }
-void ScrubField::setOnRevealInMatrix (std::function<void()> hook) { hooks.onRevealInMatrix = std::move (hook); }
 
 void ScrubField::rebuildTooltip()
 {
@@ -260,7 +198,7 @@ void ScrubField::mouseDown (const juce::MouseEvent& e)
 
     if (e.mods.isAltDown())
     {
-        setValueAsGesture (getDoubleClickReturnValue());
+        resetToDefault();
         return;
     }
 
@@ -293,7 +231,7 @@ void ScrubField::mouseDoubleClick (const juce::MouseEvent& e)
     if (isOverValueText (e.getPosition()))
         enterEditMode();
     else
-        setValueAsGesture (getDoubleClickReturnValue());
+        resetToDefault();
 }
 
 void ScrubField::focusGained (FocusChangeType) { repaint(); }
@@ -374,11 +312,9 @@ void ScrubField::closeEditor()
     repaint();
 }
 
-void ScrubField::setValueAsGesture (double value)
+void ScrubField::beginTypedEntry()
 {
-    // Resets, pastes and typed values are one change gesture for the host.
-    const ScopedDragNotification gesture (*this);
-    setValue (value, juce::sendNotificationSync);
+    enterEditMode();
 }
 
 void ScrubField::pasteValue()
@@ -387,101 +323,9 @@ void ScrubField::pasteValue()
         setValueAsGesture (*value);
 }
 
-//==============================================================================
-juce::PopupMenu ScrubField::buildContextMenu()
-{
-    return modulation::buildContextMenu (hooks, midiLearnPending);
-}
-
-void ScrubField::showContextMenu()
-{
-    const juce::Component::SafePointer<ScrubField> safe (this);
-    buildContextMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                                      [safe] (int result)
-                                      {
-                                          if (auto* field = safe.getComponent())
-                                              field->handleMenuResult (result);
-                                      });
-}
-
-void ScrubField::handleMenuResult (int result)
-{
-    const auto call = [] (const std::function<void()>& hook)
-    {
-        if (hook != nullptr)
-        {
-            const auto copy = hook;
-            copy();
-        }
-    };
-
-    if (const auto source = modulation::sourceForMenuResult (hooks, result); source > 0)
-    {
-        const auto chosen = hooks.onModulationSourceChosen;
-        chosen (source);
-        return;
-    }
-
-    switch (result)
-    {
-        case menu_ids::midiLearn:        call (hooks.onToggleMidiLearn); break;
-        case menu_ids::resetToDefault:   setValueAsGesture (getDoubleClickReturnValue()); break;
-        case menu_ids::copyValue:        clipboard::write (juce::String (getValue())); break;
-        case menu_ids::pasteValue:       pasteValue(); break;
-        case menu_ids::enterValue:       enterEditMode(); break;
-        case menu_ids::revealInMatrix:   call (hooks.onRevealInMatrix); break;
-        case menu_ids::removeModulation: call (hooks.onRemoveModulation); break;
-        default: break;
-    }
-}
-
-//==============================================================================
-bool ScrubField::isInterestedInDragSource (const SourceDetails& details)
-{
-    return acceptsModulationDrops
-        && modulation::isAcceptedSource (modulation::sourceFromDescription (details.description, modulation::highestScrubFieldSource),
-                                         modulation::highestScrubFieldSource);
-}
-
-void ScrubField::itemDragEnter (const SourceDetails&)
-{
-    dragHover = true;
-    repaint();
-}
-
-void ScrubField::itemDragExit (const SourceDetails&)
-{
-    dragHover = false;
-    repaint();
-}
-
-void ScrubField::itemDropped (const SourceDetails& details)
-{
-    dragHover = false;
-    const auto source = modulation::sourceFromDescription (details.description, modulation::highestScrubFieldSource);
-
-    if (onModulationSourceDropped != nullptr && modulation::isAcceptedSource (source, modulation::highestScrubFieldSource))
-    {
-        const juce::Component::SafePointer<ScrubField> safe (this);
-        const auto hook = onModulationSourceDropped;
-        hook (source);
-        if (safe == nullptr)
-            return;
-
-        juce::MessageManager::callAsync ([safe]
-                                         {
-                                             if (auto* field = safe.getComponent())
-                                                 field->showContextMenu();
-                                         });
-    }
-
-    repaint();
-}
-
 void ScrubField::PulseTimer::timerCallback()
 {
-    field.pulsePhase += 1.0f / static_cast<float> (pulseHz);
-    field.pulsePhase -= std::floor (field.pulsePhase);
+    field.advancePulse();
     field.repaint();
 }
 

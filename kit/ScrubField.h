@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/ModulationHooks.h"
+#include "kit/ModulationTarget.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,7 +24,7 @@ namespace skelda::widgets
 //   5  48 x 152  value, vertical bar, caption; no body   follows the pointer
 // Typed entry after a double-click on the value, the shared context menu and
 // modulation hooks, dropped sources 1..7. Message thread only.
-class ScrubField : public juce::Slider, public juce::DragAndDropTarget
+class ScrubField : public juce::Slider, public ModulationTarget<void>
 {
 public:
     using SourceDot = widgets::SourceDot;
@@ -48,33 +48,11 @@ public:
     void setValueParser (std::function<std::optional<double> (const juce::String&)> parser);
 
     void setMidiLearnPending (bool pending);
-    bool isMidiLearnPending() const noexcept { return midiLearnPending; }
-    float getPulsePhase() const noexcept { return pulsePhase; }
-    void setAcceptsModulationDrops (bool accepts);
-    bool acceptsDrops() const noexcept { return acceptsModulationDrops; }
-    void setDragHighlight (bool active, juce::Colour sourceColour);
-    bool isDragHighlighted() const noexcept { return dragHighlight; }
-    bool isDragHover() const noexcept { return dragHover; }
-
-    // Modulation hooks.
-    void setOnModulationSourceDropped (std::function<void (int source)> hook);
-    void setModulationSourceMenu (juce::StringArray names, std::function<void (int source)> onChosen);
-    void setModulationSummary (std::function<juce::String()> summary, std::function<void()> onRemove);
-    void setModulationDepthAccess (std::function<float()> get, std::function<void()> begin,
-                                   std::function<void (float)> set, std::function<void()> end);
-    void setModulationColourProvider (std::function<juce::Colour()> provider);
-    void setSourceDotProvider (std::function<std::vector<SourceDot>()> provider);
-    void setOnToggleMidiLearn (std::function<void()> hook);
-    void setOnRevealInMatrix (std::function<void()> hook);
 
     // Typed entry over the value text; nothing while already editing.
     void enterEditMode();
     bool isEditing() const noexcept { return editing; }
     juce::TextEditor* getInlineEditor() const noexcept { return inlineEditor.get(); }
-
-    void showContextMenu();
-    juce::PopupMenu buildContextMenu();
-    void handleMenuResult (int result);
 
     // The formatted value (with "+" for a positive bipolar value), and the
     // text shown (with the modulation bullet while a summary hook is set).
@@ -101,12 +79,6 @@ public:
     void focusLost (FocusChangeType cause) override;
     void resized() override;
 
-    // juce::DragAndDropTarget
-    bool isInterestedInDragSource (const SourceDetails& details) override;
-    void itemDragEnter (const SourceDetails& details) override;
-    void itemDragExit (const SourceDetails& details) override;
-    void itemDropped (const SourceDetails& details) override;
-
 private:
     class PulseTimer : public juce::Timer
     {
@@ -125,8 +97,12 @@ private:
     void commitEdit (const juce::String& text);
     void closeEditor();
     std::optional<double> parse (const juce::String& text) const;
-    void setValueAsGesture (double value);
-    void pasteValue();
+
+    // ModulationTarget
+    void modulationTextChanged() override;
+    void beginTypedEntry() override;
+    void pasteValue() override;
+
     juce::Colour accentColour() const;
 
     const int variant;
@@ -134,18 +110,10 @@ private:
     bool hover = false;
     bool pressed = false;
     bool editing = false;
-    bool midiLearnPending = false;
-    float pulsePhase = 0.0f;
-    bool acceptsModulationDrops = false;
-    bool dragHover = false;
-    bool dragHighlight = false;
-    juce::Colour highlightColour;
     juce::String label;
     juce::String baseTooltip;
     std::function<juce::String (double)> valueFormatter;
     std::function<std::optional<double> (const juce::String&)> valueParser;
-    ModulationHooks hooks;
-    std::function<void (int)> onModulationSourceDropped;
 
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
     std::unique_ptr<juce::TextEditor> inlineEditor;

@@ -15,6 +15,23 @@ float clampVelocity (float velocity) noexcept
 {
     return std::isfinite (velocity) ? std::clamp (velocity, 0.05f, 1.0f) : 0.05f;
 }
+
+// Moves the render point on to the next step when it lies in what is left of
+// the block; otherwise the countdown carries the rest of the block over.
+bool reachNextStep (double& countdown, int& offset, int& remaining) noexcept
+{
+    if (countdown > remaining)
+    {
+        countdown -= remaining;
+        return false;
+    }
+
+    const int wait = (int) countdown;
+    offset += wait;
+    remaining -= wait;
+    countdown -= wait;
+    return true;
+}
 } // namespace
 
 void PerformEngine::setSampleRate (double newSampleRate) noexcept
@@ -176,16 +193,8 @@ void PerformEngine::runSequencer (int numSamples, int transpose, float velocityR
     int remaining = numSamples;
     while (remaining > 0)
     {
-        if (countdown > remaining)
-        {
-            countdown -= remaining;
+        if (! reachNextStep (countdown, offset, remaining))
             return;
-        }
-
-        const int wait = (int) countdown;
-        offset += wait;
-        remaining -= wait;
-        countdown -= wait;
 
         const int previous = step;
         const int numSteps = std::max (steps.stepCount(), 1);
@@ -289,16 +298,8 @@ void PerformEngine::runArpeggiator (int numSamples, const HeldNote* held, int he
     int remaining = numSamples;
     while (remaining > 0)
     {
-        if (countdown > remaining)
-        {
-            countdown -= remaining;
+        if (! reachNextStep (countdown, offset, remaining))
             return;
-        }
-
-        const int wait = (int) countdown;
-        offset += wait;
-        remaining -= wait;
-        countdown -= wait;
 
         // A gate that ends before this step ends its note there, not at the step.
         endGateUpTo (offset);

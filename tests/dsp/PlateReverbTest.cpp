@@ -10,7 +10,9 @@
 #include <vector>
 
 using velmora::dsp::PlateReverb;
+using velmora::test::constant;
 using velmora::test::impulse;
+using velmora::test::passesUnchanged;
 using velmora::test::runSilence;
 using velmora::test::runStereo;
 using velmora::test::StereoSignal;
@@ -172,10 +174,7 @@ TEST (PlateReverb, DisablingReturnsTheDrySignalAndReEnablingBringsTheTailBack)
     runStereo (plate.reverb, impulse (4800));
 
     plate.reverb.setEnabled (false);
-    StereoSignal dry { std::vector<float> (2400, 0.25f), std::vector<float> (2400, -0.5f) };
-    const auto whileOff = runStereo (plate.reverb, dry);
-    EXPECT_EQ (whileOff.left, dry.left);
-    EXPECT_EQ (whileOff.right, dry.right);
+    EXPECT_TRUE (passesUnchanged (plate.reverb, constant (2400, 0.25f, -0.5f)));
 
     // The tank kept ringing on silence in the meantime.
     plate.reverb.setEnabled (true);
@@ -196,10 +195,7 @@ TEST (PlateReverb, PassesTheSignalUntilPreparedAndTunesABadRateFor44100)
     PlateReverb unprepared;
     unprepared.setEnabled (true);
     unprepared.setMix (1.0f);
-    StereoSignal dry { std::vector<float> (64, 0.5f), std::vector<float> (64, -0.25f) };
-    const auto out = runStereo (unprepared, dry);
-    EXPECT_EQ (out.left, dry.left);
-    EXPECT_EQ (out.right, dry.right);
+    EXPECT_TRUE (passesUnchanged (unprepared, constant (64, 0.5f, -0.25f)));
 
     Plate zeroRate (0.0);
     Plate at44k (44100.0);

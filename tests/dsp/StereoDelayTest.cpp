@@ -10,7 +10,9 @@
 #include <vector>
 
 using velmora::dsp::StereoDelay;
+using velmora::test::constant;
 using velmora::test::impulse;
+using velmora::test::passesUnchanged;
 using velmora::test::runSilence;
 using velmora::test::runStereo;
 using velmora::test::StereoSignal;
@@ -210,10 +212,7 @@ TEST (StereoDelay, DisabledPassesTheDrySignalWhileItsRepeatsDieAway)
     runStereo (echo.delay, impulse (2400));
 
     echo.delay.setEnabled (false);
-    StereoSignal dry { std::vector<float> (9600, 0.25f), std::vector<float> (9600, -0.5f) };
-    const auto whileOff = runStereo (echo.delay, dry);
-    EXPECT_EQ (whileOff.left, dry.left);
-    EXPECT_EQ (whileOff.right, dry.right);
+    EXPECT_TRUE (passesUnchanged (echo.delay, constant (9600, 0.25f, -0.5f)));
 
     // The repeats went on in the lines, unheard: switched on again, what is
     // left is quieter than it was, not frozen.
@@ -229,8 +228,5 @@ TEST (StereoDelay, PassesTheSignalUntilPrepared)
     unprepared.setEnabled (true);
     unprepared.setMix (1.0f);
     unprepared.setTimeMs (10.0f);
-    StereoSignal dry { std::vector<float> (64, 0.5f), std::vector<float> (64, -0.25f) };
-    const auto out = runStereo (unprepared, dry);
-    EXPECT_EQ (out.left, dry.left);
-    EXPECT_EQ (out.right, dry.right);
+    EXPECT_TRUE (passesUnchanged (unprepared, constant (64, 0.5f, -0.25f)));
 }

@@ -1,42 +1,31 @@
 // Keyboard focus moving elsewhere needs a window on a display (Xvfb in CI).
 #include "kit/InlineValueEditor.h"
 #include "kit/Knob.h"
+#include "kit/support/DisplayWindow.h"
 #include "kit/support/KitFixture.h"
 
 namespace skelda::widgets::test
 {
-namespace
-{
-class Focusable final : public juce::Component
-{
-public:
-    Focusable() { setWantsKeyboardFocus (true); }
-};
-} // namespace
-
 class InlineEntryOnDisplay : public ParameterKitTest
 {
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        if (! hasDisplay())
             GTEST_SKIP() << "needs a display";
 
         window.setBounds (100, 100, 300, 200);
         window.addAndMakeVisible (elsewhere);
         elsewhere.setBounds (200, 10, 60, 24);
-        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        window.setVisible (true);
-        window.toFront (true);
+        window.show();
     }
 
     void TearDown() override
     {
-        if (window.isOnDesktop())
-            window.removeFromDesktop();
+        window.hide();
     }
 
-    juce::Component window;
+    DisplayWindow window;
     Focusable elsewhere;
 };
 

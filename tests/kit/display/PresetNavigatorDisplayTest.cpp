@@ -1,24 +1,16 @@
 // Keyboard focus moving elsewhere needs a window on a display (Xvfb in CI).
 #include "kit/PresetNavigator.h"
+#include "kit/support/DisplayWindow.h"
 #include "kit/support/KitFixture.h"
 
 namespace skelda::widgets::test
 {
-namespace
-{
-class Focusable final : public juce::Component
-{
-public:
-    Focusable() { setWantsKeyboardFocus (true); }
-};
-} // namespace
-
 class PresetNavigatorOnDisplay : public KitTest
 {
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        if (! hasDisplay())
             GTEST_SKIP() << "needs a display";
 
         window.setBounds (100, 100, 520, 120);
@@ -26,18 +18,15 @@ protected:
         window.addAndMakeVisible (elsewhere);
         navigator.setTopLeftPosition (0, 0);
         elsewhere.setBounds (460, 70, 50, 24);
-        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        window.setVisible (true);
-        window.toFront (true);
+        window.show();
     }
 
     void TearDown() override
     {
-        if (window.isOnDesktop())
-            window.removeFromDesktop();
+        window.hide();
     }
 
-    juce::Component window;
+    DisplayWindow window;
     PresetNavigator navigator;
     Focusable elsewhere;
 };

@@ -10,6 +10,7 @@
 #include "kit/support/PixelProbes.h"
 #include "kit/support/RecordingContext.h"
 #include "kit/support/RepaintCounter.h"
+#include "support/InertProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
@@ -31,27 +32,12 @@ inline constexpr const char* power = "power";   // bool, default off
 } // namespace ids
 
 // Just enough processor to hold a parameter tree for controls to bind to.
-class DummyProcessor final : public juce::AudioProcessor
+class DummyProcessor final : public velmora::test::InertProcessor
 {
 public:
     DummyProcessor();
 
     const juce::String getName() const override { return "KitDummy"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::RangedAudioParameter& parameter (const juce::String& id);
 
