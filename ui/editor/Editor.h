@@ -78,6 +78,10 @@ public:
     void startTutorial (const juce::String& id);
     void cancelTutorial (bool restoreFocus);
 
+    // Takes the drag tint off every live registered knob and scrub field of
+    // the active routing context; run whenever a source drag ends.
+    static void clearDragHighlights();
+
     //==============================================================================
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -142,7 +146,6 @@ private:
     void importThemeFile (const juce::File& file);
     void importThemeJson (const juce::String& json);
     void setSuppressUnsavedChangesWarning (bool suppress);
-    void clearDragHighlights();
 
     //==============================================================================
     VelmoraAudioProcessor& processor;
