@@ -2,6 +2,7 @@
 
 #include "kit/Knob.h"
 #include "kit/ScrubField.h"
+#include "processor/ParameterTables.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/RouteFunctions.h"
 
@@ -57,9 +58,9 @@ RoutingParameterTable::RoutingParameterTable (VelmoraAudioProcessor& processor) 
             slotDestinations[(size_t) slot - 1][(size_t) target - 1] = choice (targetDestParamId (slot, target));
     }
 
-    for (int macro = 1; macro <= 4; ++macro)
+    for (int macro = 1; macro <= kNumMacros; ++macro)
     {
-        for (int target = 1; target <= 8; ++target)
+        for (int target = 1; target <= kNumMacroTargets; ++target)
         {
             const auto stem = "macro" + juce::String (macro) + "Target" + juce::String (target);
             macroDestinations[(size_t) macro - 1][(size_t) target - 1] = choice (stem + "Dest");
