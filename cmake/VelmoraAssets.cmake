@@ -19,5 +19,6 @@ juce_add_binary_data(VelmoraAssets
         ${_velmora_icon_files}
         ${PROJECT_SOURCE_DIR}/resources/fonts/IBMPlexSans-Regular.ttf
         ${PROJECT_SOURCE_DIR}/resources/fonts/IBMPlexSans-SemiBold.ttf
+        ${PROJECT_SOURCE_DIR}/resources/fonts/IBMPlexSans-Bold.ttf
         ${PROJECT_SOURCE_DIR}/resources/fonts/IBMPlexSans-Italic.ttf
         ${PROJECT_SOURCE_DIR}/resources/fonts/IBMPlexMono-Regular.ttf)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/FilterStages.h"
+#include "dsp/Tanh.h"
 
 #include <algorithm>
 
@@ -31,9 +32,13 @@ public:
 
     float process (float x) noexcept
     {
-        const float estimate = cascade.memoryEstimate (coefficients);
-        const float feedback = estimate >= 0.0f ? std::tanh (estimate) : 0.85f * std::tanh (estimate / 0.85f);
-        const float y = cascade.process (x - k * feedback, coefficients);
+        float feedback = 0.0f;
+        if (k != 0.0f)
+        {
+            const float estimate = cascade.memoryEstimate (coefficients);
+            feedback = k * (estimate >= 0.0f ? tanhExact (estimate) : 0.85f * tanhExact (estimate / 0.85f));
+        }
+        const float y = cascade.process (x - feedback, coefficients);
 
         // A one-pole low-pass near 30 Hz follows the bass; most of it is taken out.
         tracker += (y - tracker) * trackerCoefficient;

@@ -3,6 +3,7 @@
 #include "dsp/Fades.h"
 #include "dsp/LogCosh.h"
 #include "dsp/SafeClamp.h"
+#include "dsp/Tanh.h"
 
 #include <cmath>
 #include <limits>
@@ -136,7 +137,14 @@ private:
         const double u = a * x;
         const double v = a * previousInput;
         if (std::abs (u - v) < 0.001)
-            return (float) (std::tanh (u) / a);
+            return (float) (tanhExact (u) / a);
+
+        // A short step takes the mean of tanh from its midpoint series.
+        if (std::abs (u - v) < tanhSeriesMaxStep)
+        {
+            const double t = tanhExact (0.5 * (u + v));
+            return (float) ((t + tanhMeanCorrection (t, u - v)) / a);
+        }
 
         // The previous sample's value is this one's lower end.
         const double lowerEnd = v == softMemo.argument ? softMemo.value : logCosh (v);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/FilterStages.h"
+#include "dsp/Tanh.h"
 
 namespace velmora::dsp
 {
@@ -20,8 +21,9 @@ public:
 
     float process (float x) noexcept
     {
-        const float estimate = cascade.memoryEstimate (coefficients);
-        return cascade.process ((1.0f + 0.5f * k) * x - k * std::tanh (estimate), coefficients);
+        // Without resonance the feedback is nothing whatever the estimate.
+        const float feedback = k != 0.0f ? k * tanhExact (cascade.memoryEstimate (coefficients)) : 0.0f;
+        return cascade.process ((1.0f + 0.5f * k) * x - feedback, coefficients);
     }
 
 private:

@@ -32,4 +32,25 @@ inline double logCosh (double z) noexcept
     return magnitude + std::log (1.0 + std::exp (-2.0 * magnitude)) - ln2;
 }
 
+// The anti-derivative quotient (lc(m + h/2) - lc(m - h/2)) / h is the mean of
+// tanh over that step. For a short step the Taylor series about the midpoint
+// gives the same mean with one tanh instead of two logarithms: tanh(m) plus
+// h^2/24 times its second derivative, h^4/1920 times its fourth and h^6/322560
+// times its sixth. Below this step the first omitted term (h^8 / 92897280
+// times a derivative of at most ~700) stays under 1e-9, far below a float's
+// rounding.
+inline constexpr double tanhSeriesMaxStep = 0.25;
+
+// The part of that mean beyond tanh(m), from t = tanh(m) and the step h.
+inline double tanhMeanCorrection (double t, double h) noexcept
+{
+    const double t2 = t * t;
+    const double slope = 1.0 - t2;
+    const double h2 = h * h;
+    const double second = -2.0 * t * slope;
+    const double fourth = t * (16.0 - 24.0 * t2) * slope;
+    const double sixth = t * (-272.0 + t2 * (960.0 - 720.0 * t2)) * slope;
+    return h2 * (second * (1.0 / 24.0) + h2 * (fourth * (1.0 / 1920.0) + h2 * sixth * (1.0 / 322560.0)));
+}
+
 } // namespace velmora::dsp

@@ -75,6 +75,109 @@ void evaluateModulationRoutes (const std::array<ModulationRoute, numModulationRo
     }
 }
 
+void CompiledRoutes::compile (const std::array<ModulationRoute, numModulationRoutes>& from) noexcept
+{
+    numRoutes = 0;
+    int numTargets = 0;
+    for (size_t r = 0; r < from.size(); ++r)
+    {
+        const auto& route = from[r];
+        if (route.source == modsource::off)
+            continue;
+
+        const bool known = route.source > modsource::off && route.source < modsource::count;
+        auto& compiled = routes[(size_t) numRoutes++];
+        compiled.slot = (int) r;
+        compiled.sourceIndex = known ? route.source : -1;
+        compiled.mode = route.mode >= modmode::up && route.mode <= modmode::absolute ? route.mode : modmode::up;
+        compiled.bipolar = isBipolar (route.source);
+        compiled.signedSquare = route.curve == 1;
+        compiled.firstTarget = numTargets;
+
+        for (const auto& target : route.targets)
+        {
+            if (target.destination == moddest::off || target.depth == 0.0f)
+                continue;
+            const bool valid = isDestination (target.destination);
+            const auto& spec = kDestinationSpecs[valid ? (size_t) target.destination : 0];
+            targets[(size_t) numTargets++] = { target.destination, target.depth, valid ? spec.scale : 0.0f,
+                                               target.destination == moddest::amp, valid,
+                                               valid && spec.acceptsOverride };
+        }
+        compiled.numTargets = numTargets - compiled.firstTarget;
+    }
+}
+
+void evaluateModulationRoutes (const CompiledRoutes& compiled,
+                               const std::array<float, modsource::count>& sources,
+                               ModulationSums& sums,
+                               AbsoluteOverrides& overrides,
+                               std::array<float, numMatrixSlots>& slotSums) noexcept
+{
+    sums.clear();
+    overrides.clear();
+    slotSums.fill (0.0f);
+
+    for (int r = 0; r < compiled.numRoutes; ++r)
+    {
+        const auto& route = compiled.routes[(size_t) r];
+        float value = route.sourceIndex >= 0 ? sources[(size_t) route.sourceIndex] : 0.0f;
+
+        if (route.mode == modmode::bidir)
+        {
+            if (! route.bipolar)
+                value = 2.0f * value - 1.0f;
+        }
+        else if (route.bipolar)
+        {
+            value = (value + 1.0f) * 0.5f;
+        }
+
+        if (route.signedSquare)
+            value *= std::abs (value);
+
+        float slotSum = 0.0f;
+        const bool absolute = route.mode == modmode::absolute;
+        const bool down = route.mode == modmode::down;
+        const auto* target = compiled.targets.data() + route.firstTarget;
+        float* amounts = sums.amount.data();
+        for (const auto* end = target + route.numTargets; target != end; ++target)
+        {
+            float amount = value * target->depth;
+            if (absolute)
+            {
+                slotSum += value;
+                if (target->acceptsOverride)
+                {
+                    overrides.value[(size_t) target->destination] = std::clamp (value, 0.0f, 1.0f);
+                    overrides.isSet[(size_t) target->destination] = true;
+                    continue;
+                }
+            }
+            else if (down)
+            {
+                amount = -amount;
+            }
+
+            slotSum += amount;
+            if (! target->isAmp && target->isDestination)
+            {
+                amounts[target->destination] += target->scale * amount;
+                continue;
+            }
+            if (target->isAmp)
+            {
+                const float m = std::min (std::abs (amount), 1.0f);
+                const float v = amount >= 0.0f ? value : 1.0f - value;
+                sums.ampFactor *= 1.0f - m + m * v;
+            }
+        }
+
+        if (route.slot < numMatrixSlots)
+            slotSums[(size_t) route.slot] = slotSum;
+    }
+}
+
 void applyCloneRule (ModulationSums& sums, AbsoluteOverrides& overrides) noexcept
 {
     auto& amount = sums.amount;

@@ -212,6 +212,46 @@ void evaluateModulationRoutes (const std::array<ModulationRoute, numModulationRo
                                AbsoluteOverrides& overrides,
                                std::array<float, numMatrixSlots>& slotSums) noexcept;
 
+// The routes of one chunk made ready for evaluation at every sample: routes
+// whose source is off and targets that are off or at depth 0 are left out,
+// modes are resolved and each target carries its destination's scale.
+// Evaluating it gives exactly what evaluating the routes it came from gives.
+struct CompiledRoutes
+{
+    struct Target
+    {
+        int destination;
+        float depth;
+        float scale;          // the destination's scale; 0 for no destination
+        bool isAmp;
+        bool isDestination;
+        bool acceptsOverride; // an absolute route replaces this destination's base value
+    };
+
+    struct Route
+    {
+        int slot;        // index of the route; slot sums are kept for the first eight
+        int sourceIndex; // -1 for a source the table does not know (reads as 0)
+        int mode;
+        bool bipolar;
+        bool signedSquare;
+        int firstTarget;
+        int numTargets;
+    };
+
+    std::array<Route, numModulationRoutes> routes {};
+    std::array<Target, numModulationRoutes * 8> targets {};
+    int numRoutes = 0;
+
+    void compile (const std::array<ModulationRoute, numModulationRoutes>& from) noexcept;
+};
+
+void evaluateModulationRoutes (const CompiledRoutes& routes,
+                               const std::array<float, modsource::count>& sources,
+                               ModulationSums& sums,
+                               AbsoluteOverrides& overrides,
+                               std::array<float, numMatrixSlots>& slotSums) noexcept;
+
 // While oscillator 2 is a clone, it takes oscillator 1's DCW, pulse-width and
 // level modulation, transposition and DCW-envelope offsets, and loses its own
 // phase, detune, drift and reese modulation.

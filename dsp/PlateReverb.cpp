@@ -183,6 +183,24 @@ void PlateReverb::reset() noexcept
     modulationPhase = 0.0f;
     feedbackIntoA = 0.0f;
     feedbackIntoB = 0.0f;
+    dormant = true;
+}
+
+bool PlateReverb::holdsNothing() const noexcept
+{
+    auto isZero = [] (float v) { return v == 0.0f; };
+    auto isClear = [&isZero] (const Line& line) { return std::all_of (line.data.begin(), line.data.end(), isZero); };
+
+    if (bandwidthState != 0.0f || feedbackIntoA != 0.0f || feedbackIntoB != 0.0f || ! isClear (predelay))
+        return false;
+    for (const auto& diffuser : diffusers)
+        if (! isClear (diffuser))
+            return false;
+    for (const auto* half : { &halfA, &halfB })
+        if (half->damping != 0.0f || ! isClear (half->allpass1) || ! isClear (half->delay1)
+            || ! isClear (half->allpass2) || ! isClear (half->delay2))
+            return false;
+    return true;
 }
 
 void PlateReverb::setPredelayMs (float milliseconds) noexcept
@@ -258,6 +276,23 @@ void PlateReverb::process (float& left, float& right) noexcept
 {
     if (! prepared)
         return;
+
+    if (enabled)
+    {
+        dormant = false;
+    }
+    else if (! dormant && --quietCheckCountdown <= 0)
+    {
+        quietCheckCountdown = quietCheckInterval;
+        dormant = holdsNothing();
+    }
+    if (dormant)
+    {
+        modulationPhase += phaseIncrement;
+        if (modulationPhase >= twoPi)
+            modulationPhase -= twoPi;
+        return;
+    }
 
     // A predelay of 0 hands this sample's input straight on.
     const float input = enabled ? (left + right) * 0.5f : 0.0f;

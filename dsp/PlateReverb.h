@@ -137,6 +137,16 @@ private:
     float modulationDepth = 8.0f;
     float feedbackIntoA = 0.0f, feedbackIntoB = 0.0f;
     std::array<ScaledTap, 7> leftTaps {}, rightTaps {};
+
+    // Set while disabled with every line and state at exactly zero: the tank
+    // then only circulates zeros, so a sample costs its modulation phase and
+    // nothing else (all-zero lines read the same from any write position).
+    // Checked every quietCheckInterval samples while disabled, set by reset,
+    // cleared as soon as the reverb is enabled.
+    static constexpr int quietCheckInterval = 8192;
+    bool holdsNothing() const noexcept;
+    bool dormant = true;
+    int quietCheckCountdown = 0;
 };
 
 } // namespace velmora::dsp

@@ -2,6 +2,7 @@
 
 #include "dsp/LogCosh.h"
 #include "dsp/SafeClamp.h"
+#include "dsp/Tanh.h"
 
 #include <cmath>
 #include <limits>
@@ -29,7 +30,8 @@ public:
         {
             const double bk = (double) b * k;
             const double coshBk = std::cosh (bk);
-            offset = std::tanh (bk);
+            // The same tanh as in process, so that an input of 0 gives exactly 0.
+            offset = tanhExact (bk);
             scale = coshBk * coshBk / k;
         }
         memo = Memo {};
@@ -55,7 +57,15 @@ public:
         const double k = drive;
         const double b = bias;
         if (std::abs (x - p) < 0.001)
-            return (float) ((std::tanh ((b + x) * k) - offset) * scale);
+            return (float) ((tanhExact ((b + x) * k) - offset) * scale);
+
+        // A short step takes the mean of the curve from its midpoint series.
+        const double step = ((double) x - p) * k;
+        if (std::abs (step) < tanhSeriesMaxStep)
+        {
+            const double t = tanhExact ((b + 0.5 * ((double) x + p)) * k);
+            return (float) ((t - offset + tanhMeanCorrection (t, step)) * scale);
+        }
 
         const double lowerEnd = p == memo.argument ? memo.value : antiDerivative (p);
         const double upperEnd = antiDerivative (x);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/FilterStages.h"
+#include "dsp/Tanh.h"
 
 namespace velmora::dsp
 {
@@ -18,7 +19,8 @@ public:
 
     float process (float x) noexcept
     {
-        return cascade.process (x - k * std::tanh (cascade.s[3]), coefficients) * 0.85f;
+        const float feedback = k != 0.0f ? k * tanhExact (cascade.s[3]) : 0.0f;
+        return cascade.process (x - feedback, coefficients) * 0.85f;
     }
 
 private:

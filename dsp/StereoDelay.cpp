@@ -1,6 +1,7 @@
 #include "dsp/StereoDelay.h"
 
 #include "dsp/RangeClamp.h"
+#include "dsp/Tanh.h"
 
 #include <juce_core/juce_core.h>
 
@@ -50,6 +51,7 @@ void StereoDelay::reset() noexcept
     currentDelay = targetDelay;
     leftShaper = {};
     rightShaper = {};
+    dormant = true;
     // A time read before the first block would otherwise glide up from the old
     // one (from 0 after prepare), sweeping the echo through the whole line.
     jumpToNextTime = true;
@@ -106,13 +108,23 @@ float StereoDelay::read (const std::vector<float>& line) const noexcept
     return atNewer + (atOlder - atNewer) * fraction;
 }
 
+bool StereoDelay::holdsNothing() const noexcept
+{
+    auto isClear = [] (const FeedbackShaper& s) {
+        return s.toneState == 0.0f && s.previousInput == 0.0f && s.previousOutput == 0.0f;
+    };
+    auto isZero = [] (float v) { return v == 0.0f; };
+    return isClear (leftShaper) && isClear (rightShaper) && std::all_of (leftLine.begin(), leftLine.end(), isZero)
+           && std::all_of (rightLine.begin(), rightLine.end(), isZero);
+}
+
 float StereoDelay::FeedbackShaper::process (float wet, float toneLowPass, float pole) noexcept
 {
     toneState += (wet - toneState) * toneLowPass;
     const float highPassed = (toneState + previousOutput - previousInput) * pole;
     previousInput = toneState;
     previousOutput = highPassed;
-    return std::tanh (highPassed);
+    return tanhExact (highPassed);
 }
 
 void StereoDelay::process (float& left, float& right) noexcept
@@ -123,6 +135,22 @@ void StereoDelay::process (float& left, float& right) noexcept
     const double distance = (double) targetDelay - currentDelay;
     currentDelay = std::abs (distance) > arrivedSamples ? currentDelay + distance * timeSmoothing
                                                         : (double) targetDelay;
+
+    if (enabled)
+    {
+        dormant = false;
+    }
+    else if (! dormant && --quietCheckCountdown <= 0)
+    {
+        quietCheckCountdown = quietCheckInterval;
+        dormant = holdsNothing();
+    }
+    if (dormant)
+    {
+        // All zero: the write index only marks where the next zeros would go.
+        writeIndex = (writeIndex + 1) & mask;
+        return;
+    }
     const float wetLeft = read (leftLine);
     const float wetRight = read (rightLine);
 

@@ -47,6 +47,15 @@ private:
     };
 
     float read (const std::vector<float>& line) const noexcept;
+    bool holdsNothing() const noexcept;
+
+    // Set while disabled with every line and filter state at exactly zero:
+    // the disabled delay then only writes zeros and reads zeros, so a sample
+    // costs its time glide and nothing else. Checked every quietCheckInterval
+    // samples while disabled, set by reset, cleared as soon as it is enabled.
+    static constexpr int quietCheckInterval = 8192;
+    bool dormant = true;
+    int quietCheckCountdown = 0;
     void updateCoefficients() noexcept;
 
     double sampleRate = 44100.0;

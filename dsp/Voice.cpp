@@ -144,6 +144,14 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
     if (hostRateBlock.getNumChannels() != 2 || hostRateBlock.getNumSamples() != chunkLength)
         hostRateBlock.setSize (2, chunkLength);
     hostRateBlock.clear();
+
+    // The up-sampling stage only ever sees silence, so its filters stay at
+    // rest and its output is the cleared 2x block: taken once here, then only
+    // cleared per chunk instead of filtered.
+    {
+        juce::dsp::AudioBlock<float> silence (hostRateBlock);
+        oversampledBlock = oversampler.processSamplesUp (silence);
+    }
     declickLength = samplesFor (0.003, newSampleRate);
     declickRemaining = 0;
 
@@ -489,6 +497,7 @@ void Voice::resolveModulationRoutes() noexcept
             route.targets[t].depth = std::clamp (read (p.depth[t]), -1.0f, 1.0f);
         }
     }
+    compiledRoutes.compile (routes);
 }
 
 void Voice::updateEnvelopeParameters (bool force) noexcept
@@ -695,7 +704,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
 
         juce::dsp::AudioBlock<float> hostBlock (hostRateBlock);
         auto block = hostBlock.getSubBlock (0, (size_t) numSamples);
-        auto up = oversampler.processSamplesUp (block);
+        auto up = oversampledBlock.getSubBlock (0, (size_t) (2 * numSamples));
         up.clear();
         float* left = up.getChannelPointer (0);
         float* right = up.getChannelPointer (1);
@@ -830,7 +839,7 @@ void Voice::renderControlSample (int i) noexcept
 
 void Voice::evaluateModulation() noexcept
 {
-    evaluateModulationRoutes (routes, sources, sums, overrides, slotSums);
+    evaluateModulationRoutes (compiledRoutes, sources, sums, overrides, slotSums);
     if (clone)
         applyCloneRule (sums, overrides);
 }

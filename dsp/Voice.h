@@ -263,6 +263,7 @@ private:
 
     // Modulation.
     std::array<ModulationRoute, numModulationRoutes> routes {};
+    CompiledRoutes compiledRoutes; // the routes above, ready for every sample
     ModulationSums sums;
     AbsoluteOverrides overrides;
     std::array<float, modsource::count> sources {};
@@ -346,6 +347,7 @@ private:
     // Work storage, sized by prepare.
     int chunkLength = 0;
     juce::AudioBuffer<float> hostRateBlock;
+    juce::dsp::AudioBlock<float> oversampledBlock; // the up-sampling stage's 2x buffer
     std::vector<float> gainBuffer, noiseLeft, noiseRight;
 };
 

@@ -114,7 +114,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     performEngine.resetRunState();
 }
 
-void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) VELMORA_NONBLOCKING
 {
     juce::ScopedNoDenormals noDenormals;
     const auto startTicks = juce::Time::getHighResolutionTicks();

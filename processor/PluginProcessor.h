@@ -18,6 +18,18 @@
 #include <memory>
 #include <vector>
 
+// Marks the audio callback as real-time for clang's RealtimeSanitizer, which
+// then aborts on any allocation, lock or blocking call made inside it (see
+// scripts/rtsan.sh). Empty for every other build.
+#if defined(__clang__) && defined(__has_feature)
+    #if __has_feature(realtime_sanitizer)
+        #define VELMORA_NONBLOCKING [[clang::nonblocking]]
+    #endif
+#endif
+#ifndef VELMORA_NONBLOCKING
+    #define VELMORA_NONBLOCKING
+#endif
+
 // The plug-in processor: owns the parameters, the engine and all audio-side
 // state, and conducts one audio block through them.
 class VelmoraAudioProcessor : public juce::AudioProcessor,
@@ -36,7 +48,7 @@ public:
     const juce::String getName() const override { return "Velmora"; }
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) VELMORA_NONBLOCKING override;
     using juce::AudioProcessor::processBlock;
 
     double getTailLengthSeconds() const override { return 8.0; }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the embedded fonts in resources/fonts/ from IBM's npm packages.
 # The packages ship WOFF and WOFF2 only, which JUCE 7 cannot load on every
-# platform, so the four faces are decompressed to TrueType once and the
+# platform, so the five faces are decompressed to TrueType once and the
 # results are committed: neither the build nor CI runs this script.
 #
 # Needs npm and woff2_decompress (Debian package "woff2").
@@ -38,6 +38,7 @@ to_ttf() { # source-folder face
 
 to_ttf sans IBMPlexSans-Regular
 to_ttf sans IBMPlexSans-SemiBold
+to_ttf sans IBMPlexSans-Bold
 to_ttf sans IBMPlexSans-Italic
 to_ttf mono IBMPlexMono-Regular
 

@@ -6,7 +6,12 @@
 #include "kit/SurfacePainter.h"
 #include "processor/PaletteDefaults.h"
 #include "processor/PluginProcessor.h"
+#include "ui/editor/BuiltInThemes.h"
 #include "ui/editor/CoachOverlay.h"
+#include "ui/editor/KitThemeBridge.h"
+#include "ui/editor/Palette.h"
+#include "ui/editor/PaletteAdjust.h"
+#include "ui/editor/Retheme.h"
 #include "ui/pages/MatrixPage.h"
 
 #include <array>
@@ -27,11 +32,6 @@ const juce::Rectangle<int> kWorkspaceBounds { 16, 64, 1336, 776 };
 const juce::Rectangle<int> kSettingsBounds { 912, 64, 440, 776 };
 const juce::Rectangle<int> kHelpBounds { 932, 64, 420, 776 };
 
-// STAND-IN for the built-in theme table of the palette themes: only the ids
-// matter to the editor's theme choice.
-constexpr std::array<const char*, 6> kBuiltInThemeIds { "dark",          "candyShell",    "phaseMatrix",
-                                                        "puttyTerminal", "graphiteBloom", "quillfenBox" };
-
 std::atomic<bool> openGLEnabled { true };
 
 float clampScale (double scale) { return (float) juce::jlimit (0.75, 1.5, scale); }
@@ -43,12 +43,6 @@ float scaleForSize (int width, int height)
 }
 
 int scaled (int length, float scale) { return juce::roundToInt ((double) length * (double) scale); }
-
-juce::Colour paletteBase (const char* token)
-{
-    const auto index = paletteBaseIndex (token);
-    return index >= 0 ? juce::Colour (0xff000000u | kPaletteBaseColours[(size_t) index].rgb) : juce::Colours::black;
-}
 
 // X11 reports Ctrl combinations with other key codes than other systems:
 // a key counts when either its code or its character is one of `characters`.
@@ -435,8 +429,7 @@ void Editor::saveAppearanceAdjust()
 void Editor::chooseTheme (const juce::String& themeId)
 {
     auto name = juce::String ("dark");
-    if (themeId == "untitled" || std::any_of (kBuiltInThemeIds.begin(), kBuiltInThemeIds.end(),
-                                              [&] (const char* id) { return themeId == id; }))
+    if (themeId == "untitled" || findBuiltInTheme (themeId) != nullptr)
         name = themeId;
 
     setThemeSelection (name, {});
@@ -582,7 +575,7 @@ bool Editor::keyPressed (const juce::KeyPress& key)
 }
 
 //==============================================================================
-void Editor::paint (juce::Graphics& g) { g.fillAll (paletteBase ("bg.ground")); }
+void Editor::paint (juce::Graphics& g) { g.fillAll (Palette::colour (PaletteToken::bgGround)); }
 
 void Editor::paintOverChildren (juce::Graphics& g)
 {
@@ -634,7 +627,11 @@ void Editor::paintDebugGrid (juce::Graphics& g) const
 
 void Editor::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) { clearDragHighlights(); }
 
-void Editor::darkModeSettingChanged() { applyThemeFromSettings(); }
+void Editor::darkModeSettingChanged()
+{
+    if (appearanceMode == "auto")
+        applyThemeFromSettings();
+}
 
 void Editor::timerCallback() { refreshModulationIndicators (processor); }
 
@@ -702,7 +699,44 @@ void Editor::onBrowserPresetLoaded (const juce::String& presetId)
 void Editor::showGlobalMenu() {}
 void Editor::showCompareMenu (juce::Component&) {}
 void Editor::showPresetActionsMenu (juce::Component&) {}
-void Editor::applyThemeFromSettings() { repaint(); }
+bool Editor::wantsDarkVariant() const
+{
+    if (appearanceMode == "light")
+        return false;
+    if (appearanceMode == "dark")
+        return true;
+    return juce::Desktop::getInstance().isDarkModeActive();
+}
+
+void Editor::applyThemeFromSettings()
+{
+    if (! applyBuiltInTheme (themeName, wantsDarkVariant()))
+    {
+        if (themeName == "custom" && applyStoredCustomTheme())
+            return;
+
+        // An unknown name or an unreadable stored theme shows the default
+        // theme; the settings keep the name, so a later choice replaces it.
+        applyBuiltInTheme ("dark", wantsDarkVariant());
+        themeName = "dark";
+    }
+
+    adjustPalette (appearanceBrightness, appearanceContrast);
+    rebuildKitThemeFromPalette();
+    finishThemeChange();
+}
+
+bool Editor::applyStoredCustomTheme()
+{
+    // Theme files are not read yet: a stored custom theme shows the fallback.
+    return false;
+}
+
+void Editor::finishThemeChange()
+{
+    retheme (content);
+    repaint();
+}
 void Editor::chooseThemeJson() {}
 
 void Editor::importThemeFile (const juce::File& file)

@@ -73,6 +73,8 @@ public:
     void saveDisplayScale();
     void saveAppearanceAdjust();
     void setThemeSelection (const juce::String& name, const juce::String& json);
+    // Paints with the stored theme, appearance mode, brightness and contrast.
+    void applyThemeFromSettings();
 
     // The guided tutorial's entry points (the coach itself is built later).
     void startTutorial (const juce::String& id);
@@ -141,7 +143,9 @@ private:
     void showPresetActionsMenu (juce::Component& anchor);
     void assignTutorialRoute();
     void refreshTutorialCoachBounds();
-    void applyThemeFromSettings();
+    bool wantsDarkVariant() const;
+    bool applyStoredCustomTheme();
+    void finishThemeChange();
     void chooseThemeJson();
     void importThemeFile (const juce::File& file);
     void importThemeJson (const juce::String& json);

@@ -1,5 +1,8 @@
 #include "ui/editor/Header.h"
 
+#include "ui/editor/Palette.h"
+#include "ui/editor/Typography.h"
+
 namespace velmora::ui
 {
 
@@ -15,11 +18,10 @@ Header::Header (VelmoraAudioProcessor&)
 
 void Header::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colours::white.withAlpha (0.06f));
+    g.setColour (Palette::colour (PaletteToken::textPrimary).withAlpha (0.06f));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 6.0f);
-    g.setColour (juce::Colours::white.withAlpha (0.85f));
-    g.setFont (16.0f);
-    g.drawText ("VELMORA", getLocalBounds().withTrimmedLeft (12), juce::Justification::centredLeft);
+    drawRoleText (g, 0, "VELMORA", getLocalBounds().withTrimmedLeft (12).toFloat(),
+                  Palette::colour (PaletteToken::accentBrand), juce::Justification::centredLeft);
 }
 
 void Header::resized()

@@ -1,5 +1,7 @@
 #include "ui/editor/PresetNavigatorStandIn.h"
 
+#include "ui/editor/Palette.h"
+
 namespace velmora::ui
 {
 
@@ -28,7 +30,7 @@ void PresetNavigatorStandIn::setPosition (int newPosition, int newCount)
 void PresetNavigatorStandIn::paint (juce::Graphics& g)
 {
     auto area = getLocalBounds().reduced (40, 0).withTrimmedRight (80);
-    g.setColour (juce::Colours::white.withAlpha (0.85f));
+    g.setColour (Palette::colour (PaletteToken::textPrimary).withAlpha (0.85f));
     g.setFont (14.0f);
     g.drawText (presetName.isEmpty() ? juce::String ("Untitled") : presetName, area, juce::Justification::centred);
     g.drawText (juce::String::formatted ("%02d / %02d", position, count), area, juce::Justification::centredRight);

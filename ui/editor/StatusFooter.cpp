@@ -1,5 +1,7 @@
 #include "ui/editor/StatusFooter.h"
 
+#include "ui/editor/Palette.h"
+
 namespace velmora::ui::widgets
 {
 
@@ -39,7 +41,7 @@ void StatusFooter::setPageHelpTooltip (MainPage page)
 
 void StatusFooter::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colours::white.withAlpha (0.06f));
+    g.setColour (Palette::colour (PaletteToken::textPrimary).withAlpha (0.06f));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 6.0f);
 }
 

@@ -1,0 +1,55 @@
+#include "bench/BenchHost.h"
+
+#include <ctime>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace velmora::bench
+{
+Host::Host() : plugin (createPluginFilter())
+{
+}
+
+Host::~Host() = default;
+
+juce::RangedAudioParameter* Host::find (const juce::String& id) const
+{
+    for (auto* parameter : plugin->getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (ranged->getParameterID() == id)
+                return ranged;
+    return nullptr;
+}
+
+bool Host::set (const juce::String& id, float value)
+{
+    auto* parameter = find (id);
+    if (parameter == nullptr)
+        return false;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    return true;
+}
+
+void Host::prepare (double sampleRate, int blockSize)
+{
+    rate = sampleRate;
+    block = blockSize;
+    plugin->setPlayConfigDetails (0, 2, sampleRate, blockSize);
+    plugin->prepareToPlay (sampleRate, blockSize);
+    buffer.setSize (2, blockSize);
+}
+
+void Host::process (juce::MidiBuffer& midi, int numSamples)
+{
+    buffer.setSize (2, numSamples, false, false, true);
+    buffer.clear();
+    plugin->processBlock (buffer, midi);
+}
+
+double threadCpuSeconds() noexcept
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+} // namespace velmora::bench

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace velmora::ui
+{
+
+// Recolours a component tree after a theme change, depth first: labels from
+// their stored palette token (or, without one, secondary text for upper-case
+// captions and tertiary for the rest), section frames from their tier (or the
+// kit's card roles without one). Other components keep their colours.
+void retheme (juce::Component& component);
+
+} // namespace velmora::ui
