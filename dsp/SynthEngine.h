@@ -44,7 +44,7 @@ public:
     float processMaster (juce::AudioBuffer<float>& buffer, double sampleRate) noexcept;
 
     float outputLevelDb() const noexcept { return outputLevel.load (std::memory_order_relaxed); }
-    const float* getModulationSnapshot() const noexcept { return voice.modulationSnapshot(); }
+    const Voice::ModulationSnapshot& getModulationSnapshot() const noexcept { return voice.modulationSnapshot(); }
 
     ScopeBuffer& scope() noexcept { return scopeRing; }
     const Voice& getVoice() const noexcept { return voice; }

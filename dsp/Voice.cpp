@@ -172,7 +172,7 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
     overrides.clear();
     sources.fill (0.0f);
     slotSums.fill (0.0f);
-    snapshot.fill (0.0f);
+    clearSnapshot();
     lfoRateOffset = lfoDepthOffset = oscillator2PhaseCarry = 0.0f;
     envelopeOffsets.fill (0.0f);
     feedbackSample.fill (0.0f);
@@ -285,7 +285,7 @@ void Voice::reset() noexcept
     overrides.clear();
     sources.fill (0.0f);
     slotSums.fill (0.0f);
-    snapshot.fill (0.0f);
+    clearSnapshot();
 }
 
 //==============================================================================
@@ -729,10 +729,24 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
         // carry-overs are read at the next chunk or note start, and nobody
         // sees the snapshot between two samples of one chunk.
         storeCarryOvers();
-        std::copy (sources.begin(), sources.end(), snapshot.begin());
-        std::copy (slotSums.begin(), slotSums.end(), snapshot.begin() + modsource::count);
-        snapshot[(size_t) modulationSnapshotSize - 1] = filterEnvValue;
+        publishSnapshot();
     }
+}
+
+//==============================================================================
+void Voice::publishSnapshot() noexcept
+{
+    for (size_t i = 0; i < sources.size(); ++i)
+        snapshot[i].store (sources[i], std::memory_order_relaxed);
+    for (size_t i = 0; i < slotSums.size(); ++i)
+        snapshot[(size_t) modsource::count + i].store (slotSums[i], std::memory_order_relaxed);
+    snapshot[(size_t) modulationSnapshotSize - 1].store (filterEnvValue, std::memory_order_relaxed);
+}
+
+void Voice::clearSnapshot() noexcept
+{
+    for (auto& element : snapshot)
+        element.store (0.0f, std::memory_order_relaxed);
 }
 
 //==============================================================================

@@ -69,7 +69,10 @@ public:
     float pitchBendSemitones = 0.0f;
     float tempoBpm = 0.0f;
 
-    const float* modulationSnapshot() const noexcept { return snapshot.data(); }
+    // Written once per chunk on the audio thread, read by the editor's timer
+    // without a lock: each element is its own relaxed atomic.
+    using ModulationSnapshot = std::array<std::atomic<float>, modulationSnapshotSize>;
+    const ModulationSnapshot& modulationSnapshot() const noexcept { return snapshot; }
 
     // Read-only views of the note and control state, for the editor and tests.
     float glidingNote() const noexcept { return glideNote; }
@@ -160,6 +163,8 @@ private:
     // Per host sample settings of the blocks.
     void evaluateModulation() noexcept;
     void storeCarryOvers() noexcept;
+    void publishSnapshot() noexcept;
+    void clearSnapshot() noexcept;
     void updateDriveSettings() noexcept;
     void updateFilterSettings() noexcept;
     void updateMultibandSettings() noexcept;
@@ -263,7 +268,7 @@ private:
     AbsoluteOverrides overrides;
     std::array<float, modsource::count> sources {};
     std::array<float, numMatrixSlots> slotSums {};
-    std::array<float, modulationSnapshotSize> snapshot {};
+    ModulationSnapshot snapshot {};
 
     // Carry-overs from the matrix.
     float lfoRateOffset = 0.0f;

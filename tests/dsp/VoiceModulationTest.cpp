@@ -83,7 +83,7 @@ TEST (VoiceModulation, SnapshotHoldsSourcesSlotSumsAndTheFilterEnvelope)
 
     rig.voice.noteOn (60, 0.8f, false);
     rig.render (2000);
-    const float* snapshot = rig.voice.modulationSnapshot();
+    const auto& snapshot = rig.voice.modulationSnapshot();
 
     EXPECT_EQ (snapshot[0], 0.0f);
     EXPECT_FLOAT_EQ (snapshot[velocitySource], 0.8f);

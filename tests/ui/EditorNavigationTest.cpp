@@ -48,7 +48,7 @@ TEST_F (EditorNavigationTest, EscapeTakesTheFirstThingThatApplies)
         editor.setActivePage (row.page);
         editor.showOverlayPanel (row.overlay);
         if (row.routing)
-            editor.getRoutingContext().enterRoutingMode (1);
+            editor.getRoutingContext().routingSource = 1;
         if (row.tutorial)
             editor.startTutorial ("modulate-filter-cutoff");
 
@@ -59,7 +59,7 @@ TEST_F (EditorNavigationTest, EscapeTakesTheFirstThingThatApplies)
         EXPECT_EQ (editor.getRoutingContext().isRoutingModeOn(), row.routingAfter);
 
         editor.closeOverlayPanel();
-        editor.getRoutingContext().exitRoutingMode();
+        editor.getRoutingContext().routingSource = 0;
         editor.cancelTutorial (false);
     }
 }
@@ -164,7 +164,7 @@ TEST_F (EditorNavigationTest, RoutingContextOpensTheMatrixAndShowMeStartsTheTuto
     auto& editor = openEditor();
     editor.showOverlayPanel (OverlayPanel::browser);
 
-    auto* context = ui::matrix::RoutingContext::get();
+    auto* context = &ui::matrix::RoutingContext::get();
     ASSERT_EQ (context, &editor.getRoutingContext());
     context->openMatrix (1);
     EXPECT_EQ (editor.getActiveOverlay(), OverlayPanel::none);
@@ -219,24 +219,28 @@ TEST_F (EditorNavigationTest, UndoAndRedoKeysStepThroughParameterChanges)
 
 TEST_F (EditorNavigationTest, ClosingLeavesNoRoutingContextBehindButSparesANewerEditor)
 {
+    const auto* fallback = &ui::matrix::RoutingContext::get();
+    EXPECT_EQ (&ui::matrix::RoutingContext::get(), fallback) << "the same fallback every time";
+
     openEditor();
-    editor->getRoutingContext().enterRoutingMode (3);
+    EXPECT_EQ (&ui::matrix::RoutingContext::get(), &editor->getRoutingContext());
+    editor->getRoutingContext().routingSource = 3;
     closeEditor();
-    EXPECT_EQ (ui::matrix::RoutingContext::get(), nullptr);
+    EXPECT_EQ (&ui::matrix::RoutingContext::get(), fallback);
 
     auto& older = openEditor();
     auto newer = std::make_unique<ui::Editor> (processor);
-    ASSERT_EQ (ui::matrix::RoutingContext::get(), &newer->getRoutingContext());
+    ASSERT_EQ (&ui::matrix::RoutingContext::get(), &newer->getRoutingContext());
     ASSERT_NE (&older, newer.get());
 
     closeEditor(); // the older one
-    EXPECT_EQ (ui::matrix::RoutingContext::get(), &newer->getRoutingContext());
+    EXPECT_EQ (&ui::matrix::RoutingContext::get(), &newer->getRoutingContext());
     ASSERT_TRUE (newer->getRoutingContext().openMatrix);
     newer->getRoutingContext().openMatrix (1);
     EXPECT_EQ (newer->getActivePage(), MainPage::matrix);
 
     newer.reset();
-    EXPECT_EQ (ui::matrix::RoutingContext::get(), nullptr);
+    EXPECT_EQ (&ui::matrix::RoutingContext::get(), fallback);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "ui/editor/Editor.h"
 
+#include "kit/Knob.h"
 #include "kit/Numeric.h"
+#include "kit/ScrubField.h"
 #include "kit/SurfacePainter.h"
 #include "processor/PaletteDefaults.h"
 #include "processor/PluginProcessor.h"
@@ -93,6 +95,7 @@ Editor::Editor (VelmoraAudioProcessor& p)
       helpPanel (learningCatalogue)
 {
     matrix::RoutingContext::setActive (&routingContext);
+    routingContext.bindProcessor (processor);
     setLookAndFeel (&lookAndFeel);
 
     if (openGLEnabled.load())
@@ -173,7 +176,7 @@ Editor::~Editor()
     // context stays active.
     routingContext.openMatrix = nullptr;
     routingContext.destinationHovered = nullptr;
-    if (matrix::RoutingContext::get() == &routingContext)
+    if (&matrix::RoutingContext::get() == &routingContext)
     {
         matrix::leaveRoutingMode();
         matrix::RoutingContext::setActive (nullptr);
@@ -630,7 +633,7 @@ void Editor::darkModeSettingChanged()
         applyThemeFromSettings();
 }
 
-void Editor::timerCallback() {}
+void Editor::timerCallback() { refreshModulationIndicators (processor); }
 
 //==============================================================================
 void Editor::startTutorial (const juce::String& id)
@@ -749,6 +752,17 @@ void Editor::setSuppressUnsavedChangesWarning (bool suppress)
     settings->write ("suppressUnsavedChangesWarning", suppress);
 }
 
-void Editor::clearDragHighlights() {}
+void Editor::clearDragHighlights()
+{
+    // A drag can end while controls are being destroyed: dead entries are
+    // skipped here and left for the next prune.
+    const auto& context = matrix::RoutingContext::get();
+    for (const auto& entry : context.knobTargets)
+        if (auto* knob = dynamic_cast<skelda::widgets::Knob*> (entry.control.get()))
+            knob->setDragHighlight (false, juce::Colours::transparentBlack);
+    for (const auto& entry : context.scrubTargets)
+        if (auto* field = dynamic_cast<skelda::widgets::ScrubField*> (entry.control.get()))
+            field->setDragHighlight (false, juce::Colours::transparentBlack);
+}
 
 } // namespace velmora::ui

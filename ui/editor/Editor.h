@@ -80,6 +80,10 @@ public:
     void startTutorial (const juce::String& id);
     void cancelTutorial (bool restoreFocus);
 
+    // Takes the drag tint off every live registered knob and scrub field of
+    // the active routing context; run whenever a source drag ends.
+    static void clearDragHighlights();
+
     //==============================================================================
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -146,7 +150,6 @@ private:
     void importThemeFile (const juce::File& file);
     void importThemeJson (const juce::String& json);
     void setSuppressUnsavedChangesWarning (bool suppress);
-    void clearDragHighlights();
 
     //==============================================================================
     VelmoraAudioProcessor& processor;

@@ -1,63 +1,71 @@
 #include "ui/editor/WorkspaceHost.h"
 
-#include "ui/pages/FxPage.h"
-#include "ui/pages/MacrosSlideOut.h"
-#include "ui/pages/MatrixPage.h"
-#include "ui/pages/PlayOverlay.h"
-#include "ui/pages/SingleCanvasView.h"
-
 namespace velmora::ui::views
 {
 
 WorkspaceHost::WorkspaceHost (VelmoraAudioProcessor& processor)
-    : soundPage (std::make_unique<SingleCanvasView> (processor)),
-      performPage (std::make_unique<widgets::MacrosSlideOut> (processor)),
-      patternPage (std::make_unique<widgets::PlayOverlay> (processor)),
-      effectsPage (std::make_unique<widgets::FxPage> (processor)),
-      matrixPage (std::make_unique<widgets::MatrixPage> (processor))
+    : canvas (std::make_unique<SingleCanvasView> (processor)),
+      performPage (processor),
+      patternPage (processor),
+      effectsPage (processor),
+      matrixPage (processor)
 {
     for (int i = 0; i < kNumMainPages; ++i)
-        addChildComponent (getPageComponent (static_cast<MainPage> (i)));
+        addAndMakeVisible (getPageComponent (static_cast<MainPage> (i)));
+    updateVisibility();
 }
 
 WorkspaceHost::~WorkspaceHost() = default;
 
-juce::Component* WorkspaceHost::getPageComponent (MainPage page) const
+juce::Component* WorkspaceHost::getPageComponent (MainPage page)
 {
     switch (page)
     {
-        case MainPage::sound: return soundPage.get();
-        case MainPage::perform: return performPage.get();
-        case MainPage::pattern: return patternPage.get();
-        case MainPage::effects: return effectsPage.get();
-        case MainPage::matrix: return matrixPage.get();
+        case MainPage::sound: return canvas.get();
+        case MainPage::perform: return &performPage;
+        case MainPage::pattern: return &patternPage;
+        case MainPage::effects: return &effectsPage;
+        case MainPage::matrix: return &matrixPage;
     }
     return nullptr;
 }
 
+void WorkspaceHost::updateVisibility()
+{
+    for (int i = 0; i < kNumMainPages; ++i)
+        if (auto* page = getPageComponent (static_cast<MainPage> (i)))
+            page->setVisible (i == (int) currentPage);
+    repaint();
+}
+
 void WorkspaceHost::setPage (MainPage page)
 {
-    auto* next = getPageComponent (page);
-    if (next == nullptr || (pageShown && page == currentPage))
+    if (page == currentPage)
         return;
 
-    for (int i = 0; i < kNumMainPages; ++i)
-        getPageComponent (static_cast<MainPage> (i))->setVisible (i == (int) page);
-
     currentPage = page;
-    pageShown = true;
+    updateVisibility();
+    focusCurrentPage();
 }
 
 void WorkspaceHost::focusCurrentPage()
 {
-    if (auto* page = getPageComponent (currentPage); page != nullptr && page->isShowing())
+    if (auto* page = getPageComponent (currentPage))
         page->grabKeyboardFocus();
+}
+
+juce::Rectangle<int> WorkspaceHost::tutorialTargetBounds() const
+{
+    if (canvas == nullptr)
+        return {};
+    return getLocalArea (canvas.get(), canvas->filterCutoffBounds());
 }
 
 void WorkspaceHost::resized()
 {
     for (int i = 0; i < kNumMainPages; ++i)
-        getPageComponent (static_cast<MainPage> (i))->setBounds (getLocalBounds());
+        if (auto* page = getPageComponent (static_cast<MainPage> (i)))
+            page->setBounds (getLocalBounds());
 }
 
 } // namespace velmora::ui::views

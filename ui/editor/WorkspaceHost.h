@@ -1,56 +1,60 @@
 #pragma once
 
 #include "ui/editor/MainPage.h"
+#include "ui/pages/FxPage.h"
+#include "ui/pages/MacrosSlideOut.h"
+#include "ui/pages/MatrixPage.h"
+#include "ui/pages/PlayOverlay.h"
+#include "ui/pages/SingleCanvasView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
+#include <memory>
 
 class VelmoraAudioProcessor;
 
 namespace velmora::ui::views
 {
-class SingleCanvasView;
-}
 
-namespace velmora::ui::widgets
-{
-class MacrosSlideOut;
-class PlayOverlay;
-class FxPage;
-class MatrixPage;
-} // namespace velmora::ui::widgets
-
-namespace velmora::ui::views
-{
-
-// Holds the five workspace pages and shows one. Stand-in for the final host:
-// same operations, plain visibility switching.
+// Holds the five workspace pages and shows exactly the current one. Pages are
+// hidden, never destroyed, while the host lives; the host changes the page
+// only when told to.
 class WorkspaceHost : public juce::Component
 {
 public:
+    // The pages are built here, so the routing context that their controls
+    // register with must already be active.
     explicit WorkspaceHost (VelmoraAudioProcessor& processor);
     ~WorkspaceHost() override;
 
-    // A page that is already current is left as it is.
+    // The current page again changes nothing; a number outside the pages
+    // hides them all and focuses none.
     void setPage (MainPage page);
     MainPage getPage() const noexcept { return currentPage; }
-    // Gives keyboard focus to the page that is showing.
     void focusCurrentPage();
 
-    juce::Component* getPageComponent (MainPage page) const;
-    widgets::MatrixPage& getMatrixPage() noexcept { return *matrixPage; }
+    // Where the Sound page's filter-cutoff control lies, in host coordinates;
+    // empty without a Sound page.
+    juce::Rectangle<int> tutorialTargetBounds() const;
+
+    // The page's component; null for a number outside the pages.
+    juce::Component* getPageComponent (MainPage page);
+    widgets::MatrixPage& getMatrixPage() noexcept { return matrixPage; }
 
     void resized() override;
 
 private:
-    std::unique_ptr<views::SingleCanvasView> soundPage;
-    std::unique_ptr<widgets::MacrosSlideOut> performPage;
-    std::unique_ptr<widgets::PlayOverlay> patternPage;
-    std::unique_ptr<widgets::FxPage> effectsPage;
-    std::unique_ptr<widgets::MatrixPage> matrixPage;
+    void updateVisibility();
+
+    // Declared first so that it is destroyed last, after the other pages.
+    std::unique_ptr<SingleCanvasView> canvas;
+    widgets::MacrosSlideOut performPage;
+    widgets::PlayOverlay patternPage;
+    widgets::FxPage effectsPage;
+    widgets::MatrixPage matrixPage;
     MainPage currentPage = MainPage::sound;
-    bool pageShown = false;
+
+    JUCE_DECLARE_NON_COPYABLE (WorkspaceHost)
 };
 
 } // namespace velmora::ui::views

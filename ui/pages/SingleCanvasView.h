@@ -12,6 +12,10 @@ class SingleCanvasView : public StandInPage
 {
 public:
     explicit SingleCanvasView (VelmoraAudioProcessor& processor);
+
+    // Where the filter card's cutoff control lies, in this view's
+    // coordinates; empty while there is no filter card.
+    juce::Rectangle<int> filterCutoffBounds() const { return {}; }
 };
 
 } // namespace velmora::ui::views
