@@ -734,6 +734,7 @@ bool Editor::applyStoredCustomTheme()
 
 void Editor::finishThemeChange()
 {
+    lookAndFeel.applyPaletteColours();
     retheme (content);
     repaint();
 }

@@ -5,6 +5,7 @@
 #include "ui/editor/Header.h"
 #include "ui/editor/HelpPanel.h"
 #include "ui/editor/LearningCatalogue.h"
+#include "ui/editor/LookAndFeel.h"
 #include "ui/editor/MainPage.h"
 #include "ui/editor/PresetPosition.h"
 #include "ui/editor/RoutingContext.h"
@@ -155,7 +156,7 @@ private:
     VelmoraAudioProcessor& processor;
     matrix::RoutingContext routingContext;
     EditorActions actions;
-    juce::LookAndFeel_V4 lookAndFeel; // stands in for the product look-and-feel
+    LookAndFeel lookAndFeel;
     presets::Catalogue presetCatalogue;
     learning::Catalogue learningCatalogue;
     std::unique_ptr<TooltipLayer> tooltipLayer;
