@@ -276,6 +276,13 @@ TEST_F (ControlWiringTest, ScrubFieldsRouteFromTheirMenuAndShowDotsButNoSign)
     ASSERT_EQ (dots.size(), 1u);
     EXPECT_EQ (dots[0].source, 13);
     EXPECT_EQ (field.installed().modulationColour(), sourceColour (13));
+
+    field.installed().onToggleMidiLearn();
+    EXPECT_TRUE (processor.isMidiLearnArmedFor ("drive"));
+    EXPECT_TRUE (field.isMidiLearnPending());
+    field.installed().onToggleMidiLearn();
+    EXPECT_FALSE (processor.isMidiLearnArmedFor ("drive"));
+    EXPECT_FALSE (field.isMidiLearnPending());
 }
 
 } // namespace

@@ -44,7 +44,7 @@ SourceChip::SourceChip (juce::String sourceId, juce::String label)
         matrix::pruneScrubTargetRegistry();
         tintRegisteredControls (true, colour);
     };
-    setCallbacks (dragStart, [this] { clicked(); });
+    setCallbacks (dragStart, nullptr);
     setOnActivate ([this] { clicked(); });
     onDragEnd = [] (const juce::MouseEvent&) { tintRegisteredControls (false, juce::Colours::transparentBlack); };
 }
