@@ -1,0 +1,191 @@
+#include "kit/BypassablePanel.h"
+#include "kit/support/KitFixture.h"
+#include "ui/pages/CardHelpers.h"
+
+#include <array>
+#include <limits>
+
+namespace velmora::test
+{
+namespace
+{
+using namespace ui::widgets;
+using Detents = std::vector<skelda::widgets::Knob::Detent>;
+
+class CardHelpersTest : public skelda::widgets::test::KitTest
+{
+};
+
+TEST_F (CardHelpersTest, FormattersWriteTheCardTexts)
+{
+    struct Row
+    {
+        juce::String text, expected;
+    };
+    const Row rows[] {
+        { formatPercent (0.35, 0), "35%" },
+        { formatPercent (0.35, 1), "35 %" },
+        { formatPercent (0.35, 7), "35%" },
+        { formatPercent (-0.126, 0), "-13%" },
+        { formatPercent (1.0, 0), "100%" },
+        { formatFrequencyAuto (440.0), "440 Hz" },
+        { formatFrequencyAuto (999.6), "1000 Hz" },
+        { formatFrequencyAuto (1000.0), "1.0 kHz" },
+        { formatFrequencyAuto (12500.0), "12.5 kHz" },
+        { formatFrequencyAuto (-1500.0), "-1.5 kHz" },
+        { formatTimeAuto (35.0), "35 ms" },
+        { formatTimeAuto (99.6), "100 ms" },
+        { formatTimeAuto (100.0), "0.10 s" },
+        { formatTimeAuto (250.0), "0.25 s" },
+        { formatTimeAuto (1500.0), "1.50 s" },
+        { formatCrushBits (12.0), "12.0 b" },
+        { formatCrushBits (4.36), "4.4 b" },
+        { formatDecibelsFixed (-0.3), "-0.3 dB" },
+        { formatDecibelsFixed (0.0), "0.0 dB" },
+        { formatRateHz (0.6), "0.60 Hz" },
+        { formatRateHz (12.0), "12.00 Hz" },
+        { formatSignedDecibels (-3.26), "-3.3 dB" },
+        { formatSignedDecibels (6.0), "6.0 dB" },
+        { formatSignedDecibels (-0.04), "-0.0 dB" },
+        { formatWithUnit (180.4, "Hz"), "180 Hz" },
+        { formatWithUnit (19.5, "ms"), "20 ms" },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (row.text, row.expected);
+}
+
+TEST_F (CardHelpersTest, DetentsMatchTheParameterIdExactly)
+{
+    struct Row
+    {
+        const char* id;
+        double value, capture, strength; // capture 0: none
+    };
+    const Row rows[] {
+        { "outputGain", 0.0, 0.5, 0.82 },     { "limiterCeilingDb", 0.0, 0.5, 0.82 },
+        { "subSemitone", 0.0, 0.5, 0.82 },    { "osc2Fine", 0.0, 1.25, 0.82 },
+        { "osc2Detune", 0.0, 1.25, 0.82 },    { "osc2PhaseOffset", 0.0, 3.0, 0.78 },
+        { "lfo1Phase", 0.0, 3.0, 0.78 },      { "osc2DetuneHz", 0.0, 0.35, 0.82 },
+        { "mbdMix", 0.5, 0.04, 0.76 },        { "phaseMix", 0.5, 0.04, 0.76 },
+        { "drive", 0, 0, 0 },                 { "delayTimeMs", 0, 0, 0 },
+        { "", 0, 0, 0 },                      { "OutputGain", 0, 0, 0 },
+        { "mbdmix", 0, 0, 0 },                { "osc2DetuneHz ", 0, 0, 0 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.id);
+        const auto detents = detentsFor (row.id);
+        if (row.capture == 0.0)
+        {
+            EXPECT_TRUE (detents.empty());
+            continue;
+        }
+        ASSERT_EQ (detents.size(), 1u);
+        EXPECT_EQ (detents[0].value, row.value);
+        EXPECT_EQ (detents[0].captureRange, row.capture);
+        EXPECT_EQ (detents[0].strength, row.strength);
+    }
+}
+
+TEST_F (CardHelpersTest, KnobFactoriesSetCaptionFormatterAndStyle)
+{
+    auto knob = makeKnob ("Rate", formatRateHz, skelda::widgets::KnobSize::large, true, true);
+    knob->setRange (0.0, 20.0);
+    knob->setValue (0.6, juce::dontSendNotification);
+    EXPECT_EQ (knob->getLabel(), "Rate");
+    EXPECT_EQ (knob->getValueText(), "0.60 Hz");
+    EXPECT_TRUE (knob->isModulated());
+    const auto state = knob->paintState();
+    EXPECT_EQ (state.size, skelda::widgets::KnobSize::large);
+    EXPECT_TRUE (state.bipolar);
+
+    auto plain = makeDefaultKnob ("Mix", {});
+    plain->setRange (0.0, 1.0);
+    plain->setValue (0.5, juce::dontSendNotification);
+    EXPECT_EQ (plain->getValueText(), "0.50") << "no formatter keeps the knob's own";
+    EXPECT_FALSE (plain->isModulated());
+    EXPECT_EQ (plain->paintState().size, skelda::widgets::KnobSize::small);
+    EXPECT_FALSE (plain->paintState().bipolar);
+}
+
+// A card with a mode field and four knob slots, laid out the standard way.
+class StandardCard : public skelda::widgets::BypassablePanel
+{
+public:
+    StandardCard() : BypassablePanel ("Card")
+    {
+        for (auto& knob : knobs)
+            addAndMakeVisible (knob);
+        addAndMakeVisible (mode);
+    }
+
+    void resized() override
+    {
+        std::array<juce::Component*, 4> slots {};
+        for (size_t i = 0; i < slots.size(); ++i)
+            if (present[i])
+                slots[i] = &knobs[i];
+        layoutStandardCard (*this, withMode ? &mode : nullptr, slots);
+    }
+
+    std::array<juce::Component, 4> knobs;
+    juce::Component mode;
+    std::array<bool, 4> present { true, true, true, true };
+    bool withMode = false;
+};
+
+TEST_F (CardHelpersTest, StandardCardCentresItsKnobRowAndKeepsGapsOfEmptySlots)
+{
+    using R = juce::Rectangle<int>;
+    struct Row
+    {
+        const char* what;
+        R card;
+        bool withMode;
+        std::array<bool, 4> present;
+        std::array<R, 4> expected; // empty: not placed
+        R mode;
+    };
+    const Row rows[] {
+        { "four knobs", { 0, 0, 264, 200 }, false, { true, true, true, true },
+          { R { 32, 68, 44, 104 }, R { 84, 68, 44, 104 }, R { 136, 68, 44, 104 }, R { 188, 68, 44, 104 } }, {} },
+        { "slot 2 empty keeps its gap", { 0, 0, 264, 200 }, false, { true, false, true, true },
+          { R { 32, 68, 44, 104 }, R {}, R { 92, 68, 44, 104 }, R { 144, 68, 44, 104 } }, {} },
+        { "with a mode field", { 0, 0, 264, 300 }, true, { true, true, false, false },
+          { R { 32, 140, 44, 104 }, R { 84, 140, 44, 104 }, R {}, R {} }, R { 16, 56, 232, 72 } },
+        // 160 high: ih 128, header 40, gap 12, 76 left; the row rises by 14.
+        { "short card", { 0, 0, 264, 160 }, false, { true, true, true, true },
+          { R { 32, 54, 44, 104 }, R { 84, 54, 44, 104 }, R { 136, 54, 44, 104 }, R { 188, 54, 44, 104 } }, {} },
+        { "narrow card", { 0, 0, 132, 200 }, false, { true, true, true, true },
+          { R { 16, 68, 44, 104 }, R { 68, 68, 44, 104 }, R { 116, 68, 0, 104 }, R { 116, 68, 0, 104 } }, {} },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        StandardCard card;
+        card.present = row.present;
+        card.withMode = row.withMode;
+        card.setBounds (row.card);
+        for (size_t i = 0; i < 4; ++i)
+            if (row.present[i])
+                EXPECT_EQ (card.knobs[i].getBounds(), row.expected[i]) << "slot " << i + 1;
+            else
+                EXPECT_TRUE (card.knobs[i].getBounds().isEmpty()) << "slot " << i + 1;
+        if (row.withMode)
+            EXPECT_EQ (card.mode.getBounds(), row.mode);
+    }
+}
+
+TEST_F (CardHelpersTest, StandardCardWithoutAFirstKnobLeavesTheBodyAlone)
+{
+    StandardCard card;
+    card.present = { false, true, true, true };
+    card.withMode = true;
+    card.setBounds (0, 0, 264, 300);
+    EXPECT_TRUE (card.mode.getBounds().isEmpty());
+    for (auto& knob : card.knobs)
+        EXPECT_TRUE (knob.getBounds().isEmpty());
+}
+
+} // namespace
+} // namespace velmora::test

@@ -1,0 +1,74 @@
+#include "ui/editor/SourceChip.h"
+
+#include "kit/Knob.h"
+#include "kit/ScrubField.h"
+#include "ui/editor/ModSources.h"
+#include "ui/editor/Palette.h"
+#include "ui/editor/RoutingContext.h"
+
+namespace velmora::ui::widgets
+{
+
+namespace
+{
+juce::Colour chipColour (const juce::String& sourceId)
+{
+    if (const auto* row = matrix::findModSource (sourceId))
+        return matrix::sourceColour (row->index);
+    return Palette::colour (palette_tokens::accentPrimary);
+}
+
+void tintRegisteredControls (bool active, juce::Colour colour)
+{
+    auto& context = matrix::RoutingContext::get();
+    const auto knobs = context.knobTargets;
+    for (const auto& entry : knobs)
+        if (auto* knob = dynamic_cast<skelda::widgets::Knob*> (entry.control.get()))
+            knob->setDragHighlight (active, colour);
+    const auto fields = context.scrubTargets;
+    for (const auto& entry : fields)
+        if (auto* field = dynamic_cast<skelda::widgets::ScrubField*> (entry.control.get()))
+            field->setDragHighlight (active, colour);
+}
+} // namespace
+
+SourceChip::SourceChip (juce::String sourceId, juce::String label)
+    : skelda::widgets::SourceChip (sourceId, label)
+{
+    skelda::widgets::SourceChip::setSource (sourceId, label, {}, chipColour (sourceId), false);
+
+    // While a source is dragged, every control it could land on shows its colour.
+    const auto dragStart = [] (const juce::String&, juce::Colour colour)
+    {
+        matrix::pruneKnobTargetRegistry();
+        matrix::pruneScrubTargetRegistry();
+        tintRegisteredControls (true, colour);
+    };
+    setCallbacks (dragStart, nullptr);
+    setOnActivate ([this] { clicked(); });
+    onDragEnd = [] (const juce::MouseEvent&) { tintRegisteredControls (false, juce::Colours::transparentBlack); };
+}
+
+SourceChip::~SourceChip() = default;
+
+void SourceChip::setSource (juce::String sourceId, juce::String label, juce::String description, bool inactive)
+{
+    const auto colour = chipColour (sourceId);
+    skelda::widgets::SourceChip::setSource (std::move (sourceId), std::move (label), std::move (description), colour,
+                                            inactive);
+}
+
+void SourceChip::clicked()
+{
+    if (onClick)
+    {
+        const auto callback = onClick;
+        callback();
+    }
+    else if (tree != nullptr)
+    {
+        matrix::showSourceAssignmentMenu (*this, *tree, getSourceId(), getTitle());
+    }
+}
+
+} // namespace velmora::ui::widgets

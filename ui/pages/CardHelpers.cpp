@@ -1,0 +1,170 @@
+#include "ui/pages/CardHelpers.h"
+
+#include "ui/editor/Typography.h"
+
+#include <cmath>
+#include <string_view>
+
+namespace velmora::ui::widgets
+{
+
+namespace
+{
+struct DetentRow
+{
+    std::string_view parameterId;
+    double value, captureRange, strength;
+};
+
+// First row naming the parameter wins.
+constexpr DetentRow kDetents[] {
+    { "outputGain", 0.0, 0.5, 0.82 },
+    { "osc1Level", 0.0, 0.5, 0.82 },
+    { "osc2Level", 0.0, 0.5, 0.82 },
+    { "driveGain", 0.0, 0.5, 0.82 },
+    { "postEqTilt", 0.0, 0.5, 0.82 },
+    { "filterEnvAmount", 0.0, 0.5, 0.82 },
+    { "limiterCeilingDb", 0.0, 0.5, 0.82 },
+    { "osc1Semitone", 0.0, 0.5, 0.82 },
+    { "osc2Semitone", 0.0, 0.5, 0.82 },
+    { "subSemitone", 0.0, 0.5, 0.82 },
+    { "osc1Fine", 0.0, 1.25, 0.82 },
+    { "osc2Fine", 0.0, 1.25, 0.82 },
+    { "subFine", 0.0, 1.25, 0.82 },
+    { "osc2Detune", 0.0, 1.25, 0.82 },
+    { "osc2PhaseOffset", 0.0, 3.0, 0.78 },
+    { "lfo1Phase", 0.0, 3.0, 0.78 },
+    { "osc2DetuneHz", 0.0, 0.35, 0.82 },
+    { "driveMix", 0.5, 0.04, 0.76 },
+    { "mbdMix", 0.5, 0.04, 0.76 },
+    { "modFxMix", 0.5, 0.04, 0.76 },
+    { "delayMix", 0.5, 0.04, 0.76 },
+    { "reverbMix", 0.5, 0.04, 0.76 },
+    { "crushMix", 0.5, 0.04, 0.76 },
+    { "phaseMix", 0.5, 0.04, 0.76 },
+};
+
+// The card's measures: inset, header band, mode band, gap above the row,
+// knob box and the gap between knobs.
+constexpr int kInset = 16;
+constexpr int kHeaderBand = 40;
+constexpr int kModeBand = 72;
+constexpr int kRowGap = 12;
+constexpr int kKnobWidth = 44;
+constexpr int kKnobHeight = 104;
+constexpr int kKnobGap = 8;
+constexpr int kRowWidth = 200;
+} // namespace
+
+std::unique_ptr<skelda::widgets::Knob> makeKnob (const juce::String& label, ValueFormatter formatter,
+                                                 skelda::widgets::KnobSize size, bool bipolar, bool modulated)
+{
+    auto knob = std::make_unique<skelda::widgets::Knob> (size, bipolar, modulated);
+    knob->setLabel (label);
+    if (formatter)
+        knob->setValueFormatter (std::move (formatter));
+    return knob;
+}
+
+std::unique_ptr<skelda::widgets::Knob> makeDefaultKnob (const juce::String& label, ValueFormatter formatter)
+{
+    return makeKnob (label, std::move (formatter), skelda::widgets::KnobSize::small, false, false);
+}
+
+juce::String formatPercent (double value, int mode)
+{
+    const auto number = juce::String (juce::roundToInt (value * 100.0));
+    return mode == 1 ? number + " %" : number + "%";
+}
+
+juce::String formatWithUnit (double value, const char* unit)
+{
+    return juce::String (juce::roundToInt (value)) + " " + juce::String (unit);
+}
+
+juce::String formatFrequencyAuto (double hertz)
+{
+    if (std::abs (hertz) < 1000.0)
+        return juce::String (juce::roundToInt (hertz)) + " Hz";
+    return juce::String (hertz / 1000.0, 1) + " kHz";
+}
+
+juce::String formatTimeAuto (double milliseconds)
+{
+    if (milliseconds < 100.0)
+        return juce::String (juce::roundToInt (milliseconds)) + " ms";
+    return juce::String (milliseconds * 0.001, 2) + " s";
+}
+
+juce::String formatCrushBits (double bits) { return juce::String (bits, 1) + " b"; }
+
+juce::String formatDecibelsFixed (double decibels) { return juce::String (decibels, 1) + " dB"; }
+
+juce::String formatRateHz (double hertz) { return juce::String (hertz, 2) + " Hz"; }
+
+juce::String formatSignedDecibels (double decibels)
+{
+    return formatSignedNumber (decibels, 1, false, false, false) + " dB";
+}
+
+std::vector<skelda::widgets::Knob::Detent> detentsFor (const juce::String& parameterId)
+{
+    const auto id = parameterId.toStdString();
+    for (const auto& row : kDetents)
+        if (row.parameterId == id)
+            return { { row.value, row.captureRange, row.strength } };
+    return {};
+}
+
+void layoutStandardCard (skelda::widgets::BypassablePanel& card, juce::Component* modeField,
+                         const std::array<juce::Component*, 4>& knobSlots)
+{
+    card.skelda::widgets::BypassablePanel::resized();
+    if (knobSlots[0] == nullptr)
+        return;
+
+    const auto bounds = card.getLocalBounds();
+    const int x = bounds.getX() + kInset;
+    const int innerWidth = juce::jmax (0, bounds.getWidth() - 2 * kInset);
+    int innerHeight = juce::jmax (0, bounds.getHeight() - 2 * kInset);
+
+    const int header = juce::jmin (innerHeight, kHeaderBand);
+    innerHeight -= header;
+    int top = bounds.getY() + kInset + header;
+
+    if (modeField != nullptr)
+    {
+        const int band = juce::jmin (innerHeight, kModeBand);
+        modeField->setBounds (x, top, innerWidth, band);
+        innerHeight -= band;
+        top += band;
+    }
+
+    // A card too short for the knob box pulls the row up by half the shortfall.
+    const int gap = juce::jmin (innerHeight, kRowGap);
+    const int rest = innerHeight - gap;
+    int rowTop = top + gap;
+    if (rest < kKnobHeight)
+        rowTop -= (kKnobHeight - rest) / 2;
+
+    int rowWidth = juce::jmin (innerWidth, kRowWidth);
+    int knobX = x + (innerWidth - rowWidth) / 2;
+    for (auto* knob : knobSlots)
+    {
+        if (knob != nullptr)
+        {
+            const int width = juce::jmin (rowWidth, kKnobWidth);
+            knob->setBounds (knobX, rowTop, width, kKnobHeight);
+            knobX += width;
+            rowWidth -= width;
+        }
+        if (rowWidth > 0)
+        {
+            const int skip = juce::jmin (rowWidth, kKnobGap);
+            knobX += skip;
+            rowWidth -= skip;
+        }
+    }
+}
+
+} // namespace velmora::ui::widgets

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "kit/BypassablePanel.h"
+#include "kit/Knob.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace velmora::ui::widgets
+{
+
+using ValueFormatter = std::function<juce::String (double)>;
+
+// A knob captioned with the label whose read-out comes from the formatter
+// (an empty one keeps the knob's own). Unbound: the caller attaches it, sets
+// its tooltip and wires it when it is a modulation destination.
+std::unique_ptr<skelda::widgets::Knob> makeKnob (const juce::String& label, ValueFormatter formatter,
+                                                 skelda::widgets::KnobSize size, bool bipolar, bool modulated);
+// Small, unipolar, not modulated.
+std::unique_ptr<skelda::widgets::Knob> makeDefaultKnob (const juce::String& label, ValueFormatter formatter);
+
+// Value texts of the cards' knobs, from the value in the parameter's units.
+// Mode 1 puts a space before the percent sign; any other mode none.
+juce::String formatPercent (double value, int mode);
+juce::String formatWithUnit (double value, const char* unit);
+juce::String formatFrequencyAuto (double hertz);
+juce::String formatTimeAuto (double milliseconds);
+juce::String formatCrushBits (double bits);
+juce::String formatDecibelsFixed (double decibels);
+juce::String formatRateHz (double hertz);
+juce::String formatSignedDecibels (double decibels);
+
+// The neutral value a parameter's knob snaps to, if it has one.
+std::vector<skelda::widgets::Knob::Detent> detentsFor (const juce::String& parameterId);
+
+// The layout of an effect card with an optional mode field and up to four
+// small knobs in one centred row; slot 1 empty leaves the body alone. An
+// empty slot still keeps its gap. Call it as the card's resized.
+void layoutStandardCard (skelda::widgets::BypassablePanel& card, juce::Component* modeField,
+                         const std::array<juce::Component*, 4>& knobSlots);
+
+} // namespace velmora::ui::widgets
