@@ -98,7 +98,10 @@ void Editor::requestPresetReplacement (std::function<void()> action)
     if (! action)
         return;
 
+    // Another instance of the program may have changed the answer since.
     const auto modified = processor.presetDirty.load (std::memory_order_relaxed);
+    if (modified)
+        settings->file().reload();
     if (! modified || settings->file().getBoolValue ("suppressUnsavedChangesWarning", false))
     {
         action();
