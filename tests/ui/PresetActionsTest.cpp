@@ -6,7 +6,9 @@
 #include "ui/editor/EditorActions.h"
 #include "ui/editor/PresetActions.h"
 
-#include <sys/stat.h>
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
 
 namespace velmora::test
 {
@@ -214,7 +216,9 @@ TEST_F (PresetActionsTest, RefusesEveryBadPresetFileAndChangesNothing)
     const auto folder = home.root.getChildFile ("presets").getChildFile ("folder.xml");
     folder.createDirectory();
     const auto pipe = home.root.getChildFile ("presets").getChildFile ("pipe.xml");
+#if ! JUCE_WINDOWS
     ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+#endif
 
     const std::pair<const char*, juce::File> rows[] {
         { "folder", folder },
