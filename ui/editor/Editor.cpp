@@ -4,6 +4,7 @@
 #include "kit/Numeric.h"
 #include "kit/ScrubField.h"
 #include "kit/SurfacePainter.h"
+#include "kit/Toast.h"
 #include "processor/PaletteDefaults.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/BuiltInThemes.h"
@@ -197,7 +198,11 @@ void Editor::installPanelCallbacks()
     settingsPanel.onResetAdjust = [this] { setAppearanceAdjust (0.0f, 1.0f); };
     settingsPanel.onImportThemeJson = [this] { chooseThemeJson(); };
     settingsPanel.onOpenThemesFolder = [] {};
-    settingsPanel.onResetDialogWarnings = [this] { setSuppressUnsavedChangesWarning (false); };
+    settingsPanel.onResetDialogWarnings = [this]
+    {
+        setSuppressUnsavedChangesWarning (false);
+        skelda::widgets::Toast::show (content, "Dialog warnings reset", skelda::widgets::Toast::neutral, 1600);
+    };
     settingsPanel.onThemeFileDropped = [this] (juce::File file) { importThemeFile (file); };
 
     helpPanel.onClose = [this] { closeOverlayPanel(); };
@@ -633,7 +638,15 @@ void Editor::darkModeSettingChanged()
         applyThemeFromSettings();
 }
 
-void Editor::timerCallback() { refreshModulationIndicators (processor); }
+void Editor::timerCallback()
+{
+    refreshModulationIndicators (processor);
+
+    // The modified flag is set from parameter listeners on any thread; the
+    // header follows it here.
+    if (processor.presetDirty.load (std::memory_order_relaxed) != lastPresetDirty)
+        refreshPresetDisplay();
+}
 
 //==============================================================================
 void Editor::startTutorial (const juce::String& id)
@@ -670,30 +683,6 @@ void Editor::refreshTutorialCoachBounds()
 {
     if (coachOverlay != nullptr)
         coachOverlay->setBounds (content.getLocalBounds());
-}
-
-void Editor::refreshPresetDisplay()
-{
-    lastPresetDirty = processor.presetDirty.load (std::memory_order_relaxed);
-    auto& navigator = header.getPresetNavigator();
-    navigator.setPresetName (processor.getPresetName());
-    navigator.setPosition (presetIndex, presetCatalogue.totalPresetCount());
-}
-
-void Editor::requestPresetReplacement (std::function<void()> action)
-{
-    if (action)
-        action();
-}
-
-void Editor::loadPresetByIndex (int) {}
-
-void Editor::onBrowserPresetLoaded (const juce::String& presetId)
-{
-    // Factory presets are known by their file name, user presets by a full path.
-    if (! juce::File::isAbsolutePath (presetId))
-        syncPresetIndexFromFileName (presetId);
-    refreshPresetDisplay();
 }
 
 void Editor::showGlobalMenu() {}
@@ -747,11 +736,6 @@ void Editor::importThemeFile (const juce::File& file)
 }
 
 void Editor::importThemeJson (const juce::String&) {}
-
-void Editor::setSuppressUnsavedChangesWarning (bool suppress)
-{
-    settings->write ("suppressUnsavedChangesWarning", suppress);
-}
 
 void Editor::clearDragHighlights()
 {

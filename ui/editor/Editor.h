@@ -77,6 +77,34 @@ public:
     // Paints with the stored theme, appearance mode, brightness and contrast.
     void applyThemeFromSettings();
 
+    //==============================================================================
+    // Preset actions. Everything that replaces the current preset goes
+    // through requestPresetReplacement, which asks first when the preset is
+    // modified; every change the editor makes to the preset ends in
+    // refreshPresetDisplay.
+    void requestPresetReplacement (std::function<void()> action);
+    // 1-based catalogue position, clamped to the catalogue.
+    void loadPresetByIndex (int position);
+    void loadInitPreset();
+    // Asks first when the preset is unmodified (a modified one is asked about anyway).
+    void confirmLoadInitPreset();
+    // Opens the file chooser; its result goes to openPresetFile.
+    void loadPresetFromFile();
+    void openPresetFile (const juce::File& file);
+    // "Save preset" (false) and "Save preset as..." (true).
+    void saveCurrentPreset (bool askForName);
+    // Asks for a name, saves, then runs `then`; nothing runs when cancelled or failed.
+    void savePresetAsThen (std::function<void()> then);
+    void showSavePresetPrompt (const juce::String& initialName, std::function<void (const juce::String&)> onAccept);
+    // A factory file name or a user preset's full path.
+    juce::String presetDisplayNameFor (const juce::String& presetId) const;
+    void setSuppressUnsavedChangesWarning (bool suppress);
+    // The preset browser's report that it loaded a preset.
+    void onBrowserPresetLoaded (const juce::String& presetId);
+    void refreshPresetDisplay();
+
+    EditorActions& getActions() noexcept { return actions; }
+
     // The guided tutorial's entry points (the coach itself is built later).
     void startTutorial (const juce::String& id);
     void cancelTutorial (bool restoreFocus);
@@ -133,12 +161,8 @@ private:
     void bringTooltipsToFront();
     void paintDebugGrid (juce::Graphics&) const;
 
-    // Preset actions, menus, the tutorial coach, themes and the routing
-    // highlights. Stand-ins with their final names until those are built.
-    void refreshPresetDisplay();
-    void requestPresetReplacement (std::function<void()> action);
-    void loadPresetByIndex (int index);
-    void onBrowserPresetLoaded (const juce::String& presetId);
+    // Menus, the tutorial coach, themes and the routing highlights.
+    // Stand-ins with their final names until those are built.
     void showGlobalMenu();
     void showCompareMenu (juce::Component& anchor);
     void showPresetActionsMenu (juce::Component& anchor);
@@ -150,7 +174,6 @@ private:
     void chooseThemeJson();
     void importThemeFile (const juce::File& file);
     void importThemeJson (const juce::String& json);
-    void setSuppressUnsavedChangesWarning (bool suppress);
 
     //==============================================================================
     VelmoraAudioProcessor& processor;

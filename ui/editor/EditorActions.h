@@ -1,26 +1,61 @@
 #pragma once
 
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <random>
+
 class VelmoraAudioProcessor;
 
 namespace velmora::ui
 {
 
-// Undo and redo for the editor's keys and menus. Stand-in: the A/B snapshots,
-// the randomiser and user preset files join it later.
+// The editor's state-changing actions that belong to no widget: the A/B
+// compare snapshots and their morph, the section randomiser, undo and redo,
+// and the user preset folder with its files. Callers refresh the header's
+// preset display after a successful recall, morph, randomise, undo or redo.
 class EditorActions
 {
 public:
     explicit EditorActions (VelmoraAudioProcessor& processor);
 
+    // `a` picks snapshot A (true) or B (false).
+    void captureSnapshot (bool a);
+    // False when the snapshot holds no state. Clears the undo history.
+    bool recallSnapshot (bool a);
+    // Sets every parameter both snapshots name to A + (B - A) * x, x in 0..1.
+    bool morphSnapshots (float x);
+
+    // "osc", "filter", "drive", "movement" or "full"; false for anything else.
+    bool randomise (const juce::String& section);
+
+    bool canUndo() const;
+    bool canRedo() const;
     // True when there was a step to take.
     bool undo();
     bool redo();
 
-    // Shows the user preset folder in the system's file browser.
+    static juce::File userPresetFolder();
+    // Creates the folder when missing and shows it in the system's file browser.
     void revealUserPresetFolder();
 
+    // The file-name stem for a preset name: letters, digits, space, '-', '.'
+    // and '_' kept, anything else '_', the same in every process locale, and
+    // safe as a file name on every desktop system.
+    static juce::String sanitisePresetFileName (const juce::String& name);
+    // Writes the current state as a user preset and makes it the current preset.
+    bool saveUserPreset (const juce::String& name);
+
+    const juce::ValueTree& getSnapshot (bool a) const noexcept { return a ? snapshotA : snapshotB; }
+
 private:
+    void randomiseSection (const juce::String& section);
+    void setRandomUnits (const char* parameterId, float low, float span);
+    void setRandomChoice (const char* parameterId);
+    void setUnits (const juce::String& parameterId, float value);
+
     VelmoraAudioProcessor& processor;
+    juce::ValueTree snapshotA, snapshotB;
+    std::mt19937 generator;
 };
 
 } // namespace velmora::ui

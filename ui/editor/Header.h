@@ -26,6 +26,9 @@ public:
     std::function<void()> onNext;
 
     PresetNavigatorStandIn& getPresetNavigator() noexcept { return navigator; }
+    // What the preset navigator shows.
+    void setPresetName (const juce::String& name) { navigator.setPresetName (name); }
+    void setPresetPosition (int position, int count) { navigator.setPosition (position, count); }
 
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -25,6 +25,8 @@ public:
     void setPresetName (juce::String name);
     juce::String getPresetName() const { return presetName; }
     void setPosition (int position, int count);
+    int getPosition() const noexcept { return position; }
+    int getCount() const noexcept { return count; }
 
     void paint (juce::Graphics&) override;
     void resized() override;

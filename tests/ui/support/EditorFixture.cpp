@@ -36,7 +36,10 @@ void ScopedEnvironment::unset (const char* name)
 
 //==============================================================================
 PrivateHome::PrivateHome()
-    : root (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("velmora-ui-test", {}, false)),
+    // Tests run in parallel processes: a name picked by counting would be
+    // picked by two of them at once.
+    : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                .getChildFile ("velmora-ui-test-" + juce::Uuid().toDashedString())),
       settingsFolder (root.getChildFile ("settings"))
 {
     root.getChildFile ("home").createDirectory();

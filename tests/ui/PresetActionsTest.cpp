@@ -1,0 +1,456 @@
+#include "support/EditorFixture.h"
+
+#include "kit/Dialogs.h"
+#include "kit/FloatingPanel.h"
+#include "kit/Toast.h"
+#include "ui/editor/EditorActions.h"
+#include "ui/editor/PresetActions.h"
+
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
+
+namespace velmora::test
+{
+namespace
+{
+using ui::EditorActions;
+
+juce::Button* findButton (juce::Component& root, const juce::String& title)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && child->getTitle() == title)
+            return button;
+        if (auto* found = findButton (*child, title))
+            return found;
+    }
+    return nullptr;
+}
+
+class PresetActionsTest : public EditorTest
+{
+protected:
+    PresetActionsTest() { openEditor(); }
+
+    ~PresetActionsTest() override { dismissDialogs(); }
+
+    static void dismissDialogs()
+    {
+        for (auto* registry : { &skelda::widgets::openConfirmDialogs(), &skelda::widgets::openNamePrompts() })
+            while (! registry->isEmpty())
+                if (auto* panel = dynamic_cast<skelda::widgets::FloatingPanel*> (registry->getLast()->getChildComponent (0)))
+                    panel->dismiss();
+    }
+
+    juce::StringArray toasts() const
+    {
+        juce::StringArray messages;
+        for (auto* child : editor->getContent().getChildren())
+            if (auto* toast = dynamic_cast<skelda::widgets::Toast*> (child))
+                messages.add (toast->getMessage());
+        return messages;
+    }
+
+    // Answers the newest open dialog with the button of that title.
+    static void answer (const juce::String& title)
+    {
+        juce::Component* dialog = nullptr;
+        for (auto* registry : { &skelda::widgets::openConfirmDialogs(), &skelda::widgets::openNamePrompts() })
+            if (! registry->isEmpty())
+                dialog = registry->getLast();
+        ASSERT_NE (dialog, nullptr);
+        auto* button = findButton (*dialog, title);
+        ASSERT_NE (button, nullptr) << title;
+        if (button->getClickingTogglesState())
+            button->setToggleState (! button->getToggleState(), juce::dontSendNotification);
+        else
+            button->onClick();
+    }
+
+    float units (const juce::String& id) { return processor.parameters.getRawParameterValue (id)->load(); }
+
+    void touchParameter()
+    {
+        auto* parameter = processor.parameters.getParameter ("filterReso");
+        parameter->setValueNotifyingHost (parameter->getValue() > 0.5f ? 0.1f : 0.9f);
+        ASSERT_TRUE (processor.presetDirty.load());
+    }
+
+    juce::String navigatorText() { return editor->getHeader().getPresetNavigator().getPresetName(); }
+    int navigatorPosition() { return editor->getHeader().getPresetNavigator().getPosition(); }
+
+    int catalogueCount() { return editor->getPresetCatalogue().totalPresetCount(); }
+
+    juce::File writePreset (const juce::String& fileName, const juce::String& text)
+    {
+        const auto file = home.root.getChildFile ("presets").getChildFile (fileName);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (text);
+        return file;
+    }
+
+    static juce::String presetText (const juce::String& rootAttributes, float cutoff)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMS " + rootAttributes
+               + "><PARAM id=\"filterCutoff\" value=\"" + juce::String (cutoff) + "\"/></PARAMS>\n";
+    }
+};
+
+//==============================================================================
+TEST_F (PresetActionsTest, PreviousAndNextStopAtTheEndsOfTheCatalogue)
+{
+    ASSERT_GT (catalogueCount(), 2);
+    const auto all = editor->getPresetCatalogue().allPresets();
+
+    editor->loadPresetByIndex (1);
+    editor->getHeader().onPrevious();
+    EXPECT_EQ (editor->getPresetIndex(), 1);
+    EXPECT_EQ (processor.getPresetSource(), "factory:" + all.front()->xml);
+
+    editor->getHeader().onNext();
+    EXPECT_EQ (editor->getPresetIndex(), 2);
+    EXPECT_EQ (processor.getPresetName(), all[1]->displayName);
+    EXPECT_EQ (navigatorText(), all[1]->displayName);
+    EXPECT_EQ (navigatorPosition(), 2);
+
+    editor->loadPresetByIndex (catalogueCount() + 5);
+    editor->getHeader().onNext();
+    EXPECT_EQ (editor->getPresetIndex(), catalogueCount());
+    EXPECT_EQ (processor.getPresetSource(), "factory:" + all.back()->xml);
+    EXPECT_FALSE (processor.presetDirty.load());
+}
+
+TEST (PresetNavigatorTextTest, ShowsTheNameTheEntryOrNothing)
+{
+    presets::Catalogue empty (nullptr, 0);
+    EXPECT_EQ (empty.totalPresetCount(), 0);
+    EXPECT_EQ (ui::preset_files::entryAtPosition (empty, 1), nullptr);
+
+    presets::PresetEntry entry;
+    entry.displayName = "Factory Name";
+    struct Row
+    {
+        const char* name;
+        const presets::PresetEntry* entry;
+        bool modified;
+        const char* shown;
+    };
+    const Row rows[] {
+        { "Bass", &entry, false, "Bass" },
+        { "Bass", &entry, true, "Bass *" },
+        { "", &entry, false, "Factory Name" },
+        { "", &entry, true, "Factory Name" },
+        { "", nullptr, true, "" },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (ui::preset_files::navigatorText (row.name, row.entry, row.modified), row.shown) << row.shown;
+}
+
+TEST_F (PresetActionsTest, TheNavigatorFollowsNamePositionAndModifiedFlag)
+{
+    const auto all = editor->getPresetCatalogue().allPresets();
+    editor->loadPresetByIndex (3);
+    EXPECT_EQ (navigatorText(), all[2]->displayName);
+    EXPECT_EQ (editor->getHeader().getPresetNavigator().getCount(), catalogueCount());
+
+    touchParameter();
+    editor->refreshPresetDisplay();
+    EXPECT_EQ (navigatorText(), all[2]->displayName + " *");
+
+    // A preset without a name shows the entry at the position, never marked.
+    processor.setPresetName ({});
+    editor->refreshPresetDisplay();
+    EXPECT_EQ (navigatorText(), all[2]->displayName);
+
+    // The header's rename keeps the modified flag.
+    editor->getHeader().getPresetNavigator().onRename ("Renamed");
+    EXPECT_EQ (navigatorText(), "Renamed *");
+}
+
+TEST_F (PresetActionsTest, TheTimerMarksTheNavigatorWhenAParameterMoves)
+{
+    editor->loadPresetByIndex (1);
+    const auto name = processor.getPresetName();
+    touchParameter();
+    EXPECT_TRUE (pumpUntil ([&] { return navigatorText() == name + " *"; }, 1000));
+}
+
+//==============================================================================
+TEST_F (PresetActionsTest, OpensAPresetFileUnderItsDisplayNameOrFileName)
+{
+    editor->loadPresetByIndex (2);
+    struct Row
+    {
+        const char* file;
+        const char* attributes;
+        const char* name;
+    };
+    const Row rows[] {
+        { "Wobble.xml", "", "Wobble" },
+        { "named.xml", "displayName=\"Deep One\"", "Deep One" },
+        { "blank.xml", "displayName=\"\"", "" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.file);
+        touchParameter();
+        const auto file = writePreset (row.file, presetText (row.attributes, 432.0f));
+        editor->openPresetFile (file);
+
+        EXPECT_NEAR (units ("filterCutoff"), 432.0f, 0.5f);
+        EXPECT_EQ (processor.getPresetName(), row.name);
+        EXPECT_EQ (processor.getPresetSource(), "user:" + file.getFullPathName());
+        EXPECT_FALSE (processor.presetDirty.load());
+        EXPECT_EQ (editor->getPresetIndex(), 2);
+        EXPECT_TRUE (toasts().isEmpty());
+    }
+}
+
+TEST_F (PresetActionsTest, RefusesEveryBadPresetFileAndChangesNothing)
+{
+    const auto deep = juce::String::repeatedString ("<a>", 40) + juce::String::repeatedString ("</a>", 40);
+    const auto secret = writePreset ("secret.txt", "<PARAM id=\"filterCutoff\" value=\"999\"/>");
+    const auto padding = juce::String::repeatedString (" ", (int) ui::preset_files::maxPresetFileBytes);
+
+    const auto folder = home.root.getChildFile ("presets").getChildFile ("folder.xml");
+    folder.createDirectory();
+    const auto pipe = home.root.getChildFile ("presets").getChildFile ("pipe.xml");
+#if ! JUCE_WINDOWS
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+#endif
+
+    const std::pair<const char*, juce::File> rows[] {
+        { "folder", folder },
+        { "pipe", pipe },
+        { "missing", home.root.getChildFile ("presets/none.xml") },
+        { "not xml", writePreset ("text.xml", "just some words") },
+        { "foreign root", writePreset ("foreign.xml", "<SETTINGS><PARAM id=\"filterCutoff\" value=\"999\"/></SETTINGS>") },
+        { "too deep", writePreset ("deep.xml", "<PARAMS>" + deep + "</PARAMS>") },
+        { "too large", writePreset ("large.xml", presetText ("", 999.0f) + padding) },
+        { "external entity", writePreset ("doctype.xml", "<!DOCTYPE PARAMS SYSTEM \"" + secret.getFullPathName()
+                                                             + "\"><PARAMS>&x;</PARAMS>") },
+    };
+
+    editor->loadPresetByIndex (2);
+    touchParameter();
+    processor.parameters.copyState();
+    const auto cutoff = units ("filterCutoff");
+    const auto name = processor.getPresetName();
+    const auto source = processor.getPresetSource();
+    ASSERT_TRUE (processor.undoManager.canUndo());
+
+    for (const auto& [what, file] : rows)
+    {
+        SCOPED_TRACE (what);
+        editor->openPresetFile (file);
+        EXPECT_EQ (toasts(), juce::StringArray ("Could not read preset file"));
+        EXPECT_EQ (units ("filterCutoff"), cutoff);
+        EXPECT_EQ (processor.getPresetName(), name);
+        EXPECT_EQ (processor.getPresetSource(), source);
+        EXPECT_TRUE (processor.presetDirty.load());
+        EXPECT_TRUE (processor.undoManager.canUndo());
+        for (auto* toast : editor->getContent().getChildren())
+            if (dynamic_cast<skelda::widgets::Toast*> (toast) != nullptr)
+                delete toast;
+    }
+
+    // A cancelled chooser gives no file: nothing at all happens.
+    editor->openPresetFile (juce::File());
+    EXPECT_TRUE (toasts().isEmpty());
+}
+
+TEST_F (PresetActionsTest, AFactoryFileNameInTheWorkingDirectoryStaysAFactoryId)
+{
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    const auto stray = home.root.getChildFile ("cwd");
+    stray.createDirectory();
+    stray.getChildFile ("init_clean.xml").replaceWithText (presetText ("displayName=\"Stray\"", 999.0f));
+    stray.setAsCurrentWorkingDirectory();
+
+    const auto* entry = editor->getPresetCatalogue().findByXml ("init_clean.xml");
+    ASSERT_NE (entry, nullptr);
+    EXPECT_FALSE (ui::preset_files::isUserPresetId ("init_clean.xml"));
+    EXPECT_EQ (editor->presetDisplayNameFor ("init_clean.xml"), entry->displayName);
+
+    editor->loadPresetByIndex (3);
+    editor->onBrowserPresetLoaded ("init_clean.xml");
+    previous.setAsCurrentWorkingDirectory();
+
+    EXPECT_EQ (processor.getPresetSource(), "factory:init_clean.xml");
+    EXPECT_EQ (processor.getPresetName(), entry->displayName);
+    EXPECT_EQ (editor->getPresetIndex(), ui::positionOfFactoryFile (editor->getPresetCatalogue(), "init_clean.xml"));
+}
+
+TEST_F (PresetActionsTest, TheBrowserReportsAUserPresetByItsPath)
+{
+    editor->loadPresetByIndex (4);
+    const auto file = writePreset ("Browsed.xml", presetText ("displayName=\"From Browser\"", 300.0f));
+    editor->onBrowserPresetLoaded (file.getFullPathName());
+    EXPECT_EQ (processor.getPresetName(), "From Browser");
+    EXPECT_EQ (processor.getPresetSource(), "user:" + file.getFullPathName());
+    EXPECT_EQ (editor->getPresetIndex(), 4);
+}
+
+//==============================================================================
+TEST_F (PresetActionsTest, SavingFromTheMenuIsSilentOnSuccessAndWarnsOnFailure)
+{
+    processor.setPresetNameAndSource ("Menu Save", "factory:init_clean.xml");
+    touchParameter();
+    editor->saveCurrentPreset (false);
+    const auto saved = EditorActions::userPresetFolder().getChildFile ("Menu Save.xml");
+    EXPECT_TRUE (saved.existsAsFile());
+    EXPECT_EQ (navigatorText(), "Menu Save");
+    EXPECT_TRUE (toasts().isEmpty());
+    const auto source = processor.getPresetSource();
+
+    // Both menu paths warn when the folder cannot be written.
+    EditorActions::userPresetFolder().deleteRecursively();
+    EditorActions::userPresetFolder().replaceWithText ("a file, not a folder");
+    touchParameter();
+
+    editor->saveCurrentPreset (false);
+    EXPECT_EQ (toasts(), juce::StringArray ("Could not save preset"));
+
+    editor->saveCurrentPreset (true);
+    ASSERT_EQ (skelda::widgets::openNamePrompts().size(), 1);
+    answer ("Save");
+    EXPECT_EQ (toasts(), juce::StringArray ({ "Could not save preset", "Could not save preset" }));
+    EXPECT_EQ (processor.getPresetSource(), source);
+    EXPECT_TRUE (processor.presetDirty.load());
+}
+
+TEST_F (PresetActionsTest, SaveAsAsksForTheNameStartingFromTheCurrentOne)
+{
+    processor.setPresetNameAndSource ({}, {});
+    editor->saveCurrentPreset (true);
+    ASSERT_EQ (skelda::widgets::openNamePrompts().size(), 1);
+    auto* prompt = skelda::widgets::openNamePrompts().getLast();
+    juce::TextEditor* field = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* editorField = dynamic_cast<juce::TextEditor*> (child))
+                field = editorField;
+            find (*child);
+        }
+    };
+    find (*prompt);
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getText(), "untitled");
+
+    field->setText ("  Night Drive  ");
+    answer ("Save");
+    EXPECT_TRUE (EditorActions::userPresetFolder().getChildFile ("Night Drive.xml").existsAsFile());
+    EXPECT_EQ (processor.getPresetName(), "Night Drive");
+    EXPECT_TRUE (toasts().isEmpty());
+}
+
+//==============================================================================
+TEST_F (PresetActionsTest, TheGuardAsksOnlyWhenChangesWouldBeLost)
+{
+    int runs = 0;
+    const auto action = [&] { ++runs; };
+
+    editor->requestPresetReplacement (action);
+    EXPECT_EQ (runs, 1);
+    editor->requestPresetReplacement (nullptr);
+
+    processor.setPresetNameAndSource ("Dirty One", "factory:x.xml");
+    touchParameter();
+    editor->requestPresetReplacement (action);
+    EXPECT_EQ (runs, 1);
+    ASSERT_EQ (skelda::widgets::openConfirmDialogs().size(), 1);
+
+    answer ("Cancel");
+    EXPECT_EQ (runs, 1);
+    EXPECT_TRUE (skelda::widgets::openConfirmDialogs().isEmpty());
+
+    // "Don't show again" is stored only with Discard.
+    editor->requestPresetReplacement (action);
+    answer ("Don't show again");
+    answer ("Save As");
+    ASSERT_EQ (skelda::widgets::openNamePrompts().size(), 1);
+    answer ("Save");
+    EXPECT_EQ (runs, 2);
+    EXPECT_EQ (toasts(), juce::StringArray ("Preset saved: Dirty One"));
+    EXPECT_NE (home.storedValue ("suppressUnsavedChangesWarning"), std::optional<juce::String> ("1"));
+
+    touchParameter();
+    editor->requestPresetReplacement (action);
+    answer ("Don't show again");
+    answer ("Discard");
+    EXPECT_EQ (runs, 3);
+    EXPECT_EQ (home.storedValue ("suppressUnsavedChangesWarning"), std::optional<juce::String> ("1"));
+
+    touchParameter();
+    editor->requestPresetReplacement (action);
+    EXPECT_EQ (runs, 4);
+    EXPECT_TRUE (skelda::widgets::openConfirmDialogs().isEmpty());
+
+    // The settings panel's reset brings the question back.
+    editor->getSettingsPanel().onResetDialogWarnings();
+    EXPECT_EQ (home.storedValue ("suppressUnsavedChangesWarning"), std::optional<juce::String> ("0"));
+    editor->requestPresetReplacement (action);
+    EXPECT_EQ (skelda::widgets::openConfirmDialogs().size(), 1);
+    EXPECT_EQ (runs, 4);
+}
+
+TEST_F (PresetActionsTest, AFailedSaveAsAbandonsTheReplacement)
+{
+    int runs = 0;
+    processor.setPresetNameAndSource ("Unsaved", {});
+    touchParameter();
+    EditorActions::userPresetFolder().getParentDirectory().createDirectory();
+    EditorActions::userPresetFolder().replaceWithText ("a file, not a folder");
+
+    editor->requestPresetReplacement ([&] { ++runs; });
+    answer ("Save As");
+    answer ("Save");
+    EXPECT_EQ (runs, 0);
+    EXPECT_EQ (toasts(), juce::StringArray ("Could not save preset"));
+
+    // Cancelling the prompt abandons it too.
+    editor->requestPresetReplacement ([&] { ++runs; });
+    answer ("Save As");
+    answer ("Cancel");
+    EXPECT_EQ (runs, 0);
+}
+
+TEST_F (PresetActionsTest, TheInitPresetAsksOnceWhateverTheState)
+{
+    const auto initPosition = ui::positionOfFactoryFile (editor->getPresetCatalogue(), "init_clean.xml");
+
+    // Unmodified: its own question, then no second one.
+    editor->loadPresetByIndex (initPosition == 1 ? 2 : 1);
+    editor->confirmLoadInitPreset();
+    ASSERT_EQ (skelda::widgets::openConfirmDialogs().size(), 1);
+    answer ("Load Init");
+    EXPECT_TRUE (skelda::widgets::openConfirmDialogs().isEmpty());
+    EXPECT_EQ (processor.getPresetSource(), "factory:init_clean.xml");
+    EXPECT_EQ (editor->getPresetIndex(), initPosition);
+
+    // Modified with the warning suppressed: loads with no question at all.
+    home.writeSettings ({ { "suppressUnsavedChangesWarning", true } });
+    editor->loadPresetByIndex (initPosition == 1 ? 2 : 1);
+    touchParameter();
+    editor->confirmLoadInitPreset();
+    EXPECT_TRUE (skelda::widgets::openConfirmDialogs().isEmpty());
+    EXPECT_EQ (processor.getPresetSource(), "factory:init_clean.xml");
+    EXPECT_FALSE (processor.presetDirty.load());
+}
+
+TEST_F (PresetActionsTest, ALockedPatternSurvivesTheInitPreset)
+{
+    processor.patternLock = true;
+    processor.setPresetNameAndSource ("Any", {});
+    const auto before = processor.createPresetXml()->getChildByName ("PATTERN")->toString();
+    editor->loadInitPreset();
+    EXPECT_EQ (processor.getPresetSource(), "factory:init_clean.xml");
+    EXPECT_EQ (processor.getPresetName(), editor->presetDisplayNameFor ("init_clean.xml"));
+    EXPECT_EQ (processor.createPresetXml()->getChildByName ("PATTERN")->toString(), before);
+}
+
+} // namespace
+} // namespace velmora::test

@@ -1,0 +1,123 @@
+// The unsaved-changes question and the save prompt take keyboard focus and
+// answer to Return and Escape: needs a window on a display.
+
+#include "support/EditorFixture.h"
+
+#include "kit/Dialogs.h"
+#include "ui/editor/EditorActions.h"
+
+namespace velmora::test
+{
+namespace
+{
+template <typename Type>
+Type* findChild (juce::Component& root, const juce::String& title = {})
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* typed = dynamic_cast<Type*> (child); typed != nullptr && (title.isEmpty() || child->getTitle() == title))
+            return typed;
+        if (auto* found = findChild<Type> (*child, title))
+            return found;
+    }
+    return nullptr;
+}
+
+class PresetDialogsDisplayTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        openEditor();
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        editor->toFront (true);
+        ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); }, 2000));
+        pump (50);
+
+        processor.setPresetNameAndSource ("Live Set", {});
+        auto* parameter = processor.parameters.getParameter ("filterReso");
+        parameter->setValueNotifyingHost (parameter->getValue() > 0.5f ? 0.1f : 0.9f);
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr)
+            editor->removeFromDesktop();
+    }
+
+    // A key as the window receives it: the focused component first.
+    void type (int keyCode)
+    {
+        editor->getPeer()->handleKeyPress (juce::KeyPress (keyCode));
+        pump (20);
+    }
+
+    juce::Component* newestDialog (const juce::Array<juce::Component*>& registry)
+    {
+        return registry.isEmpty() ? nullptr : registry.getLast();
+    }
+
+    int runs = 0;
+};
+
+TEST_F (PresetDialogsDisplayTest, TheUnsavedChangesQuestionFocusesCancelAndKeysNeverDiscard)
+{
+    for (const int key : { (int) juce::KeyPress::returnKey, (int) juce::KeyPress::escapeKey })
+    {
+        SCOPED_TRACE (key);
+        editor->requestPresetReplacement ([this] { ++runs; });
+        auto* dialog = newestDialog (skelda::widgets::openConfirmDialogs());
+        ASSERT_NE (dialog, nullptr);
+        auto* cancel = findChild<juce::Button> (*dialog, "Cancel");
+        ASSERT_NE (cancel, nullptr);
+        EXPECT_TRUE (pumpUntil ([&] { return cancel->hasKeyboardFocus (false); }, 2000));
+
+        type (key);
+        EXPECT_TRUE (pumpUntil ([] { return skelda::widgets::openConfirmDialogs().isEmpty(); }, 2000));
+        EXPECT_EQ (runs, 0);
+        EXPECT_TRUE (processor.presetDirty.load());
+        EXPECT_EQ (editor->getActiveOverlay(), ui::OverlayPanel::none);
+    }
+}
+
+TEST_F (PresetDialogsDisplayTest, TheSavePromptFocusesTheSelectedNameAndAnswersToKeys)
+{
+    const auto saved = ui::EditorActions::userPresetFolder().getChildFile ("Live Set.xml");
+    for (const int key : { (int) juce::KeyPress::escapeKey, (int) juce::KeyPress::returnKey })
+    {
+        SCOPED_TRACE (key);
+        editor->saveCurrentPreset (true);
+        auto* prompt = newestDialog (skelda::widgets::openNamePrompts());
+        ASSERT_NE (prompt, nullptr);
+        auto* field = findChild<juce::TextEditor> (*prompt);
+        ASSERT_NE (field, nullptr);
+        EXPECT_TRUE (pumpUntil ([&] { return field->hasKeyboardFocus (false); }, 2000));
+        EXPECT_EQ (field->getHighlightedText(), "Live Set");
+
+        type (key);
+        EXPECT_TRUE (pumpUntil ([] { return skelda::widgets::openNamePrompts().isEmpty(); }, 2000));
+        // Escape abandons the save; Return saves under the offered name.
+        EXPECT_EQ (saved.existsAsFile(), key == juce::KeyPress::returnKey);
+        EXPECT_EQ (processor.presetDirty.load(), key == juce::KeyPress::escapeKey);
+    }
+}
+
+TEST_F (PresetDialogsDisplayTest, SaveAsFromTheQuestionRunsTheReplacementAfterSaving)
+{
+    editor->requestPresetReplacement ([this] { ++runs; });
+    auto* dialog = newestDialog (skelda::widgets::openConfirmDialogs());
+    ASSERT_NE (dialog, nullptr);
+    findChild<juce::Button> (*dialog, "Save As")->onClick();
+
+    ASSERT_TRUE (pumpUntil ([] { return ! skelda::widgets::openNamePrompts().isEmpty(); }, 2000));
+    auto* field = findChild<juce::TextEditor> (*newestDialog (skelda::widgets::openNamePrompts()));
+    ASSERT_TRUE (pumpUntil ([&] { return field->hasKeyboardFocus (false); }, 2000));
+    type (juce::KeyPress::returnKey);
+
+    EXPECT_TRUE (pumpUntil ([this] { return runs == 1; }, 2000));
+    EXPECT_TRUE (ui::EditorActions::userPresetFolder().getChildFile ("Live Set.xml").existsAsFile());
+}
+
+} // namespace
+} // namespace velmora::test

@@ -1,0 +1,383 @@
+// The editor's preset actions: stepping through the factory catalogue, the
+// init preset, opening and saving preset files, the unsaved-changes question
+// and the header's preset display.
+
+#include "ui/editor/PresetActions.h"
+
+#include "kit/Dialogs.h"
+#include "kit/Toast.h"
+#include "processor/PluginProcessor.h"
+#include "processor/SafeXml.h"
+#include "ui/editor/Editor.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace velmora::ui
+{
+
+namespace preset_files
+{
+namespace
+{
+bool isRegularFile (const juce::File& file)
+{
+#if JUCE_WINDOWS
+    const std::filesystem::path path (file.getFullPathName().toWideCharPointer());
+#else
+    const std::filesystem::path path (file.getFullPathName().toStdString());
+#endif
+    std::error_code error;
+    return std::filesystem::is_regular_file (path, error) && ! error;
+}
+} // namespace
+
+std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
+{
+    // Folders, pipes and devices are refused before anything is opened: a
+    // pipe or a device would never end.
+    if (! isRegularFile (file))
+        return nullptr;
+
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+        return nullptr;
+
+    // Read one byte past the limit through the stream, so a file that grows
+    // after the check is still refused.
+    juce::MemoryBlock bytes;
+    if (stream.readIntoMemoryBlock (bytes, (ssize_t) maxPresetFileBytes + 1) > (size_t) maxPresetFileBytes)
+        return nullptr;
+
+    auto document = parseXmlSafely (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()),
+                                                            (int) bytes.getSize()));
+    if (document == nullptr || ! document->hasTagName ("PARAMS"))
+        return nullptr;
+    return document;
+}
+
+juce::String displayNameOf (const juce::XmlElement& document, const juce::File& file)
+{
+    if (document.hasAttribute ("displayName"))
+        return document.getStringAttribute ("displayName");
+    return file.getFileNameWithoutExtension();
+}
+
+bool isUserPresetId (const juce::String& id)
+{
+    return juce::File::isAbsolutePath (id) && juce::File (id).existsAsFile();
+}
+
+juce::String navigatorText (const juce::String& presetName, const presets::PresetEntry* entry, bool modified)
+{
+    if (presetName.isEmpty())
+        return entry != nullptr ? entry->displayName : juce::String();
+    return modified ? presetName + " *" : presetName;
+}
+
+const presets::PresetEntry* entryAtPosition (const presets::Catalogue& catalogue, int position)
+{
+    const auto all = catalogue.allPresets();
+    if (position < 1 || position > (int) all.size())
+        return nullptr;
+    return all[(size_t) position - 1];
+}
+} // namespace preset_files
+
+namespace
+{
+const juce::String kInitPresetFile { "init_clean.xml" };
+const juce::String kFactoryPrefix { "factory:" };
+const juce::String kUserPrefix { "user:" };
+constexpr int kToastMs = 1600;
+} // namespace
+
+//==============================================================================
+void Editor::requestPresetReplacement (std::function<void()> action)
+{
+    if (! action)
+        return;
+
+    // Another instance of the program may have changed the answer since.
+    const auto modified = processor.presetDirty.load (std::memory_order_relaxed);
+    if (modified)
+        settings->file().reload();
+    if (! modified || settings->file().getBoolValue ("suppressUnsavedChangesWarning", false))
+    {
+        action();
+        return;
+    }
+
+    auto name = processor.getPresetName();
+    if (name.isEmpty())
+        name = "current preset";
+
+    skelda::widgets::ConfirmDialog::Config config;
+    config.title = "Unsaved changes";
+    config.message = "Unsaved changes to \"" + name + "\" will be lost.";
+    config.confirmLabel = "Discard";
+    config.alternativeLabel = "Save As";
+    config.cancelLabel = "Cancel";
+    config.tone = 1;
+    config.checkboxLabel = "Don't show again";
+    config.checkboxInitiallyOn = false;
+
+    const juce::Component::SafePointer<Editor> self (this);
+    config.onCheckboxConfirmed = [self] (bool on)
+    {
+        if (on && self != nullptr)
+            self->setSuppressUnsavedChangesWarning (true);
+    };
+
+    skelda::widgets::ConfirmDialog::show (
+        content, std::move (config),
+        [self, action]
+        {
+            if (self != nullptr)
+                action();
+        },
+        nullptr,
+        [self, action]
+        {
+            if (self != nullptr)
+                self->savePresetAsThen (action);
+        });
+}
+
+void Editor::loadPresetByIndex (int position)
+{
+    const auto count = presetCatalogue.totalPresetCount();
+    if (count <= 0)
+        return;
+
+    const auto target = juce::jlimit (1, count, position);
+    requestPresetReplacement ([this, target]
+    {
+        const auto* entry = preset_files::entryAtPosition (presetCatalogue, target);
+        if (entry == nullptr)
+            return;
+
+        presetIndex = target;
+        if (! entry->available)
+        {
+            // The sound stays; the header shows the entry's name.
+            processor.setPresetNameAndSource ({}, {});
+            refreshPresetDisplay();
+            return;
+        }
+
+        if (auto document = presets::loadFactoryPresetXml (entry->xml))
+            processor.loadPresetXml (*document, processor.patternLock);
+
+        processor.setPresetNameAndSource (entry->displayName, kFactoryPrefix + entry->xml);
+        refreshPresetDisplay();
+    });
+}
+
+void Editor::loadInitPreset()
+{
+    requestPresetReplacement ([this]
+    {
+        if (processor.patternLock)
+        {
+            if (auto document = presets::loadFactoryPresetXml (kInitPresetFile))
+                processor.loadPresetXml (*document, true);
+            processor.setPresetNameAndSource (presetDisplayNameFor (kInitPresetFile), kFactoryPrefix + kInitPresetFile);
+        }
+        else
+        {
+            processor.loadInitPreset();
+        }
+
+        syncPresetIndexFromFileName (kInitPresetFile);
+        refreshPresetDisplay();
+    });
+}
+
+void Editor::confirmLoadInitPreset()
+{
+    // A modified preset gets the unsaved-changes question instead.
+    if (processor.presetDirty.load (std::memory_order_relaxed))
+    {
+        loadInitPreset();
+        return;
+    }
+
+    skelda::widgets::ConfirmDialog::Config config;
+    config.title = "Load init preset?";
+    config.message = "This replaces the current preset and starts a fresh undo history.";
+    config.confirmLabel = "Load Init";
+    config.cancelLabel = "Cancel";
+    config.tone = 1;
+
+    const juce::Component::SafePointer<Editor> self (this);
+    skelda::widgets::ConfirmDialog::show (
+        content, std::move (config),
+        [self]
+        {
+            if (self != nullptr)
+                self->loadInitPreset();
+        },
+        nullptr, nullptr);
+}
+
+void Editor::loadPresetFromFile()
+{
+    requestPresetReplacement ([this]
+    {
+        const auto folder = EditorActions::userPresetFolder();
+        if (! folder.isDirectory())
+            folder.createDirectory();
+
+        auto chooser = std::make_shared<juce::FileChooser> ("Load Velmora preset", folder, "*.xml", true, false, nullptr);
+        const juce::Component::SafePointer<Editor> self (this);
+        chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [self, chooser] (const juce::FileChooser& chosen)
+                              {
+                                  if (self != nullptr)
+                                      self->openPresetFile (chosen.getResult());
+                              });
+    });
+}
+
+void Editor::openPresetFile (const juce::File& file)
+{
+    if (file == juce::File())
+        return;
+
+    const auto document = preset_files::readPresetFile (file);
+    if (document == nullptr)
+    {
+        skelda::widgets::Toast::show (content, "Could not read preset file", skelda::widgets::Toast::warning, kToastMs);
+        return;
+    }
+
+    processor.loadPresetXml (*document, processor.patternLock);
+    processor.setPresetNameAndSource (preset_files::displayNameOf (*document, file), kUserPrefix + file.getFullPathName());
+    refreshPresetDisplay();
+}
+
+void Editor::saveCurrentPreset (bool askForName)
+{
+    const auto folder = EditorActions::userPresetFolder();
+    if (! folder.isDirectory())
+        folder.createDirectory();
+
+    auto name = processor.getPresetName();
+    if (name.isEmpty())
+        name = "untitled";
+
+    // Success stays silent; a failure must not pass for a saved preset.
+    const juce::Component::SafePointer<Editor> self (this);
+    const auto save = [self] (const juce::String& chosen)
+    {
+        if (self == nullptr)
+            return;
+        if (! self->actions.saveUserPreset (chosen))
+        {
+            skelda::widgets::Toast::show (self->content, "Could not save preset", skelda::widgets::Toast::warning,
+                                          kToastMs);
+            return;
+        }
+        if (self->browseView != nullptr)
+            self->browseView->refresh();
+        self->refreshPresetDisplay();
+    };
+
+    if (askForName)
+        showSavePresetPrompt (name, save);
+    else
+        save (name);
+}
+
+void Editor::savePresetAsThen (std::function<void()> then)
+{
+    const auto folder = EditorActions::userPresetFolder();
+    if (! folder.isDirectory())
+        folder.createDirectory();
+
+    auto name = processor.getPresetName();
+    if (name.isEmpty())
+        name = "untitled";
+
+    const juce::Component::SafePointer<Editor> self (this);
+    showSavePresetPrompt (name, [self, then] (const juce::String& entered)
+    {
+        if (self == nullptr)
+            return;
+        if (! self->actions.saveUserPreset (entered))
+        {
+            skelda::widgets::Toast::show (self->content, "Could not save preset", skelda::widgets::Toast::warning,
+                                          kToastMs);
+            return;
+        }
+        if (self->browseView != nullptr)
+            self->browseView->refresh();
+        self->refreshPresetDisplay();
+        skelda::widgets::Toast::show (self->content, "Preset saved: " + entered, skelda::widgets::Toast::success,
+                                      kToastMs);
+        if (then)
+            then();
+    });
+}
+
+void Editor::showSavePresetPrompt (const juce::String& initialName, std::function<void (const juce::String&)> onAccept)
+{
+    skelda::widgets::NamePromptDialog::Config config;
+    config.title = "Save preset";
+    config.message = "Name your preset";
+    config.initialText = initialName;
+    config.acceptLabel = "Save";
+    config.cancelLabel = "Cancel";
+    config.accessibleTitle = "Save preset dialog";
+
+    skelda::widgets::NamePromptDialog::show (
+        content, std::move (config),
+        [accept = std::move (onAccept)] (juce::String entered)
+        {
+            if (accept && entered.trim().isNotEmpty())
+                accept (entered.trim());
+        },
+        nullptr);
+}
+
+juce::String Editor::presetDisplayNameFor (const juce::String& presetId) const
+{
+    if (preset_files::isUserPresetId (presetId))
+    {
+        const juce::File file (presetId);
+        if (const auto document = preset_files::readPresetFile (file))
+            return preset_files::displayNameOf (*document, file);
+    }
+
+    if (const auto* entry = presetCatalogue.findByXml (presetId))
+        return entry->displayName;
+    return {};
+}
+
+void Editor::setSuppressUnsavedChangesWarning (bool suppress)
+{
+    settings->write ("suppressUnsavedChangesWarning", suppress);
+}
+
+void Editor::onBrowserPresetLoaded (const juce::String& presetId)
+{
+    const auto isUser = preset_files::isUserPresetId (presetId);
+    if (! isUser)
+        syncPresetIndexFromFileName (presetId);
+
+    processor.setPresetNameAndSource (presetDisplayNameFor (presetId), (isUser ? kUserPrefix : kFactoryPrefix) + presetId);
+    refreshPresetDisplay();
+}
+
+void Editor::refreshPresetDisplay()
+{
+    lastPresetDirty = processor.presetDirty.load (std::memory_order_relaxed);
+
+    header.setPresetPosition (presetIndex, juce::jmax (1, presetCatalogue.totalPresetCount()));
+    header.setPresetName (preset_files::navigatorText (processor.getPresetName(),
+                                                       preset_files::entryAtPosition (presetCatalogue, presetIndex),
+                                                       lastPresetDirty));
+}
+
+} // namespace velmora::ui
