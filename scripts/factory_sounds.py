@@ -153,7 +153,7 @@ ACID_MACROS = [("CUTOFF", [("cutoff", 0.5)]), ("RESO", [("resonance", 0.3)]),
 PAD_MACROS = [("BLOOM", [("amp atk", -0.5), ("cutoff", 0.3)]), ("MOTION", [("drift", 0.5), ("modfx depth", 0.4)]),
               ("DARK", [("cutoff", -0.5)]), ("AIR", [("noise level", 0.5), ("osc2 dcw", 0.3)])]
 PLUCK_MACROS = [("TONE", [("osc1 dcw", 0.4), ("cutoff", 0.3)]), ("DECAY", [("amp dec", 0.5), ("osc1 dcw dec", 0.5)]),
-                ("BODY", [("sub level", 0.4), ("osc2 level", 0.3)]), ("SPACE", [("noise level", 0.3)])]
+                ("BODY", [("sub level", 0.4), ("osc2 level", 0.3)]), ("BREATH", [("noise level", 0.3)])]
 LEAD_MACROS = [("BITE", [("cutoff", 0.4), ("drive", 0.3)]), ("VIBRATO", [("lfo1 depth", 0.6)]),
                ("WIDTH", [("osc2 detune", 0.3), ("modfx depth", 0.4)]), ("AIR", [("noise level", 0.4)])]
 WOBBLE_MACROS = [("WOBBLE", [("lfo1 depth", 0.6)]), ("SPEED", [("lfo1 rate", 0.3)]),

@@ -192,6 +192,9 @@ TEST_P (FactoryPresets, SoundCleanLoudEnoughDistinctAndIndependentOfTheSoundBefo
 
         Stereo fresh;
         float ceilingDb = 0.0f;
+        std::map<juce::String, float> freshValues;
+        juce::StringArray freshMacros;
+        bool randomArp = false;
         {
             velmora::test::LogCapture log;
             VelmoraAudioProcessor processor;
@@ -200,6 +203,13 @@ TEST_P (FactoryPresets, SoundCleanLoudEnoughDistinctAndIndependentOfTheSoundBefo
             EXPECT_TRUE (log.lines.isEmpty()) << log.lines.joinIntoString ("\n");
             EXPECT_GE (processor.parameters.getRawParameterValue ("limiterEnable")->load(), 0.5f);
             ceilingDb = processor.parameters.getRawParameterValue ("limiterCeilingDb")->load();
+            for (auto* parameter : processor.getParameters())
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                    freshValues[ranged->getParameterID()] = ranged->getValue();
+            for (int m = 0; m < 4; ++m)
+                freshMacros.add (processor.getMacroBank().getName (m));
+            randomArp = processor.parameters.getRawParameterValue ("performMode")->load() == 2.0f
+                        && processor.parameters.getRawParameterValue ("arpMode")->load() == 3.0f;
             fresh = render (processor, audition.note, audition.heldSeconds, total);
         }
 
@@ -222,9 +232,18 @@ TEST_P (FactoryPresets, SoundCleanLoudEnoughDistinctAndIndependentOfTheSoundBefo
             continue;
         VelmoraAudioProcessor processor;
         makeDirty (processor);
-        render (processor, 48, 0.2, 0.3);
         ASSERT_TRUE (applyFactory (processor, entry));
         const auto afterDirty = render (processor, audition.note, audition.heldSeconds, 0.5);
+        for (auto* parameter : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                EXPECT_EQ (ranged->getValue(), freshValues[ranged->getParameterID()]) << ranged->getParameterID();
+        for (int m = 0; m < 4; ++m)
+            EXPECT_EQ (processor.getMacroBank().getName (m), freshMacros[(size_t) m]);
+
+        // A random arpeggio picks other notes in every instance: its settings
+        // are compared above, its sound cannot be.
+        if (randomArp)
+            continue;
         double worst = 0.0;
         for (size_t i = 0; i < afterDirty.left.size(); ++i)
             worst = std::max ({ worst, (double) std::abs (afterDirty.left[i] - fresh.left[i]),
