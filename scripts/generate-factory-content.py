@@ -3,24 +3,37 @@
 
   resources/presets/manifest.xml      the catalogue of factory presets
   resources/presets/<file>.xml        one preset file per manifest entry
-  resources/previews/<stem>_preview.png  placeholder preview images
   resources/learning/learning.xml     placeholder learning catalogue
   resources/brand/icon.svg            placeholder brand mark
 
-The presets written here are starting points in each category's spirit,
-built from "init_clean.xml" plus a few moves per category and per name.
-Re-running the script rewrites every file, hand-designed ones included.
+The sounds themselves are the recipes in factory_sounds.py; "init_clean.xml"
+is the fixed starting point the program names and is written as it is.
+Each preset's output level comes from scripts/factory-levels.json, which
+
+  generate-factory-content.py --calibrate build/tools/renderer/velmora-render
+
+rewrites by rendering every preset and trimming its output gain so that a
+held note peaks near -6 dBFS. The preview images are drawn from the rendered
+sound by the velmora-preview tool (see README.md).
 """
 
+import json
 import os
+import subprocess
+import tempfile
+import wave
 import struct
 import sys
 import zlib
 from xml.sax.saxutils import escape, quoteattr
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import factory_sounds  # noqa: E402
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 PRESETS = os.path.join(ROOT, "resources", "presets")
-PREVIEWS = os.path.join(ROOT, "resources", "previews")
+LEVELS = os.path.join(ROOT, "scripts", "factory-levels.json")
+TARGET_PEAK_DB = -6.0
 
 # The parameters "init_clean.xml" names, in layout order, with its values:
 # the layout defaults except osc1DcwDepth, ampRelease and mod1Target1Depth.
@@ -63,8 +76,8 @@ CATEGORIES = [
         ("init shape", False, "init, shape, dcw", "A single oscillator whose DCW envelope closes after the attack: a starting point for shaping tone with the DCW envelope alone."),
         ("init reese", False, "init, reese, detune", "Two detuned saw shapes beating against each other with the filter at rest: the raw material of a reese bass."),
         ("init sub", False, "init, sub, low end", "A pure sine sub under a quiet oscillator: start here when the low end matters more than the top."),
-        ("init morph lab", False, "init, morph, pd", "The PD morph and both DCW depths half-way, ready for the macros: a lab for exploring phase-distortion shapes."),
-        ("init performance canvas", False, "init, sequencer, performance", "A clean tone with the step sequencer switched on and an empty pattern: draw steps on the Pattern page and play."),
+        ("init morph lab", False, "init, morph, pd", "The PD morph and both DCW depths half-way, with the macros renamed MORPH, DCW 1, DCW 2 and DETUNE to move them: a lab for exploring phase-distortion shapes."),
+        ("init performance canvas", False, "init, sequencer, performance", "A clean tone with the step sequencer on and the held note on every beat: a canvas for drawing your own steps on the Pattern page."),
     ]),
     ("bass-reese", "BASS · REESE", [
         ("warm twin drift", True, "reese, warm, detune, drift", "Two slowly drifting oscillators through a soft ladder filter: a warm, moving reese that sits under a full mix."),
@@ -82,7 +95,7 @@ CATEGORIES = [
         ("dub melodic round", False, "sub, dub, melodic", "A rounded sub with a touch of second harmonic so melodic dub lines stay audible on small speakers."),
         ("sub drone", False, "sub, drone, sustain", "A steady sustained sub that breathes with a slow LFO: hold one note under a whole section."),
         ("cinema sub bloom", False, "sub, cinematic, swell", "A sub that swells in over half a second: trailer-style low-end blooms."),
-        ("dub techno floor", False, "sub, dub techno, floor", "A short, muted sub pulse for dub techno; tuck it under the chord stabs."),
+        ("dub techno floor", False, "sub, dub techno, floor", "A short, muted sub pulse with a soft echo for dub techno; tuck it under the chord stabs."),
         ("grime weight sub", False, "sub, grime, weight", "A square-edged sub with a little drive: grime weight that cuts through on phones."),
         ("ambient pressure sub", False, "sub, ambient, soft", "A soft, slow sub with reverb-friendly release: pressure without punch."),
     ]),
@@ -121,7 +134,7 @@ CATEGORIES = [
         ("widescreen lead", True, "lead, wide, detune", "A wide detuned lead with chorus and delay that fills the stereo field."),
         ("ladder solo", False, "lead, ladder, solo", "A classic mono solo lead through the ladder filter with a little glide."),
         ("sync sweep", False, "lead, sync, sweep", "Hard sync with the second oscillator swept by an envelope: a tearing sync lead."),
-        ("whistle flute", False, "lead, flute, breathy", "A soft, breathy sine lead with noise on the attack."),
+        ("whistle flute", False, "lead, flute, breathy", "A soft sine lead with a breath of noise and a gentle vibrato."),
         ("brass lead", False, "lead, brass, swell", "A brassy lead whose filter swells with each note."),
         ("hoover lead high", False, "lead, hoover, rave", "The hoover an octave up with glide: rave lead lines."),
         ("pd resonant", True, "lead, pd, resonant", "A phase-distortion resonant shape sweeps with the DCW envelope: the sound of the method itself."),
@@ -130,7 +143,7 @@ CATEGORIES = [
         ("harmonica pd", False, "lead, pd, reedy", "A reedy PD tone with a little vibrato, like a harmonica."),
         ("chip lead", False, "lead, chip, square", "A square chip lead with fast vibrato."),
         ("theremin glide", False, "lead, theremin, glide", "A sine lead with long glide and vibrato: theremin lines."),
-        ("glass unison lead", False, "lead, glass, unison", "Two bright PD voices in unison with a glassy top."),
+        ("glass unison lead", False, "lead, glass, unison", "Two bright PD voices an octave apart, slightly detuned and spread wide, with a glassy top."),
         ("grime whistle lead", False, "lead, grime, whistle", "A thin square whistle for grime melodies."),
         ("synthwave neon lead", False, "lead, synthwave, neon", "A bright saw lead with chorus and delay for synthwave hooks."),
         ("acid reed runner", False, "lead, acid, reed", "A reedy acid lead for fast runs."),
@@ -148,7 +161,7 @@ CATEGORIES = [
         ("cosmic bell", True, "pluck, bell, cosmic", "A ring-modulated bell with a long reverb tail: cosmic and shimmering."),
         ("digital harp", False, "pluck, harp, digital", "A bright digital harp pluck with delay."),
         ("idm gamelan pluck", False, "pluck, idm, gamelan", "An inharmonic gamelan-like pluck for IDM melodies."),
-        ("garage chord pluck", False, "pluck, garage, stab", "A short filtered stab for garage chord rhythms (play one note at a time)."),
+        ("garage chord pluck", False, "pluck, garage, stab", "A short filtered stab of a root and its fifth for garage chord rhythms."),
         ("dub stab key", False, "pluck, dub, stab", "A dub stab with echo: hit it on the off-beat."),
     ]),
     ("textures", "TEXTURES · PADS", [
@@ -227,12 +240,12 @@ FILE_EXCEPTIONS = {
 }
 
 TRY_THIS = {
-    "init morph lab": ["Turn GROW slowly and listen to the shape change.", "Move the PD morph while holding a low note."],
-    "warm twin drift": ["Raise MOTION for a wider drift.", "Play long notes an octave apart."],
-    "dub glacier": ["Hold a note and let the filter bloom.", "Lower WEIGHT for a darker floor."],
+    "init morph lab": ["Turn MORPH slowly and listen to the shape change.", "Move DCW 1 and DCW 2 against each other while holding a low note."],
+    "warm twin drift": ["Raise BEAT for a faster, wider drift.", "Play long notes an octave apart."],
+    "dub glacier": ["Hold a note and let the filter bloom.", "Raise WEIGHT for a darker, heavier floor."],
     "acid diode squelch": ["Sweep the cutoff while a pattern runs.", "Hit harder for more filter snap."],
-    "widescreen lead": ["Switch the stereo mode to mono to hear what the width adds.", "Add glide for slurred phrases."],
-    "tine ep": ["Play softly, then hard: the bell comes with velocity.", "Turn AIR up for a breathier tine."],
+    "widescreen lead": ["Switch the stereo mode to mono to hear what the width adds.", "Lengthen the glide for slurred phrases."],
+    "tine ep": ["Play softly, then hard: the bell comes with velocity.", "Turn TONE up for a brighter tine."],
     "tape warble": ["Raise MOTION for a more worn tape.", "Hold a chord shape one note at a time."],
     "bass impact": ["Play the lowest C on the drop.", "Lengthen the reverb for a bigger room."],
     "acid sequence 303": ["Hold one key and move the cutoff.", "Turn on the pattern lock and browse other sounds over the same line."],
@@ -250,157 +263,21 @@ def fmt(value):
     return text[:-2] if text.endswith(".0") else text
 
 
-def clamp(name, value):
-    low, high = LIMITS.get(name, (None, None))
-    if low is None:
-        return value
-    return min(max(value, low), high)
-
-
-LIMITS = {
-    "osc1DcwDepth": (0, 1), "osc2DcwDepth": (0, 1), "osc2Level": (-90, 6), "osc1Level": (-90, 6),
-    "osc2Detune": (-100, 100), "subLevel": (-120, 0), "noiseLevel": (-90, 0), "drive": (0, 24),
-    "filterCutoff": (20, 20000), "filterReso": (0, 1), "filterEnvAmount": (-48, 48),
-    "ampAttack": (0.001, 8), "ampDecay": (0.001, 8), "ampRelease": (0.001, 8), "ampSustain": (0, 1),
-    "filterDecay": (0.001, 8), "lfo1Rate": (0.05, 20), "lfo1Depth": (0, 1), "oscDrift": (0, 1),
-    "glideTime": (0, 2), "stereoWidth": (0, 1), "pdMorphAmount": (0, 1), "reeseBeat": (0, 20),
-    "reeseSpread": (0, 1), "osc1DcwDecay": (0.001, 8), "osc1DcwSustain": (0, 1), "feedbackAmount": (0, 1),
-}
-
-
-def sound_for(category, display, index):
-    """The parameter values of one factory preset: init_clean moved towards its name."""
-    p = dict(INIT_CLEAN)
-    extra = {}
-    words = set(display.split())
-    v = ((index * 37) % 11) / 10.0  # a small, repeatable variation per preset
-
-    def has(*names):
-        return any(n in words for n in names)
-
-    base = {
-        "init": {},
-        "bass-reese": {"osc1Wave": 1, "osc2Wave": 1, "osc2Level": -3, "osc2Detune": 18 + 10 * v, "oscDrift": 0.3,
-                       "filterCutoff": 900 + 600 * v, "filterReso": 0.2, "octave": 1, "reeseBeat": 2 + 3 * v,
-                       "reeseSpread": 0.5, "drive": 4, "subLevel": -12},
-        "bass-sub": {"osc1DcwDepth": 0.1, "subLevel": -4, "osc1Level": -12, "filterCutoff": 400 + 200 * v,
-                     "octave": 1, "ampRelease": 0.4, "legato": 1},
-        "bass-mid": {"osc1Wave": 1, "osc1DcwDepth": 0.8, "filterCutoff": 1400 + 1200 * v, "filterReso": 0.25,
-                     "filterEnvAmount": 18, "filterDecay": 0.25, "filterSustain": 0.2, "octave": 1, "drive": 3},
-        "bass-motion": {"osc1Wave": 1, "filterCutoff": 700, "filterReso": 0.35, "lfo1Depth": 0.6 + 0.3 * v,
-                        "lfo1Sync": 1, "lfo1Retrig": 1, "mod2Source": 5, "octave": 1, "drive": 6},
-        "bass-resonant": {"osc1Wave": 1, "filterModel": 1, "filterCutoff": 500 + 400 * v, "filterReso": 0.75,
-                          "filterEnvAmount": 30, "filterDecay": 0.18, "filterSustain": 0.0, "octave": 1,
-                          "velToFilterEnv": 0.6, "drive": 5},
-        "leads": {"osc1Wave": 1, "osc2Wave": 2, "osc2Level": -6, "osc2Detune": 9, "filterCutoff": 5000 + 3000 * v,
-                  "glideTime": 0.06, "legato": 1, "octave": 3, "lfo1Rate": 5.5, "mod2Source": 5},
-        "plucks": {"osc1Wave": 3, "osc1DcwDecay": 0.25 + 0.2 * v, "osc1DcwSustain": 0.1, "ampDecay": 0.6 + 0.4 * v,
-                   "ampSustain": 0.0, "ampRelease": 0.4, "velToAmpEnv": 0.6, "octave": 3},
-        "textures": {"osc1Wave": 2, "osc2Wave": 4, "osc2Level": -8, "osc2Detune": 7, "ampAttack": 0.8 + v,
-                     "ampRelease": 2.5, "filterCutoff": 2500 + 2000 * v, "oscDrift": 0.4, "stereoMode": 0,
-                     "stereoWidth": 0.7, "lfo1Rate": 0.2, "lfo1Depth": 0.3, "octave": 2},
-        "percussion": {"osc1Wave": 5, "osc1DcwDecay": 0.05, "osc1DcwSustain": 0.0, "ampDecay": 0.15 + 0.1 * v,
-                       "ampSustain": 0.0, "ampRelease": 0.1, "noiseLevel": -14, "noiseColour": 0,
-                       "velToAmpEnv": 0.8},
-        "fx": {"osc1Wave": 6, "noiseLevel": -10, "filterCutoff": 3000, "filterReso": 0.4, "filterEnvAmount": -24,
-               "filterDecay": 1.5, "ampRelease": 1.2, "lfo1Depth": 0.5, "lfo1Rate": 3 + 4 * v},
-        "performance": {"osc1Wave": 1, "filterCutoff": 1200 + 800 * v, "filterReso": 0.4, "filterEnvAmount": 20,
-                        "filterDecay": 0.2, "filterSustain": 0.1, "performMode": 1, "octave": 1},
-    }[category]
-    p.update(base)
-
-    if has("init"):
-        if display == "init shape":
-            p.update({"osc1DcwSustain": 0.2, "osc1DcwDecay": 0.4})
-        elif display == "init reese":
-            p.update({"osc1Wave": 1, "osc2Wave": 1, "osc2Level": 0, "osc2Detune": 20})
-        elif display == "init sub":
-            p.update({"subLevel": -6, "osc1Level": -18})
-        elif display == "init morph lab":
-            p.update({"pdMorphAmount": 0.5, "osc1DcwDepth": 0.5, "osc2DcwDepth": 0.5, "osc2Level": -6})
-        elif display == "init performance canvas":
-            p.update({"performMode": 1})
-    if has("acid", "303", "squelch", "diode"):
-        p.update({"filterModel": 1, "filterReso": max(p["filterReso"], 0.7), "filterEnvAmount": 28,
-                  "filterDecay": 0.2, "filterSustain": 0.0, "glideTime": 0.05})
-    if has("phase", "vapor"):
-        p.update({"filterModel": 3, "phaseMix": 0.7})
-    if has("ring", "ringmod", "bell", "gamelan", "clang", "metallic", "horror", "pipe"):
-        p.update({"mode": 1, "osc2Level": -3, "osc2Semitone": 7 if has("bell") else 5})
-    if has("fold", "industrial", "neuro", "broken", "concrete", "chrome"):
-        p.update({"driveMode": 2, "drive": 12 + 4 * v, "driveAutoMakeup": 1})
-    if has("sync"):
-        p.update({"syncOsc2": 1, "osc2Semitone": 12, "osc2Level": 0})
-    if has("sub", "808", "eight", "weight", "impact", "drop", "dub"):
-        p.update({"subLevel": max(p["subLevel"], -8)})
-    if has("wobble", "motor", "piston", "valve", "wheel", "undercurrent"):
-        p.update({"lfo1Depth": 0.8, "lfo1Sync": 1, "mod2Source": 5, "lfo1Shape": 2 if has("motor") else 0})
-    if has("glitch", "chaos", "clockstep", "micro", "cloud"):
-        p.update({"lfo1Shape": 3, "lfo1Depth": 0.7, "lfo1Rate": 8})
-    if has("glide", "slide", "theremin", "hoover", "siren"):
-        p.update({"glideTime": 0.25, "legato": 1})
-    if has("drone", "pad", "choir", "atmosphere", "cloud", "ocean"):
-        p.update({"ampAttack": max(p["ampAttack"], 1.2), "ampRelease": 3.0})
-    if has("pluck", "stab", "harpsichord", "clav", "kalimba", "marimba", "mallet", "tick", "snap"):
-        p.update({"ampDecay": 0.3 + 0.2 * v, "ampSustain": 0.0, "ampRelease": 0.25})
-    if has("hihat", "wind", "whoosh", "riser", "snare", "dust"):
-        p.update({"noiseLevel": -6, "noiseHpf": 2000 if has("hihat") else 300})
-    if has("square", "chip", "sid", "pwm", "pulse", "whistle"):
-        p.update({"osc1Wave": 2, "osc1PulseWidth": 0.3 if has("pwm", "pulse") else 0.5})
-    if has("laser", "zap", "dive", "stop", "down", "drop", "tom"):
-        p.update({"mod2Source": 8, "filterEnvAmount": -36})
-    if has("lofi", "crate", "bent", "broken", "ash", "chip"):
-        extra.update({"crushEnable": 1, "crushBits": 8, "crushRateHz": 11025, "crushMix": 0.6})
-    if has("wide", "widescreen", "unison", "lunar", "synthwave", "tape", "warble"):
-        extra.update({"modFxEnable": 1, "modFxMode": 0, "modFxDepth": 0.6, "modFxMix": 0.4})
-    if has("dub", "echo", "cosmo", "harp", "glass", "crystal", "neon"):
-        extra.update({"delayEnable": 1, "delayPingPong": 1, "delayTimeMs": 375, "delayFeedback": 0.45,
-                      "delayMix": 0.25})
-    if category in ("textures", "fx") or has("bell", "cosmic", "impact", "cavern", "ambient", "cinema"):
-        extra.update({"reverbEnable": 1, "reverbDecay": 0.8, "reverbMix": 0.3})
-
-    if category == "performance":
-        if has("arp"):
-            p.update({"performMode": 2, "arpMode": 3 if has("chaos") else 2 if has("stepper") else 0,
-                      "arpOctaves": 3 if has("chaos") else 2, "arpRate": 3 if has("triplet") else 4})
-        if has("minor", "dub", "jungle", "garage"):
-            p.update({"keyScale": 2})
-        if has("triplet"):
-            p.update({"patternSyncDiv": 5})
-        if has("cascade", "tine"):
-            p.update({"osc1Wave": 3, "osc1DcwDecay": 0.3, "osc1DcwSustain": 0.1})
-
-    return [(k, clamp(k, val)) for k, val in p.items()], extra
-
-
-PATTERN_NOTES = [0, -1, 12, 0, -1, 3, 0, 15, 0, -1, 12, 7, 0, -1, 10, 12]
-
-
-def pattern_for(category, display, index):
-    if category != "performance" or "arp" in display.split():
-        return None
-    shift = index % 4
-    steps = []
-    for i, offset in enumerate(PATTERN_NOTES[shift:] + PATTERN_NOTES[:shift]):
-        if offset < 0:
-            continue
-        steps.append((i, 48 + offset, i % 4 == 3 and "acid" in display, i % 4 == 0, 0.72 if i % 4 else 0.9))
-    return steps
-
-
-def preset_xml(params, extra, pattern):
+def preset_xml(params, macros, pattern):
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "", "<PARAMS>"]
-    for key, value in params + list(extra.items()):
+    for key, value in params:
         lines.append('  <PARAM id="%s" value="%s"/>' % (key, fmt(value)))
     lines.append("  <MACROS>")
-    for i, (name, dest, depth) in enumerate(DEFAULT_MACROS):
-        lines.append('    <MACRO index="%d" name="%s" dest="%s" depth="%s"/>' % (i, name, dest, fmt(depth)))
+    for i, (name, dest, depth) in enumerate(macros):
+        lines.append('    <MACRO index="%d" name=%s dest="%s" depth="%s"/>' % (i, quoteattr(name), dest, fmt(depth)))
     lines.append("  </MACROS>")
     if pattern is not None:
-        lines.append('  <PATTERN stepCount="16">')
-        for i, note, tie, accent, vel in pattern:
+        count, steps = pattern
+        root = dict(params)["patternRoot"]
+        lines.append('  <PATTERN stepCount="%d">' % count)
+        for i, offset, tie, accent in steps:
             lines.append('    <STEP index="%d" note="%d" tie="%d" accent="%d" vel="%s"/>'
-                         % (i, note, int(tie), int(accent), fmt(vel)))
+                         % (i, root + offset, int(tie), int(accent), "0.9" if accent else "0.72"))
         lines.append("  </PATTERN>")
     lines.append("</PARAMS>")
     return "\n".join(lines) + "\n"
@@ -426,15 +303,6 @@ def manifest_xml():
     return "\n".join(out) + "\n"
 
 
-def png(width, height, rgb):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    rows = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
-
-
 ICON_SVG = """<?xml version="1.0" encoding="UTF-8"?>
 <svg xmlns="http://www.w3.org/2000/svg" width="1024" height="1024" viewBox="0 0 1024 1024">
   <rect width="1024" height="1024" rx="224" fill="#16181d"/>
@@ -447,9 +315,6 @@ LEARNING_XML = """<?xml version="1.0" encoding="UTF-8"?>
 <learning version="1"/>
 """
 
-PREVIEW_COUNT = 64
-
-
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     mode = "wb" if isinstance(data, bytes) else "w"
@@ -457,25 +322,74 @@ def write(path, data):
         f.write(data)
 
 
-def main():
-    entries = [(cid, d, f) for cid, _, presets in CATEGORIES for d, f, _, _ in presets]
-    assert len(entries) == 128 and sum(f for _, _, f in entries) == 15
-    assert len({file_name(d) for _, d, _ in entries}) == 128
+def entries():
+    return [(cid, d, f) for cid, _, presets in CATEGORIES for d, f, _, _ in presets]
 
+
+def load_levels():
+    if not os.path.exists(LEVELS):
+        return {}
+    with open(LEVELS, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def write_presets(levels):
     write(os.path.join(PRESETS, "manifest.xml"), manifest_xml())
-    for index, (cid, display, _) in enumerate(entries):
-        params, extra = sound_for(cid, display, index)
+    for cid, display, _ in entries():
         if display == "init clean":
-            params, extra = list(INIT_CLEAN), {}
-        write(os.path.join(PRESETS, file_name(display)), preset_xml(params, extra, pattern_for(cid, display, index)))
+            init = ['<?xml version="1.0" encoding="UTF-8"?>', "", "<PARAMS>"]
+            init += ['  <PARAM id="%s" value="%s"/>' % (k, fmt(v)) for k, v in INIT_CLEAN]
+            init.append("  <MACROS>")
+            init += ['    <MACRO index="%d" name="%s" dest="%s" depth="%s"/>' % (i, n, d, fmt(v))
+                     for i, (n, d, v) in enumerate(DEFAULT_MACROS)]
+            init += ["  </MACROS>", "</PARAMS>"]
+            write(os.path.join(PRESETS, file_name(display)), "\n".join(init) + "\n")
+            continue
+        params, macros, pattern = factory_sounds.build(display, levels.get(file_name(display), -6.0))
+        write(os.path.join(PRESETS, file_name(display)), preset_xml(params, macros, pattern))
 
-    # Previews for the flagships first, then in catalogue order.
-    chosen = [e for e in entries if e[2]] + [e for e in entries if not e[2]]
-    for n, (cid, display, _) in enumerate(chosen[:PREVIEW_COUNT]):
-        stem = file_name(display)[:-4]
-        colour = ((n * 53) % 200 + 30, (n * 97) % 200 + 30, (n * 151) % 200 + 30)
-        write(os.path.join(PREVIEWS, stem + "_preview.png"), png(8, 8, colour))
 
+def peak_db(renderer, display, category):
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "render.wav")
+        seconds = factory_sounds.render_seconds(category)
+        text = subprocess.run([renderer, "--factory", display, "--note", str(factory_sounds.RENDER_NOTE[category]),
+                               "--seconds", str(seconds), "--tail", "0.3", "--out", out],
+                              check=True, capture_output=True, text=True).stdout
+    for line in text.splitlines():
+        if line.startswith("peak"):
+            return float(line.split()[1])
+    raise RuntimeError("no peak for " + display)
+
+
+def calibrate(renderer):
+    """Trims each preset's output gain towards the target peak. The renderer
+    reads the embedded presets, so the build has to be redone between rounds."""
+    levels = load_levels()
+    for cid, display, _ in entries():
+        if display == "init clean":
+            continue
+        name = file_name(display)
+        gain = levels.get(name, -6.0)
+        peak = peak_db(renderer, display, cid)
+        # Over the ceiling the limiter hides the true peak: step down harder.
+        step = TARGET_PEAK_DB - peak if peak < -1.5 else -6.0
+        levels[name] = round(min(6.0, max(-40.0, gain + step)), 1)
+        print("%-28s peak %6.2f dBFS  gain %5.1f -> %5.1f" % (display, peak, gain, levels[name]))
+    with open(LEVELS, "w", encoding="utf-8", newline="\n") as f:
+        json.dump(levels, f, indent=1, sort_keys=True)
+        f.write("\n")
+
+
+def main():
+    all_entries = entries()
+    assert len(all_entries) == 128 and sum(f for _, _, f in all_entries) == 15
+    assert len({file_name(d) for _, d, _ in all_entries}) == 128
+    assert set(factory_sounds.RECIPES) == {d for _, d, _ in all_entries} - {"init clean"}
+
+    if len(sys.argv) == 3 and sys.argv[1] == "--calibrate":
+        calibrate(sys.argv[2])
+    write_presets(load_levels())
     write(os.path.join(ROOT, "resources", "learning", "learning.xml"), LEARNING_XML)
     write(os.path.join(ROOT, "resources", "brand", "icon.svg"), ICON_SVG)
     return 0

@@ -1,5 +1,8 @@
 #include "tools/renderer/PresetInput.h"
 
+#include "processor/PluginProcessor.h"
+#include "processor/PresetCatalogue.h"
+
 namespace velmora::tools
 {
 namespace
@@ -47,8 +50,32 @@ juce::String applyPresetFile (juce::AudioProcessor& processor, const juce::File&
     return {};
 }
 
-juce::String applyFactoryPreset (juce::AudioProcessor&, const juce::String& name)
+juce::String applyFactoryPreset (juce::AudioProcessor& processor, const juce::String& name)
 {
-    return "factory presets are not available in this build (asked for \"" + name + "\")";
+    auto* velmora = dynamic_cast<VelmoraAudioProcessor*> (&processor);
+    if (velmora == nullptr)
+        return "not a Velmora processor";
+
+    // Either the file name ("acid_seq_303.xml", the extension optional) or the
+    // display name ("acid sequence 303") picks the preset.
+    const velmora::presets::Catalogue catalogue;
+    const velmora::presets::PresetEntry* found = nullptr;
+    for (const auto* entry : catalogue.allPresets())
+        if (entry->available
+            && (entry->xml == name || entry->xml == name + ".xml" || entry->displayName.equalsIgnoreCase (name)))
+        {
+            found = entry;
+            break;
+        }
+    if (found == nullptr)
+        return "no factory preset named \"" + name + "\"";
+
+    const auto xml = velmora::presets::loadFactoryPresetXml (found->xml);
+    if (xml == nullptr)
+        return "the factory preset " + found->xml + " does not parse";
+
+    velmora->loadPresetXml (*xml, false);
+    velmora->setPresetNameAndSource (found->displayName, "factory:" + found->xml);
+    return {};
 }
 } // namespace velmora::tools

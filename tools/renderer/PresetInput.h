@@ -8,7 +8,7 @@ namespace velmora::tools
 // through its saved-state interface. Returns an error text, empty on success.
 juce::String applyPresetFile (juce::AudioProcessor& processor, const juce::File& file);
 
-// Applies a factory preset by name. The catalogue is not part of this build
-// yet: this is where the lookup goes once it is.
+// Applies an embedded factory preset, chosen by file name or display name,
+// the way the host's program list does. Returns an error text, empty on success.
 juce::String applyFactoryPreset (juce::AudioProcessor& processor, const juce::String& name);
 } // namespace velmora::tools
