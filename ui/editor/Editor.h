@@ -96,6 +96,10 @@ public:
     // Asks for a name, saves, then runs `then`; nothing runs when cancelled or failed.
     void savePresetAsThen (std::function<void()> then);
     void showSavePresetPrompt (const juce::String& initialName, std::function<void (const juce::String&)> onAccept);
+    // The user preset folder exists and the name to offer; the write with its
+    // failure toast and the refresh after it.
+    juce::String prepareUserPresetSave();
+    bool writeUserPreset (const juce::String& name);
     // A factory file name or a user preset's full path.
     juce::String presetDisplayNameFor (const juce::String& presetId) const;
     void setSuppressUnsavedChangesWarning (bool suppress);

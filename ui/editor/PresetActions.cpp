@@ -257,31 +257,40 @@ void Editor::openPresetFile (const juce::File& file)
     refreshPresetDisplay();
 }
 
-void Editor::saveCurrentPreset (bool askForName)
+juce::String Editor::prepareUserPresetSave()
 {
     const auto folder = EditorActions::userPresetFolder();
     if (! folder.isDirectory())
         folder.createDirectory();
 
-    auto name = processor.getPresetName();
-    if (name.isEmpty())
-        name = "untitled";
+    const auto name = processor.getPresetName();
+    return name.isEmpty() ? juce::String ("untitled") : name;
+}
 
-    // Success stays silent; a failure must not pass for a saved preset.
+bool Editor::writeUserPreset (const juce::String& name)
+{
+    // A failure must not pass for a saved preset.
+    if (! actions.saveUserPreset (name))
+    {
+        skelda::widgets::Toast::show (content, "Could not save preset", skelda::widgets::Toast::warning, kToastMs);
+        return false;
+    }
+    if (browseView != nullptr)
+        browseView->refresh();
+    refreshPresetDisplay();
+    return true;
+}
+
+void Editor::saveCurrentPreset (bool askForName)
+{
+    const auto name = prepareUserPresetSave();
+
+    // Success stays silent here.
     const juce::Component::SafePointer<Editor> self (this);
     const auto save = [self] (const juce::String& chosen)
     {
-        if (self == nullptr)
-            return;
-        if (! self->actions.saveUserPreset (chosen))
-        {
-            skelda::widgets::Toast::show (self->content, "Could not save preset", skelda::widgets::Toast::warning,
-                                          kToastMs);
-            return;
-        }
-        if (self->browseView != nullptr)
-            self->browseView->refresh();
-        self->refreshPresetDisplay();
+        if (self != nullptr)
+            self->writeUserPreset (chosen);
     };
 
     if (askForName)
@@ -292,28 +301,13 @@ void Editor::saveCurrentPreset (bool askForName)
 
 void Editor::savePresetAsThen (std::function<void()> then)
 {
-    const auto folder = EditorActions::userPresetFolder();
-    if (! folder.isDirectory())
-        folder.createDirectory();
-
-    auto name = processor.getPresetName();
-    if (name.isEmpty())
-        name = "untitled";
+    const auto name = prepareUserPresetSave();
 
     const juce::Component::SafePointer<Editor> self (this);
     showSavePresetPrompt (name, [self, then] (const juce::String& entered)
     {
-        if (self == nullptr)
+        if (self == nullptr || ! self->writeUserPreset (entered))
             return;
-        if (! self->actions.saveUserPreset (entered))
-        {
-            skelda::widgets::Toast::show (self->content, "Could not save preset", skelda::widgets::Toast::warning,
-                                          kToastMs);
-            return;
-        }
-        if (self->browseView != nullptr)
-            self->browseView->refresh();
-        self->refreshPresetDisplay();
         skelda::widgets::Toast::show (self->content, "Preset saved: " + entered, skelda::widgets::Toast::success,
                                       kToastMs);
         if (then)
