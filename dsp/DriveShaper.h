@@ -50,6 +50,17 @@ public:
         forgetMemos();
     }
 
+    // Takes the amount and its gain from a shaper that was given the same
+    // amounts as this one, so that shapers driven alike share one power.
+    void followAmount (const DriveShaper& leader) noexcept
+    {
+        if (leader.amountDb == amountDb)
+            return;
+        amountDb = leader.amountDb;
+        gain = leader.gain;
+        forgetMemos();
+    }
+
     // Fades to curve m over 5 ms. A request during a fade waits for its end; a
     // later one replaces it, and one back to the current curve drops it.
     void requestMode (int m) noexcept

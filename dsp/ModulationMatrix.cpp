@@ -93,16 +93,22 @@ void CompiledRoutes::compile (const std::array<ModulationRoute, numModulationRou
         compiled.bipolar = isBipolar (route.source);
         compiled.signedSquare = route.curve == 1;
         compiled.firstTarget = numTargets;
+        compiled.plain = compiled.mode != modmode::absolute;
 
+        // value * -depth is exactly -(value * depth): a "down" route's sign goes into its depths.
+        const bool down = compiled.mode == modmode::down;
         for (const auto& target : route.targets)
         {
             if (target.destination == moddest::off || target.depth == 0.0f)
                 continue;
             const bool valid = isDestination (target.destination);
+            const bool isAmp = target.destination == moddest::amp;
             const auto& spec = kDestinationSpecs[valid ? (size_t) target.destination : 0];
-            targets[(size_t) numTargets++] = { target.destination, target.depth, valid ? spec.scale : 0.0f,
-                                               target.destination == moddest::amp, valid,
+            targets[(size_t) numTargets++] = { target.destination, down ? -target.depth : target.depth,
+                                               valid ? spec.scale : 0.0f, isAmp, valid,
                                                valid && spec.acceptsOverride };
+            if (isAmp || ! valid)
+                compiled.plain = false;
         }
         compiled.numTargets = numTargets - compiled.firstTarget;
     }
@@ -138,12 +144,26 @@ void evaluateModulationRoutes (const CompiledRoutes& compiled,
 
         float slotSum = 0.0f;
         const bool absolute = route.mode == modmode::absolute;
-        const bool down = route.mode == modmode::down;
         const auto* target = compiled.targets.data() + route.firstTarget;
+        const auto* end = target + route.numTargets;
         float* amounts = sums.amount.data();
-        for (const auto* end = target + route.numTargets; target != end; ++target)
+
+        if (route.plain)
         {
-            float amount = value * target->depth;
+            for (; target != end; ++target)
+            {
+                const float amount = value * target->depth;
+                slotSum += amount;
+                amounts[target->destination] += target->scale * amount;
+            }
+            if (route.slot < numMatrixSlots)
+                slotSums[(size_t) route.slot] = slotSum;
+            continue;
+        }
+
+        for (; target != end; ++target)
+        {
+            const float amount = value * target->depth;
             if (absolute)
             {
                 slotSum += value;
@@ -153,10 +173,6 @@ void evaluateModulationRoutes (const CompiledRoutes& compiled,
                     overrides.isSet[(size_t) target->destination] = true;
                     continue;
                 }
-            }
-            else if (down)
-            {
-                amount = -amount;
             }
 
             slotSum += amount;

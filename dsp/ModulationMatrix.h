@@ -221,7 +221,7 @@ struct CompiledRoutes
     struct Target
     {
         int destination;
-        float depth;
+        float depth;          // negated for a "down" route
         float scale;          // the destination's scale; 0 for no destination
         bool isAmp;
         bool isDestination;
@@ -235,6 +235,7 @@ struct CompiledRoutes
         int mode;
         bool bipolar;
         bool signedSquare;
+        bool plain; // not absolute and only destinations that add: the per-sample loop needs no tests
         int firstTarget;
         int numTargets;
     };

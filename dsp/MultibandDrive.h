@@ -81,6 +81,13 @@ public:
 
     void setBandAmountDb (int band, float dB) noexcept { shapers[(size_t) band].setAmountDb (dB); }
 
+    // The band amounts of a unit that was given the same amounts as this one.
+    void followBandAmounts (const MultibandDrive& leader) noexcept
+    {
+        for (size_t b = 0; b < shapers.size(); ++b)
+            shapers[b].followAmount (leader.shapers[b]);
+    }
+
     // A band's curve fades like the main drive's, only when its choice changes.
     void requestBandMode (int band, int mode) noexcept
     {

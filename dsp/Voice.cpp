@@ -856,11 +856,11 @@ void Voice::updateDriveSettings() noexcept
     const float base = overrides.has (moddest::drive) ? 24.0f * overrides.get (moddest::drive) : value (Smoothed::drive);
     const float driveDb = base * driveVelScale + sums.amount[moddest::drive];
     const float amountDb = std::clamp (driveDb, 0.0f, 24.0f);
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        chainA[ch].drive.setAmountDb (amountDb);
-        chainB[ch].drive.setAmountDb (amountDb);
-    }
+    // The four shapers get the same amounts: one takes the power, the others copy it.
+    chainA[0].drive.setAmountDb (amountDb);
+    chainA[1].drive.followAmount (chainA[0].drive);
+    chainB[0].drive.followAmount (chainA[0].drive);
+    chainB[1].drive.followAmount (chainA[0].drive);
 
     // The makeup follows the amount the shapers actually apply.
     float makeup = 1.0f;
@@ -906,11 +906,15 @@ void Voice::updateFilterSettings() noexcept
     const float notch = withOverride (moddest::phaseNotch, Smoothed::phaseNotch);
     const float stereo = std::clamp (value (Smoothed::phaseStereo), 0.0f, 1.0f);
 
+    // All four filters see the same cutoffs: one works out the coefficients, the others copy them.
+    const auto& leader = chainA[0].filter;
+    chainA[0].filter.setCutoff (cutoff);
     for (size_t ch = 0; ch < 2; ++ch)
         for (auto* chain : { &chainA[ch], &chainB[ch] })
         {
             auto& f = chain->filter;
-            f.setCutoff (cutoff);
+            if (&f != &leader)
+                f.followCutoff (leader);
             f.setResonance (resonance);
             f.setPhaseMix (mix);
             f.setPhaseNotch (notch);
@@ -946,15 +950,15 @@ void Voice::updateMultibandSettings() noexcept
         modes[b] = bandModes[b] >= 1 && bandModes[b] <= 3 ? bandModes[b] - 1 : chainA[0].drive.getMode();
     }
 
+    for (int b = 0; b < 3; ++b)
+        multiband[0].setBandAmountDb (b, amounts[(size_t) b]);
+    multiband[1].followBandAmounts (multiband[0]);
     for (auto& unit : multiband)
     {
         unit.setMix (mix);
         unit.setCrossovers (lowCross, highCross);
         for (int b = 0; b < 3; ++b)
-        {
-            unit.setBandAmountDb (b, amounts[(size_t) b]);
             unit.requestBandMode (b, modes[(size_t) b]);
-        }
     }
     multibandActive = mix > 0.0f;
 }

@@ -44,14 +44,35 @@ void VoiceFilter::setResonance (float r) noexcept
     updateResonance();
 }
 
+void VoiceFilter::followCutoff (const VoiceFilter& leader) noexcept
+{
+    if (leader.cutoff == cutoff && leader.sampleRate == sampleRate)
+        return;
+    if (leader.sampleRate != sampleRate)
+    {
+        setCutoff (leader.cutoff);
+        return;
+    }
+    cutoff = leader.cutoff;
+    cutoffCoefficients = leader.cutoffCoefficients;
+    centreHz = leader.centreHz;
+    applyCutoffCoefficients();
+}
+
 void VoiceFilter::updateCutoffCoefficients() noexcept
 {
     const double hz = std::clamp ((double) cutoff, 20.0, 0.45 * sampleRate);
-    const auto c = OnePoleCoefficients::fromWarpedCutoff ((float) std::tan (3.14159265358979323846 * hz / sampleRate));
-    ladderModel.setCoefficients (c);
-    diodeModel.setCoefficients (c);
-    stateModel.setCoefficients (c);
-    phaseModel.setCentre ((float) hz);
+    cutoffCoefficients = OnePoleCoefficients::fromWarpedCutoff ((float) std::tan (3.14159265358979323846 * hz / sampleRate));
+    centreHz = (float) hz;
+    applyCutoffCoefficients();
+}
+
+void VoiceFilter::applyCutoffCoefficients() noexcept
+{
+    ladderModel.setCoefficients (cutoffCoefficients);
+    diodeModel.setCoefficients (cutoffCoefficients);
+    stateModel.setCoefficients (cutoffCoefficients);
+    phaseModel.setCentre (centreHz);
 }
 
 void VoiceFilter::updateResonance() noexcept

@@ -30,6 +30,11 @@ public:
     // Clamped to 0..1; moves below 1e-6 are ignored.
     void setResonance (float resonance) noexcept;
 
+    // Takes the cutoff and its coefficients from a filter at the same rate
+    // that was given the same cutoffs as this one: the voice's four filters
+    // share one tangent per sample instead of each taking its own.
+    void followCutoff (const VoiceFilter& leader) noexcept;
+
     // A new model fades in over 5 ms; a request during a fade waits for it to end.
     void requestModel (int model) noexcept;
     // At a note start: the model plays at once, without a fade.
@@ -76,10 +81,13 @@ public:
 
 private:
     void updateCutoffCoefficients() noexcept;
+    void applyCutoffCoefficients() noexcept;
     void updateResonance() noexcept;
 
     double sampleRate = 88200.0;
     float cutoff = 20000.0f;
+    OnePoleCoefficients cutoffCoefficients;
+    float centreHz = 20000.0f;
     float resonance = 0.0f;
 
     LadderFilter ladderModel;
