@@ -133,6 +133,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                                             : fallbackTempo;
     double ppqPosition = -1.0;
     bool playing = false;
+    double hostTempo = 0.0;
 
     if (auto* head = getPlayHead())
     {
@@ -140,12 +141,16 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         {
             // A host that reports a nonsensical tempo must not drive the step timing.
             if (const auto hostBpm = position->getBpm(); hostBpm && std::isfinite (*hostBpm) && *hostBpm > 0.0)
+            {
                 tempo = (float) *hostBpm;
+                hostTempo = *hostBpm;
+            }
             ppqPosition = position->getPpqPosition().orFallback (-1.0);
             playing = position->getIsPlaying();
         }
     }
 
+    publishHostTempo (hostTempo);
     engine.setBpm (tempo);
     performEngine.setTransport (std::max ((double) tempo, performMinimumTempo), ppqPosition, playing);
     performEngine.syncPerformSettings (performParameters);

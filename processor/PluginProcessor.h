@@ -15,7 +15,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Marks the audio callback as real-time for clang's RealtimeSanitizer, which
@@ -141,6 +143,22 @@ public:
     // The current preset's display name and source, under the preset lock.
     juce::String getPresetName() const { return currentPreset.getName(); }
     juce::String getPresetSource() const { return currentPreset.getSource(); }
+
+    // The host's tempo as the last audio block saw it, for the message thread
+    // (the play head itself is only valid inside processBlock). Zero or less,
+    // or a non-finite value, publishes "no host tempo".
+    void publishHostTempo (double bpm) noexcept
+    {
+        const bool valid = std::isfinite (bpm) && bpm > 0.0;
+        publishedHostTempo.store (valid ? bpm : 0.0, std::memory_order_relaxed);
+        hostTempoPublished.store (valid, std::memory_order_release);
+    }
+    std::optional<double> getHostTempo() const noexcept
+    {
+        if (! hostTempoPublished.load (std::memory_order_acquire))
+            return std::nullopt;
+        return publishedHostTempo.load (std::memory_order_relaxed);
+    }
     void setPresetName (const juce::String& name) { currentPreset.setName (name); }
     // A newly chosen preset counts as unmodified.
     void setPresetNameAndSource (const juce::String& name, const juce::String& source);
@@ -231,6 +249,8 @@ private:
     std::vector<juce::RangedAudioParameter*> parameterTable;
     std::vector<std::atomic<float>*> rawValues;
     std::atomic<float>* tempoParameter = nullptr;
+    std::atomic<double> publishedHostTempo { 0.0 };
+    std::atomic<bool> hostTempoPublished { false };
     std::atomic<float>* legatoValue = nullptr;
     velmora::PerformParameters performParameters;
 

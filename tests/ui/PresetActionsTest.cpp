@@ -78,7 +78,7 @@ protected:
     }
 
     juce::String navigatorText() { return editor->getHeader().getPresetNavigator().getPresetName(); }
-    int navigatorPosition() { return editor->getHeader().getPresetNavigator().getPosition(); }
+    int navigatorPosition() { return editor->getHeader().getPresetNavigator().getPositionNumber(); }
 
     int catalogueCount() { return editor->getPresetCatalogue().totalPresetCount(); }
 

@@ -6,6 +6,7 @@
 #include "kit/SurfacePainter.h"
 #include "kit/Toast.h"
 #include "processor/PaletteDefaults.h"
+#include "processor/ModDestinationTable.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/BuiltInThemes.h"
 #include "ui/editor/CoachOverlay.h"
@@ -13,6 +14,7 @@
 #include "ui/editor/Palette.h"
 #include "ui/editor/PaletteAdjust.h"
 #include "ui/editor/Retheme.h"
+#include "ui/editor/RouteFunctions.h"
 #include "ui/pages/MatrixPage.h"
 
 #include <array>
@@ -640,7 +642,34 @@ void Editor::darkModeSettingChanged()
 
 void Editor::timerCallback()
 {
+    header.refreshBpm();
+    header.setOutputLevel (processor.getEngine().outputLevelDb());
     refreshModulationIndicators (processor);
+
+    // A route made by hand finishes the filter tutorial as well as the coach's own button.
+    if (tutorialId == "modulate-filter-cutoff")
+    {
+        static const auto cutoff = modDestinationForParamId ("filterCutoff");
+        if (matrix::findSlotForRoute (processor, 5, cutoff) > 0)
+        {
+            skelda::widgets::Toast::show (content, "LFO 1 now modulates Filter Cutoff",
+                                          skelda::widgets::Toast::Tone::success, 1600);
+            cancelTutorial (false);
+        }
+    }
+
+    footer.setSampleRate (processor.getSampleRate());
+    footer.setCpuLoad (processor.cpuLoad.load (std::memory_order_relaxed));
+
+    const auto* legato = processor.parameters.getRawParameterValue ("legato");
+    footer.setVoiceModeLabel (legato != nullptr && legato->load() > 0.5f ? "LEG" : "RETRIG");
+
+    for (int i = 0; i < 4; ++i)
+    {
+        footer.setMacroValue (i, processor.getMacroValue (i));
+        const auto name = processor.getMacroName (i);
+        footer.setMacroName (i, name.isEmpty() ? "M" + juce::String (i + 1) : name);
+    }
 
     // The modified flag is set from parameter listeners on any thread; the
     // header follows it here.
@@ -685,9 +714,7 @@ void Editor::refreshTutorialCoachBounds()
         coachOverlay->setBounds (content.getLocalBounds());
 }
 
-void Editor::showGlobalMenu() {}
-void Editor::showCompareMenu (juce::Component&) {}
-void Editor::showPresetActionsMenu (juce::Component&) {}
+
 bool Editor::wantsDarkVariant() const
 {
     if (appearanceMode == "light")

@@ -109,6 +109,15 @@ public:
 
     EditorActions& getActions() noexcept { return actions; }
 
+    // The header's menus, built afresh for each opening; the handlers run
+    // the chosen item (zero: nothing chosen).
+    juce::PopupMenu createGlobalMenu() const;
+    juce::PopupMenu createCompareMenu() const;
+    juce::PopupMenu createPresetActionsMenu() const;
+    void handleGlobalMenuResult (int itemId);
+    void handleCompareMenuResult (int itemId);
+    void handlePresetActionsMenuResult (int itemId);
+
     // The guided tutorial's entry points (the coach itself is built later).
     void startTutorial (const juce::String& id);
     void cancelTutorial (bool restoreFocus);
@@ -165,8 +174,6 @@ private:
     void bringTooltipsToFront();
     void paintDebugGrid (juce::Graphics&) const;
 
-    // Menus, the tutorial coach, themes and the routing highlights.
-    // Stand-ins with their final names until those are built.
     void showGlobalMenu();
     void showCompareMenu (juce::Component& anchor);
     void showPresetActionsMenu (juce::Component& anchor);

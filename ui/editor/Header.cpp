@@ -1,34 +1,169 @@
 #include "ui/editor/Header.h"
 
+#include "processor/PluginProcessor.h"
+#include "ui/editor/IconSet.h"
 #include "ui/editor/Palette.h"
 #include "ui/editor/Typography.h"
 
 namespace velmora::ui
 {
-
-Header::Header (VelmoraAudioProcessor&)
+namespace
 {
-    navigator.onBrowse = [this] { if (onBrowse) onBrowse(); };
+constexpr int kRowHeight = 32;
+constexpr double kFallbackTempo = 120.0;
+} // namespace
+
+Header::MenuButton::MenuButton()
+    : IconButton ("settings", &MenuButton::paintMenuGlyph)
+{
+    setSize (48, 48);
+    setTitle ("Workflow & settings");
+    setTooltip ("Workflow & settings");
+}
+
+void Header::MenuButton::paintMenuGlyph (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour colour)
+{
+    const auto s = juce::jmin (area.getWidth(), area.getHeight(), 18.0f);
+    const auto box = juce::Rectangle<float> (s, s).withCentre (area.getCentre());
+    const auto t = juce::jmax (s / 12.0f, 1.5f);
+    g.setColour (colour);
+    for (const auto top : { box.getY(), box.getY() + (s - t) / 2.0f, box.getY() + s - t })
+        g.fillRoundedRectangle (box.getX(), top, s, t, t / 2.0f);
+}
+
+Header::Header (VelmoraAudioProcessor& p)
+    : processor (p), state (p.parameters)
+{
+    addAndMakeVisible (navigator);
     navigator.onPrevious = [this] { if (onPrevious) onPrevious(); };
     navigator.onNext = [this] { if (onNext) onNext(); };
-    menuButton.onClick = [this] { if (onMenu) onMenu(); };
-    addAndMakeVisible (navigator);
+    navigator.onBrowse = [this] { if (onBrowse) onBrowse(); };
+
+    addAndMakeVisible (compareButton);
+    compareButton.setTooltip ("Compare snapshots");
+    compareButton.onClick = [this] { if (onCompare) onCompare (compareButton); };
+
+    addAndMakeVisible (manageButton);
+    manageButton.setTooltip ("Manage presets: randomise, save, load from file");
+    manageButton.onClick = [this] { if (onManage) onManage (manageButton); };
+
+    addAndMakeVisible (bpmChip);
+    bpmChip.setValueTextStyle (6);
+    if (state.getParameter ("lfoSyncBpm") != nullptr)
+        bpmChip.attach (state, "lfoSyncBpm");
+    bpmChip.setValueFormatter ([] (double value) { return formatTempo (value); });
+
+    addAndMakeVisible (masterChip);
+    masterChip.setValueTextStyle (6);
+    if (state.getParameter ("outputGain") != nullptr)
+        masterChip.attach (state, "outputGain");
+    masterChip.setTooltip ("Master output gain. Click to edit.");
+    masterChip.setValueFormatter ([] (double value) { return formatMasterGain (value); });
+
+    addAndMakeVisible (meter);
     addAndMakeVisible (menuButton);
+    menuButton.onClick = [this] { if (onMenu) onMenu(); };
+
+    bpmListener = skelda::widgets::AsyncParamListener::forComponent (state, { "lfo1Sync", "lfoSyncBpm" }, *this,
+                                                                     [] (Header& header) { header.refreshBpm(); });
+    refreshBpm();
+}
+
+Header::~Header() = default;
+
+juce::String Header::formatTempo (double bpm)
+{
+    return bpm < 100.0 ? juce::String (bpm, 1) : juce::String (bpm, 0);
+}
+
+juce::String Header::formatMasterGain (double dB)
+{
+    if (dB <= -59.5)
+        return "OFF";
+    return formatSignedNumber (dB, 1, false, false, false) + " dB";
+}
+
+void Header::refreshBpm()
+{
+    auto* sync = dynamic_cast<juce::AudioParameterChoice*> (state.getParameter ("lfo1Sync"));
+    const bool synced = sync != nullptr && sync->getIndex() != 0;
+
+    bpmChip.setLabel (synced ? "SYNC" : "BPM");
+    bpmChip.setEnabled (! synced);
+
+    if (synced)
+    {
+        double tempo = kFallbackTempo;
+        if (const auto host = processor.getHostTempo())
+            tempo = *host;
+        else if (auto* value = state.getRawParameterValue ("lfoSyncBpm"))
+            tempo = value->load();
+
+        bpmChip.setValueFormatter ([tempo] (double) { return formatTempo (tempo); });
+        bpmChip.setTooltip ("Host tempo (read-only while sync is active)");
+    }
+    else
+    {
+        bpmChip.setValueFormatter ([] (double value) { return formatTempo (value); });
+        bpmChip.setTooltip ("Internal tempo used for LFO sync. Click to edit.");
+    }
+    bpmChip.repaint();
+}
+
+void Header::setOutputLevel (float dB)
+{
+    meter.setLevel (dB < skelda::widgets::PeakLevelMeter::silenceDb
+                        ? skelda::widgets::PeakLevelMeter::silenceDb
+                        : juce::jmin (dB, skelda::widgets::PeakLevelMeter::maximumDb));
+}
+
+void Header::setPresetPosition (int position, int count)
+{
+    navigator.setPosition (juce::jmax (1, position), juce::jmax (1, count));
+    navigator.repaint();
+}
+
+void Header::setPresetName (const juce::String& name)
+{
+    navigator.setPresetName (name);
 }
 
 void Header::paint (juce::Graphics& g)
 {
-    g.setColour (Palette::colour (PaletteToken::textPrimary).withAlpha (0.06f));
-    g.fillRoundedRectangle (getLocalBounds().toFloat(), 6.0f);
-    drawRoleText (g, 0, "VELMORA", getLocalBounds().withTrimmedLeft (12).toFloat(),
-                  Palette::colour (PaletteToken::accentBrand), juce::Justification::centredLeft);
+    const auto bounds = getLocalBounds();
+    const auto x = bounds.getX();
+    const auto r = bounds.getY() + (bounds.getHeight() - kRowHeight) / 2;
+    const auto brand = Palette::colour (PaletteToken::accentBrand);
+
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        juce::Path clip;
+        clip.addRoundedRectangle (juce::Rectangle<float> ((float) x + 56.0f, (float) r, 48.0f, 32.0f), 12.0f);
+        g.reduceClipRegion (clip);
+        drawIcon (g, IconKind (22), juce::Rectangle<float> ((float) x + 60.0f, (float) r + 4.0f, 40.0f, 24.0f), brand, 0.0f);
+    }
+
+    auto font = fontFromTextRoleSpec (textRoleSpec (0), embeddedTypeface (2));
+    font.setExtraKerningFactor (0.025f);
+    g.setFont (font);
+    g.setColour (brand);
+    g.drawText ("VELMORA", juce::Rectangle<int> (x + 112, r, 104, kRowHeight), juce::Justification::centredLeft, true);
 }
 
 void Header::resized()
 {
-    auto area = getLocalBounds();
-    menuButton.setBounds (area.removeFromRight (72));
-    navigator.setBounds (area.withSizeKeepingCentre (420, area.getHeight()));
+    const auto bounds = getLocalBounds();
+    const auto x = bounds.getX();
+    const auto r = bounds.getY() + (bounds.getHeight() - kRowHeight) / 2;
+    const auto place = [r] (juce::Component& c, int left, int width) { c.setBounds (left, r, width, kRowHeight); };
+
+    place (menuButton, x, 48);
+    place (navigator, x + 224, 552);
+    place (compareButton, x + 784, 104);
+    place (manageButton, x + 896, 104);
+    place (bpmChip, x + 1008, 104);
+    place (masterChip, x + 1120, 192);
+    place (meter, x + 1320, 16);
 }
 
 } // namespace velmora::ui

@@ -1,41 +1,78 @@
 #pragma once
 
-#include "ui/editor/PresetNavigatorStandIn.h"
+#include "kit/AsyncListeners.h"
+#include "kit/Buttons.h"
+#include "kit/InlineChips.h"
+#include "kit/PeakLevelMeter.h"
+#include "kit/PresetNavigator.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 class VelmoraAudioProcessor;
 
 namespace velmora::ui
 {
 
-// The header bar. Stub with its final callbacks: the preset navigator and a
-// menu button; the tempo chip, output gain and meter arrive with the header.
+// The bar at the top of the editor. It decides nothing: its buttons call the
+// editor's callbacks, and the editor pushes tempo, level and preset into it.
 class Header : public juce::Component
 {
 public:
-    explicit Header (VelmoraAudioProcessor& processor);
+    // The global menu button: an icon button with a three-bar glyph.
+    class MenuButton : public skelda::widgets::IconButton
+    {
+    public:
+        MenuButton();
+        static void paintMenuGlyph (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour colour);
+    };
 
+    explicit Header (VelmoraAudioProcessor& processor);
+    ~Header() override;
+
+    std::function<void()> onPrevious;
+    std::function<void()> onNext;
     std::function<void()> onBrowse;
     std::function<void()> onMenu;
     std::function<void (juce::Component&)> onCompare;
     std::function<void (juce::Component&)> onManage;
-    std::function<void()> onPrevious;
-    std::function<void()> onNext;
 
-    PresetNavigatorStandIn& getPresetNavigator() noexcept { return navigator; }
-    // What the preset navigator shows.
-    void setPresetName (const juce::String& name) { navigator.setPresetName (name); }
-    void setPresetPosition (int position, int count) { navigator.setPosition (position, count); }
+    void refreshBpm();
+    void setOutputLevel (float dB);
+    void setPresetPosition (int position, int count);
+    void setPresetName (const juce::String& name);
+
+    // Tempo text: one decimal below 100, the general format from 100 on.
+    static juce::String formatTempo (double bpm);
+    static juce::String formatMasterGain (double dB);
+
+    skelda::widgets::PresetNavigator& getPresetNavigator() noexcept { return navigator; }
+    skelda::widgets::CommandButton& getCompareButton() noexcept { return compareButton; }
+    skelda::widgets::CommandButton& getManageButton() noexcept { return manageButton; }
+    skelda::widgets::InlineChipSlider& getBpmChip() noexcept { return bpmChip; }
+    skelda::widgets::InlineChipSlider& getMasterChip() noexcept { return masterChip; }
+    skelda::widgets::PeakLevelMeter& getMeter() noexcept { return meter; }
+    MenuButton& getMenuButton() noexcept { return menuButton; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
-    PresetNavigatorStandIn navigator;
-    juce::TextButton menuButton { "MENU" };
+    VelmoraAudioProcessor& processor;
+    juce::AudioProcessorValueTreeState& state;
+    skelda::widgets::PresetNavigator navigator;
+    skelda::widgets::CommandButton compareButton { "A/B", 0 };
+    skelda::widgets::CommandButton manageButton { "MANAGE", 0 };
+    skelda::widgets::InlineChipSlider bpmChip { "BPM" };
+    skelda::widgets::InlineChipSlider masterChip { "MASTER" };
+    skelda::widgets::PeakLevelMeter meter;
+    MenuButton menuButton;
+    std::unique_ptr<skelda::widgets::AsyncParamListener> bpmListener;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Header)
 };
 
 } // namespace velmora::ui

@@ -1,0 +1,202 @@
+#include "support/EditorFixture.h"
+
+#include "ui/editor/EditorMenus.h"
+
+namespace velmora::test
+{
+namespace
+{
+namespace menus = ui::menus;
+
+struct Item
+{
+    juce::String text;
+    int id = 0;
+    bool enabled = false;
+    bool separator = false;
+    bool header = false;
+    bool submenu = false;
+    bool ticked = false;
+};
+
+std::vector<Item> itemsOf (const juce::PopupMenu& menu)
+{
+    std::vector<Item> items;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& i = it.getItem();
+        items.push_back ({ i.text, i.itemID, i.isEnabled, i.isSeparator, i.isSectionHeader, i.subMenu != nullptr,
+                           i.isTicked });
+    }
+    return items;
+}
+
+juce::StringArray textsOf (const juce::PopupMenu& menu)
+{
+    juce::StringArray texts;
+    for (const auto& item : itemsOf (menu))
+        texts.add (item.separator ? "---" : item.text);
+    return texts;
+}
+
+const juce::PopupMenu* subMenuOf (const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == text)
+            return it.getItem().subMenu.get();
+    return nullptr;
+}
+
+Item find (const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (const auto& item : itemsOf (menu))
+        if (item.text == text)
+            return item;
+    ADD_FAILURE() << "no item " << text;
+    return {};
+}
+
+TEST (EditorMenuBuilders, GlobalMenuShapeAndMatrixItem)
+{
+    const auto idle = menus::buildGlobalMenu ({ false, false, false });
+    EXPECT_EQ (textsOf (idle).joinIntoString ("|"),
+               juce::String::fromUTF8 ("Undo|Redo|---|Open matrix|Help|---|Settings\xe2\x80\xa6"));
+    EXPECT_FALSE (find (idle, "Undo").enabled);
+    EXPECT_FALSE (find (idle, "Redo").enabled);
+    EXPECT_TRUE (find (idle, "Open matrix").enabled);
+
+    const auto showing = menus::buildGlobalMenu ({ true, true, true });
+    EXPECT_TRUE (find (showing, "Undo").enabled);
+    EXPECT_TRUE (find (showing, "Redo").enabled);
+    EXPECT_FALSE (find (showing, "Matrix open").enabled);
+    for (const auto& item : itemsOf (showing))
+        EXPECT_FALSE (item.ticked) << item.text;
+}
+
+TEST (EditorMenuBuilders, CompareMenuShapeAndEnabledStates)
+{
+    const auto empty = menus::buildCompareMenu (false, true);
+    EXPECT_EQ (textsOf (empty).joinIntoString ("|"), "Capture A|Capture B|Recall A|Recall B|Morph A to B");
+    EXPECT_TRUE (find (empty, "Capture A").enabled);
+    EXPECT_FALSE (find (empty, "Recall A").enabled);
+    EXPECT_TRUE (find (empty, "Recall B").enabled);
+    EXPECT_TRUE (find (empty, "Morph A to B").enabled);
+
+    const auto* morphWithout = subMenuOf (empty, "Morph A to B");
+    ASSERT_NE (morphWithout, nullptr);
+    EXPECT_EQ (textsOf (*morphWithout).joinIntoString ("|"), "25%|50%|75%");
+    for (const auto& item : itemsOf (*morphWithout))
+        EXPECT_FALSE (item.enabled) << item.text;
+
+    const auto full = menus::buildCompareMenu (true, true);
+    for (const auto& item : itemsOf (*subMenuOf (full, "Morph A to B")))
+        EXPECT_TRUE (item.enabled) << item.text;
+
+    struct Case { int id; float amount; };
+    for (const auto& c : { Case { menus::compare_items::morph25, 0.25f }, Case { menus::compare_items::morph50, 0.5f },
+                           Case { menus::compare_items::morph75, 0.75f }, Case { menus::compare_items::recallA, 0.0f } })
+        EXPECT_FLOAT_EQ (menus::morphAmountFor (c.id), c.amount);
+}
+
+TEST (EditorMenuBuilders, PresetActionsMenuAndRandomiseSections)
+{
+    const auto menu = menus::buildPresetActionsMenu();
+    EXPECT_EQ (textsOf (menu).joinIntoString ("|"),
+               "Browse presets|Load init preset...|Randomise|---|Save preset|Save preset as...|"
+               "Load preset from file...|---|Reveal user preset folder");
+    for (const auto& item : itemsOf (menu))
+        EXPECT_TRUE (item.separator || item.enabled) << item.text;
+
+    const auto* randomise = subMenuOf (menu, "Randomise");
+    ASSERT_NE (randomise, nullptr);
+    const auto items = itemsOf (*randomise);
+    ASSERT_EQ (items.size(), 6u);
+    EXPECT_TRUE (items[0].header);
+    EXPECT_EQ (items[0].text, "Undoable changes");
+
+    const char* sections[] = { "osc", "filter", "drive", "movement", "full" };
+    const char* labels[] = { "Oscillators", "Filter", "Drive", "Movement", "Full preset" };
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ (items[i + 1].text, labels[i]);
+        EXPECT_EQ (menus::randomiseSectionFor (items[i + 1].id), sections[i]);
+    }
+    EXPECT_TRUE (menus::randomiseSectionFor (menus::preset_items::save).isEmpty());
+}
+
+class EditorMenusTest : public EditorTest
+{
+protected:
+    EditorMenusTest() { openEditor(); }
+};
+
+TEST_F (EditorMenusTest, MatrixItemFollowsPageAndOverlay)
+{
+    editor->setActivePage (ui::MainPage::matrix);
+    EXPECT_FALSE (find (editor->createGlobalMenu(), "Matrix open").enabled);
+
+    editor->showOverlayPanel (ui::OverlayPanel::browser);
+    EXPECT_TRUE (find (editor->createGlobalMenu(), "Open matrix").enabled);
+    editor->handleGlobalMenuResult (menus::global_items::openMatrix);
+    EXPECT_EQ (editor->getActiveOverlay(), ui::OverlayPanel::none);
+    EXPECT_EQ (editor->getActivePage(), ui::MainPage::matrix);
+
+    editor->setActivePage (ui::MainPage::sound);
+    editor->handleGlobalMenuResult (menus::global_items::openMatrix);
+    EXPECT_EQ (editor->getActivePage(), ui::MainPage::matrix);
+
+    editor->handleGlobalMenuResult (menus::global_items::help);
+    EXPECT_EQ (editor->getActiveOverlay(), ui::OverlayPanel::help);
+    editor->handleGlobalMenuResult (menus::global_items::settings);
+    EXPECT_EQ (editor->getActiveOverlay(), ui::OverlayPanel::settings);
+    editor->handleGlobalMenuResult (0);
+    EXPECT_EQ (editor->getActiveOverlay(), ui::OverlayPanel::settings);
+}
+
+TEST_F (EditorMenusTest, UndoAndRedoDisabledAfterAPresetLoadThenFollowTheHistory)
+{
+    editor->loadPresetByIndex (2);
+    auto menu = editor->createGlobalMenu();
+    EXPECT_FALSE (find (menu, "Undo").enabled);
+    EXPECT_FALSE (find (menu, "Redo").enabled);
+
+    editor->handlePresetActionsMenuResult (menus::preset_items::randomiseFilter);
+    EXPECT_TRUE (processor.presetDirty.load());
+    EXPECT_TRUE (editor->getHeader().getPresetNavigator().getPresetName().endsWith ("*"))
+        << "the display is refreshed after a change";
+    processor.parameters.copyState(); // records the pending undo steps
+    EXPECT_TRUE (find (editor->createGlobalMenu(), "Undo").enabled);
+
+    editor->handleGlobalMenuResult (menus::global_items::undo);
+    processor.parameters.copyState();
+    EXPECT_TRUE (find (editor->createGlobalMenu(), "Redo").enabled);
+}
+
+TEST_F (EditorMenusTest, CompareItemsCaptureRecallAndMorph)
+{
+    auto* reso = processor.parameters.getParameter ("filterReso");
+    reso->setValueNotifyingHost (0.1f);
+    editor->handleCompareMenuResult (menus::compare_items::captureA);
+    reso->setValueNotifyingHost (0.9f);
+    editor->handleCompareMenuResult (menus::compare_items::captureB);
+
+    const auto menu = editor->createCompareMenu();
+    EXPECT_TRUE (find (menu, "Recall A").enabled);
+    EXPECT_TRUE (find (menu, "Recall B").enabled);
+
+    editor->handleCompareMenuResult (menus::compare_items::recallA);
+    EXPECT_NEAR (reso->getValue(), 0.1f, 1.0e-3f);
+    editor->handleCompareMenuResult (menus::compare_items::morph50);
+    EXPECT_NEAR (reso->getValue(), 0.5f, 0.02f);
+    editor->handleCompareMenuResult (menus::compare_items::recallB);
+    EXPECT_NEAR (reso->getValue(), 0.9f, 1.0e-3f);
+}
+
+TEST_F (EditorMenusTest, BrowseItemOpensTheBrowser)
+{
+    editor->handlePresetActionsMenuResult (menus::preset_items::browse);
+    EXPECT_EQ (editor->getActiveOverlay(), ui::OverlayPanel::browser);
+}
+
+} // namespace
+} // namespace velmora::test

@@ -1,0 +1,171 @@
+#include "support/EditorFixture.h"
+
+#include "ui/editor/Header.h"
+
+namespace velmora::test
+{
+namespace
+{
+using skelda::widgets::test::boundsOfPixels;
+using skelda::widgets::test::hasAlphaAtLeast;
+using skelda::widgets::test::paintToImage;
+
+class HeaderTest : public EditorTest
+{
+protected:
+    HeaderTest() { header.setBounds (0, 0, 1336, 32); }
+
+    void setUnits (const juce::String& id, float value)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    void setSync (bool on) { setUnits ("lfo1Sync", on ? 1.0f : 0.0f); }
+
+    ui::Header header { processor };
+};
+
+TEST_F (HeaderTest, TempoChipFollowsSyncAndTheHostTempo)
+{
+    setUnits ("lfoSyncBpm", 98.5f);
+    auto& chip = header.getBpmChip();
+
+    setSync (false);
+    header.refreshBpm();
+    EXPECT_EQ (chip.getLabel(), "BPM");
+    EXPECT_TRUE (chip.isEnabled());
+    EXPECT_EQ (chip.getValueText(), "98.5");
+
+    setSync (true);
+    header.refreshBpm();
+    EXPECT_EQ (chip.getLabel(), "SYNC");
+    EXPECT_FALSE (chip.isEnabled());
+    EXPECT_EQ (chip.getValueText(), "98.5") << "no host tempo: the parameter's value";
+
+    processor.publishHostTempo (128.5);
+    header.refreshBpm();
+    EXPECT_EQ (chip.getValueText(), "128.5");
+    EXPECT_EQ (chip.getTooltip(), "Host tempo (read-only while sync is active)");
+
+    processor.publishHostTempo (std::numeric_limits<double>::quiet_NaN());
+    header.refreshBpm();
+    EXPECT_EQ (chip.getValueText(), "98.5") << "a nonsense host tempo counts as none";
+
+    setSync (false);
+    header.refreshBpm();
+    EXPECT_EQ (chip.getLabel(), "BPM");
+    EXPECT_EQ (chip.getTooltip(), "Internal tempo used for LFO sync. Click to edit.");
+}
+
+// The play head is only valid inside processBlock, so the block publishes the
+// tempo it saw for the header to read.
+TEST_F (HeaderTest, AudioBlocksPublishOnlyASensibleHostTempo)
+{
+    struct FakePlayHead : juce::AudioPlayHead
+    {
+        std::optional<double> bpm;
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            if (bpm)
+                info.setBpm (*bpm);
+            return info;
+        }
+    } head;
+
+    processor.prepareToPlay (48000.0, 64);
+    processor.setPlayHead (&head);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    const auto process = [&] (std::optional<double> bpm)
+    {
+        head.bpm = bpm;
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        return processor.getHostTempo();
+    };
+
+    EXPECT_EQ (process (132.0), std::optional<double> (132.0));
+    EXPECT_EQ (process (std::nullopt), std::nullopt);
+    EXPECT_EQ (process (0.0), std::nullopt);
+    EXPECT_EQ (process (std::numeric_limits<double>::infinity()), std::nullopt);
+    processor.setPlayHead (nullptr);
+    processor.releaseResources();
+}
+
+TEST_F (HeaderTest, SyncChangesReachTheChipWithoutAnExplicitRefresh)
+{
+    setSync (true);
+    EXPECT_TRUE (pumpUntil ([this] { return header.getBpmChip().getLabel() == "SYNC"; }, 1000));
+}
+
+TEST_F (HeaderTest, TempoAndMasterTexts)
+{
+    struct Case { double value; const char* text; };
+    for (const auto& c : { Case { 99.5, "99.5" }, Case { 100.0, "100" }, Case { 120.0, "120" },
+                           Case { 128.5, "128.5" }, Case { 40.0, "40.0" } })
+        EXPECT_EQ (ui::Header::formatTempo (c.value), c.text) << c.value;
+
+    for (const auto& c : { Case { -60.0, "OFF" }, Case { -59.5, "OFF" }, Case { -59.4, "-59.4 dB" },
+                           Case { -6.0, "-6.0 dB" }, Case { 0.0, "0.0 dB" }, Case { 3.0, "3.0 dB" } })
+        EXPECT_EQ (ui::Header::formatMasterGain (c.value), c.text) << c.value;
+
+    setUnits ("outputGain", -6.0f);
+    EXPECT_EQ (header.getMasterChip().getValueText(), "-6.0 dB");
+}
+
+TEST_F (HeaderTest, PositionAndMeterAreKeptInRange)
+{
+    header.setPresetPosition (0, 0);
+    EXPECT_EQ (header.getPresetNavigator().getPositionNumber(), 1);
+    EXPECT_EQ (header.getPresetNavigator().getCount(), 1);
+    header.setPresetPosition (3, 12);
+    EXPECT_EQ (header.getPresetNavigator().getPositionNumber(), 3);
+    EXPECT_EQ (header.getPresetNavigator().getCount(), 12);
+
+    header.setOutputLevel (-200.0f);
+    EXPECT_FLOAT_EQ (header.getMeter().getTarget(), -120.0f);
+    header.setOutputLevel (20.0f);
+    EXPECT_FLOAT_EQ (header.getMeter().getTarget(), skelda::widgets::PeakLevelMeter::maximumDb);
+}
+
+TEST_F (HeaderTest, ChildrenSitAtTheirOffsetsInARowOf32)
+{
+    header.setBounds (0, 0, 1336, 48);
+    struct Case { juce::Component& child; int x, width; };
+    for (const auto& c : { Case { header.getMenuButton(), 0, 48 }, Case { header.getPresetNavigator(), 224, 552 },
+                           Case { header.getCompareButton(), 784, 104 }, Case { header.getManageButton(), 896, 104 },
+                           Case { header.getBpmChip(), 1008, 104 }, Case { header.getMasterChip(), 1120, 192 },
+                           Case { header.getMeter(), 1320, 16 } })
+        EXPECT_EQ (c.child.getBounds(), juce::Rectangle<int> (c.x, 8, c.width, 32)) << c.child.getName();
+}
+
+TEST_F (HeaderTest, ButtonsCallTheirCallbacksWithThemselves)
+{
+    juce::StringArray calls;
+    juce::Component* anchor = nullptr;
+    header.onMenu = [&] { calls.add ("menu"); };
+    header.onCompare = [&] (juce::Component& c) { calls.add ("compare"); anchor = &c; };
+    header.getMenuButton().triggerClick();
+    header.getCompareButton().triggerClick();
+    header.getManageButton().triggerClick(); // no callback installed: nothing happens
+    pump (50);
+    EXPECT_EQ (calls.joinIntoString (","), "menu,compare");
+    EXPECT_EQ (anchor, &header.getCompareButton());
+    EXPECT_EQ (header.getMenuButton().getTitle(), "Workflow & settings");
+}
+
+TEST_F (HeaderTest, PaintsNoBackgroundOnlyTheBrand)
+{
+    for (auto* child : header.getChildren())
+        child->setVisible (false);
+    const auto image = paintToImage (1336, 32, [this] (juce::Graphics& g) { header.paint (g); });
+    const auto painted = boundsOfPixels (image, hasAlphaAtLeast (0.01f));
+    EXPECT_FALSE (painted.isEmpty());
+    EXPECT_GE (painted.getX(), 56);
+    EXPECT_LE (painted.getRight(), 216);
+}
+
+} // namespace
+} // namespace velmora::test

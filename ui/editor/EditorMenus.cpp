@@ -1,0 +1,235 @@
+#include "ui/editor/EditorMenus.h"
+
+namespace velmora::ui::menus
+{
+namespace
+{
+struct RandomiseRow
+{
+    PresetItem id;
+    const char* label;
+    const char* section;
+};
+
+constexpr RandomiseRow kRandomiseRows[] = {
+    { preset_items::randomiseOsc, "Oscillators", "osc" },
+    { preset_items::randomiseFilter, "Filter", "filter" },
+    { preset_items::randomiseDrive, "Drive", "drive" },
+    { preset_items::randomiseMovement, "Movement", "movement" },
+    { preset_items::randomiseFull, "Full preset", "full" },
+};
+
+struct MorphRow
+{
+    CompareItem id;
+    const char* label;
+    float amount;
+};
+
+constexpr MorphRow kMorphRows[] = {
+    { compare_items::morph25, "25%", 0.25f },
+    { compare_items::morph50, "50%", 0.5f },
+    { compare_items::morph75, "75%", 0.75f },
+};
+} // namespace
+
+juce::PopupMenu buildGlobalMenu (const GlobalMenuState& state)
+{
+    juce::PopupMenu menu;
+    menu.addItem (global_items::undo, "Undo", state.canUndo);
+    menu.addItem (global_items::redo, "Redo", state.canRedo);
+    menu.addSeparator();
+    menu.addItem (global_items::openMatrix, state.matrixShowing ? "Matrix open" : "Open matrix", ! state.matrixShowing);
+    menu.addItem (global_items::help, "Help");
+    menu.addSeparator();
+    menu.addItem (global_items::settings, juce::String::fromUTF8 ("Settings\xe2\x80\xa6"));
+    return menu;
+}
+
+juce::PopupMenu buildCompareMenu (bool hasSnapshotA, bool hasSnapshotB)
+{
+    juce::PopupMenu menu;
+    menu.addItem (compare_items::captureA, "Capture A");
+    menu.addItem (compare_items::captureB, "Capture B");
+    menu.addItem (compare_items::recallA, "Recall A", hasSnapshotA);
+    menu.addItem (compare_items::recallB, "Recall B", hasSnapshotB);
+
+    juce::PopupMenu morph;
+    for (const auto& row : kMorphRows)
+        morph.addItem (row.id, row.label, hasSnapshotA && hasSnapshotB);
+    menu.addSubMenu ("Morph A to B", morph);
+    return menu;
+}
+
+juce::PopupMenu buildPresetActionsMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (preset_items::browse, "Browse presets");
+    menu.addItem (preset_items::loadInit, "Load init preset...");
+
+    juce::PopupMenu randomise;
+    randomise.addSectionHeader ("Undoable changes");
+    for (const auto& row : kRandomiseRows)
+        randomise.addItem (row.id, row.label);
+    menu.addSubMenu ("Randomise", randomise);
+
+    menu.addSeparator();
+    menu.addItem (preset_items::save, "Save preset");
+    menu.addItem (preset_items::saveAs, "Save preset as...");
+    menu.addItem (preset_items::loadFromFile, "Load preset from file...");
+    menu.addSeparator();
+    menu.addItem (preset_items::revealFolder, "Reveal user preset folder");
+    return menu;
+}
+
+juce::String randomiseSectionFor (int itemId)
+{
+    for (const auto& row : kRandomiseRows)
+        if (row.id == itemId)
+            return row.section;
+    return {};
+}
+
+float morphAmountFor (int itemId)
+{
+    for (const auto& row : kMorphRows)
+        if (row.id == itemId)
+            return row.amount;
+    return 0.0f;
+}
+
+} // namespace velmora::ui::menus
+
+//==============================================================================
+// The editor's side of the menus: what each item does.
+#include "processor/PluginProcessor.h"
+#include "ui/editor/Editor.h"
+
+namespace velmora::ui
+{
+
+juce::PopupMenu Editor::createGlobalMenu() const
+{
+    return menus::buildGlobalMenu ({ actions.canUndo(), actions.canRedo(),
+                                     activePage == MainPage::matrix && activeOverlay == OverlayPanel::none });
+}
+
+juce::PopupMenu Editor::createCompareMenu() const
+{
+    return menus::buildCompareMenu (actions.getSnapshot (true).isValid(), actions.getSnapshot (false).isValid());
+}
+
+juce::PopupMenu Editor::createPresetActionsMenu() const
+{
+    return menus::buildPresetActionsMenu();
+}
+
+void Editor::showGlobalMenu()
+{
+    createGlobalMenu().showMenuAsync (juce::PopupMenu::Options(),
+                                      [safe = juce::Component::SafePointer<Editor> (this)] (int result)
+                                      {
+                                          if (safe != nullptr)
+                                              safe->handleGlobalMenuResult (result);
+                                      });
+}
+
+void Editor::showCompareMenu (juce::Component& anchor)
+{
+    createCompareMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor),
+                                       [safe = juce::Component::SafePointer<Editor> (this)] (int result)
+                                       {
+                                           if (safe != nullptr)
+                                               safe->handleCompareMenuResult (result);
+                                       });
+}
+
+void Editor::showPresetActionsMenu (juce::Component& anchor)
+{
+    createPresetActionsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor),
+                                             [safe = juce::Component::SafePointer<Editor> (this)] (int result)
+                                             {
+                                                 if (safe != nullptr)
+                                                     safe->handlePresetActionsMenuResult (result);
+                                             });
+}
+
+void Editor::handleGlobalMenuResult (int itemId)
+{
+    switch (itemId)
+    {
+        case menus::global_items::undo:
+            if (actions.undo())
+                refreshPresetDisplay();
+            break;
+        case menus::global_items::redo:
+            if (actions.redo())
+                refreshPresetDisplay();
+            break;
+        case menus::global_items::openMatrix:
+            closeOverlayPanel();
+            setActivePage (MainPage::matrix);
+            break;
+        case menus::global_items::help:
+            showOverlayPanel (OverlayPanel::help);
+            break;
+        case menus::global_items::settings:
+            showOverlayPanel (OverlayPanel::settings);
+            break;
+        default:
+            break;
+    }
+}
+
+void Editor::handleCompareMenuResult (int itemId)
+{
+    switch (itemId)
+    {
+        case menus::compare_items::captureA:
+            actions.captureSnapshot (true);
+            break;
+        case menus::compare_items::captureB:
+            actions.captureSnapshot (false);
+            break;
+        case menus::compare_items::recallA:
+        case menus::compare_items::recallB:
+            if (actions.recallSnapshot (itemId == menus::compare_items::recallA))
+                refreshPresetDisplay();
+            break;
+        default:
+            if (const auto amount = menus::morphAmountFor (itemId); amount > 0.0f && actions.morphSnapshots (amount))
+                refreshPresetDisplay();
+            break;
+    }
+}
+
+void Editor::handlePresetActionsMenuResult (int itemId)
+{
+    switch (itemId)
+    {
+        case menus::preset_items::browse:
+            showOverlayPanel (OverlayPanel::browser);
+            break;
+        case menus::preset_items::loadInit:
+            confirmLoadInitPreset();
+            break;
+        case menus::preset_items::save:
+            saveCurrentPreset (false);
+            break;
+        case menus::preset_items::saveAs:
+            saveCurrentPreset (true);
+            break;
+        case menus::preset_items::loadFromFile:
+            loadPresetFromFile();
+            break;
+        case menus::preset_items::revealFolder:
+            actions.revealUserPresetFolder();
+            break;
+        default:
+            if (const auto section = menus::randomiseSectionFor (itemId); section.isNotEmpty() && actions.randomise (section))
+                refreshPresetDisplay();
+            break;
+    }
+}
+
+} // namespace velmora::ui
