@@ -140,7 +140,13 @@ SettingsPanel::SettingsPanel()
         tab->setClickingTogglesState (true);
         tab->setTitle (on ? "Show tooltips" : "Hide tooltips");
         tab->setTooltip (tab->getTitle());
-        tab->onClick = [this, on] { if (onTooltipsChanged) onTooltipsChanged (on); };
+        // The radio group switches the other tab off with a click message of
+        // its own: only the tab being lit reports.
+        tab->onClick = [this, tab, on]
+        {
+            if (tab->getToggleState() && onTooltipsChanged)
+                onTooltipsChanged (on);
+        };
         body.addAndMakeVisible (*tab);
     }
     tooltipsOn.setToggleState (true, juce::dontSendNotification);
