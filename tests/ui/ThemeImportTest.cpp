@@ -307,3 +307,21 @@ TEST_F (ThemeImportTest, DarkTemplateTextEnds)
 
 } // namespace
 } // namespace velmora::test
+
+namespace velmora::test
+{
+namespace
+{
+TEST_F (ThemeImportTest, AKitThemeIsInstalledAsTheKitsOwn)
+{
+    auto& editor = openEditor();
+    const juce::String text ("{\"colors\": {}, \"text\": {\"primary\": \"#14181C\"}}");
+    editor.importThemeJson (text, "kit");
+    EXPECT_EQ (lastToastText(), "Theme applied: kit");
+    EXPECT_EQ (editor.getThemeName(), "custom");
+    EXPECT_EQ (home.storedValue ("themeJson"), text);
+    // The token section beside the kit's colours is not read.
+    EXPECT_NE (Palette::colour (tokens::textPrimary), juce::Colour (0xff14181c));
+}
+} // namespace
+} // namespace velmora::test
