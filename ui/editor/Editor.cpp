@@ -15,6 +15,7 @@
 #include "ui/editor/PaletteAdjust.h"
 #include "ui/editor/Retheme.h"
 #include "ui/editor/RouteFunctions.h"
+#include "ui/editor/ThemeImport.h"
 #include "ui/pages/MatrixPage.h"
 
 #include <array>
@@ -199,13 +200,13 @@ void Editor::installPanelCallbacks()
     settingsPanel.onContrastChanged = [this] (float value) { setAppearanceAdjust (appearanceBrightness, value); };
     settingsPanel.onResetAdjust = [this] { setAppearanceAdjust (0.0f, 1.0f); };
     settingsPanel.onImportThemeJson = [this] { chooseThemeJson(); };
-    settingsPanel.onOpenThemesFolder = [] {};
+    settingsPanel.onOpenThemesFolder = [] { EditorActions::writeThemeTemplate (buildThemeTemplateJson()).revealToUser(); };
     settingsPanel.onResetDialogWarnings = [this]
     {
         setSuppressUnsavedChangesWarning (false);
         skelda::widgets::Toast::show (content, "Dialog warnings reset", skelda::widgets::Toast::neutral, 1600);
     };
-    settingsPanel.onThemeFileDropped = [this] (juce::File file) { importThemeFile (file); };
+    settingsPanel.onThemeFileDropped = [this] (const juce::File& file) { importThemeFile (file); };
 
     helpPanel.onClose = [this] { closeOverlayPanel(); };
     helpPanel.onGuideMe = [this] (juce::String id) { startTutorial (id); };
@@ -744,8 +745,31 @@ void Editor::applyThemeFromSettings()
 
 bool Editor::applyStoredCustomTheme()
 {
-    // Theme files are not read yet: a stored custom theme shows the fallback.
-    return false;
+    // Read at every start: a text that is not safe to parse counts as a
+    // stored theme that cannot be read.
+    const auto text = settings->file().getValue ("themeJson", {});
+    if (! skelda::widgets::isSafeJsonText (text))
+        return false;
+
+    const auto json = juce::JSON::parse (text);
+    if (isKitThemeJson (json, text))
+    {
+        juce::String message;
+        const auto result = loadKitThemeJson (text, message);
+        if (! result.has_value() || result->message.isNotEmpty() || message.isNotEmpty())
+            return false;
+        installKitTheme (result->theme);
+        adjustPalette (appearanceBrightness, appearanceContrast);
+        finishThemeChange();
+        return true;
+    }
+
+    if (! validateTokenTheme (json, nullptr))
+        return false;
+    adjustPalette (appearanceBrightness, appearanceContrast);
+    rebuildKitThemeFromPalette();
+    finishThemeChange();
+    return true;
 }
 
 void Editor::finishThemeChange()
@@ -754,15 +778,76 @@ void Editor::finishThemeChange()
     retheme (content);
     repaint();
 }
-void Editor::chooseThemeJson() {}
+void Editor::chooseThemeJson()
+{
+    const auto folder = EditorActions::writeThemeTemplate (buildThemeTemplateJson());
+    themeChooser = std::make_shared<juce::FileChooser> ("Import Velmora theme", folder, "*.json", true);
+    juce::Component::SafePointer<Editor> safeThis (this);
+    auto chooser = themeChooser;
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [safeThis, chooser] (const juce::FileChooser& done)
+                          {
+                              const auto file = done.getResult();
+                              if (safeThis != nullptr && file != juce::File())
+                                  safeThis->importThemeFile (file);
+                          });
+}
 
 void Editor::importThemeFile (const juce::File& file)
 {
-    if (file.existsAsFile())
-        importThemeJson (file.loadFileAsString());
+    if (! file.existsAsFile())
+        return;
+    if (const auto text = readThemeFileText (file))
+        importThemeJson (*text, file.getFileNameWithoutExtension());
+    else
+        showThemeToast ("Theme JSON could not be parsed.", false);
 }
 
-void Editor::importThemeJson (const juce::String&) {}
+void Editor::importThemeJson (const juce::String& jsonText, const juce::String& name)
+{
+    static const juce::String unreadable ("Theme JSON could not be parsed.");
+    if (! skelda::widgets::isSafeJsonText (jsonText))
+    {
+        showThemeToast (unreadable, false);
+        return;
+    }
+
+    const auto json = juce::JSON::parse (jsonText);
+    juce::String message;
+    const bool kitTheme = isKitThemeJson (json, jsonText);
+    if (kitTheme)
+    {
+        const auto result = loadKitThemeJson (jsonText, message);
+        if (! result.has_value() || result->message.isNotEmpty() || message.isNotEmpty())
+        {
+            showThemeToast (message.isNotEmpty() ? message
+                            : result.has_value() && result->message.isNotEmpty() ? result->message
+                                                                                : unreadable,
+                            false);
+            return;
+        }
+        installKitTheme (result->theme);
+    }
+    else if (! validateTokenTheme (json, &message))
+    {
+        showThemeToast (message.isNotEmpty() ? message : unreadable, false);
+        return;
+    }
+
+    adjustPalette (appearanceBrightness, appearanceContrast);
+    if (! kitTheme)
+        rebuildKitThemeFromPalette();
+    setThemeSelection ("custom", jsonText);
+    lookAndFeel.applyPaletteColours();
+    retheme (*this);
+    repaint();
+    showThemeToast (name.isNotEmpty() ? "Theme applied: " + name : juce::String ("Custom theme applied"), true);
+}
+
+void Editor::showThemeToast (const juce::String& text, bool success)
+{
+    skelda::widgets::Toast::show (*this, text, success ? skelda::widgets::Toast::success : skelda::widgets::Toast::warning, 1600);
+}
 
 void Editor::clearDragHighlights()
 {

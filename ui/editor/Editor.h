@@ -77,6 +77,12 @@ public:
     // Paints with the stored theme, appearance mode, brightness and contrast.
     void applyThemeFromSettings();
 
+    // Theme import: the chooser writes the template first; its completion and
+    // a file dropped on the settings panel both end in importThemeFile.
+    void chooseThemeJson();
+    void importThemeFile (const juce::File& file);
+    void importThemeJson (const juce::String& jsonText, const juce::String& name);
+
     //==============================================================================
     // Preset actions. Everything that replaces the current preset goes
     // through requestPresetReplacement, which asks first when the preset is
@@ -182,9 +188,7 @@ private:
     bool wantsDarkVariant() const;
     bool applyStoredCustomTheme();
     void finishThemeChange();
-    void chooseThemeJson();
-    void importThemeFile (const juce::File& file);
-    void importThemeJson (const juce::String& json);
+    void showThemeToast (const juce::String& text, bool success);
 
     //==============================================================================
     VelmoraAudioProcessor& processor;
@@ -219,6 +223,7 @@ private:
     float appearanceContrast = 1.0f;
     // Shared by every editor and preset browser of the process.
     juce::SharedResourcePointer<SettingsStore> settings;
+    std::shared_ptr<juce::FileChooser> themeChooser;
     SnapScaleConstrainer constrainer;
     juce::OpenGLContext openGLContext;
     bool openGLAttached = false;

@@ -267,6 +267,23 @@ void EditorActions::revealUserPresetFolder()
     folder.revealToUser();
 }
 
+juce::File EditorActions::themesFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Velmora")
+        .getChildFile ("Themes");
+}
+
+juce::File EditorActions::writeThemeTemplate (const juce::String& templateText)
+{
+    const auto folder = themesFolder();
+    // A user who deleted only the template keeps it deleted; a failed write
+    // is not worth an error here, the folder still opens.
+    if (! folder.isDirectory() && folder.createDirectory().wasOk())
+        folder.getChildFile ("custom-theme-template.json").replaceWithText (templateText, false, false, "\r\n");
+    return folder;
+}
+
 juce::String EditorActions::sanitisePresetFileName (const juce::String& name)
 {
     const auto trimmed = name.trim();

@@ -38,6 +38,12 @@ public:
     // Creates the folder when missing and shows it in the system's file browser.
     void revealUserPresetFolder();
 
+    // "Themes" beside the user presets. When the folder is missing it is
+    // created with "custom-theme-template.json" holding the text; an existing
+    // folder is left as the user keeps it. Returns the folder.
+    static juce::File themesFolder();
+    static juce::File writeThemeTemplate (const juce::String& templateText);
+
     // The file-name stem for a preset name: letters, digits, space, '-', '.'
     // and '_' kept, anything else '_', the same in every process locale, and
     // safe as a file name on every desktop system.

@@ -1,54 +1,118 @@
 #pragma once
 
+#include "kit/Buttons.h"
+#include "kit/ComboBox.h"
+#include "kit/InlineChips.h"
+#include "kit/SectionFrame.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 
 namespace velmora::ui::widgets
 {
 
-// The settings panel. Stub with its final callbacks and setters: it keeps what
-// the editor tells it and offers a close button.
-class SettingsPanel : public juce::Component
+// The editor's preferences side panel. It decides nothing: each control
+// reports through a callback, and the editor pushes the values it keeps back
+// through the setters (which fire no callback).
+class SettingsPanel : public juce::Component, public juce::FileDragAndDropTarget
 {
 public:
     SettingsPanel();
+    ~SettingsPanel() override;
 
     std::function<void()> onClose;
     std::function<void (float)> onScaleChosen;
     std::function<void (bool)> onTooltipsChanged;
-    std::function<void()> onOpenPresetFolder;
-    std::function<void (juce::String)> onThemeChosen;
-    std::function<void (juce::String)> onAppearanceModeChosen;
+    std::function<void (const juce::String&)> onAppearanceModeChosen;
+    std::function<void (const juce::String&)> onThemeChosen;
     std::function<void (float)> onBrightnessChanged;
     std::function<void (float)> onContrastChanged;
     std::function<void()> onResetAdjust;
     std::function<void()> onImportThemeJson;
     std::function<void()> onOpenThemesFolder;
+    std::function<void()> onOpenPresetFolder;
     std::function<void()> onResetDialogWarnings;
-    std::function<void (juce::File)> onThemeFileDropped;
+    std::function<void (const juce::File&)> onThemeFileDropped;
 
     void setScale (float scale);
-    void setTooltipsShown (bool shown) { tooltipsShown = shown; }
-    void setThemeId (const juce::String& id) { themeId = id; }
-    void setAppearanceMode (const juce::String& mode) { appearanceMode = mode; }
-    void setAdjust (float newBrightness, float newContrast);
+    void setTooltipsShown (bool shown);
+    void setAppearanceMode (const juce::String& mode);
+    void setThemeId (const juce::String& id);
+    void setAdjust (float brightness, float contrast);
 
-    float getScale() const noexcept { return scale; }
-    bool getTooltipsShown() const noexcept { return tooltipsShown; }
-    juce::String getThemeId() const { return themeId; }
-    juce::String getAppearanceMode() const { return appearanceMode; }
-    float getBrightness() const noexcept { return brightness; }
-    float getContrast() const noexcept { return contrast; }
+    // What the setters last showed.
+    float getScale() const noexcept { return shownScale; }
+    bool getTooltipsShown() const noexcept { return tooltipsOn.getToggleState(); }
+    const juce::String& getThemeId() const noexcept { return shownThemeId; }
+    const juce::String& getAppearanceMode() const noexcept { return shownMode; }
+    float getBrightness() const noexcept { return (float) brightnessChip.getValue(); }
+    float getContrast() const noexcept { return (float) contrastChip.getValue(); }
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    // The parts tests and the snapshot tool look at.
+    class Body : public juce::Component
+    {
+    public:
+        explicit Body (SettingsPanel& owner) : panel (owner) {}
+        void paint (juce::Graphics& g) override { panel.paintBody (g); }
+        void resized() override { panel.resizedBody(); }
+
+    private:
+        SettingsPanel& panel;
+    };
+
+    juce::Viewport& getViewport() noexcept { return viewport; }
+    Body& getBody() noexcept { return body; }
+    skelda::widgets::Tab& getScaleTab (int index) { return *scaleTabs[(size_t) index]; }
+    skelda::widgets::Tab& getTooltipTab (bool on) { return on ? tooltipsOn : tooltipsOff; }
+    skelda::widgets::Tab& getModeTab (int index) { return *modeTabs[(size_t) index]; }
+    skelda::widgets::ComboBox& getThemeList() noexcept { return themeList; }
+    skelda::widgets::InlineChipSlider& getBrightnessChip() noexcept { return brightnessChip; }
+    skelda::widgets::InlineChipSlider& getContrastChip() noexcept { return contrastChip; }
+    skelda::widgets::IconButton& getCloseButton() noexcept { return closeButton; }
+    juce::Button& getImportButton() noexcept { return importButton; }
+    juce::Button& getThemesFolderButton() noexcept { return themesFolderButton; }
+    juce::Button& getResetAdjustButton() noexcept { return resetAdjustButton; }
+    juce::Button& getPresetFolderButton() noexcept { return presetFolderButton; }
+    juce::Button& getResetWarningsButton() noexcept { return resetWarningsButton; }
+    juce::Label& getVersionLabel() noexcept { return versionLabel; }
+    juce::Label& getFrameworkLabel() noexcept { return frameworkLabel; }
+
 private:
-    juce::TextButton closeButton { "Close" };
-    float scale = 1.0f, brightness = 0.0f, contrast = 1.0f;
-    bool tooltipsShown = true;
-    juce::String themeId { "dark" }, appearanceMode { "dark" };
+    void paintBody (juce::Graphics& g);
+    void resizedBody();
+
+    skelda::widgets::SectionHeader header;
+    juce::Label subtitle;
+    skelda::widgets::IconButton closeButton;
+    juce::Viewport viewport;
+    Body body { *this };
+
+    skelda::widgets::SectionHeader displayHeader, appearanceHeader, presetsHeader, aboutHeader;
+    juce::Label scaleLabel, tooltipsLabel, modeLabel, themeLabel, adjustLabel, userPresetsLabel, dialogsLabel;
+    std::array<std::unique_ptr<skelda::widgets::Tab>, 4> scaleTabs;
+    skelda::widgets::Tab tooltipsOn { "On" }, tooltipsOff { "Off" };
+    std::array<std::unique_ptr<skelda::widgets::Tab>, 3> modeTabs;
+    skelda::widgets::ComboBox themeList;
+    skelda::widgets::CommandButton importButton { "Import JSON", 0 }, themesFolderButton { "Themes folder", 0 };
+    skelda::widgets::InlineChipSlider brightnessChip { "BRIGHTNESS" }, contrastChip { "CONTRAST" };
+    skelda::widgets::CommandButton resetAdjustButton { "Reset", 0 };
+    skelda::widgets::CommandButton presetFolderButton { "Open preset folder", 0 };
+    skelda::widgets::CommandButton resetWarningsButton { "Reset dialog warnings", 0 };
+    juce::Label versionLabel, frameworkLabel;
+
+    float shownScale = 1.0f;
+    juce::String shownThemeId { "dark" }, shownMode { "dark" };
+
+    std::array<int, 5> separators {};
+    int separatorCount = 0;
 };
 
 } // namespace velmora::ui::widgets

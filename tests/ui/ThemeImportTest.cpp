@@ -1,0 +1,327 @@
+#include "support/EditorFixture.h"
+
+#include "kit/Toast.h"
+#include "ui/editor/BuiltInThemes.h"
+#include "ui/editor/EditorActions.h"
+#include "ui/editor/PaletteAdjust.h"
+#include "ui/editor/ThemeImport.h"
+
+#include <sys/stat.h>
+
+namespace velmora::test
+{
+namespace
+{
+using ui::Palette;
+using ui::PaletteToken;
+namespace tokens = ui::palette_tokens;
+
+juce::var parse (const juce::String& text) { return juce::JSON::parse (text); }
+
+ui::ThemePalette darkBase() { return ui::themePaletteFrom (ui::kBuiltInThemes.front().dark); }
+
+// A token theme holding one colour in one section.
+juce::String tokenTheme (const juce::String& section, const juce::String& key, const juce::String& value)
+{
+    return "{\"" + section + "\": {\"" + key + "\": \"" + value + "\"}}";
+}
+
+class ThemeImportTest : public EditorTest
+{
+protected:
+    ~ThemeImportTest() override
+    {
+        closeEditor();
+        ui::applyBuiltInTheme ("dark", true);
+        skelda::widgets::currentTheme().replaceWith (skelda::widgets::makeDefaultTheme());
+    }
+
+    // The newest toast on the editor, or null.
+    skelda::widgets::Toast* lastToast()
+    {
+        skelda::widgets::Toast* found = nullptr;
+        for (auto* child : editor->getChildren())
+            if (auto* toast = dynamic_cast<skelda::widgets::Toast*> (child))
+                found = toast;
+        return found;
+    }
+
+    juce::String lastToastText()
+    {
+        auto* toast = lastToast();
+        return toast != nullptr ? toast->getMessage() : juce::String ("<no toast>");
+    }
+
+    juce::File writeFile (const juce::String& name, const juce::String& text)
+    {
+        auto file = home.root.getChildFile (name);
+        file.replaceWithText (text);
+        return file;
+    }
+};
+
+TEST (TokenTheme, ColourStringsAreReadAsTheFormatSays)
+{
+    const auto base = darkBase()[tokens::accentPrimary];
+    struct Row
+    {
+        const char* value;
+        juce::uint32 expected; // 0 keeps the base value
+    };
+    const Row rows[] {
+        { "#C8F500", 0xffc8f500 },   { "c8f500", 0xffc8f500 },      { "  #12ab3C ", 0xff12ab3c },
+        { "#FFC8F500", 0xffc8f500 }, { "#00112233", 0xff112233 },   // alpha made opaque
+        { "#C8F50", 0 },             { "#C8F5000", 0 },             { "", 0 }, { "##C8F500", 0 },
+        { "#12zz34", 0xff001234 },   // non-hex characters skipped, as the hex reader does
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.value);
+        const auto palette = ui::readTokenPalette (parse (tokenTheme ("accent", "primary", row.value)));
+        EXPECT_EQ (palette[tokens::accentPrimary], row.expected == 0 ? base : juce::Colour (row.expected));
+    }
+}
+
+TEST (TokenTheme, MissingSectionsAndKeysKeepTheDarkBaseWhateverThemeIsShown)
+{
+    ui::applyBuiltInTheme ("candyShell", false);
+    const auto palette = ui::readTokenPalette (parse (R"({"bg": {"ground": "#000000"}, "text": 5, "indicator": {"modulation": "#010203"}})"));
+    auto expected = darkBase();
+    expected[tokens::bgGround] = juce::Colour (0xff000000);
+    expected[tokens::indicatorModulation] = juce::Colour (0xff010203);
+    EXPECT_EQ (palette, expected);
+    ui::applyBuiltInTheme ("dark", true);
+}
+
+TEST (PaletteValidation, SummariesOfFailingPalettes)
+{
+    const struct
+    {
+        const char* json;
+        const char* summary;
+    } rows[] {
+        { R"({"text": {"secondary": "#6E7780"}})", "text.secondary on bg.ground contrast 3.92 below 4.5 (5 issues)" },
+        { R"({"source": {"dcwB": "#2AB8A0"}})",
+          "source.dcwA and source.dcwB perceptual distance 0.012 below 0.030 (1 issue)" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.json);
+        const auto check = ui::validatePalette (ui::readTokenPalette (parse (row.json)));
+        EXPECT_FALSE (check.ok);
+        EXPECT_EQ (check.summary, row.summary);
+    }
+
+    const auto check = ui::validatePalette (ui::readTokenPalette (parse (R"({"text": {"secondary": "#6E7780"}})")));
+    ASSERT_EQ (check.issues.size(), 5u);
+    EXPECT_EQ (check.issues[0].pair, "text.secondary on bg.ground");
+    EXPECT_NEAR (check.issues[0].minimum, 4.5f, 1.0e-6f);
+    EXPECT_LT (check.issues[0].value, 4.5f);
+}
+
+TEST (PaletteValidation, EveryBuiltInVariantPassesAndSurface3OnlyChecksText)
+{
+    for (const auto& theme : ui::kBuiltInThemes)
+        for (const auto* variant : { &theme.dark, &theme.light })
+        {
+            SCOPED_TRACE (theme.id);
+            const auto check = ui::validatePalette (ui::themePaletteFrom (*variant));
+            EXPECT_TRUE (check.ok) << check.summary;
+            EXPECT_EQ (check.summary, "Theme palette passed validation.");
+        }
+
+    // A border that vanishes on bg.surface3 alone is allowed there.
+    auto palette = darkBase();
+    palette[tokens::bgSurface3] = palette[tokens::borderHair];
+    palette[tokens::textPrimary] = juce::Colours::white;
+    palette[tokens::textSecondary] = juce::Colours::white;
+    EXPECT_TRUE (ui::validatePalette (palette).ok) << ui::validatePalette (palette).summary;
+}
+
+TEST (PaletteValidation, TokenThemeMessagesAndKindDetection)
+{
+    const struct
+    {
+        const char* json;
+        const char* message; // empty: passes
+    } rows[] {
+        { "[1, 2]", "Theme JSON must be an object." },
+        { "not json", "Theme JSON must be an object." },
+        { R"({"indicator": {"modulation": "#ffffff"}})", "Theme JSON must use Velmora token sections or Skelda theme roles." },
+        { R"({"name": "x", "bg": 3})", "Theme JSON must use Velmora token sections or Skelda theme roles." },
+        { R"({"bg": {"ground": "#101010"}})", "" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.json);
+        juce::String message;
+        EXPECT_EQ (ui::validateTokenTheme (parse (row.json), &message), juce::String (row.message).isEmpty());
+        EXPECT_EQ (message, row.message);
+        EXPECT_FALSE (ui::validateTokenTheme (parse (row.json), nullptr) != juce::String (row.message).isEmpty());
+    }
+    EXPECT_EQ (Palette::colour (tokens::bgGround), juce::Colour (0xff101010));
+    ui::applyBuiltInTheme ("dark", true);
+
+    const char* kitTexts[] { R"({"schema": "skelda.theme.v3"})", R"({"colors": {}, "bg": {"ground": "#000000"}})",
+                             R"({"bgGround": "#000000"})" };
+    for (const auto* text : kitTexts)
+        EXPECT_TRUE (ui::isKitThemeJson (parse (text), text)) << text;
+    EXPECT_FALSE (ui::isKitThemeJson (parse (R"({"bg": {}})"), R"({"bg": {}})"));
+}
+
+TEST_F (ThemeImportTest, SuccessfulImportsStoreTheThemeAndNameIt)
+{
+    auto& editor = openEditor();
+    const auto text = tokenTheme ("bg", "ground", "#0A0B0C");
+
+    editor.importThemeJson (text, {});
+    EXPECT_EQ (lastToastText(), "Custom theme applied");
+    EXPECT_EQ (lastToast()->getTone(), skelda::widgets::Toast::success);
+    EXPECT_EQ (Palette::colour (tokens::bgGround), juce::Colour (0xff0a0b0c));
+    EXPECT_EQ (editor.getThemeName(), "custom");
+    EXPECT_EQ (editor.getSettingsPanel().getThemeId(), "custom");
+    EXPECT_EQ (home.storedValue ("themeName"), juce::String ("custom"));
+    EXPECT_EQ (home.storedValue ("themeJson"), text);
+
+    editor.importThemeFile (writeFile ("midnight.json", tokenTheme ("bg", "ground", "#050505")));
+    EXPECT_EQ (lastToastText(), "Theme applied: midnight");
+
+    // The next editor shows the stored theme with the stored adjustments.
+    closeEditor();
+    ui::applyBuiltInTheme ("candyShell", false);
+    EXPECT_EQ (openEditor().getThemeName(), "custom");
+    EXPECT_EQ (Palette::colour (tokens::bgGround), juce::Colour (0xff050505));
+}
+
+TEST_F (ThemeImportTest, RejectedImportsToastAndChangeNothing)
+{
+    auto& editor = openEditor();
+    const auto paletteBefore = Palette::live().base();
+
+    const struct
+    {
+        juce::String json;
+        juce::String toast;
+    } rows[] {
+        { "{\"colors\": {\"text.primary\": \"not a colour\"}}", "Missing or invalid colour role: text.primary" },
+        { "[]", "Theme JSON must be an object." },
+        { "{\"indicator\": {}}", "Theme JSON must use Velmora token sections or Skelda theme roles." },
+        { "{\"text\": {\"secondary\": \"#6E7780\"}}", "text.secondary on bg.ground contrast 3.92 below 4.5 (5 issues)" },
+        { juce::String::repeatedString ("[", 100000), "Theme JSON could not be parsed." },
+        { "{\"bg\": {\"ground\": \"" + juce::String::repeatedString ("0", 300 * 1024) + "\"}}",
+          "Theme JSON could not be parsed." },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.toast);
+        editor.importThemeJson (row.json, "x");
+        EXPECT_EQ (lastToastText(), row.toast);
+        EXPECT_EQ (lastToast()->getTone(), skelda::widgets::Toast::warning);
+        EXPECT_EQ (Palette::live().base(), paletteBefore);
+        EXPECT_EQ (editor.getThemeName(), "dark");
+        EXPECT_FALSE (home.storedValue ("themeJson").has_value());
+    }
+}
+
+TEST_F (ThemeImportTest, FilesFromOutsideAreReadOnlyWhenRegularAndSmall)
+{
+    auto& editor = openEditor();
+
+    // Missing paths and folders are not files: nothing happens.
+    editor.importThemeFile (home.root.getChildFile ("missing.json"));
+    auto folder = home.root.getChildFile ("folder.json");
+    folder.createDirectory();
+    editor.importThemeFile (folder);
+    EXPECT_EQ (lastToast(), nullptr);
+
+    auto pipe = home.root.getChildFile ("pipe.json");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto big = writeFile ("big.json", "{\"bg\": {\"ground\": \"#000000\"}, \"pad\": \""
+                                                + juce::String::repeatedString ("a", 257 * 1024) + "\"}");
+    const auto deep = writeFile ("deep.json", juce::String::repeatedString ("[", 50000));
+    for (const auto& file : { pipe, big, deep })
+    {
+        SCOPED_TRACE (file.getFileName());
+        EXPECT_FALSE (ui::readThemeFileText (file).has_value());
+        editor.importThemeFile (file);
+        EXPECT_EQ (lastToastText(), "Theme JSON could not be parsed.");
+        EXPECT_FALSE (home.storedValue ("themeJson").has_value());
+    }
+}
+
+TEST_F (ThemeImportTest, UnreadableStoredThemesFallBackToDark)
+{
+    const juce::String texts[] {
+        juce::String::repeatedString ("{\"a\":", 60000),
+        "{\"bg\": {\"ground\": \"" + juce::String::repeatedString ("0", 300 * 1024) + "\"}}",
+        "{\"text\": {\"primary\": \"#14181C\"}}",
+        "{\"colors\": {\"text.primary\": \"nope\"}}",
+        "",
+    };
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE (text.substring (0, 40));
+        closeEditor();
+        home.writeSettings ({ { "themeName", "custom" }, { "themeJson", text } });
+        EXPECT_EQ (openEditor().getThemeName(), "dark");
+        EXPECT_EQ (Palette::live().base(), darkBase());
+        EXPECT_EQ (home.storedValue ("themeName"), juce::String ("custom"));
+    }
+}
+
+TEST_F (ThemeImportTest, TemplateRoundTripsTheLivePalette)
+{
+    openEditor();
+    ui::applyBuiltInTheme ("graphiteBloom", false);
+    const auto live = Palette::live().base();
+    const auto text = ui::buildThemeTemplateJson();
+    EXPECT_TRUE (text.startsWith (R"({"name": "Custom", "bg": {"ground": ")"));
+    EXPECT_FALSE (text.containsChar ('\n'));
+    EXPECT_FALSE (text.contains ("indicator"));
+
+    const auto folder = ui::EditorActions::writeThemeTemplate (text);
+    const auto file = folder.getChildFile ("custom-theme-template.json");
+    EXPECT_EQ (folder.getFileName(), "Themes");
+    EXPECT_EQ (file.loadFileAsString(), text);
+
+    auto expected = live;
+    expected[tokens::indicatorModulation] = darkBase()[tokens::indicatorModulation];
+    EXPECT_EQ (ui::readTokenPalette (parse (file.loadFileAsString())), expected);
+
+    // An existing folder is the user's: a deleted template stays deleted.
+    file.deleteFile();
+    ui::EditorActions::writeThemeTemplate (text);
+    EXPECT_FALSE (file.exists());
+    folder.deleteRecursively();
+    ui::EditorActions::writeThemeTemplate (text);
+    EXPECT_TRUE (file.existsAsFile());
+}
+
+TEST_F (ThemeImportTest, DarkTemplateTextEnds)
+{
+    openEditor();
+    const auto text = ui::buildThemeTemplateJson();
+    EXPECT_TRUE (text.startsWith (R"({"name": "Custom", "bg": {"ground": "#14181c")")) << text;
+    EXPECT_TRUE (text.endsWith (R"("buttonMark": "#c8f500"}})")) << text.getLastCharacters (60);
+}
+
+} // namespace
+} // namespace velmora::test
+
+namespace velmora::test
+{
+namespace
+{
+TEST_F (ThemeImportTest, AKitThemeIsInstalledAsTheKitsOwn)
+{
+    auto& editor = openEditor();
+    const juce::String text ("{\"colors\": {}, \"text\": {\"primary\": \"#14181C\"}}");
+    editor.importThemeJson (text, "kit");
+    EXPECT_EQ (lastToastText(), "Theme applied: kit");
+    EXPECT_EQ (editor.getThemeName(), "custom");
+    EXPECT_EQ (home.storedValue ("themeJson"), text);
+    // The token section beside the kit's colours is not read.
+    EXPECT_NE (Palette::colour (tokens::textPrimary), juce::Colour (0xff14181c));
+}
+} // namespace
+} // namespace velmora::test

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "kit/ThemeFile.h"
+#include "ui/editor/Palette.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+#include <vector>
+
+namespace velmora::ui
+{
+
+// One failed palette rule: the tokens it compares, its text and its numbers.
+struct PaletteIssue
+{
+    juce::String pair;
+    juce::String message;
+    float value = 0.0f;
+    float minimum = 0.0f;
+};
+
+struct PaletteCheckResult
+{
+    bool ok = true;
+    juce::String summary;
+    std::vector<PaletteIssue> issues;
+};
+
+// True when parsed theme text is one the kit reads (its schema, its "colors"
+// object or its version-1 keys) rather than product token sections.
+bool isKitThemeJson (const juce::var& json, const juce::String& jsonText);
+
+// The kit's reader, after migrating a version-1 file. Empty (with `message`
+// set) only when the text cannot be migrated or is unsafe to parse; a
+// returned theme is usable only when its message is empty.
+std::optional<skelda::widgets::ThemeParseResult> loadKitThemeJson (const juce::String& jsonText,
+                                                                   juce::String& message);
+
+// The 42 base tokens of a token theme over the "dark" theme's dark variant.
+ThemePalette readTokenPalette (const juce::var& json);
+// The contrast and distinctness rules every palette must pass.
+PaletteCheckResult validatePalette (const ThemePalette& palette);
+// Installs the theme's palette when it passes; otherwise writes why (when
+// `message` is not null) and leaves the palette alone.
+bool validateTokenTheme (const juce::var& json, juce::String* message);
+
+// The live palette as a one-line token theme users can edit.
+juce::String buildThemeTemplateJson();
+
+// The text of a theme file from outside: only a regular file of at most
+// 256 KiB whose text is safe to hand to the JSON parser.
+std::optional<juce::String> readThemeFileText (const juce::File& file);
+
+} // namespace velmora::ui
