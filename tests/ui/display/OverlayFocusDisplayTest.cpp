@@ -9,25 +9,9 @@ namespace
 using ui::MainPage;
 using ui::OverlayPanel;
 
-class OverlayFocusDisplayTest : public EditorTest
+class OverlayFocusDisplayTest : public ShownEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        openEditor();
-        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        editor->setVisible (true);
-        editor->toFront (true);
-        ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); }, 2000));
-        pump (50);
-    }
-
-    void TearDown() override
-    {
-        if (editor != nullptr)
-            editor->removeFromDesktop();
-    }
-
     bool focusOn (juce::Component& component)
     {
         editor->toFront (true);

@@ -23,28 +23,20 @@ Type* findChild (juce::Component& root, const juce::String& title = {})
     return nullptr;
 }
 
-class PresetDialogsDisplayTest : public EditorTest
+class PresetDialogsDisplayTest : public ShownEditorTest
 {
 protected:
     void SetUp() override
     {
-        openEditor();
-        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        editor->setVisible (true);
-        editor->toFront (true);
-        ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); }, 2000));
-        pump (50);
+        ShownEditorTest::SetUp();
+        if (HasFatalFailure())
+            return;
 
         processor.setPresetNameAndSource ("Live Set", {});
         auto* parameter = processor.parameters.getParameter ("filterReso");
         parameter->setValueNotifyingHost (parameter->getValue() > 0.5f ? 0.1f : 0.9f);
     }
 
-    void TearDown() override
-    {
-        if (editor != nullptr)
-            editor->removeFromDesktop();
-    }
 
     // A key as the window receives it: the focused component first.
     void type (int keyCode)

@@ -6,25 +6,7 @@ namespace velmora::test
 {
 namespace
 {
-class SettingsPanelFocusDisplayTest : public EditorTest
-{
-protected:
-    void SetUp() override
-    {
-        openEditor();
-        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        editor->setVisible (true);
-        editor->toFront (true);
-        ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); }, 2000));
-        pump (50);
-    }
-
-    void TearDown() override
-    {
-        if (editor != nullptr)
-            editor->removeFromDesktop();
-    }
-};
+using SettingsPanelFocusDisplayTest = ShownEditorTest;
 
 TEST_F (SettingsPanelFocusDisplayTest, TabbingReachesTheButtonsAndChipsButNotTheViewport)
 {

@@ -73,4 +73,25 @@ protected:
     std::unique_ptr<ui::Editor> editor;
 };
 
+// An editor in a real window on the display, for focus and key tests.
+class ShownEditorTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        openEditor();
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        editor->toFront (true);
+        ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); }, 2000));
+        pump (50);
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr)
+            editor->removeFromDesktop();
+    }
+};
+
 } // namespace velmora::test
