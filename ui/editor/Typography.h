@@ -29,8 +29,8 @@ struct TextRoleSpec
 
 const TextRoleSpec& textRoleSpec (TextRole role);
 
-// The spec's face at its height; without a typeface, the family and style
-// from the system.
+// The role's face at its height; without an embedded typeface, the role's
+// family and style from the system.
 juce::Font fontFromTextRoleSpec (const TextRoleSpec& spec, juce::Typeface::Ptr typeface);
 juce::Font fontForTextRole (TextRole role);
 juce::Font fontForRole13();
