@@ -211,14 +211,33 @@ void paintDialogPlate (juce::Graphics& g, const juce::Component& c)
 class DialogContent : public juce::Component
 {
 public:
+    explicit DialogContent (std::function<void()> cancelCallback) : onCancel (std::move (cancelCallback)) {}
+
     FloatingPanel* panel = nullptr;
     bool resolved = false;
 
     // A dismissal that was no answer: the cancel callback, handed over for
     // the owner to run once it is gone.
-    virtual std::function<void()> takeCancel() = 0;
+    std::function<void()> takeCancel()
+    {
+        resolved = true;
+        return std::move (onCancel);
+    }
+
+    void cancel() { answerWith (onCancel); }
 
 protected:
+    // Answers once: closes (which deletes this) and then runs the callback.
+    void answerWith (std::function<void()>& answer)
+    {
+        if (! resolve())
+            return;
+        auto callback = std::move (answer);
+        closePanel();
+        if (callback)
+            callback();
+    }
+
     // Marks the answer final and closes; false when already answered.
     bool resolve()
     {
@@ -233,6 +252,9 @@ protected:
         if (panel != nullptr)
             panel->dismiss();
     }
+
+private:
+    std::function<void()> onCancel;
 };
 
 class ConfirmDialogContent final : public DialogContent
@@ -240,9 +262,9 @@ class ConfirmDialogContent final : public DialogContent
 public:
     ConfirmDialogContent (ConfirmDialog::Config c, std::function<void()> confirmCallback,
                           std::function<void()> cancelCallback, std::function<void()> alternativeCallback)
-        : config (std::move (c)),
+        : DialogContent (std::move (cancelCallback)),
+          config (std::move (c)),
           onConfirm (std::move (confirmCallback)),
-          onCancel (std::move (cancelCallback)),
           onAlternative (std::move (alternativeCallback)),
           confirmButton (config.confirmLabel, config.tone == 1 ? 2 : 1),
           alternativeButton (config.alternativeLabel, 1),
@@ -281,31 +303,7 @@ public:
             callback();
     }
 
-    void cancel()
-    {
-        if (! resolve())
-            return;
-        auto callback = std::move (onCancel);
-        closePanel();
-        if (callback)
-            callback();
-    }
-
-    void chooseAlternative()
-    {
-        if (! resolve())
-            return;
-        auto callback = std::move (onAlternative);
-        closePanel();
-        if (callback)
-            callback();
-    }
-
-    std::function<void()> takeCancel() override
-    {
-        resolved = true;
-        return std::move (onCancel);
-    }
+    void chooseAlternative() { answerWith (onAlternative); }
 
     void resized() override
     {
@@ -409,7 +407,6 @@ public:
 private:
     ConfirmDialog::Config config;
     std::function<void()> onConfirm;
-    std::function<void()> onCancel;
     std::function<void()> onAlternative;
     ConfirmChipButton confirmButton;
     ConfirmChipButton alternativeButton;
@@ -422,9 +419,9 @@ class NamePromptContent final : public DialogContent
 public:
     NamePromptContent (NamePromptDialog::Config c, std::function<void (juce::String)> acceptCallback,
                        std::function<void()> cancelCallback)
-        : config (std::move (c)),
+        : DialogContent (std::move (cancelCallback)),
+          config (std::move (c)),
           onAccept (std::move (acceptCallback)),
-          onCancel (std::move (cancelCallback)),
           acceptButton (config.acceptLabel, 1),
           cancelButton (config.cancelLabel, 0)
     {
@@ -464,22 +461,6 @@ public:
         closePanel(); // deletes this
         if (callback)
             callback (name);
-    }
-
-    void cancel()
-    {
-        if (! resolve())
-            return;
-        auto callback = std::move (onCancel);
-        closePanel();
-        if (callback)
-            callback();
-    }
-
-    std::function<void()> takeCancel() override
-    {
-        resolved = true;
-        return std::move (onCancel);
     }
 
     void updateAcceptEnabled() { acceptButton.setEnabled (field.getText().trim().isNotEmpty()); }
@@ -540,7 +521,6 @@ public:
 private:
     NamePromptDialog::Config config;
     std::function<void (juce::String)> onAccept;
-    std::function<void()> onCancel;
     juce::TextEditor field;
     NamePromptChipButton acceptButton;
     NamePromptChipButton cancelButton;

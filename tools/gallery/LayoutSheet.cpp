@@ -11,6 +11,7 @@
 #include "kit/LayoutControls.h"
 #include "kit/SegmentedControl.h"
 #include "kit/Theme.h"
+#include "tests/support/InertProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -30,7 +31,7 @@ struct Shown : B
 };
 
 // Just enough processor to hold the parameters the bound widgets need.
-class SheetProcessor final : public juce::AudioProcessor
+class SheetProcessor final : public velmora::test::InertProcessor
 {
 public:
     SheetProcessor()
@@ -45,21 +46,6 @@ public:
     }
 
     const juce::String getName() const override { return "Sheet"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioParameterChoice& choice (const char* id)
     {
