@@ -255,6 +255,33 @@ TEST_F (MacroPerformanceCardTest, RefreshRepaintsOnlyWhenSomethingShownChanged)
     }
 }
 
+TEST_F (MacroPerformanceCardTest, AMacroWithoutTargetsIsDrawnDimmed)
+{
+    using skelda::widgets::test::RecordedOp;
+    const auto ember = ui::Palette::colour (ui::PaletteToken::accentEmber);
+    // Paint put down in the macro colour at the given alpha.
+    auto paintedAt = [&] (float alpha) {
+        skelda::widgets::test::RecordingContext context;
+        juce::Graphics g (context);
+        card.paint (g);
+        return context.matching ([&] (const RecordedOp& op) {
+            return op.isColour() && op.colour() == ember.withAlpha (alpha);
+        }).size();
+    };
+
+    card.refresh();
+    EXPECT_EQ (paintedAt (0.35f), 1u) << "the accent bar";
+    EXPECT_EQ (paintedAt (0.9f), 0u);
+
+    aimMacro (1, 3, 4, -0.004f);
+    card.refresh();
+    EXPECT_EQ (paintedAt (0.9f), 1u) << "the accent bar";
+    EXPECT_EQ (paintedAt (0.86f), 0u) << "a depth that rounds to 0% fills nothing";
+    aimMacro (1, 3, 4, -0.5f);
+    card.refresh();
+    EXPECT_EQ (paintedAt (0.86f), 1u);
+}
+
 TEST_F (MacroPerformanceCardTest, AnEmptyNameShowsTheMacroNumber)
 {
     MacroPerformanceCard second (processor, 1);
