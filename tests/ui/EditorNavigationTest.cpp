@@ -29,8 +29,8 @@ TEST_F (EditorNavigationTest, EscapeTakesTheFirstThingThatApplies)
         bool routingAfter;
     };
     const Row rows[] {
-        { "tutorial first", true, OverlayPanel::settings, MainPage::matrix, true,
-          true, false, OverlayPanel::settings, MainPage::matrix, true },
+        { "tutorial first", true, OverlayPanel::settings, MainPage::sound, true,
+          true, false, OverlayPanel::settings, MainPage::sound, true },
         { "then an overlay", false, OverlayPanel::help, MainPage::matrix, true,
           true, false, OverlayPanel::none, MainPage::matrix, true },
         { "then a page other than Sound", false, OverlayPanel::none, MainPage::matrix, true,
@@ -45,12 +45,13 @@ TEST_F (EditorNavigationTest, EscapeTakesTheFirstThingThatApplies)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
+        // Starting the tutorial closes overlays and shows Sound, so it goes first.
+        if (row.tutorial)
+            editor.startTutorial ("modulate-filter-cutoff");
         editor.setActivePage (row.page);
         editor.showOverlayPanel (row.overlay);
         if (row.routing)
             editor.getRoutingContext().routingSource = 1;
-        if (row.tutorial)
-            editor.startTutorial ("modulate-filter-cutoff");
 
         EXPECT_EQ (press (juce::KeyPress::escapeKey), row.used);
         EXPECT_EQ (editor.getTutorialId().isNotEmpty(), row.tutorialAfter);

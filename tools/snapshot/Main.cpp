@@ -114,6 +114,13 @@ int render (const SnapshotOptions& options)
     if (options.overlay != 0)
         velmoraEditor->showOverlayPanel (static_cast<velmora::ui::OverlayPanel> (options.overlay));
 
+    // A placement after the start shows the tutorial's second hint at once.
+    if (options.tutorial.isNotEmpty())
+    {
+        velmoraEditor->startTutorial (options.tutorial);
+        velmoraEditor->resized();
+    }
+
     // Listeners, visualiser timers and the parameter tree's flush run on the message loop.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
 

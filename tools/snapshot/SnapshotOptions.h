@@ -21,6 +21,7 @@ struct SnapshotOptions
     juce::File state;                  // a plug-in state file
     juce::File out { juce::File::getCurrentWorkingDirectory().getChildFile ("editor-snapshot.png") };
     juce::File layout;                 // where to write the component layout, or none
+    juce::String tutorial;             // a guided tutorial to start, shown at its second hint
 };
 
 // Parses the command line; on failure `error` says why and nothing is returned.

@@ -94,6 +94,7 @@ Editor::Editor (VelmoraAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
       actions (p),
+      learningCatalogue (learning::Catalogue::loadEmbedded()),
       header (p),
       footer (p.parameters),
       helpPanel (learningCatalogue)
@@ -648,16 +649,7 @@ void Editor::timerCallback()
     refreshModulationIndicators (processor);
 
     // A route made by hand finishes the filter tutorial as well as the coach's own button.
-    if (tutorialId == "modulate-filter-cutoff")
-    {
-        static const auto cutoff = modDestinationForParamId ("filterCutoff");
-        if (matrix::findSlotForRoute (processor, 5, cutoff) > 0)
-        {
-            skelda::widgets::Toast::show (content, "LFO 1 now modulates Filter Cutoff",
-                                          skelda::widgets::Toast::Tone::success, 1600);
-            cancelTutorial (false);
-        }
-    }
+    finishTutorialWhenRouted();
 
     footer.setSampleRate (processor.getSampleRate());
     footer.setCpuLoad (processor.cpuLoad.load (std::memory_order_relaxed));
@@ -679,42 +671,142 @@ void Editor::timerCallback()
 }
 
 //==============================================================================
+namespace
+{
+constexpr int kLfoOneSource = 5;
+const char* const kFilterTutorial = "modulate-filter-cutoff";
+const char* const kMatrixFullText = "Matrix is full. Clear a route before adding another.";
+const char* const kRouteMadeText = "LFO 1 now modulates Filter Cutoff";
+
+int filterCutoffDestination() { return modDestinationForParamId ("filterCutoff"); }
+
+// A slot that is off, or already carries LFO 1 with a free target, can take
+// the tutorial's route.
+bool matrixHasRoomForLfoRoute (VelmoraAudioProcessor& processor)
+{
+    for (int slot = 1; slot <= matrix::kNumRouteSlots; ++slot)
+    {
+        const int source = matrix::choiceIndex (processor.parameters, matrix::slotSourceParamId (slot));
+        if (source == 0 || (source == kLfoOneSource && matrix::findEmptyTargetInSlot (processor, slot) > 0))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void Editor::showTutorialToast (const juce::String& text, bool success)
+{
+    skelda::widgets::Toast::show (content, text,
+                                  success ? skelda::widgets::Toast::Tone::success
+                                          : skelda::widgets::Toast::Tone::warning,
+                                  1600);
+}
+
 void Editor::startTutorial (const juce::String& id)
 {
-    if (id.isEmpty() || coachOverlay == nullptr)
+    if (id != kFilterTutorial || coachOverlay == nullptr)
         return;
 
-    if (tutorialId.isEmpty())
-        focusBeforeTutorial = juce::Component::getCurrentlyFocusedComponent();
+    const int destination = filterCutoffDestination();
+    const bool routeExists = destination > 0 && matrix::findSlotForRoute (processor, kLfoOneSource, destination) > 0;
+    if (destination <= 0 || (! routeExists && ! matrixHasRoomForLfoRoute (processor)))
+    {
+        showTutorialToast (kMatrixFullText, false);
+        return;
+    }
 
+    focusBeforeTutorial = juce::Component::getCurrentlyFocusedComponent();
+    closeOverlayPanel();
+    setActivePage (MainPage::sound);
     tutorialId = id;
     tutorialStep = 0;
-    coachOverlay->setTutorial (id);
     coachOverlay->setVisible (true);
     coachOverlay->toFront (false);
     refreshTutorialCoachBounds();
+    coachOverlay->grabKeyboardFocus();
 }
 
 void Editor::cancelTutorial (bool restoreFocus)
 {
+    if (tutorialId.isEmpty())
+        return;
+
     tutorialId.clear();
     tutorialStep = 0;
     if (coachOverlay != nullptr)
         coachOverlay->setVisible (false);
+    clearDragHighlights();
 
-    if (restoreFocus && isShowingOnScreen (focusBeforeTutorial.get()))
-        focusBeforeTutorial->grabKeyboardFocus();
+    if (restoreFocus)
+    {
+        if (isShowingOnScreen (focusBeforeTutorial.get()))
+            focusBeforeTutorial->grabKeyboardFocus();
+        else if (workspaceHost != nullptr)
+            workspaceHost->focusCurrentPage();
+    }
     focusBeforeTutorial = nullptr;
 }
 
-void Editor::assignTutorialRoute() {}
+void Editor::assignTutorialRoute()
+{
+    const int destination = filterCutoffDestination();
+    if (destination <= 0 || ! matrix::assignRoute (processor, kLfoOneSource, destination))
+    {
+        showTutorialToast (kMatrixFullText, false);
+        cancelTutorial (true);
+        return;
+    }
+
+    showTutorialToast (kRouteMadeText, true);
+    cancelTutorial (false);
+    if (workspaceHost != nullptr)
+        workspaceHost->focusCurrentPage();
+}
+
+void Editor::finishTutorialWhenRouted()
+{
+    if (tutorialId != kFilterTutorial)
+        return;
+
+    const int destination = filterCutoffDestination();
+    if (destination > 0 && matrix::findSlotForRoute (processor, kLfoOneSource, destination) > 0)
+    {
+        showTutorialToast (kRouteMadeText, true);
+        cancelTutorial (false);
+    }
+}
 
 void Editor::refreshTutorialCoachBounds()
 {
-    if (coachOverlay != nullptr)
-        coachOverlay->setBounds (content.getLocalBounds());
-}
+    if (coachOverlay == nullptr)
+        return;
+    coachOverlay->setBounds (content.getLocalBounds());
+    if (tutorialId.isEmpty())
+        return;
 
+    if (tutorialStep == 0)
+    {
+        const auto chip = coachOverlay->getLocalArea (&footer, footer.lfoChipBounds());
+        coachOverlay->setStep ("Start with LFO 1.", chip, false);
+        tutorialStep = 1;
+
+        // The second hint follows on its own, unless the tutorial is over by then.
+        juce::Component::SafePointer<Editor> safeThis (this);
+        juce::Timer::callAfterDelay (1200, [safeThis] {
+            if (safeThis != nullptr && safeThis->tutorialId.isNotEmpty())
+            {
+                safeThis->tutorialStep = 2;
+                safeThis->refreshTutorialCoachBounds();
+            }
+        });
+        return;
+    }
+
+    const auto cutoff = workspaceHost != nullptr
+                            ? coachOverlay->getLocalArea (workspaceHost.get(), workspaceHost->tutorialTargetBounds())
+                            : juce::Rectangle<int>();
+    coachOverlay->setStep ("Drag LFO 1 onto Filter Cutoff.", cutoff, true);
+}
 
 bool Editor::wantsDarkVariant() const
 {

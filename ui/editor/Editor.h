@@ -124,9 +124,11 @@ public:
     void handleCompareMenuResult (int itemId);
     void handlePresetActionsMenuResult (int itemId);
 
-    // The guided tutorial's entry points (the coach itself is built later).
+    // The guided tutorial: only "modulate-filter-cutoff" runs.
     void startTutorial (const juce::String& id);
     void cancelTutorial (bool restoreFocus);
+    // The coach's "Assign for me".
+    void assignTutorialRoute();
 
     // Takes the drag tint off every live registered knob and scrub field of
     // the active routing context; run whenever a source drag ends.
@@ -183,7 +185,8 @@ private:
     void showGlobalMenu();
     void showCompareMenu (juce::Component& anchor);
     void showPresetActionsMenu (juce::Component& anchor);
-    void assignTutorialRoute();
+    void finishTutorialWhenRouted();
+    void showTutorialToast (const juce::String& text, bool success);
     void refreshTutorialCoachBounds();
     bool wantsDarkVariant() const;
     bool applyStoredCustomTheme();
