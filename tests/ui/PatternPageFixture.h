@@ -60,9 +60,9 @@ protected:
     }
 
     // Applies the queued events (a short block, so the voice renders a little).
-    void process()
+    void process (int numSamples = 64)
     {
-        juce::AudioBuffer<float> buffer (2, 64);
+        juce::AudioBuffer<float> buffer (2, numSamples);
         buffer.clear();
         juce::MidiBuffer midi;
         processor.processBlock (buffer, midi);

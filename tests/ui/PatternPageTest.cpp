@@ -146,6 +146,32 @@ TEST_F (PatternPageTest, EditModeTabsActAsOneChoiceAndCommandTabsDoNotStayOn)
     EXPECT_TRUE (processor.patternLock);
 }
 
+TEST_F (PatternPageTest, RandomWritesEveryStepOfTheLengthInTheKeysScale)
+{
+    // D dorian; the grid shows 36..48.
+    auto* key = processor.parameters.getParameter ("keyRoot");
+    key->setValueNotifyingHost (key->convertTo0to1 (2.0f));
+    auto* scale = processor.parameters.getParameter ("keyScale");
+    scale->setValueNotifyingHost (scale->convertTo0to1 (4.0f));
+    const auto mask = VelmoraAudioProcessor::maskForScale (4);
+
+    writePattern (32, { { 40, { 90, true, true, 0.3f } } });
+    openPage();
+    for (int run = 0; run < 20; ++run)
+    {
+        click ("RANDOM");
+        for (int i = 0; i < 32; ++i)
+        {
+            const auto step = processorStep (i);
+            ASSERT_EQ (step, grid().getStep (i)) << "step " << i << " was not reported";
+            if (step.note >= 0)
+                ASSERT_TRUE ((mask >> ((step.note - 2) % 12)) & 1) << step.note;
+        }
+        ASSERT_EQ (processorStep (40), (Step { 90, true, true, 0.3f })) << "a step beyond the length";
+    }
+    EXPECT_FALSE (findComponent<skelda::widgets::EmptyState> (*page)->isVisible());
+}
+
 TEST_F (PatternPageTest, StatusTellsWhatPlaysThePattern)
 {
     writePattern (16, {});
@@ -338,6 +364,31 @@ TEST_F (PatternPageTest, FollowsTheAudioSideAndOtherPages)
     process();
     page->followProcessor();
     EXPECT_FALSE (keyboard().isNoteActive (38));
+}
+
+TEST_F (PatternPageTest, ThePreviewLoopMovesThePlayheadAndMarksTheSoundingKey)
+{
+    writePattern (16, {});
+    for (int i = 0; i < 16; ++i)
+        processor.setSeqStep (i, 43, false, false, 0.72f);
+    openPage();
+
+    click ("PREVIEW LOOP");
+    EXPECT_TRUE (processor.isPreviewLoopOn());
+    EXPECT_EQ (button ("STOP LOOP").getTitle(), "Stop preview loop");
+    // The first step sounds one step (1/16 at 120 BPM) after the start.
+    for (int block = 0; block < 40 && processor.currentPerformNote() < 0; ++block)
+        process (512);
+    ASSERT_EQ (processor.currentPerformNote(), 43);
+
+    page->followProcessor();
+    EXPECT_EQ (grid().getPlayheadStep(), processor.getSeqPlayStep());
+    EXPECT_GE (grid().getPlayheadStep(), 0);
+    EXPECT_TRUE (keyboard().isNoteMarked (43));
+
+    click ("STOP LOOP");
+    EXPECT_FALSE (processor.isPreviewLoopOn());
+    EXPECT_EQ (button ("PREVIEW LOOP").getTitle(), "Preview loop");
 }
 
 TEST_F (PatternPageTest, ControlsAndCaptionsSitAtTheirPlacesAtTheDesignSize)
