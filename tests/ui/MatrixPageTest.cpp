@@ -227,7 +227,7 @@ TEST_F (MatrixPageTest, InspectorDescribesTheSelectedSlot)
     }
 }
 
-TEST_F (MatrixPageTest, DestroyedPageLeavesNothingBehindInTheContext)
+TEST_F (MatrixPageTest, ContextCallbacksAfterThePageIsGoneDoNothing)
 {
     route ({ { 4, kLfo1, 1, kCutoff, 0.5f } });
     page.reset();
