@@ -371,6 +371,7 @@ void RoutingRow::paint (juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     const float x = bounds.getX(), y = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
     const bool incomplete = routeState == route_states::incomplete;
+    const auto columns = routingRowColumns (getLocalBounds());
     const juce::Rectangle<float> inner (x + 1.0f, y + 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f));
 
     skelda::widgets::SurfaceState surface;
@@ -401,7 +402,6 @@ void RoutingRow::paint (juce::Graphics& g)
         g.setColour (strip);
         g.fillRoundedRectangle ({ x, y + 1.0f, 3.0f, juce::jmax (0.0f, h - 2.0f) }, 2.0f);
 
-        const auto columns = routingRowColumns (getLocalBounds());
         const float connectorAlpha = active ? (selected ? 0.42f : 0.26f) : (selected ? 0.18f : 0.1f);
         g.setColour (accentColour.withAlpha (connectorAlpha));
         g.drawLine ((float) columns.source.getRight(), (float) columns.source.getCentreY(),
@@ -419,7 +419,7 @@ void RoutingRow::paint (juce::Graphics& g)
 
     const auto numberColour = byState (routeState, PaletteToken::textDisabled, PaletteToken::textTertiary,
                                        PaletteToken::textSecondary);
-    drawRoleText (g, 13, slotText.paddedLeft ('0', 2), routingRowColumns (getLocalBounds()).slot.toFloat(),
+    drawRoleText (g, 13, slotText.paddedLeft ('0', 2), columns.slot.toFloat(),
                   paletteColour (numberColour), juce::Justification::centredLeft);
 }
 
