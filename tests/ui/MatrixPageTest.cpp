@@ -1,0 +1,297 @@
+#include "kit/Knob.h"
+#include "support/EditorFixture.h"
+#include "support/RoutingFixture.h"
+#include "ui/editor/WorkspaceHost.h"
+#include "ui/pages/MatrixPage.h"
+
+#include <memory>
+#include <vector>
+
+namespace velmora::test
+{
+namespace
+{
+using namespace ui::matrix;
+using ui::widgets::MatrixPage;
+
+constexpr int kCutoff = 1; // destination "cutoff"
+constexpr int kLfo1 = 5;
+
+void setUnitsIn (VelmoraAudioProcessor& processor, const juce::String& id, float units)
+{
+    auto* parameter = processor.parameters.getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (units));
+}
+
+void clearModesAndCurves (VelmoraAudioProcessor& processor)
+{
+    for (int slot = 1; slot <= 8; ++slot)
+    {
+        setUnitsIn (processor, "matrix" + juce::String (slot) + "Mode", 0.0f);
+        setUnitsIn (processor, "matrix" + juce::String (slot) + "Curve", 0.0f);
+    }
+}
+
+// A page on a processor whose routing the test sets, with the test's own
+// routing context active while the page is built.
+class MatrixPageTest : public RoutingFixture
+{
+protected:
+    MatrixPageTest()
+    {
+        clearModesAndCurves (processor);
+        context.openMatrix = [this] (int destination) { opened.push_back (destination); };
+        page = std::make_unique<MatrixPage> (processor);
+        page->setBounds (0, 0, 1336, 760);
+    }
+
+    // Lets the parameter listeners deliver, then checks the page caught up.
+    void settle() { pump (40); }
+
+    std::vector<int> opened;
+    std::unique_ptr<MatrixPage> page;
+};
+
+TEST_F (MatrixPageTest, TagCountsActiveAndPartialRoutesAndChoosesEmptyStateOrInspector)
+{
+    struct Case
+    {
+        const char* tag;
+        std::vector<RouteSeed> routes;
+    };
+    const Case cases[] {
+        { "0 ACTIVE ROUTES", {} },
+        { "1 ACTIVE ROUTE", { { 2, kLfo1, 1, kCutoff, 0.5f } } },
+        { "2 ACTIVE ROUTES", { { 2, kLfo1, 1, kCutoff, 0.5f }, { 8, 1, 3, 2, -0.2f } } },
+        { "1 ACTIVE ROUTE, 2 PARTIAL ROUTES",
+          { { 1, kLfo1, 1, kCutoff, 0.5f }, { 4, 3, 1, 0, 0.0f }, { 6, 0, 2, kCutoff, 0.0f } } },
+        { "0 ACTIVE ROUTES, 1 PARTIAL ROUTE", { { 3, 2, 1, 0, 0.0f } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.tag);
+        clearRouting();
+        route (c.routes);
+        settle();
+        EXPECT_EQ (page->getHeader().getTag(), c.tag);
+        EXPECT_EQ (page->getEmptyState().isVisible(), c.routes.empty());
+        EXPECT_EQ (page->getInspector().isVisible(), ! c.routes.empty());
+    }
+}
+
+TEST_F (MatrixPageTest, EmptyStateOffersShowMe)
+{
+    EXPECT_EQ (page->getEmptyState().getTitleText(), "No modulation routes");
+    auto* button = page->getEmptyState().getActionButton();
+    ASSERT_NE (button, nullptr);
+    EXPECT_EQ (button->getButtonText(), "Show me");
+
+    int shown = 0;
+    page->onShowMe = [&shown] { ++shown; };
+    button->triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return shown == 1; }));
+}
+
+TEST_F (MatrixPageTest, RowsFillTwoColumnsAndTheInspectorTakesTheRest)
+{
+    struct Case
+    {
+        int slot;
+        juce::Rectangle<int> bounds;
+    };
+    const Case cases[] {
+        { 1, { 0, 32, 664, 96 } },   { 2, { 0, 136, 664, 96 } },   { 4, { 0, 344, 664, 96 } },
+        { 5, { 672, 32, 664, 96 } }, { 6, { 672, 136, 664, 96 } }, { 8, { 672, 344, 664, 96 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (page->getRow (c.slot).getBounds(), c.bounds) << "slot " << c.slot;
+
+    EXPECT_EQ (page->getInspector().getBounds(), juce::Rectangle<int> (0, 456, 1336, 760 - 456));
+    EXPECT_EQ (page->getEmptyState().getBounds(), page->getInspector().getBounds());
+    EXPECT_EQ (page->getHeader().getHeight(), 0);
+
+    // At this width the rows have no depth column: the bar gets no room.
+    route ({ { 1, kLfo1, 1, kCutoff, 0.5f } });
+    settle();
+    EXPECT_EQ (page->getRow (1).getDepthBar().getWidth(), 0);
+    ASSERT_NE (page->getRow (1).getModeControl(), nullptr);
+    EXPECT_LE (page->getRow (1).getModeControl()->getWidth(), 136);
+}
+
+TEST_F (MatrixPageTest, ShortColumnsShareTheirHeight)
+{
+    page->layoutRowGrid ({ 0, 0, 600, 200 });
+    // (200 - 24) / 4 = 44 per row; the last row takes what remains.
+    EXPECT_EQ (page->getRow (1).getBounds(), juce::Rectangle<int> (0, 0, 296, 44));
+    EXPECT_EQ (page->getRow (3).getBounds(), juce::Rectangle<int> (0, 104, 296, 44));
+    EXPECT_EQ (page->getRow (4).getBounds(), juce::Rectangle<int> (0, 156, 296, 44));
+    EXPECT_EQ (page->getRow (8).getBounds(), juce::Rectangle<int> (304, 156, 296, 44));
+}
+
+TEST_F (MatrixPageTest, ContextSelectionSelectsOneRowAndNamesTheInspector)
+{
+    EXPECT_TRUE (page->getRow (1).isSelected()) << "the context's slot at construction";
+
+    context.setSelectedSlot (6);
+    EXPECT_EQ (page->getSelectedSlot(), 6);
+    for (int slot = 1; slot <= 8; ++slot)
+        EXPECT_EQ (page->getRow (slot).isSelected(), slot == 6) << slot;
+    EXPECT_EQ (page->getRow (6).getBounds().getPosition(), juce::Point<int> (672, 136))
+        << "second row of the right column";
+    EXPECT_EQ (page->getInspector().getSlot(), 6);
+    EXPECT_EQ (page->getInspector().describe().label, "SELECTED ROUTE 06");
+
+    page->getRow (3).onSelect(); // a click or focus in row 3
+    EXPECT_EQ (context.getSelectedSlot(), 3);
+    EXPECT_TRUE (page->getRow (3).isSelected());
+}
+
+TEST_F (MatrixPageTest, RevealSelectsTheFirstSlotRoutingTheDestinationAndAlwaysOpensThePage)
+{
+    route ({ { 3, 1, 2, kCutoff, 0.5f }, { 5, kLfo1, 1, kCutoff, 0.3f }, { 2, kLfo1, 1, 4, 0.3f } });
+    context.setSelectedSlot (7);
+
+    context.revealInMatrix (kCutoff);
+    EXPECT_EQ (page->getSelectedSlot(), 3);
+    EXPECT_EQ (opened, std::vector<int> { kCutoff });
+
+    context.revealInMatrix (9); // no slot routes it
+    EXPECT_EQ (page->getSelectedSlot(), 3) << "the selection stays";
+    EXPECT_EQ (opened, (std::vector<int> { kCutoff, 9 }));
+}
+
+TEST_F (MatrixPageTest, HoveringARowFlashesEveryKnobOfItsDestinationThenReportsIt)
+{
+    std::vector<std::unique_ptr<skelda::widgets::Knob>> knobs;
+    for (int destination : { kCutoff, 4, kCutoff })
+    {
+        knobs.push_back (std::make_unique<skelda::widgets::Knob> (skelda::widgets::KnobSize::medium, false, true));
+        context.registerKnob (*knobs.back(), destination);
+    }
+    std::vector<int> hovered;
+    bool flashedBeforeReport = false;
+    context.destinationHovered = [&] (int destination)
+    {
+        hovered.push_back (destination);
+        flashedBeforeReport = knobs[0]->isFlashActive() && knobs[2]->isFlashActive();
+    };
+
+    auto& empty = page->getRow (2);
+    empty.getHoverRelay().mouseEnter (skelda::widgets::test::makeMouseEvent (empty, { { 20.0f, 20.0f } }));
+    EXPECT_TRUE (hovered.empty()) << "a row without a destination reports nothing";
+
+    route ({ { 1, kLfo1, 1, kCutoff, 0.5f } });
+    settle();
+    auto& row = page->getRow (1);
+    row.getHoverRelay().mouseEnter (skelda::widgets::test::makeMouseEvent (row, { { 20.0f, 20.0f } }));
+
+    EXPECT_EQ (hovered, std::vector<int> { kCutoff });
+    EXPECT_TRUE (flashedBeforeReport);
+    EXPECT_FALSE (knobs[1]->isFlashActive()) << "another destination's knob";
+}
+
+TEST_F (MatrixPageTest, InspectorDescribesTheSelectedSlot)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<RouteSeed> routes;
+        int mode, curve;
+        const char* title;
+        const char* depth;
+        const char* modeText;
+        const char* curveText;
+    };
+    const Case cases[] {
+        { "active", { { 3, kLfo1, 1, kCutoff, -0.426f } }, 2, 1, "lfo 1 \xe2\x80\xba cutoff", "43%", "bidir", "exp" },
+        { "active through target 4 only", { { 3, 1, 4, kCutoff, 0.5f } }, 0, 0, "velocity \xe2\x80\xba off", "0%", "up", "lin" },
+        { "incomplete", { { 3, kLfo1, 1, kCutoff, 0.0f } }, 3, 0, "INCOMPLETE ROUTE", "--", "--", "--" },
+        { "empty", {}, 1, 1, "NO ROUTE SELECTED", "--", "--", "--" },
+    };
+    context.setSelectedSlot (3);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        clearRouting();
+        route (c.routes);
+        setUnitsIn (processor, "matrix3Mode", (float) c.mode);
+        setUnitsIn (processor, "matrix3Curve", (float) c.curve);
+
+        const auto texts = page->getInspector().describe();
+        EXPECT_EQ (texts.label, "SELECTED ROUTE 03");
+        EXPECT_EQ (texts.title, juce::String::fromUTF8 (c.title));
+        EXPECT_EQ (texts.depth, c.depth);
+        EXPECT_EQ (texts.mode, c.modeText);
+        EXPECT_EQ (texts.curve, c.curveText);
+    }
+}
+
+TEST_F (MatrixPageTest, ContextCallbacksAfterThePageIsGoneDoNothing)
+{
+    route ({ { 4, kLfo1, 1, kCutoff, 0.5f } });
+    page.reset();
+
+    context.setSelectedSlot (5);
+    context.revealInMatrix (kCutoff);
+    EXPECT_EQ (context.getSelectedSlot(), 5) << "no reveal handler selects slot 4";
+    EXPECT_EQ (opened, std::vector<int> { kCutoff }) << "the page still opens";
+
+    setUnitsIn (processor, slotSourceParamId (4), 2.0f);
+    pump (40); // a parameter change after the page is gone reaches no listener
+
+    int heard = 0;
+    context.setSlotListener ([&heard] (int) { ++heard; });
+    EXPECT_EQ (heard, 1) << "a new page can install its listener";
+    context.setSlotListener (nullptr);
+}
+
+// The page inside the editor: its real size, and the editor's reveal path.
+class MatrixPageInEditorTest : public EditorTest
+{
+};
+
+TEST_F (MatrixPageInEditorTest, PageFillsTheWorkspaceAndRevealOpensIt)
+{
+    auto& editor = openEditor();
+    auto& page = editor.getWorkspaceHost()->getMatrixPage();
+    EXPECT_EQ (page.getWidth(), 1336);
+    EXPECT_EQ (page.getRow (5).getBounds(), juce::Rectangle<int> (672, 32, 664, 96));
+    EXPECT_EQ (page.getInspector().getY(), 456);
+    EXPECT_GT (page.getInspector().getHeight(), 0);
+
+    for (int slot = 1; slot <= 8; ++slot)
+        for (int target = 1; target <= 8; ++target)
+        {
+            setUnitsIn (processor, targetDestParamId (slot, target), 0.0f);
+            setUnitsIn (processor, slotSourceParamId (slot), 0.0f);
+        }
+    setUnitsIn (processor, slotSourceParamId (6), (float) kLfo1);
+    setUnitsIn (processor, targetDestParamId (6, 2), (float) kCutoff);
+
+    editor.getRoutingContext().revealInMatrix (kCutoff);
+    EXPECT_EQ (editor.getActivePage(), ui::MainPage::matrix);
+    EXPECT_EQ (page.getSelectedSlot(), 6);
+    EXPECT_TRUE (page.getRow (6).isSelected());
+}
+
+TEST_F (MatrixPageInEditorTest, ClosingAnOlderEditorLeavesTheNewerPageReachable)
+{
+    for (int slot = 1; slot <= 8; ++slot)
+        setUnitsIn (processor, slotSourceParamId (slot), 0.0f);
+    setUnitsIn (processor, slotSourceParamId (4), (float) kLfo1);
+    setUnitsIn (processor, targetDestParamId (4, 1), (float) kCutoff);
+
+    openEditor();
+    auto newer = std::make_unique<ui::Editor> (processor);
+    closeEditor(); // the older one, while the newer context is active
+
+    auto& context = newer->getRoutingContext();
+    context.revealInMatrix (kCutoff);
+    EXPECT_EQ (newer->getWorkspaceHost()->getMatrixPage().getSelectedSlot(), 4);
+    context.setSelectedSlot (2);
+    EXPECT_TRUE (newer->getWorkspaceHost()->getMatrixPage().getRow (2).isSelected());
+}
+
+} // namespace
+} // namespace velmora::test
