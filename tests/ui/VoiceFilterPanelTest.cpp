@@ -91,7 +91,7 @@ TEST_F (VoiceFilterPanelTest, ControlsShowTheirUnitsAndTakeModulation)
     EXPECT_EQ (panel.getCutoffKnob().getValueText(), "2.5 kHz");
     EXPECT_EQ (panel.getResonanceKnob().getValueText(), "35%");
     EXPECT_EQ (panel.getEnvelopeField().getValueText(), "-6.5 dB");
-    for (const auto [amount, text] : { std::pair { 12.0f, "+12.0 dB" }, std::pair { 0.0f, "0.0 dB" } })
+    for (const auto& [amount, text] : { std::pair { 12.0f, "+12.0 dB" }, std::pair { 0.0f, "0.0 dB" } })
     {
         setUnits ("filterEnvAmount", amount);
         pump (40);
@@ -186,7 +186,7 @@ protected:
 
 TEST_F (FilterResponseStripTest, ThePhaseModelIsFlatAtZeroDecibelsWithoutMixOrNotch)
 {
-    for (const auto [mix, notch] : { std::pair { 0.0f, 1.0f }, std::pair { 1.0f, 0.0f }, std::pair { 0.0f, 0.0f } })
+    for (const auto& [mix, notch] : { std::pair { 0.0f, 1.0f }, std::pair { 1.0f, 0.0f }, std::pair { 0.0f, 0.0f } })
         for (const auto level : levels (build (800.0f, 0.9f, 3, mix, notch)))
             ASSERT_NEAR (level, 0.0, 1e-3) << mix << " " << notch;
 
