@@ -218,3 +218,30 @@ TEST_F (DriveCardTest, ASecondDoubleClickReplacesTheOpenEditor)
 
 } // namespace
 } // namespace velmora::test
+
+namespace velmora::test
+{
+namespace
+{
+class DriveThumbnailWithoutParametersTest : public skelda::widgets::test::ParameterKitTest
+{
+};
+
+TEST_F (DriveThumbnailWithoutParametersTest, DrawsAtZeroDecibelsAndEditsNothing)
+{
+    ui::widgets::DriveThumbnail thumbnail (tree); // a tree without "drive" and "driveMode"
+    thumbnail.setSize (160, 68);
+    EXPECT_FALSE (skelda::widgets::test::snapshot (thumbnail).isNull());
+
+    const auto e = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 20.0f, 20.0f }, {}, 1.0f, 0.0f,
+                                     0.0f, 0.0f, 0.0f, &thumbnail, &thumbnail, juce::Time::getCurrentTime(),
+                                     { 20.0f, 20.0f }, juce::Time::getCurrentTime(), 2, false);
+    thumbnail.mouseDown (e);
+    thumbnail.mouseDrag (e.withNewPosition (juce::Point<float> (20.0f, -80.0f)));
+    thumbnail.mouseUp (e);
+    thumbnail.mouseDoubleClick (e);
+    EXPECT_EQ (thumbnail.getInlineEditor(), nullptr);
+}
+
+} // namespace
+} // namespace velmora::test

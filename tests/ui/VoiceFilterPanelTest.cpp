@@ -309,3 +309,26 @@ TEST_F (FilterResponseStripTest, ResizingClearsTheCurvesAndTheNextRefreshRebuild
 
 } // namespace
 } // namespace velmora::test
+
+namespace velmora::test
+{
+namespace
+{
+class FilterResponseStripWithoutParametersTest : public skelda::widgets::test::ParameterKitTest
+{
+};
+
+// Every missing parameter reads 0: a 1 Hz cutoff, so the whole plot lies far
+// above it, at the floor.
+TEST_F (FilterResponseStripWithoutParametersTest, DrawsWithZeroForEveryMissingParameter)
+{
+    ui::widgets::FilterResponseStrip strip (tree);
+    strip.setSize (300, 96);
+    strip.refresh();
+    ASSERT_FALSE (strip.getResponsePath().isEmpty());
+    EXPECT_NEAR (strip.getResponsePath().getBounds().getY(), strip.yForDecibels (-36.0), 1e-3);
+    EXPECT_FALSE (skelda::widgets::test::snapshot (strip).isNull());
+}
+
+} // namespace
+} // namespace velmora::test

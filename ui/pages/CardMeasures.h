@@ -2,7 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// Measures the Sound page's header cards (filter, drive) share.
+// Measures the Sound page's cards share: the header band of the filter and
+// drive cards and the rule that centres a control in its cell.
 namespace velmora::ui::widgets::card_measures
 {
 
