@@ -84,7 +84,8 @@ void DriveCard::resized()
     if (getLocalBounds().isEmpty())
         return;
 
-    const auto header = layoutCardHeaderRow (getLocalBounds(), modeDropdown != nullptr ? modeDropdown->getIdealWidth() : 0,
+    const auto choiceWidth = modeDropdown != nullptr ? modeDropdown->getIdealWidth() : 0;
+    const auto header = layoutCardHeaderRow (getLocalBounds(), choiceWidth,
                                              headerRightInset(), card_measures::minTitleWidth,
                                              card_measures::minChoiceWidth, card_measures::sideInset);
     getTitle().setBounds (header.title);

@@ -59,8 +59,8 @@ double driveTransfer (int mode, double input, double gain)
 DriveThumbnail::DriveThumbnail (juce::AudioProcessorValueTreeState& state)
     : tree (state), driveParameter (state.getParameter ("drive")), modeParameter (state.getParameter ("driveMode"))
 {
-    listener = skelda::widgets::AsyncParamListener::forComponent (tree, { "drive", "driveMode" }, *this,
-                                                                  [] (DriveThumbnail& thumbnail) { thumbnail.repaint(); });
+    listener = skelda::widgets::AsyncParamListener::forComponent (
+        tree, { "drive", "driveMode" }, *this, [] (DriveThumbnail& thumbnail) { thumbnail.repaint(); });
     dragGesture.parameter = driveParameter;
     dragGesture.horizontal = false;
     dragGesture.setPixelsPerRange (kPixelsForWholeRange);
@@ -95,16 +95,16 @@ juce::Path DriveThumbnail::curvePath (juce::Rectangle<float> plot, int mode, dou
 
 void DriveThumbnail::paint (juce::Graphics& g)
 {
-    skelda::widgets::paintSurfaceLit (g, *this, getLocalBounds().toFloat(), skelda::widgets::SurfaceRole::surfaceDisplayWell,
-                                      -1.0f, -1.0f);
+    skelda::widgets::paintSurfaceLit (g, *this, getLocalBounds().toFloat(),
+                                      skelda::widgets::SurfaceRole::surfaceDisplayWell, -1.0f, -1.0f);
     const auto plot = getLocalBounds().reduced (4).toFloat();
     if (plot.isEmpty())
         return;
 
-    const auto amount = driveParameter != nullptr ? (double) driveParameter->convertFrom0to1 (driveParameter->getValue()) : 0.0;
-    const auto mode = modeParameter != nullptr
-                          ? juce::jlimit (0, 2, juce::roundToInt (modeParameter->convertFrom0to1 (modeParameter->getValue())))
-                          : 0;
+    const auto realValue = [] (const juce::RangedAudioParameter* parameter)
+    { return parameter != nullptr ? (double) parameter->convertFrom0to1 (parameter->getValue()) : 0.0; };
+    const auto amount = realValue (driveParameter); // dB
+    const auto mode = juce::jlimit (0, 2, juce::roundToInt (realValue (modeParameter)));
     const auto gain = std::pow (10.0, amount / 20.0);
 
     g.setColour (Palette::colour (PaletteToken::textTertiary).withAlpha (0.4f));
@@ -113,7 +113,8 @@ void DriveThumbnail::paint (juce::Graphics& g)
     const auto colour = curveColour();
     const auto ghostAlpha = 0.3f - 0.02f * (float) juce::jlimit (0.0, 12.0, amount);
     g.setColour (colour.withAlpha (ghostAlpha));
-    g.strokePath (curvePath (plot, mode, std::pow (10.0, (amount + kGhostExtraDb) / 20.0)), juce::PathStrokeType (1.0f));
+    const auto ghostGain = std::pow (10.0, (amount + kGhostExtraDb) / 20.0);
+    g.strokePath (curvePath (plot, mode, ghostGain), juce::PathStrokeType (1.0f));
 
     g.setColour (colour.withAlpha (1.0f));
     g.strokePath (curvePath (plot, mode, std::max (gain, 1.0)), juce::PathStrokeType (1.5f));
@@ -182,7 +183,8 @@ void DriveThumbnail::commitTypedValue (const juce::String& text)
         if (const auto value = parseValueText (text, range.start, range.end))
         {
             driveParameter->beginChangeGesture();
-            driveParameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, driveParameter->convertTo0to1 ((float) *value)));
+            const auto normalised = driveParameter->convertTo0to1 ((float) *value);
+            driveParameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalised));
             driveParameter->endChangeGesture();
         }
     }

@@ -201,8 +201,8 @@ void FilterResponseStrip::resized()
 
 void FilterResponseStrip::paint (juce::Graphics& g)
 {
-    skelda::widgets::paintSurfaceLit (g, *this, getLocalBounds().toFloat(), skelda::widgets::SurfaceRole::surfaceDisplayWell,
-                                      -1.0f, 0.0f);
+    skelda::widgets::paintSurfaceLit (g, *this, getLocalBounds().toFloat(),
+                                      skelda::widgets::SurfaceRole::surfaceDisplayWell, -1.0f, 0.0f);
     if (plotArea.isEmpty())
         return;
 

@@ -111,7 +111,8 @@ void VoiceFilterPanel::resized()
 {
     BypassablePanel::resized();
 
-    const auto header = layoutCardHeaderRow (getLocalBounds(), modelDropdown != nullptr ? modelDropdown->getIdealWidth() : 0,
+    const auto choiceWidth = modelDropdown != nullptr ? modelDropdown->getIdealWidth() : 0;
+    const auto header = layoutCardHeaderRow (getLocalBounds(), choiceWidth,
                                              headerRightInset(), card_measures::minTitleWidth,
                                              card_measures::minChoiceWidth, card_measures::sideInset);
     getTitle().setBounds (header.title);
