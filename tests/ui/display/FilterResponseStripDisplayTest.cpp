@@ -1,0 +1,50 @@
+// Whether the strip is showing needs a window on a display (Xvfb in CI).
+
+#include "support/RoutingFixture.h"
+
+#include "kit/support/DisplayWindow.h"
+#include "ui/pages/FilterResponseStrip.h"
+
+namespace velmora::test
+{
+namespace
+{
+using skelda::widgets::test::DisplayWindow;
+using ui::widgets::FilterResponseStrip;
+
+class FilterResponseStripDisplayTest : public RoutingFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (! skelda::widgets::test::hasDisplay())
+            GTEST_SKIP() << "needs a display";
+        window.setBounds (100, 100, 600, 120);
+        window.addAndMakeVisible (strip);
+        strip.setBounds (0, 0, 580, 96);
+        window.show();
+    }
+
+    void TearDown() override { window.hide(); }
+
+    DisplayWindow window;
+    FilterResponseStrip strip { processor.parameters };
+};
+
+// Pages are hidden with setVisible, which the strip is not told about: its
+// timer asks on every tick and works only while the strip is showing.
+TEST_F (FilterResponseStripDisplayTest, TheTimerRedrawsOnlyWhileTheStripIsShowing)
+{
+    ASSERT_TRUE (pumpUntil ([&] { return ! strip.getResponsePath().isEmpty(); }, 1000)) << "first tick while shown";
+
+    window.setVisible (false);
+    strip.setBounds (0, 0, 400, 96); // clears the curves
+    pump (300);
+    EXPECT_TRUE (strip.getResponsePath().isEmpty()) << "hidden: the ticks do nothing";
+
+    window.setVisible (true);
+    EXPECT_TRUE (pumpUntil ([&] { return ! strip.getResponsePath().isEmpty(); }, 1000)) << "redrawn once shown again";
+}
+
+} // namespace
+} // namespace velmora::test

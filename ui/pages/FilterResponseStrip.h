@@ -1,0 +1,72 @@
+#pragma once
+
+#include "kit/AsyncListeners.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+
+namespace velmora::ui::widgets
+{
+
+// A drawing of the voice filter's magnitude response over 20 Hz..20 kHz,
+// with a fainter curve where the filter envelope takes the cutoff. It edits
+// nothing. The curves are cached and rebuilt only when a parameter that
+// shapes them moves, or after a resize.
+class FilterResponseStrip : public juce::Component, private juce::Timer
+{
+public:
+    static constexpr int watchedCount = 10;
+    static constexpr int curvePoints = 96;
+
+    explicit FilterResponseStrip (juce::AudioProcessorValueTreeState& tree);
+    ~FilterResponseStrip() override;
+
+    void setShowEnvelopeCurve (bool shouldShow);
+    bool isShowingEnvelopeCurve() const noexcept { return showEnvelopeCurve; }
+
+    // Reads the watched parameters; rebuilds the curves when a shaping one
+    // moved (or they are empty) and repaints when anything moved.
+    void refresh();
+
+    // Fills the path with the response at the given settings across the plot
+    // area: -36 dB at its bottom, +12 dB at its top. Model 3 is the phase
+    // (all-pass) model, whose notches sit at half, once and twice the cutoff.
+    void buildResponsePath (juce::Path& path, float cutoffHz, float resonance, int model, float phaseMix,
+                            float phaseNotch) const;
+
+    // The linear gain the preview draws at a frequency.
+    static double responseGain (double frequency, double cutoffHz, double resonance, int model, double phaseMix,
+                                double phaseNotch);
+
+    const juce::Path& getResponsePath() const noexcept { return responsePath; }
+    const juce::Path& getEnvelopePath() const noexcept { return envelopePath; }
+    juce::Rectangle<int> getPlotArea() const noexcept { return plotArea; }
+    int getCurveBuildCount() const noexcept { return curveBuilds; }
+
+    // The plot's y for a level, and back.
+    float yForDecibels (double decibels) const;
+    double decibelsForY (float y) const;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    void timerCallback() override;
+    float realValue (int index) const;
+
+    juce::AudioProcessorValueTreeState& tree;
+    std::array<juce::RangedAudioParameter*, watchedCount> watched {};
+    std::array<float, watchedCount> lastValues {};
+    juce::Path responsePath, envelopePath;
+    bool showEnvelopeCurve = true;
+    juce::Rectangle<int> plotArea;
+    int curveBuilds = 0;
+    std::unique_ptr<skelda::widgets::AsyncParamListener> listener;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterResponseStrip)
+};
+
+} // namespace velmora::ui::widgets
