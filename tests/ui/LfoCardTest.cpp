@@ -4,6 +4,7 @@
 #include "kit/support/RecordingContext.h"
 #include "ui/editor/Palette.h"
 #include "ui/pages/CardSections.h"
+#include "kit/Theme.h"
 #include "ui/pages/LfoCard.h"
 
 #include <set>
@@ -241,6 +242,65 @@ TEST_F (LfoCardTest, PreviewKeepsAReadableShapeAtNearZeroDepth)
         // Peak to peak: 2 x amplitude x 0.4 x plot height, plus the line width.
         EXPECT_NEAR (wave->bounds().getHeight(), 2.0f * c.amplitude * 0.4f * 80.0f, 2.0f);
     }
+}
+
+TEST_F (LfoCardTest, DiagonalPreviewDragChangesRateAndDepthTogether)
+{
+    auto& preview = card.getPreview();
+    preview.setBounds (0, 0, 280, 96);
+    setNormalised ("lfo1Rate", 0.25f);
+    setNormalised ("lfo1Depth", 0.25f);
+    GestureCounter rate (parameter ("lfo1Rate"));
+    GestureCounter depth (parameter ("lfo1Depth"));
+
+    // 240 px across is the whole rate range, 200 px up the whole depth range.
+    skelda::widgets::test::SyntheticMouse mouse (preview);
+    mouse.dragFromTo ({ 40, 80 }, { 100, 30 });
+    EXPECT_NEAR (parameter ("lfo1Rate").getValue(), 0.5f, 1e-3f);
+    EXPECT_NEAR (parameter ("lfo1Depth").getValue(), 0.5f, 1e-3f);
+    for (auto* g : { &rate, &depth })
+    {
+        EXPECT_EQ (g->begins, 1);
+        EXPECT_TRUE (g->balanced());
+        EXPECT_EQ (g->changesOutsideGesture, 0);
+    }
+
+    mouse.dragFromTo ({ 40, 80 }, { 400, 300 });
+    EXPECT_EQ (parameter ("lfo1Rate").getValue(), 1.0f);
+    EXPECT_EQ (parameter ("lfo1Depth").getValue(), 0.0f);
+}
+
+TEST_F (LfoCardTest, PowerToggleDrawsItsSymbolInTheAccentOnlyWhenOn)
+{
+    using skelda::widgets::ColourRole;
+    auto toggle = ui::primitives::makePowerToggleButton ("Test enable", "");
+    EXPECT_EQ (toggle->getBounds(), juce::Rectangle<int> (0, 0, 24, 24));
+    EXPECT_TRUE (toggle->getClickingTogglesState());
+    EXPECT_TRUE ((bool) toggle->getProperties()[ui::properties::velmoraIgnoresParentAlpha]);
+
+    const auto& theme = skelda::widgets::currentTheme();
+    const auto accent = theme.colour (ColourRole::accentPrimary);
+    const auto coloursDrawn = [&]
+    {
+        skelda::widgets::test::RecordingContext context;
+        juce::Graphics g (context);
+        toggle->paintEntireComponent (g, true);
+        std::vector<juce::Colour> colours;
+        for (const auto& op : context.fills())
+            colours.push_back (op.colour());
+        return colours;
+    };
+    const auto has = [] (const std::vector<juce::Colour>& colours, juce::Colour c)
+    { return std::find (colours.begin(), colours.end(), c) != colours.end(); };
+
+    const auto off = coloursDrawn();
+    EXPECT_FALSE (has (off, accent));
+    EXPECT_TRUE (has (off, theme.colour (ColourRole::textPrimary).withAlpha (0.78f)));
+
+    toggle->setToggleState (true, juce::dontSendNotification);
+    const auto on = coloursDrawn();
+    EXPECT_TRUE (has (on, accent));
+    EXPECT_TRUE (has (on, accent.withAlpha (0.16f)));
 }
 
 TEST_F (LfoCardTest, LayoutPutsThePreviewOverOneRowOfControls)

@@ -35,8 +35,9 @@ protected:
         return p.convertFrom0to1 (p.getValue());
     }
 
-    // Long enough for the shared listener poll (15 ms) to deliver.
-    static void settle() { pump (60); }
+    // Several turns of the shared listener poll (15 ms), with room for a
+    // loaded machine.
+    static void settle() { pump (120); }
 
     static juce::String tierOf (const juce::Component& c)
     {
