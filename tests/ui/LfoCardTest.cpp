@@ -2,6 +2,7 @@
 
 #include "kit/support/MouseEvents.h"
 #include "kit/support/RecordingContext.h"
+#include "kit/support/RepaintCounter.h"
 #include "ui/editor/Palette.h"
 #include "ui/pages/CardSections.h"
 #include "kit/Theme.h"
@@ -61,6 +62,17 @@ TEST_F (LfoCardTest, RateTextShowsTheDivisionWhenSyncedAndHertzWhenFree)
             EXPECT_EQ (card.rateText (c.hertz), c.text);
         }
     }
+}
+
+TEST_F (LfoCardTest, RateFieldRedrawsWhenTheSyncModeChanges)
+{
+    auto& counter = skelda::widgets::test::installRepaintCounter (card.getRateField());
+    settle();
+    counter.reset();
+    setReal ("lfo1Sync", 1.0f);
+    settle();
+    EXPECT_GT (counter.count(), 0);
+    EXPECT_TRUE (card.getRateField().getValueText().contains ("/"));
 }
 
 TEST_F (LfoCardTest, PowerToggleZeroesTheDepthAndBringsBackTheLastOne)

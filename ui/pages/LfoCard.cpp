@@ -75,6 +75,8 @@ LfoCard::LfoCard (juce::AudioProcessorValueTreeState& state, VelmoraAudioProcess
 
     depthListener = skelda::widgets::AsyncParamListener::forComponent (tree, { "lfo1Depth" }, *this,
                                                                         [] (LfoCard& card) { card.onDepthChanged(); });
+    syncListener = skelda::widgets::AsyncParamListener::forComponent (tree, { "lfo1Sync" }, *this,
+                                                                       [] (LfoCard& card) { card.rateField->repaint(); });
 
     powerToggle = primitives::makePowerToggleButton ("LFO enable", "Toggle LFO. When off the depth is 0%.");
     powerToggle->onClick = [this] { togglePower(); };
@@ -91,7 +93,8 @@ LfoCard::LfoCard (juce::AudioProcessorValueTreeState& state, VelmoraAudioProcess
 
 LfoCard::~LfoCard()
 {
-    // The listener may otherwise deliver into a half-destroyed card.
+    // The listeners may otherwise deliver into a half-destroyed card.
+    syncListener.reset();
     depthListener.reset();
 }
 

@@ -57,6 +57,8 @@ private:
     std::unique_ptr<skelda::widgets::ChoiceDropdown> shapeDropdown;
     std::unique_ptr<skelda::widgets::ScrubField> rateField, depthField, phaseField;
     std::unique_ptr<skelda::widgets::AsyncParamListener> depthListener;
+    // The rate text depends on lfo1Sync as well as on the rate.
+    std::unique_ptr<skelda::widgets::AsyncParamListener> syncListener;
     float storedDepth = 1.0f;
     bool poweredOff = false;
 };
