@@ -165,6 +165,28 @@ TEST_F (AdsrRowTest, EachDragModeMovesItsParametersWithinBalancedGestures)
     }
 }
 
+TEST_F (AdsrRowTest, HoverFollowsThePointerAndSurvivesLeavingMidDrag)
+{
+    setAll ({ 0.4f, 0.4f, 0.4f, 0.4f });
+    const auto handle = row.curvePoints().decay;
+    SyntheticMouse mouse (row);
+
+    mouse.enter (handle);
+    EXPECT_EQ (row.getHoverMode(), AdsrRow::decayPoint);
+    EXPECT_EQ (row.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::CrosshairCursor));
+    mouse.exit ({ -50, -50 });
+    EXPECT_EQ (row.getHoverMode(), AdsrRow::none);
+    EXPECT_EQ (row.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+
+    mouse.move (handle);
+    mouse.down (handle);
+    mouse.exit ({ -50, -50 });
+    EXPECT_EQ (row.getHoverMode(), AdsrRow::decayPoint) << "a drag keeps its highlight outside the row";
+    mouse.up ({ 200, 20 });
+    EXPECT_EQ (row.getDragMode(), AdsrRow::none);
+    EXPECT_EQ (row.getHoverMode(), row.modeAt ({ 200, 20 }));
+}
+
 TEST_F (AdsrRowTest, PressingBesideTheCurveStartsNoDrag)
 {
     GestureCounter attack (parameter ("ampAttack"));
