@@ -1,0 +1,387 @@
+#include "SoundCardFixture.h"
+
+#include "kit/support/MouseEvents.h"
+#include "kit/support/RecordingContext.h"
+#include "kit/support/RepaintCounter.h"
+#include "ui/editor/Palette.h"
+#include "ui/pages/CardSections.h"
+#include "kit/Theme.h"
+#include "ui/pages/LfoCard.h"
+
+#include <set>
+#include <thread>
+
+namespace velmora::test
+{
+namespace
+{
+using namespace ui::widgets;
+using skelda::widgets::test::GestureCounter;
+
+class LfoCardTest : public SoundCardTest
+{
+protected:
+    LfoCardTest() { card.setBounds (0, 0, 440, 216); }
+
+    void setNormalised (const char* id, float value) { parameter (id).setValueNotifyingHost (value); }
+
+    LfoCard card { tree, processor };
+};
+
+TEST_F (LfoCardTest, RateTextShowsTheDivisionWhenSyncedAndHertzWhenFree)
+{
+    struct Case
+    {
+        bool synced;
+        float normalisedRate; // used when synced
+        double hertz;         // used when free
+        const char* text;
+    };
+    const Case cases[] {
+        { true, 0.0f, 0.0, "1/1" },
+        { true, 0.52f, 0.0, "1/8" },
+        { true, 0.06f, 0.0, "1/2" },
+        { true, 1.0f, 0.0, "1/32" },
+        { false, 0.0f, 20.0, "20.0 Hz" },
+        { false, 0.0f, 12.5, "12.5 Hz" },
+        { false, 0.0f, 1.25, "1.25 Hz" },
+        { false, 0.0f, 0.05, "0.05 Hz" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        setReal ("lfo1Sync", c.synced ? 1.0f : 0.0f);
+        if (c.synced)
+        {
+            setNormalised ("lfo1Rate", c.normalisedRate);
+            EXPECT_EQ (card.getRateField().getValueText(), c.text);
+        }
+        else
+        {
+            EXPECT_EQ (card.rateText (c.hertz), c.text);
+        }
+    }
+}
+
+TEST_F (LfoCardTest, RateFieldRedrawsWhenTheSyncModeChanges)
+{
+    auto& counter = skelda::widgets::test::installRepaintCounter (card.getRateField());
+    settle();
+    counter.reset();
+    setReal ("lfo1Sync", 1.0f);
+    settle();
+    EXPECT_GT (counter.count(), 0);
+    EXPECT_TRUE (card.getRateField().getValueText().contains ("/"));
+}
+
+TEST_F (LfoCardTest, PowerToggleZeroesTheDepthAndBringsBackTheLastOne)
+{
+    // Depth 0 by default: a new card is off and switching on gives 100 %.
+    ASSERT_TRUE (card.isPoweredOff());
+    GestureCounter gestures (parameter ("lfo1Depth"));
+
+    card.getPowerToggle().triggerClick();
+    pump (20);
+    settle();
+    EXPECT_FLOAT_EQ (real ("lfo1Depth"), 1.0f);
+    EXPECT_FALSE (card.isPoweredOff());
+    EXPECT_EQ (gestures.begins, 1);
+
+    setReal ("lfo1Depth", 0.35f);
+    settle();
+    gestures.reset();
+    card.getPowerToggle().triggerClick();
+    pump (20);
+    settle();
+    EXPECT_FLOAT_EQ (real ("lfo1Depth"), 0.0f);
+    EXPECT_TRUE (card.isPoweredOff());
+
+    card.getPowerToggle().triggerClick();
+    pump (20);
+    settle();
+    EXPECT_NEAR (real ("lfo1Depth"), 0.35f, 1e-6f);
+    EXPECT_EQ (gestures.begins, 2);
+    EXPECT_TRUE (gestures.balanced());
+    EXPECT_EQ (gestures.changesOutsideGesture, 0);
+}
+
+TEST_F (LfoCardTest, OffLooksDimmedWithABadgeAndOnRestoresTheSecondaryTier)
+{
+    const auto dimmed = [this]
+    {
+        return std::vector<juce::Component*> { &card.getPreview(), &card.getShapeDropdown(), card.getSyncSwitch(),
+                                               &card.getRateField(), &card.getDepthField(), &card.getPhaseField() };
+    };
+
+    EXPECT_EQ (card.getTitleComponent().getActionText(), "OFF");
+    EXPECT_EQ (tierOf (card), "utility");
+    EXPECT_NEAR (card.getTitleComponent().getAlpha(), 0.85f, 0.005f);
+    for (auto* c : dimmed())
+        EXPECT_NEAR (c->getAlpha(), 0.85f, 0.005f);
+    EXPECT_FALSE (card.getPowerToggle().getToggleState());
+
+    // Typing a depth comes through the field's attachment, not the toggle.
+    card.getDepthField().setValue (0.5, juce::sendNotificationSync);
+    settle();
+    EXPECT_EQ (card.getTitleComponent().getActionText(), "");
+    EXPECT_EQ (tierOf (card), "secondary");
+    EXPECT_NEAR (card.getTitleComponent().getAlpha(), 0.88f, 0.005f);
+    for (auto* c : dimmed())
+        EXPECT_NEAR (c->getAlpha(), 0.92f, 0.005f);
+    EXPECT_TRUE (card.getPowerToggle().getToggleState());
+
+    // Changes while on are remembered for the power toggle.
+    card.getDepthField().setValue (0.4, juce::sendNotificationSync);
+    settle();
+    card.getDepthField().setValue (0.0, juce::sendNotificationSync);
+    settle();
+    EXPECT_EQ (card.getTitleComponent().getActionText(), "OFF");
+    EXPECT_FALSE (card.getPowerToggle().getToggleState());
+    // The toggle keeps full opacity in both states.
+    EXPECT_FLOAT_EQ (card.getPowerToggle().getAlpha(), 1.0f);
+    EXPECT_NEAR (card.getStoredDepth(), 0.4f, 1e-6f);
+}
+
+TEST_F (LfoCardTest, SyncSwitchWritesOnlyRealChangesAndFollowsAutomation)
+{
+    auto* sync = card.getSyncSwitch();
+    ASSERT_NE (sync, nullptr);
+    auto& segments = sync->getSegments();
+    GestureCounter gestures (parameter ("lfo1Sync"));
+
+    // Free already: RATE changes nothing.
+    segments.getCell (1)->triggerClick();
+    pump (20);
+    EXPECT_TRUE (gestures.values.empty());
+    EXPECT_EQ (gestures.begins, 0);
+
+    segments.getCell (0)->triggerClick();
+    pump (20);
+    EXPECT_EQ (real ("lfo1Sync"), 1.0f);
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_TRUE (gestures.balanced());
+    EXPECT_EQ (gestures.changesOutsideGesture, 0);
+
+    // Automation from another thread reaches the cells after a loop turn.
+    std::thread automation ([this] { setReal ("lfo1Sync", 0.0f); });
+    automation.join();
+    settle();
+    EXPECT_FALSE (segments.getCell (0)->getToggleState());
+    EXPECT_TRUE (segments.getCell (1)->getToggleState());
+    EXPECT_EQ (sync->getDisplayParameter().getIndex(), 1);
+}
+
+TEST_F (LfoCardTest, PreviewRunsAtTheTempoParameterWhenSynced)
+{
+    auto& preview = card.getPreview();
+    EXPECT_NEAR (preview.cyclesPerSecond(), 1.0, 1e-5); // free, default rate
+
+    setReal ("lfo1Sync", 1.0f);
+    setReal ("lfoSyncBpm", 90.0f);
+    setNormalised ("lfo1Rate", 0.52f); // 1/8: half a beat
+    EXPECT_NEAR (preview.cyclesPerSecond(), 90.0 / 60.0 / 0.5, 1e-9);
+    setNormalised ("lfo1Rate", 0.0f); // 1/1: four beats
+    EXPECT_NEAR (preview.cyclesPerSecond(), 90.0 / 60.0 / 4.0, 1e-9);
+
+    // 20 Hz free: two thirds of a cycle per frame; the phase wraps at 16.
+    setReal ("lfo1Sync", 0.0f);
+    setReal ("lfo1Rate", 20.0f);
+    for (int i = 0; i < 25; ++i)
+    {
+        preview.advance();
+        EXPECT_GE (preview.getPreviewPhase(), 0.0f);
+        EXPECT_LE (preview.getPreviewPhase(), 16.0f);
+    }
+    EXPECT_NEAR (preview.getPreviewPhase(), 25.0f * 20.0f / 30.0f - 16.0f, 1e-3f);
+}
+
+TEST_F (LfoCardTest, PreviewShapesAndHeldLevels)
+{
+    struct Case
+    {
+        int shape;
+        double phase;
+        float value;
+    };
+    const Case cases[] {
+        { 0, 0.25, 1.0f }, { 0, 0.75, -1.0f }, // sine
+        { 1, 0.0, 1.0f },  { 1, 0.5, -1.0f },  { 1, 0.25, 0.0f }, // triangle
+        { 2, 0.25, 1.0f }, { 2, 0.75, -1.0f }, // square
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (LfoPreviewStrip::shapeValue (c.shape, c.phase), c.value, 1e-5f) << c.shape << " at " << c.phase;
+
+    // Sample and hold: one level per whole cycle, the same every time the
+    // phase comes back to that cycle, and not one level for all cycles.
+    std::set<float> levels;
+    for (int cycle = 0; cycle < 16; ++cycle)
+    {
+        const auto level = LfoPreviewStrip::shapeValue (3, cycle + 0.1);
+        EXPECT_EQ (LfoPreviewStrip::shapeValue (3, cycle + 0.9), level);
+        EXPECT_GE (level, -1.0f);
+        EXPECT_LE (level, 1.0f);
+        levels.insert (level);
+    }
+    EXPECT_GT (levels.size(), 8u);
+}
+
+TEST_F (LfoCardTest, PreviewKeepsAReadableShapeAtNearZeroDepth)
+{
+    auto& preview = card.getPreview();
+    preview.setBounds (0, 0, 280, 96); // plot 80 high
+    const auto lfo = ui::Palette::colour (ui::palette_tokens::sourceLfo);
+    const auto faintColour = ui::Palette::colour (ui::palette_tokens::textSecondary).withAlpha (0.34f);
+
+    struct Case
+    {
+        float depth;
+        juce::Colour colour;
+        float amplitude;
+    };
+    for (const auto& c : { Case { 0.01f, faintColour, 0.22f }, Case { 0.5f, lfo, 0.5f } })
+    {
+        SCOPED_TRACE (c.depth);
+        setReal ("lfo1Depth", c.depth);
+        skelda::widgets::test::RecordingContext context;
+        juce::Graphics g (context);
+        preview.paintEntireComponent (g, true);
+
+        const auto fills = context.fills();
+        const auto wave = std::find_if (fills.begin(), fills.end(),
+                                        [&] (const auto& op) { return op.isColour() && op.colour() == c.colour; });
+        ASSERT_NE (wave, fills.end());
+        // Peak to peak: 2 x amplitude x 0.4 x plot height, plus the line width.
+        EXPECT_NEAR (wave->bounds().getHeight(), 2.0f * c.amplitude * 0.4f * 80.0f, 2.0f);
+    }
+}
+
+TEST_F (LfoCardTest, DiagonalPreviewDragChangesRateAndDepthTogether)
+{
+    auto& preview = card.getPreview();
+    preview.setBounds (0, 0, 280, 96);
+    setNormalised ("lfo1Rate", 0.25f);
+    setNormalised ("lfo1Depth", 0.25f);
+    GestureCounter rate (parameter ("lfo1Rate"));
+    GestureCounter depth (parameter ("lfo1Depth"));
+
+    // 240 px across is the whole rate range, 200 px up the whole depth range.
+    skelda::widgets::test::SyntheticMouse mouse (preview);
+    mouse.dragFromTo ({ 40, 80 }, { 100, 30 });
+    EXPECT_NEAR (parameter ("lfo1Rate").getValue(), 0.5f, 1e-3f);
+    EXPECT_NEAR (parameter ("lfo1Depth").getValue(), 0.5f, 1e-3f);
+    for (auto* g : { &rate, &depth })
+    {
+        EXPECT_EQ (g->begins, 1);
+        EXPECT_TRUE (g->balanced());
+        EXPECT_EQ (g->changesOutsideGesture, 0);
+    }
+
+    mouse.dragFromTo ({ 40, 80 }, { 400, 300 });
+    EXPECT_EQ (parameter ("lfo1Rate").getValue(), 1.0f);
+    EXPECT_EQ (parameter ("lfo1Depth").getValue(), 0.0f);
+}
+
+TEST_F (LfoCardTest, PowerToggleDrawsItsSymbolInTheAccentOnlyWhenOn)
+{
+    using skelda::widgets::ColourRole;
+    auto toggle = ui::primitives::makePowerToggleButton ("Test enable", "");
+    EXPECT_EQ (toggle->getBounds(), juce::Rectangle<int> (0, 0, 24, 24));
+    EXPECT_TRUE (toggle->getClickingTogglesState());
+    EXPECT_TRUE ((bool) toggle->getProperties()[ui::properties::velmoraIgnoresParentAlpha]);
+
+    const auto& theme = skelda::widgets::currentTheme();
+    const auto accent = theme.colour (ColourRole::accentPrimary);
+    const auto coloursDrawn = [&]
+    {
+        skelda::widgets::test::RecordingContext context;
+        juce::Graphics g (context);
+        toggle->paintEntireComponent (g, true);
+        std::vector<juce::Colour> colours;
+        for (const auto& op : context.fills())
+            colours.push_back (op.colour());
+        return colours;
+    };
+    const auto has = [] (const std::vector<juce::Colour>& colours, juce::Colour c)
+    { return std::find (colours.begin(), colours.end(), c) != colours.end(); };
+
+    const auto off = coloursDrawn();
+    EXPECT_FALSE (has (off, accent));
+    EXPECT_TRUE (has (off, theme.colour (ColourRole::textPrimary).withAlpha (0.78f)));
+
+    toggle->setToggleState (true, juce::dontSendNotification);
+    const auto on = coloursDrawn();
+    EXPECT_TRUE (has (on, accent));
+    EXPECT_TRUE (has (on, accent.withAlpha (0.16f)));
+}
+
+TEST_F (LfoCardTest, LayoutPutsThePreviewOverOneRowOfControls)
+{
+    EXPECT_EQ (card.getPowerToggle().getBounds(), juce::Rectangle<int> (400, 12, 24, 24));
+    EXPECT_EQ (card.getPreview().getBounds(), juce::Rectangle<int> (16, 48, 408, 120));
+    EXPECT_EQ (card.getTitleComponent().getX(), 16);
+    // The header row ends 40 px short of its right end, where the toggle sits.
+    EXPECT_EQ (card.getShapeDropdown().getRight(), 384);
+
+    auto* sync = card.getSyncSwitch();
+    ASSERT_NE (sync, nullptr);
+    EXPECT_EQ (sync->getBounds(), juce::Rectangle<int> (16, 176, sync->getPreferredWidth(), 24));
+    auto& rate = card.getRateField();
+    auto& depth = card.getDepthField();
+    auto& phase = card.getPhaseField();
+    EXPECT_EQ (rate.getX(), 16 + sync->getPreferredWidth() + 16);
+    EXPECT_NEAR (depth.getX(), rate.getRight() + 4, 1);
+    EXPECT_NEAR (phase.getX(), depth.getRight() + 4, 1);
+    EXPECT_EQ (phase.getRight(), 424);
+    EXPECT_NEAR (rate.getWidth(), phase.getWidth(), 1);
+    for (auto* field : { &rate, &depth, &phase })
+        EXPECT_EQ (field->getBounds().getY(), 176);
+
+    writeSnapshotIfAsked (card, "lfo-card-off");
+    setReal ("lfo1Depth", 0.6f);
+    setReal ("lfo1Shape", 3.0f);
+    settle();
+    writeSnapshotIfAsked (card, "lfo-card-on");
+}
+
+TEST (CardSectionsTest, HeaderPiecesAndBodyFollowTheDensityAndFooter)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::Component title, power;
+
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<int> bounds;
+        int density, footer;
+        bool withPower;
+        juce::Rectangle<int> content, footerRect, powerRect;
+    };
+    const Case cases[] {
+        { "roomy with toggle", { 0, 0, 440, 216 }, 0, 0, true, { 16, 48, 408, 152 }, {}, { 400, 12, 24, 24 } },
+        { "compact with footer", { 10, 20, 200, 200 }, 1, 40, false, { 18, 68, 184, 96 }, { 18, 172, 184, 40 }, {} },
+        { "flush", { 0, 0, 200, 100 }, 2, 0, true, { 0, 48, 200, 52 }, {}, { 176, 12, 24, 24 } },
+        { "unknown density is compact", { 0, 0, 200, 100 }, 7, 0, false, { 8, 48, 184, 44 }, {}, {} },
+        { "footer as tall as the body is ignored", { 0, 0, 200, 100 }, 1, 44, false, { 8, 48, 184, 44 }, {}, {} },
+        { "empty", { 0, 0, 0, 100 }, 0, 0, true, {}, {}, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        power.setBounds ({});
+        CardSectionsSpec spec;
+        spec.title = &title;
+        spec.powerToggle = c.withPower ? &power : nullptr;
+        spec.footerHeight = c.footer;
+        spec.density = c.density;
+        const auto sections = layoutCardSections (c.bounds, spec);
+        EXPECT_EQ (sections.content, c.content);
+        EXPECT_EQ (sections.footer, c.footerRect);
+        if (c.withPower)
+            EXPECT_EQ (power.getBounds(), c.powerRect);
+    }
+}
+
+} // namespace
+} // namespace velmora::test

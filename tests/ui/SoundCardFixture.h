@@ -1,0 +1,68 @@
+#pragma once
+
+// A processor and its parameters for the Sound page's cards, built and
+// tested one card at a time without an editor around them.
+
+#include "support/EditorFixture.h"
+#include "ui/editor/ComponentProperties.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::test
+{
+
+class SoundCardTest : public skelda::widgets::test::KitTest
+{
+protected:
+    juce::RangedAudioParameter& parameter (const char* id)
+    {
+        auto* p = tree.getParameter (id);
+        if (p == nullptr)
+            throw std::runtime_error (std::string ("missing parameter ") + id);
+        return *p;
+    }
+
+    // Sets a value in the parameter's units, as host automation would.
+    void setReal (const char* id, float value)
+    {
+        auto& p = parameter (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (value));
+    }
+
+    float real (const char* id)
+    {
+        auto& p = parameter (id);
+        return p.convertFrom0to1 (p.getValue());
+    }
+
+    // Several turns of the shared listener poll (15 ms), with room for a
+    // loaded machine.
+    static void settle() { pump (120); }
+
+    static juce::String tierOf (const juce::Component& c)
+    {
+        return c.getProperties().getWithDefault (ui::properties::velmoraHierarchyTier, {}).toString();
+    }
+
+    PrivateHome home;
+    VelmoraAudioProcessor processor;
+    juce::AudioProcessorValueTreeState& tree = processor.parameters;
+};
+
+// Writes the component's image to $VELMORA_CARD_PNG_DIR/<name>.png when that
+// variable is set, so the cards can be looked at.
+inline void writeSnapshotIfAsked (juce::Component& component, const juce::String& name)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("VELMORA_CARD_PNG_DIR", {});
+    if (folder.isEmpty())
+        return;
+
+    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 2.0f);
+    juce::File file = juce::File (folder).getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    if (stream.openedOk())
+        juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+
+} // namespace velmora::test

@@ -1,0 +1,90 @@
+// The animated and polling parts of the Sound page's cards work only while
+// their page is on screen: needs a window.
+
+#include "SoundCardFixture.h"
+
+#include "ui/pages/EnvelopesPanel.h"
+#include "ui/pages/LfoCard.h"
+
+namespace velmora::test
+{
+namespace
+{
+using namespace ui::widgets;
+
+// Pages are switched the way the workspace host does it: setVisible on the
+// page, which its children never hear about.
+class SoundCardsDisplayTest : public SoundCardTest
+{
+protected:
+    void SetUp() override
+    {
+        window.setSize (1400, 800);
+        window.addChildComponent (page); // the editor opened on another page
+        page.setBounds (window.getLocalBounds());
+        page.addAndMakeVisible (lfo);
+        page.addAndMakeVisible (envelopes);
+        lfo.setBounds (672, 224, 440, 216);
+        envelopes.setBounds (0, 448, 1336, 328);
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+        ASSERT_TRUE (pumpUntil ([this] { return window.isShowing(); }, 2000));
+    }
+
+    void TearDown() override { window.removeFromDesktop(); }
+
+    float phase() { return lfo.getPreview().getPreviewPhase(); }
+
+    bool previewMoves()
+    {
+        const auto start = phase();
+        return pumpUntil ([&] { return phase() != start; }, 1000);
+    }
+
+    bool previewStays()
+    {
+        const auto start = phase();
+        pump (200);
+        return phase() == start;
+    }
+
+    juce::Component window, page;
+    LfoCard lfo { tree, processor };
+    EnvelopesPanel envelopes { tree, processor };
+};
+
+TEST_F (SoundCardsDisplayTest, PreviewAnimatesOnlyWhileItsPageIsShown)
+{
+    EXPECT_TRUE (previewStays()) << "hidden from the start";
+
+    page.setVisible (true);
+    EXPECT_TRUE (previewMoves()) << "a page opened later still animates";
+
+    page.setVisible (false);
+    EXPECT_TRUE (previewStays()) << "the phase keeps its value while hidden";
+
+    page.setVisible (true);
+    EXPECT_TRUE (previewMoves()) << "and animates again when shown";
+}
+
+TEST_F (SoundCardsDisplayTest, CurvesPollTheirParametersOnlyWhileShown)
+{
+    auto& row = envelopes.getAmpCard().getRow();
+    pump (200);
+    EXPECT_EQ (row.getCachedValues()[0], -1.0f) << "nothing read while hidden";
+
+    page.setVisible (true);
+    ASSERT_TRUE (pumpUntil ([&] { return row.getCachedValues()[0] >= 0.0f; }, 1000));
+
+    page.setVisible (false);
+    parameter ("ampAttack").setValueNotifyingHost (0.8f);
+    pump (200);
+    EXPECT_NE (row.getCachedValues()[0], 0.8f);
+
+    page.setVisible (true);
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (row.getCachedValues()[0] - 0.8f) < 1e-4f; }, 1000))
+        << "a change made while hidden shows within a tick of coming back";
+}
+
+} // namespace
+} // namespace velmora::test
