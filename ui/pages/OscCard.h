@@ -51,6 +51,7 @@ public:
     // when nothing above -90 dB was remembered).
     void togglePower();
 
+    int getOscillator() const noexcept { return oscillator; }
     bool isPowerOff() const noexcept { return powerOff; }
     bool isCloneLocked() const noexcept { return relationMode == 2 && oscillator == 2; }
     int getRelationMode() const noexcept { return relationMode; }
