@@ -217,7 +217,7 @@ TEST_F (OscCardTest, CopyingTheOtherOscillatorIsOneUndoStep)
 
     // An edit the tree has not recorded yet belongs to the step before the copy.
     setUnits ("filterCutoff", 900.0f);
-    afterChangeOf ("osc1Wave", [&] { card->getCopyButton().triggerClick(); });
+    card->copyFromOtherOscillator();
 
     for (size_t i = 0; i < std::size (suffixes); ++i)
         EXPECT_NEAR (units (juce::String ("osc1") + suffixes[i]), sourceValues[i], 1e-3f) << suffixes[i];
