@@ -96,35 +96,35 @@ juce::Rectangle<int> centredIn (juce::Rectangle<int> slot, int width, int height
     return slot.withSizeKeepingCentre (juce::jmin (width, slot.getWidth()), juce::jmin (height, slot.getHeight()));
 }
 
-// Splits a length into pieces: fixed sizes first (each clamped to what is
-// left), then the one flexible piece takes the rest.
-struct Piece
+// Splits a length into spans: fixed sizes first, then the one flexible span
+// takes what they leave.
+struct Span
 {
     int size; // -1: flexible
 };
 
-std::vector<juce::Rectangle<int>> column (juce::Rectangle<int> area, std::initializer_list<Piece> pieces)
+std::vector<juce::Rectangle<int>> column (juce::Rectangle<int> area, std::initializer_list<Span> spans)
 {
     int fixed = 0;
-    for (const auto& p : pieces)
+    for (const auto& p : spans)
         fixed += juce::jmax (0, p.size);
     const auto flexible = juce::jmax (0, area.getHeight() - fixed);
 
     std::vector<juce::Rectangle<int>> result;
-    for (const auto& p : pieces)
+    for (const auto& p : spans)
         result.push_back (area.removeFromTop (p.size < 0 ? flexible : p.size));
     return result;
 }
 
-std::vector<juce::Rectangle<int>> row (juce::Rectangle<int> area, std::initializer_list<Piece> pieces)
+std::vector<juce::Rectangle<int>> row (juce::Rectangle<int> area, std::initializer_list<Span> spans)
 {
     int fixed = 0;
-    for (const auto& p : pieces)
+    for (const auto& p : spans)
         fixed += juce::jmax (0, p.size);
     const auto flexible = juce::jmax (0, area.getWidth() - fixed);
 
     std::vector<juce::Rectangle<int>> result;
-    for (const auto& p : pieces)
+    for (const auto& p : spans)
         result.push_back (area.removeFromLeft (p.size < 0 ? flexible : p.size));
     return result;
 }
