@@ -2,6 +2,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/editor/ComponentProperties.h"
 #include "ui/pages/SingleCanvasView.h"
+#include "ui/pages/VoiceFilterPanel.h"
 
 namespace velmora::test
 {
@@ -21,13 +22,13 @@ struct CardRow
 const CardRow kCards[] {
     { "Oscillator A panel", "primary", { 0, 0, 440, 216 } },
     { "Oscillator B panel", "primary", { 672, 0, 440, 216 } },
-    { "OSC RELATION", "", { 448, 0, 216, 216 } },
-    { "SUB", "primary", { 1120, 0, 104, 328 } },
-    { "NOISE", "primary", { 1232, 0, 104, 328 } },
-    { "FILTER", "primary", { 0, 224, 328, 216 } },
+    { "Oscillator relationship \u2014 detune, drift, phase and voicing", "", { 448, 0, 216, 216 } },
+    { "Sub oscillator", "primary", { 1120, 0, 104, 328 } },
+    { "Noise generator", "primary", { 1232, 0, 104, 328 } },
+    { "Voice filter panel", "primary", { 0, 224, 328, 216 } },
     { "DRIVE", "secondary", { 336, 224, 328, 216 } },
-    { "ENVELOPES", "primary", { 0, 448, 1336, 328 } },
-    { "LFO 1", "secondary", { 672, 224, 440, 216 } },
+    { "Envelopes \u2014 amplifier, filter and phase-distortion ADSR", "primary", { 0, 448, 1336, 328 } },
+    { "LFO 1 panel", "utility", { 672, 224, 440, 216 } }, // the initial depth of 0 counts as off
     { "MACROS", "primary", { 1120, 336, 216, 104 } },
 };
 
@@ -65,7 +66,7 @@ TEST_F (SoundCanvasTest, CardsAreStackedInCreationOrderAndTakeTheirGridRectangle
         const auto& row = kCards[i];
         auto* card = view.getChildComponent (i);
         SCOPED_TRACE (row.title);
-        EXPECT_EQ (card->getTitle(), row.title);
+        EXPECT_EQ (card->getTitle(), juce::String::fromUTF8 (row.title));
         EXPECT_EQ (card->getProperties()[ui::properties::velmoraHierarchyTier].toString(), row.tier);
         EXPECT_EQ (card->getBounds(), row.bounds);
         EXPECT_TRUE (card->isVisible());
@@ -120,10 +121,14 @@ TEST_F (SoundCanvasTest, ThePageIsASecondaryFrameWithoutPaddingThatWantsFocus)
     EXPECT_TRUE (view.getWantsKeyboardFocus());
 }
 
-TEST_F (SoundCanvasTest, WithoutAFilterCardThereIsNoCutoffControl)
+TEST_F (SoundCanvasTest, TheCutoffControlIsTheFilterCardsKnobInPageCoordinates)
 {
     view.setSize (1336, 776);
-    EXPECT_EQ (view.filterCutoffBounds(), juce::Rectangle<int>());
+    auto* filter = dynamic_cast<ui::widgets::VoiceFilterPanel*> (view.getChildComponent (5));
+    ASSERT_NE (filter, nullptr);
+    const auto knob = filter->cutoffBounds();
+    EXPECT_FALSE (knob.isEmpty());
+    EXPECT_EQ (view.filterCutoffBounds(), knob.translated (0, 224));
 }
 
 } // namespace

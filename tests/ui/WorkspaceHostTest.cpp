@@ -52,11 +52,12 @@ TEST_F (WorkspaceHostTest, ShowsExactlyTheCurrentPageAndKeepsThePagesItHides)
 
 TEST_F (WorkspaceHostTest, TheTutorialTargetIsGivenInHostCoordinates)
 {
-    // No filter card on the Sound page yet: its empty rectangle still moves
-    // with the page.
-    EXPECT_EQ (host.tutorialTargetBounds(), juce::Rectangle<int>());
-    host.getPageComponent (MainPage::sound)->setTopLeftPosition (30, 40);
-    EXPECT_EQ (host.tutorialTargetBounds().getPosition(), juce::Point<int> (30, 40));
+    auto* sound = dynamic_cast<ui::views::SingleCanvasView*> (host.getPageComponent (MainPage::sound));
+    ASSERT_NE (sound, nullptr);
+    const auto inPage = sound->filterCutoffBounds();
+    EXPECT_FALSE (inPage.isEmpty());
+    sound->setTopLeftPosition (30, 40);
+    EXPECT_EQ (host.tutorialTargetBounds(), inPage.translated (30, 40));
 }
 
 } // namespace

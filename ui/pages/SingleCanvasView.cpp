@@ -2,8 +2,14 @@
 
 #include "processor/PluginProcessor.h"
 #include "ui/editor/HierarchyTier.h"
+#include "ui/pages/CentrePanel.h"
+#include "ui/pages/DriveCard.h"
+#include "ui/pages/EnvelopesPanel.h"
+#include "ui/pages/LfoCard.h"
 #include "ui/pages/OscCard.h"
 #include "ui/pages/PlaceholderCard.h"
+#include "ui/pages/SourceCards.h"
+#include "ui/pages/VoiceFilterPanel.h"
 
 #include <cmath>
 
@@ -12,8 +18,6 @@ namespace velmora::ui::views
 
 namespace
 {
-// A card whose plate the card itself does not draw.
-constexpr int kNoPlate = -1;
 } // namespace
 
 SingleCanvasView::SingleCanvasView (VelmoraAudioProcessor& processor)
@@ -28,13 +32,16 @@ SingleCanvasView::SingleCanvasView (VelmoraAudioProcessor& processor)
 
     oscACard = std::make_unique<widgets::OscCard> (processor, 1);
     oscBCard = std::make_unique<widgets::OscCard> (processor, 2);
-    centreCard = std::make_unique<PlaceholderCard> ("OSC RELATION", kNoPlate);
-    subCard = std::make_unique<PlaceholderCard> ("SUB", HierarchyTier::primary);
-    noiseCard = std::make_unique<PlaceholderCard> ("NOISE", HierarchyTier::primary);
-    filterCard = std::make_unique<PlaceholderCard> ("FILTER", HierarchyTier::primary);
-    driveCard = std::make_unique<PlaceholderCard> ("DRIVE", HierarchyTier::secondary);
-    envelopesSection = std::make_unique<PlaceholderCard> ("ENVELOPES", HierarchyTier::primary);
-    lfoCard = std::make_unique<PlaceholderCard> ("LFO 1", HierarchyTier::secondary);
+    auto& tree = processor.parameters;
+    centreCard = std::make_unique<widgets::CentrePanel> (processor);
+    subCard = std::make_unique<widgets::SubCard> (processor);
+    noiseCard = std::make_unique<widgets::NoiseCard> (processor);
+    auto filter = std::make_unique<widgets::VoiceFilterPanel> (tree, processor);
+    voiceFilter = filter.get();
+    filterCard = std::move (filter);
+    driveCard = std::make_unique<widgets::DriveCard> (tree, processor);
+    envelopesSection = std::make_unique<widgets::EnvelopesPanel> (tree, processor);
+    lfoCard = std::make_unique<widgets::LfoCard> (tree, processor);
     macroStrip = std::make_unique<PlaceholderCard> ("MACROS", HierarchyTier::primary);
 
     for (auto* card : { (juce::Component*) oscACard.get(), (juce::Component*) oscBCard.get(), centreCard.get(),
@@ -54,9 +61,10 @@ juce::Rectangle<int> SingleCanvasView::cardBounds (int column, int row, int colu
 
 juce::Rectangle<int> SingleCanvasView::filterCutoffBounds() const
 {
-    // The filter card reports its cutoff control in its own coordinates; the
-    // stand-in in its place has none.
-    return {};
+    // The filter card reports its cutoff control in its own coordinates.
+    if (voiceFilter == nullptr)
+        return {};
+    return voiceFilter->cutoffBounds() + voiceFilter->getPosition();
 }
 
 widgets::OscCard* SingleCanvasView::getOscillatorCard (int oscillator) const noexcept

@@ -9,6 +9,7 @@ class VelmoraAudioProcessor;
 namespace velmora::ui::widgets
 {
 class OscCard;
+class VoiceFilterPanel;
 }
 
 namespace velmora::ui::views
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<juce::Component> envelopesSection;
     std::unique_ptr<juce::Component> lfoCard;
     std::unique_ptr<juce::Component> macroStrip;
+    widgets::VoiceFilterPanel* voiceFilter = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SingleCanvasView)
 };
