@@ -7,6 +7,9 @@
 #include "ui/editor/StatusFooter.h"
 #include "ui/pages/MacroColour.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace velmora::ui::widgets
 {
 

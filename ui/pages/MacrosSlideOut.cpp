@@ -10,6 +10,9 @@
 #include "ui/editor/Typography.h"
 #include "ui/pages/CardLayout.h"
 
+#include <initializer_list>
+#include <optional>
+
 namespace velmora::ui::widgets
 {
 
