@@ -1,0 +1,151 @@
+#include "kit/support/KitFixture.h"
+#include "processor/PluginProcessor.h"
+#include "ui/pages/MacroColour.h"
+#include "ui/pages/MacroInlineStrip.h"
+
+namespace velmora::test
+{
+namespace
+{
+using skelda::widgets::test::RecordedOp;
+using skelda::widgets::test::RecordingContext;
+using skelda::widgets::test::SyntheticMouse;
+using ui::widgets::MacroInlineStrip;
+
+class MacroInlineStripTest : public skelda::widgets::test::KitTest
+{
+protected:
+    MacroInlineStripTest() { strip->setSize (300, 104); }
+
+    juce::RangedAudioParameter& macroParameter (int macro)
+    {
+        return *processor.parameters.getParameter ("macro" + juce::String (macro + 1) + "Value");
+    }
+
+    void setMacroParameter (int macro, float value)
+    {
+        macroParameter (macro).setValueNotifyingHost (value);
+    }
+
+    static RecordingContext paintDial (juce::Component& dial)
+    {
+        RecordingContext context;
+        juce::Graphics g (context);
+        dial.paint (g);
+        return context;
+    }
+
+    // The fills drawn in the macro's colour (any alpha), with their alphas.
+    static std::vector<float> macroColourAlphas (const RecordingContext& context, int macro)
+    {
+        const auto rgb = ui::widgets::macroColour (macro).withAlpha (1.0f);
+        std::vector<float> alphas;
+        for (const auto& op : context.fills())
+            if (op.isColour() && op.colour().withAlpha (1.0f) == rgb)
+                alphas.push_back (op.colour().getFloatAlpha());
+        return alphas;
+    }
+
+    static juce::Colour captionColour (const RecordingContext& context)
+    {
+        const auto glyphs = context.glyphs();
+        return glyphs.empty() ? juce::Colour() : glyphs.front().colour();
+    }
+
+    VelmoraAudioProcessor processor;
+    std::unique_ptr<MacroInlineStrip> strip = std::make_unique<MacroInlineStrip> (processor);
+};
+
+TEST_F (MacroInlineStripTest, FourDialsShareTheWidthEightPixelsApart)
+{
+    struct Case
+    {
+        int width, height;
+        std::array<int, 4> xs;
+        int dialWidth;
+    };
+    // (300 - 16 - 3 x 8) / 4 = 65; the Sound page's 216 x 104 gives 44.
+    const Case cases[] { { 300, 104, { 8, 81, 154, 227 }, 65 }, { 216, 104, { 8, 60, 112, 164 }, 44 } };
+    for (const auto& c : cases)
+    {
+        strip->setSize (c.width, c.height);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ (strip->getDial (i).getBounds(),
+                       juce::Rectangle<int> (c.xs[(size_t) i], 8, c.dialWidth, c.height - 16))
+                << c.width << " dial " << i;
+    }
+}
+
+TEST_F (MacroInlineStripTest, DialsAreNamedAfterTheirMacrosAndFollowRenames)
+{
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (strip->getDial (i).getLabel(), processor.getMacroName (i)) << i;
+
+    processor.setMacroName (1, "WOBBLE");
+    EXPECT_TRUE (pumpUntil ([this] { return strip->getDial (1).getLabel() == "WOBBLE"; }));
+
+    processor.setMacroName (1, "");
+    EXPECT_TRUE (pumpUntil ([this] { return strip->getDial (1).getLabel() == "M2"; }));
+    EXPECT_EQ (strip->getDial (0).getLabel(), processor.getMacroName (0));
+}
+
+TEST_F (MacroInlineStripTest, TurningADialWritesItsMacroAndTheMacroMovesTheDial)
+{
+    auto& dial = strip->getDial (2);
+    SyntheticMouse mouse (dial);
+    const auto centre = dial.getLocalBounds().getCentre().toFloat();
+    mouse.dragFromTo (centre, centre.translated (0.0f, -80.0f));
+    EXPECT_GT (macroParameter (2).getValue(), 0.1f);
+    EXPECT_EQ (macroParameter (0).getValue(), 0.0f);
+    EXPECT_EQ (macroParameter (1).getValue(), 0.0f);
+    EXPECT_EQ (macroParameter (3).getValue(), 0.0f);
+
+    setMacroParameter (3, 0.35f);
+    EXPECT_NEAR (strip->getDial (3).getValue(), 0.35, 1.0e-6);
+    EXPECT_EQ (strip->getDial (3).getValueText(), "0.35");
+}
+
+TEST_F (MacroInlineStripTest, AChangeMessageQueuedBeforeDestructionFindsNoStrip)
+{
+    processor.setMacroName (0, "GONE");
+    strip.reset();
+    pump (50);
+    SUCCEED();
+}
+
+TEST_F (MacroInlineStripTest, ADialAtZeroIsFaintAndJustAboveItShowsItsArc)
+{
+    const auto& theme = skelda::widgets::currentTheme();
+    auto& dial = strip->getDial (0);
+
+    setMacroParameter (0, 0.0f);
+    auto context = paintDial (dial);
+    EXPECT_TRUE (macroColourAlphas (context, 0).empty()) << "no ring, arc or halo in the macro colour at rest";
+    EXPECT_EQ (captionColour (context), theme.colour (skelda::widgets::ColourRole::textMuted));
+
+    setMacroParameter (0, 0.0002f);
+    context = paintDial (dial);
+    const auto alphas = macroColourAlphas (context, 0);
+    ASSERT_EQ (alphas.size(), 2u) << "the ring and the value arc";
+    EXPECT_NEAR (alphas[0], 0.28f, 0.01f);
+    EXPECT_NEAR (alphas[1], 0.92f, 0.01f);
+    EXPECT_EQ (captionColour (context), theme.colour (skelda::widgets::ColourRole::textPrimary));
+}
+
+TEST_F (MacroInlineStripTest, ADisabledStripPaintsItsDialsInOneFaintLayer)
+{
+    const auto layers = [this]
+    {
+        const auto context = paintDial (strip->getDial (1));
+        return context.matching ([] (const RecordedOp& op) { return op.kind == RecordedOp::Kind::beginLayer; });
+    };
+    EXPECT_TRUE (layers().empty());
+
+    strip->setEnabled (false);
+    const auto disabled = layers();
+    ASSERT_EQ (disabled.size(), 1u);
+    EXPECT_NEAR (disabled.front().opacity, 0.35f, 1.0e-6f);
+}
+
+} // namespace
+} // namespace velmora::test
