@@ -492,6 +492,8 @@ BrowseView::BrowseView (VelmoraAudioProcessor& processor, const presets::Catalog
 {
     setTitle ("Preset browser");
     setWantsKeyboardFocus (true);
+    // The browser covers the page: Tab must not wander into controls hidden behind it.
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     body = std::make_unique<Impl> (*this, processor, catalogue);
     addAndMakeVisible (*body);
 }
@@ -520,6 +522,12 @@ bool BrowseView::keyPressed (const juce::KeyPress& key)
             const auto step = key == juce::KeyPress::upKey ? -1 : 1;
             body->selectResult (juce::jlimit (0, count - 1, body->getSelectedResult() + step));
         }
+        return true;
+    }
+    if (key.getKeyCode() == juce::KeyPress::tabKey && hasKeyboardFocus (false))
+    {
+        // From the browser itself, Tab enters its controls instead of leaving for the footer.
+        body->getSearchField().grabKeyboardFocus();
         return true;
     }
     if (key == juce::KeyPress::returnKey)
