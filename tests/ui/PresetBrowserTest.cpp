@@ -100,6 +100,39 @@ TEST_F (BrowserTest, TagClickFiltersAcrossFactoryAndUserAndTypingClearsIt)
     EXPECT_TRUE (body().getTagFilter().isEmpty());
 }
 
+TEST_F (BrowserTest, RowsAnswerTheMouseWhereTheyArePaintedAfterScrolling)
+{
+    for (int i = 0; i < 12; ++i)
+        writeUserPreset ("u" + juce::String (i).paddedLeft ('0', 2) + ".xml", "");
+    openBrowser();
+    auto& list = body().getResults();
+    skelda::widgets::test::SyntheticMouse mouse (list);
+
+    // 17 rows of 76 px in a list area 664 px high.
+    mouse.wheel ({ 100.0f, 300.0f }, -100.0f);
+    EXPECT_EQ (list.getScroll(), 17 * 76 - 664);
+
+    mouse.click ({ 100.0f, 100.0f });
+    const auto under = (100 - 88 + list.getScroll()) / 76;
+    EXPECT_EQ (body().getSelectedResult(), under);
+    EXPECT_EQ (body().getDetailPanel().getEntry()->displayName, resultNames()[under]);
+
+    // The side insets and the bottom margin are not rows.
+    for (const auto point : { juce::Point<float> { 10.0f, 300.0f }, juce::Point<float> { 100.0f, 770.0f } })
+    {
+        mouse.click (point);
+        EXPECT_EQ (body().getSelectedResult(), under);
+    }
+
+    mouse.doubleClick ({ 100.0f, 100.0f });
+    EXPECT_EQ (requests, 1);
+
+    skelda::widgets::test::SyntheticMouse railMouse (body().getRail());
+    railMouse.click ({ 100.0f, 88.0f + 48.0f * 4.0f + 20.0f });
+    EXPECT_EQ (body().getSelectedCategory(), categoryIndexOf ("leads"));
+    EXPECT_EQ (body().resultsHeaderText(), "LEADS" + kDot + "2");
+}
+
 TEST_F (BrowserTest, KeysMoveWithinTheListAndLoadOnlyWhatCanLoad)
 {
     auto& browser = openBrowser();
@@ -165,16 +198,27 @@ TEST_F (BrowserTest, LoadingAsksFirstThenLoadsNamesAndCloses)
     EXPECT_EQ (loaded.size(), 2);
 }
 
-TEST_F (BrowserTest, AFileThatDoesNotParseLoadsNothingAndIsNotReportedAsLoaded)
+TEST_F (BrowserTest, AFileThatCannotBeReadShowsUnavailableAndLoadsNothing)
 {
-    writeUserFile ("Broken.xml", "<PARAMS><PARAM id=\"filterCutoff\" value=\"100\"");
+    const auto broken = writeUserFile ("Broken.xml", "<PARAMS><PARAM id=\"filterCutoff\" value=\"100\"");
     openBrowser();
     const auto cutoff = units ("filterCutoff");
 
     body().selectCategory (categoryIndexOf ("__user__"));
     ASSERT_EQ (resultNames(), juce::StringArray { "Broken" }) << "named after its file";
+    EXPECT_FALSE (body().getResults().getEntries()[0].available);
+    EXPECT_EQ (body().getDetailPanel().getLoadButton().getTooltip(), "This preset file is unavailable.");
     body().loadPresetAt (0);
+    EXPECT_EQ (requests, 0);
+
+    // A file that breaks after the scan: the guard is passed, but nothing is
+    // loaded and the editor is not told that it was.
+    const auto good = writeUserPreset ("Good.xml", "displayName=\"Good\"");
+    view->refresh();
+    body().getResults().setSelectedIndex (resultIndexOf ("Good"));
+    body().loadPresetAt (body().getSelectedResult());
     ASSERT_EQ (requests, 1);
+    good.replaceWithText (broken.loadFileAsString());
     pending();
 
     EXPECT_TRUE (loaded.isEmpty());
@@ -240,10 +284,8 @@ TEST_F (BrowserTest, HostileUserFilesNeitherHangNorCrashTheScan)
         body().getResults().setSelectedIndex (resultIndexOf (name));
         auto& panel = body().getDetailPanel();
         EXPECT_TRUE (panel.getDetail().tags.contains ("UNAVAILABLE")) << name;
-        EXPECT_EQ (panel.getPreviewButton().getState(), ui::views::PreviewState::ready) << name;
-        panel.getPreviewButton().onClick();
-        EXPECT_FALSE (panel.getPreview().isRunning()) << name;
         EXPECT_EQ (panel.getPreviewButton().getState(), ui::views::PreviewState::unavailable) << name;
+        EXPECT_FALSE (panel.getLoadButton().isEnabled()) << name;
     }
 }
 

@@ -100,7 +100,9 @@ TEST_F (PresetPreviewTest, AnUnavailableEntryNeverStarts)
 {
     PresetPreviewController preview (processor);
     const auto* missing = catalogue.findByXml ("missing_file.xml");
-    for (const auto* candidate : { (const presets::PresetEntry*) nullptr, missing })
+    presets::PresetEntry unreadable; // claims to be there, but no document reads
+    unreadable.xml = "vanished.xml";
+    for (const auto* candidate : std::initializer_list<const presets::PresetEntry*> { nullptr, missing, &unreadable })
     {
         preview.setEntry (candidate);
         preview.start();

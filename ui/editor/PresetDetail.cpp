@@ -276,9 +276,12 @@ presets::PresetEntry readUserPresetEntry (const juce::File& file)
     presets::PresetEntry entry;
     entry.xml = file.getFullPathName();
     entry.displayName = file.getFileNameWithoutExtension();
-    entry.available = file.existsAsFile();
 
-    if (const auto document = preset_files::readPresetFile (file))
+    // A file that cannot be read would load nothing: it shows as unavailable,
+    // so its load and preview buttons say so instead of doing nothing.
+    const auto document = preset_files::readPresetFile (file);
+    entry.available = document != nullptr;
+    if (document != nullptr)
     {
         entry.displayName = preset_files::displayNameOf (*document, file);
         readUserPresetFields (entry, *document);

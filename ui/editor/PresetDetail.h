@@ -62,8 +62,8 @@ PresetDetail readPresetDetail (const presets::PresetEntry* entry);
 // The detail from an already parsed document (null: the preset is unreadable).
 PresetDetail presetDetailFrom (const presets::PresetEntry& entry, const juce::XmlElement* document);
 
-// A user preset entry for a file: named after the file when it does not
-// parse, available while the file exists.
+// A user preset entry for a file: named after the file and unavailable when
+// it cannot be read as a preset.
 presets::PresetEntry readUserPresetEntry (const juce::File& file);
 
 // The description, tags and preview source a user document carries.
