@@ -96,6 +96,34 @@ TEST_F (PresetPreviewTest, ClosingThePanelMidPreviewRestoresAndReleases)
     EXPECT_FALSE (noteHeld (60));
 }
 
+TEST_F (PresetPreviewTest, TheBrowserEndsAPreviewBeforeLoadingAndWhenItCloses)
+{
+    // The user's sound is modified; a preview load clears that flag while it plays.
+    ASSERT_TRUE (processor.presetDirty.load());
+    auto& browser = openBrowser();
+    bool dirtyWhenAsked = false;
+    browser.onRequestReplacement = [&] (std::function<void()>) { dirtyWhenAsked = processor.presetDirty.load(); ++requests; };
+
+    const auto startPreview = [&]
+    {
+        body().getResults().setSelectedIndex (resultIndexOf ("Acid Lead"));
+        body().getDetailPanel().getPreviewButton().onClick();
+        ASSERT_TRUE (body().getDetailPanel().getPreview().isRunning());
+    };
+
+    startPreview();
+    body().loadPresetAt (body().getSelectedResult());
+    EXPECT_EQ (requests, 1);
+    EXPECT_TRUE (dirtyWhenAsked) << "the guard must see the modified sound, not the audition";
+    EXPECT_FALSE (body().getDetailPanel().getPreview().isRunning());
+
+    browser.setVisible (true);
+    startPreview();
+    browser.setVisible (false);
+    EXPECT_FALSE (body().getDetailPanel().getPreview().isRunning());
+    EXPECT_FLOAT_EQ (units ("filterCutoff"), before);
+}
+
 TEST_F (PresetPreviewTest, AnUnavailableEntryNeverStarts)
 {
     PresetPreviewController preview (processor);

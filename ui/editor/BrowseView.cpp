@@ -405,6 +405,10 @@ void BrowseView::Impl::loadPresetAt (int index)
     if (! canLoad (index))
         return;
 
+    // A running preview has replaced the state and cleared the modified flag:
+    // bring the user's sound back before the unsaved-changes guard looks at it.
+    detailPanel.stopPreview();
+
     if (owner.onRequestReplacement)
     {
         const juce::Component::SafePointer<Impl> self (this);
@@ -537,6 +541,13 @@ bool BrowseView::keyPressed (const juce::KeyPress& key)
         return true;
     }
     return false;
+}
+
+void BrowseView::visibilityChanged()
+{
+    // Closing the overlay ends an audition, as closing the editor does.
+    if (! isVisible())
+        body->getDetailPanel().stopPreview();
 }
 
 void BrowseView::paint (juce::Graphics& g)

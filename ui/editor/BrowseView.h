@@ -35,6 +35,7 @@ public:
     Impl& getBody() noexcept { return *body; }
 
     bool keyPressed (const juce::KeyPress& key) override;
+    void visibilityChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;
 
