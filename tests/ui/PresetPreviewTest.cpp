@@ -1,0 +1,144 @@
+// Auditioning a preset from the browser: the note it plays, when it lets go,
+// and that the sound from before always comes back.
+
+#include "support/BrowserFixture.h"
+
+namespace velmora::test
+{
+namespace
+{
+using ui::views::PresetPreviewController;
+using ui::views::previewNoteForTags;
+
+TEST (PresetPreviewNote, TheFirstTagNamingARegisterChoosesTheNote)
+{
+    struct Case { juce::StringArray tags; int note; };
+    const Case cases[] {
+        { { "Reese Bass" }, 36 },
+        { { "SUB" }, 36 },
+        { { "Ambient" }, 48 },
+        { {}, 48 },
+        { { "Ambient", "Pluck", "Bass" }, 60 }, // Ambient decides nothing; Pluck comes first
+        { { "bells" }, 60 },
+        { { "Texture" }, 48 },
+        { { "Lead", "Sub" }, 60 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (previewNoteForTags (c.tags), c.note) << c.tags.joinIntoString (",");
+}
+
+class PresetPreviewTest : public BrowserTest
+{
+protected:
+    PresetPreviewTest()
+    {
+        processor.prepareToPlay (48000.0, 256);
+        entry = *catalogue.findByXml ("acid_lead_303.xml"); // tagged lead: note 60
+        // A value the preset does not have, so the restore is visible.
+        processor.parameters.getParameter ("filterCutoff")->setValueNotifyingHost (0.123f);
+        before = units ("filterCutoff");
+    }
+
+    bool noteHeld (int note)
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+        return (processor.heldNoteMask[(size_t) note / 64].load() >> (note % 64)) & 1u;
+    }
+
+    presets::PresetEntry entry;
+    float before = 0.0f;
+};
+
+TEST_F (PresetPreviewTest, PlaysReleasesAfter900MsAndRestoresAfter1700Ms)
+{
+    PresetPreviewController preview (processor);
+    int changes = 0;
+    preview.onStateChanged = [&] { ++changes; };
+    preview.setEntry (&entry);
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    preview.start();
+    ASSERT_EQ (preview.getState(), ui::views::PreviewState::playing);
+    EXPECT_NEAR (units ("filterCutoff"), 900.0f, 0.5f) << "the preset is loaded for the audition";
+    EXPECT_TRUE (noteHeld (60));
+
+    double releasedAt = -1.0, restoredAt = -1.0;
+    while (restoredAt < 0.0 && juce::Time::getMillisecondCounterHiRes() - started < 4000.0)
+    {
+        pump (5);
+        const auto now = juce::Time::getMillisecondCounterHiRes() - started;
+        if (releasedAt < 0.0 && ! noteHeld (60))
+            releasedAt = now;
+        if (! preview.isRunning())
+            restoredAt = now;
+    }
+
+    EXPECT_GE (releasedAt, 900.0);
+    EXPECT_GE (restoredAt, 1700.0);
+    EXPECT_LT (restoredAt, 2500.0);
+    EXPECT_FLOAT_EQ (units ("filterCutoff"), before);
+    EXPECT_EQ (preview.getState(), ui::views::PreviewState::ready);
+    EXPECT_EQ (changes, 1);
+}
+
+TEST_F (PresetPreviewTest, ClosingThePanelMidPreviewRestoresAndReleases)
+{
+    auto panel = std::make_unique<ui::views::DetailPanel> (processor);
+    panel->setEntry (&entry, "LEADS", false, false);
+    panel->getPreviewButton().onClick();
+    ASSERT_TRUE (noteHeld (60));
+    ASSERT_NE (units ("filterCutoff"), before);
+
+    panel.reset();
+    EXPECT_FLOAT_EQ (units ("filterCutoff"), before);
+    EXPECT_FALSE (noteHeld (60));
+}
+
+TEST_F (PresetPreviewTest, TheBrowserEndsAPreviewBeforeLoadingAndWhenItCloses)
+{
+    // The user's sound is modified; a preview load clears that flag while it plays.
+    ASSERT_TRUE (processor.presetDirty.load());
+    auto& browser = openBrowser();
+    bool dirtyWhenAsked = false;
+    browser.onRequestReplacement = [&] (std::function<void()>) { dirtyWhenAsked = processor.presetDirty.load(); ++requests; };
+
+    const auto startPreview = [&]
+    {
+        body().getResults().setSelectedIndex (resultIndexOf ("Acid Lead"));
+        body().getDetailPanel().getPreviewButton().onClick();
+        ASSERT_TRUE (body().getDetailPanel().getPreview().isRunning());
+    };
+
+    startPreview();
+    body().loadPresetAt (body().getSelectedResult());
+    EXPECT_EQ (requests, 1);
+    EXPECT_TRUE (dirtyWhenAsked) << "the guard must see the modified sound, not the audition";
+    EXPECT_FALSE (body().getDetailPanel().getPreview().isRunning());
+
+    browser.setVisible (true);
+    startPreview();
+    browser.setVisible (false);
+    EXPECT_FALSE (body().getDetailPanel().getPreview().isRunning());
+    EXPECT_FLOAT_EQ (units ("filterCutoff"), before);
+}
+
+TEST_F (PresetPreviewTest, AnUnavailableEntryNeverStarts)
+{
+    PresetPreviewController preview (processor);
+    const auto* missing = catalogue.findByXml ("missing_file.xml");
+    presets::PresetEntry unreadable; // claims to be there, but no document reads
+    unreadable.xml = "vanished.xml";
+    for (const auto* candidate : std::initializer_list<const presets::PresetEntry*> { nullptr, missing, &unreadable })
+    {
+        preview.setEntry (candidate);
+        preview.start();
+        EXPECT_FALSE (preview.isRunning());
+        EXPECT_EQ (preview.getState(), ui::views::PreviewState::unavailable);
+    }
+    EXPECT_FLOAT_EQ (units ("filterCutoff"), before);
+}
+
+} // namespace
+} // namespace velmora::test

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "ui/editor/BrowseView.h"
+#include "ui/editor/BrowserLists.h"
+#include "ui/editor/DetailPanel.h"
+#include "ui/editor/FavouritesStore.h"
+
+#include <map>
+#include <optional>
+
+namespace velmora::ui::views
+{
+
+// The search field; reports focus changes so its magnifier can follow.
+class SearchEditor : public juce::TextEditor
+{
+public:
+    SearchEditor();
+
+    std::function<void (bool)> onFocusChanged;
+
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
+    // Up, Down and Escape belong to the browser, not to the caret.
+    bool keyPressed (const juce::KeyPress& key) override;
+    void paintOverChildren (juce::Graphics&) override;
+};
+
+class SearchIcon : public juce::Component
+{
+public:
+    SearchIcon();
+    void setFocused (bool focused);
+    bool isFocused() const noexcept { return focused; }
+    void paint (juce::Graphics&) override;
+
+private:
+    bool focused = false;
+};
+
+class BrowseView::Impl : public juce::Component
+{
+public:
+    Impl (BrowseView& owner, VelmoraAudioProcessor& processor, const presets::Catalogue& catalogue);
+    ~Impl() override;
+
+    void rescan();
+    void loadPresetAt (int index);
+    void applyPresetAt (int index);
+    void selectCategory (int index);
+    void selectResult (int index);
+    void toggleFavourite();
+    void applyTagFilter (const juce::String& tag);
+
+    juce::String currentPresetId() const;
+    juce::String resultsHeaderText() const;
+
+    CategoryRail& getRail() noexcept { return rail; }
+    SearchEditor& getSearchField() noexcept { return searchField; }
+    SearchIcon& getSearchIcon() noexcept { return searchIcon; }
+    ResultsList& getResults() noexcept { return results; }
+    DetailPanel& getDetailPanel() noexcept { return detailPanel; }
+    const juce::String& getTagFilter() const noexcept { return tagFilter; }
+    int getSelectedCategory() const noexcept { return selectedCategory; }
+    int getSelectedResult() const noexcept { return selectedResult; }
+    const std::vector<presets::PresetEntry>& getUserEntries() const noexcept { return userEntries; }
+    // How many preset documents were read since construction (cache misses).
+    int getDocumentReads() const noexcept { return documentReads; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    struct CachedEntry
+    {
+        juce::int64 modified = 0;
+        PresetDetail detail;
+        juce::String searchText;
+    };
+
+    void styleSearchField();
+    void scanUserPresets();
+    void rebuildCategories();
+    void rebuildResults();
+    void updateDetail();
+    std::vector<const presets::PresetEntry*> allEntries() const;
+    std::vector<const presets::PresetEntry*> entriesForSelectedCategory() const;
+    const CachedEntry& cachedFor (const presets::PresetEntry& entry);
+    bool isUserEntry (const presets::PresetEntry& entry) const;
+    bool isFavourite (const presets::PresetEntry& entry) const;
+    juce::String categoryLabelFor (const presets::PresetEntry& entry) const;
+    const presets::PresetEntry* resultAt (int index) const;
+    bool canLoad (int index) const;
+
+    BrowseView& owner;
+    VelmoraAudioProcessor& processor;
+    const presets::Catalogue& catalogue;
+    CategoryRail rail;
+    SearchEditor searchField;
+    SearchIcon searchIcon;
+    ResultsList results;
+    DetailPanel detailPanel;
+    FavouritesStore favourites;
+    juce::String searchText;
+    juce::String tagFilter;
+    int selectedCategory = 0;
+    int selectedResult = -1;
+    std::optional<presets::PresetEntry> selectedEntry;
+    std::vector<presets::PresetEntry> userEntries;
+    // Per preset id: the modification time of its file at the last scan
+    // (0 for embedded presets) and what was read from it then.
+    std::map<juce::String, juce::int64> scannedModified;
+    std::map<juce::String, CachedEntry> cache;
+    int documentReads = 0;
+    bool updatingSearchField = false;
+};
+
+} // namespace velmora::ui::views
