@@ -29,7 +29,7 @@ const CardRow kCards[] {
     { "DRIVE", "secondary", { 336, 224, 328, 216 } },
     { "Envelopes \u2014 amplifier, filter and phase-distortion ADSR", "primary", { 0, 448, 1336, 328 } },
     { "LFO 1 panel", "utility", { 672, 224, 440, 216 } }, // the initial depth of 0 counts as off
-    { "MACROS", "primary", { 1120, 336, 216, 104 } },
+    { "Macros", "primary", { 1120, 336, 216, 104 } },
 };
 
 class SoundCanvasTest : public skelda::widgets::test::KitTest

@@ -6,8 +6,8 @@
 #include "ui/pages/DriveCard.h"
 #include "ui/pages/EnvelopesPanel.h"
 #include "ui/pages/LfoCard.h"
+#include "ui/pages/MacroInlineStrip.h"
 #include "ui/pages/OscCard.h"
-#include "ui/pages/PlaceholderCard.h"
 #include "ui/pages/SourceCards.h"
 #include "ui/pages/VoiceFilterPanel.h"
 
@@ -16,14 +16,8 @@
 namespace velmora::ui::views
 {
 
-namespace
-{
-} // namespace
-
 SingleCanvasView::SingleCanvasView (VelmoraAudioProcessor& processor)
 {
-    using widgets::PlaceholderCard;
-
     applyHierarchyTier (*this, HierarchyTier::secondary);
     setPadding (0);
     // The page itself takes focus when the workspace shows it, so no card's
@@ -42,7 +36,7 @@ SingleCanvasView::SingleCanvasView (VelmoraAudioProcessor& processor)
     driveCard = std::make_unique<widgets::DriveCard> (tree, processor);
     envelopesSection = std::make_unique<widgets::EnvelopesPanel> (tree, processor);
     lfoCard = std::make_unique<widgets::LfoCard> (tree, processor);
-    macroStrip = std::make_unique<PlaceholderCard> ("MACROS", HierarchyTier::primary);
+    macroStrip = std::make_unique<widgets::MacroInlineStrip> (processor);
 
     for (auto* card : { (juce::Component*) oscACard.get(), (juce::Component*) oscBCard.get(), centreCard.get(),
                         subCard.get(), noiseCard.get(), filterCard.get(), driveCard.get(), envelopesSection.get(),
