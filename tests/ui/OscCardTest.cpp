@@ -393,9 +393,11 @@ TEST_F (OscCardTest, LayoutOfTheDesignSizeCard)
     EXPECT_EQ (b->getWaveStrip().getBounds(), areas.waveStrip);
     EXPECT_EQ (b->getShapeKnob().getBounds(), juce::Rectangle<int> (320, 40, 104, 86));
     EXPECT_EQ (b->getLevelKnob().getBounds(), juce::Rectangle<int> (350, 134, 44, 74));
-    EXPECT_EQ (b->getSemitoneField().getBounds(), juce::Rectangle<int> (16, 184, 64, 24));
-    EXPECT_EQ (b->getFineField().getBounds(), juce::Rectangle<int> (84, 184, 64, 24));
-    EXPECT_EQ (b->getPulseWidthField().getBounds(), juce::Rectangle<int> (152, 184, 96, 24));
+    // SEMI and FINE are wide enough to show "+12 st" and "-50 ct" beside their captions.
+    EXPECT_EQ (b->getSemitoneField().getBounds(), juce::Rectangle<int> (16, 184, 88, 24));
+    EXPECT_EQ (b->getFineField().getBounds(), juce::Rectangle<int> (108, 184, 88, 24));
+    EXPECT_EQ (b->getPulseWidthField().getBounds(), juce::Rectangle<int> (200, 184, 96, 24));
+    EXPECT_EQ (b->getSemitoneField().getValueText(), "0 st");
 
     // Off, the title makes room for its badge; locked, the copy button leaves the header.
     const auto onWidth = b->getTitle().getWidth();

@@ -545,9 +545,11 @@ void OscCard::resized()
         return;
     }
 
+    // 88 px rather than 64: a 64 px field leaves its value about 14 px beside
+    // the caption, so "+12 st" showed only as an ellipsis.
     RowPlacer placer (areas.bottomRow, 4);
-    placer.place (semitoneField, 64);
-    placer.place (fineField, 64);
+    placer.place (semitoneField, 88);
+    placer.place (fineField, 88);
     if (pulseWidthShown)
         placer.place (pulseWidthField, 96);
     else
