@@ -5,7 +5,10 @@
 #include "ui/editor/HierarchyTier.h"
 #include "ui/editor/KitThemeBridge.h"
 #include "ui/editor/Palette.h"
+#include "ui/editor/ModSources.h"
 #include "ui/editor/Retheme.h"
+#include "ui/editor/RouteFunctions.h"
+#include "ui/pages/RoutingRow.h"
 
 namespace velmora::test
 {
@@ -147,6 +150,38 @@ TEST_F (ThemeApplicationTest, ThemeChangeRethemesTheEditorContent)
     EXPECT_EQ (card.getFillColour(), rgb (0x06200F));
     editor.getContent().removeChildComponent (&caption);
     editor.getContent().removeChildComponent (&card);
+}
+
+TEST_F (ThemeApplicationTest, SourceChipsAndRoutingRowsTakeTheNewThemesSourceColours)
+{
+    auto& editor = openEditor();
+    auto& chip = editor.getFooter().getSourceChip (1);
+    auto* matrixPage = editor.getWorkspaceHost()->getPageComponent (ui::MainPage::matrix);
+    std::function<ui::widgets::RoutingRow* (juce::Component&)> findRow = [&] (juce::Component& parent) -> ui::widgets::RoutingRow* {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* found = dynamic_cast<ui::widgets::RoutingRow*> (child))
+                return found;
+            if (auto* inner = findRow (*child))
+                return inner;
+        }
+        return nullptr;
+    };
+    auto* row = findRow (*matrixPage);
+    ASSERT_NE (row, nullptr);
+    ui::setChoiceParameterIndex (processor.parameters, ui::matrix::slotSourceParamId (row->getSlot()), 1);
+    row->refresh();
+
+    for (const auto* theme : { "puttyTerminal", "candyShell" })
+    {
+        SCOPED_TRACE (theme);
+        editor.setThemeSelection (theme, {});
+        editor.applyThemeFromSettings();
+        const auto* source = ui::matrix::findModSource (chip.getSourceId());
+        ASSERT_NE (source, nullptr);
+        EXPECT_EQ (chip.getColour(), ui::matrix::sourceColour (source->index));
+        EXPECT_EQ (row->getAccentColour(), ui::matrix::sourceColour (ui::matrix::kModSources[1].index));
+    }
 }
 
 TEST_F (ThemeApplicationTest, DarkModeChangeActsOnlyInAuto)

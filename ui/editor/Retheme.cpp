@@ -48,6 +48,9 @@ void retheme (juce::Component& component)
     else if (auto* frame = dynamic_cast<skelda::widgets::SectionFrame*> (&component))
         rethemeFrame (*frame);
 
+    if (auto* follower = dynamic_cast<PaletteFollower*> (&component))
+        follower->paletteChanged();
+
     for (auto* child : component.getChildren())
         retheme (*child);
 }

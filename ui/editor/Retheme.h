@@ -11,4 +11,13 @@ namespace velmora::ui
 // kit's card roles without one). Other components keep their colours.
 void retheme (juce::Component& component);
 
+// A component that takes colours from the palette when it is set up and must
+// take them again when the theme changes; retheme() tells it.
+class PaletteFollower
+{
+public:
+    virtual ~PaletteFollower() = default;
+    virtual void paletteChanged() = 0;
+};
+
 } // namespace velmora::ui

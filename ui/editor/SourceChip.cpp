@@ -51,12 +51,16 @@ SourceChip::SourceChip (juce::String sourceId, juce::String label)
 
 SourceChip::~SourceChip() = default;
 
-void SourceChip::setSource (juce::String sourceId, juce::String label, juce::String description, bool inactive)
+void SourceChip::setSource (juce::String sourceId, juce::String label, juce::String newDescription, bool isInactive)
 {
+    description = newDescription;
+    inactive = isInactive;
     const auto colour = chipColour (sourceId);
-    skelda::widgets::SourceChip::setSource (std::move (sourceId), std::move (label), std::move (description), colour,
-                                            inactive);
+    skelda::widgets::SourceChip::setSource (std::move (sourceId), std::move (label), std::move (newDescription), colour,
+                                            isInactive);
 }
+
+void SourceChip::paletteChanged() { setSource (getSourceId(), getLabel(), description, inactive); }
 
 void SourceChip::clicked()
 {

@@ -49,7 +49,8 @@ RoutingRowColumns routingRowColumns (juce::Rectangle<int> bounds);
 // the slot's mode and curve, and a button that clears the whole slot. It
 // holds no route state of its own: everything is read from the routing
 // parameters when needed and written back as change gestures.
-class RoutingRow : public juce::Component
+class RoutingRow : public juce::Component,
+                   public PaletteFollower
 {
 public:
     RoutingRow (juce::AudioProcessorValueTreeState& tree, int slot);
@@ -61,6 +62,7 @@ public:
     std::function<void()> onSelect;
 
     void refresh();
+    void paletteChanged() override { refresh(); }
     void syncDepthBar();
     void setSelected (bool shouldBeSelected);
     void clearSlot();
