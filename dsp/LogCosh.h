@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/FastExp.h"
+
 #include <cmath>
 
 namespace velmora::dsp
@@ -29,7 +31,7 @@ inline double logCosh (double z) noexcept
         return magnitude - ln2;
 
     // 1 + e^(-2|z|) lies in 1..2, where log rounds no worse than log1p and costs less.
-    return magnitude + std::log (1.0 + std::exp (-2.0 * magnitude)) - ln2;
+    return magnitude + std::log (1.0 + expOfNonPositive (-2.0 * magnitude)) - ln2;
 }
 
 // The anti-derivative quotient (lc(m + h/2) - lc(m - h/2)) / h is the mean of

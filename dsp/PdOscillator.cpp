@@ -59,6 +59,18 @@ void PdOscillator::resetPhase (float newPhase) noexcept
     phase = wrapUnit (newPhase);
 }
 
+namespace
+{
+// The phase read through the pulse width's knee: a half cycle up to the width,
+// the other half after it.
+float skewedPhase (float atPhase, float width) noexcept
+{
+    if (width == 0.5f)
+        return atPhase;
+    return atPhase < width ? atPhase * 0.5f / width : 0.5f + (atPhase - width) * 0.5f / (1.0f - width);
+}
+} // namespace
+
 float PdOscillator::shapeValue (int shape, float atPhase, float dcw, float width, float shapeGain, bool antiAliased) const noexcept
 {
     if (shape == 8)
@@ -77,21 +89,24 @@ float PdOscillator::shapeValue (int shape, float atPhase, float dcw, float width
                * shapeGain;
     }
 
-    float skewed = atPhase;
-    if (width != 0.5f)
-        skewed = atPhase < width ? atPhase * 0.5f / width : 0.5f + (atPhase - width) * 0.5f / (1.0f - width);
-
-    return pdWaveform (shape, skewed, dcw, oscillatorResonance) * shapeGain;
+    return pdWaveform (shape, skewedPhase (atPhase, width), dcw, oscillatorResonance) * shapeGain;
 }
 
 float PdOscillator::waveValue (float atPhase, float dcw, const ShapeSettings& s, bool antiAliased) const noexcept
 {
-    float v = shapeValue (s.shape, atPhase, dcw, s.pulseWidth, s.gain, antiAliased);
+    if (s.shape == 8)
+        return shapeValue (s.shape, atPhase, dcw, s.pulseWidth, s.gain, antiAliased);
 
-    if (s.morph > 0.0f && s.shape != 8)
+    // Both shapes of a morph read the same skewed phase: it is taken once.
+    const float skewed = skewedPhase (atPhase, s.pulseWidth);
+    float v = pdWaveform (s.shape, skewed, dcw, oscillatorResonance) * s.gain;
+
+    if (s.morph > 0.0f)
     {
         const int next = (s.shape + 1) % pdShapeCount;
-        v += (shapeValue (next, atPhase, dcw, s.pulseWidth, loudnessGains[next], antiAliased) - v) * s.morph;
+        const float target = next == 8 ? shapeValue (next, atPhase, dcw, s.pulseWidth, loudnessGains[next], antiAliased)
+                                       : pdWaveform (next, skewed, dcw, oscillatorResonance) * loudnessGains[next];
+        v += (target - v) * s.morph;
     }
 
     return v;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/CycleTrig.h"
+
 #include <cmath>
 
 namespace velmora::dsp
@@ -12,7 +14,6 @@ inline constexpr int pdShapeCount = 10;
 
 namespace detail
 {
-inline constexpr float pi = 3.14159265358979f;
 inline constexpr float twoPi = 6.28318530717959f;
 
 inline float frac (float x) noexcept { return x - std::floor (x); }
@@ -64,7 +65,7 @@ inline float pdWaveform (int shape, float phase, float dcwAmount, float resonanc
     {
         case 0: // saw
         {
-            v = std::cos (twoPi * bend (p, sawKnee (d)));
+            v = cosCycles (bend (p, sawKnee (d)));
             break;
         }
         case 1: // square: a half cycle per half period, compressed toward its end
@@ -72,30 +73,30 @@ inline float pdWaveform (int shape, float phase, float dcwAmount, float resonanc
             const float q = minOf (std::sqrt (std::sqrt (d)), 0.999f); // d^0.25
             const float t = frac (2.0f * p + 1.0f);
             const float u = t - minOf (q / (1.0f - q) * (1.0f - t), t);
-            v = std::cos (pi * (u + (p >= 0.5f ? 1.0f : 0.0f)));
+            v = cosCycles (0.5f * (u + (p >= 0.5f ? 1.0f : 0.0f)));
             break;
         }
         case 2: // pulse: holds the start and runs the whole cycle in a burst at the end
         {
             const float q = minOf (d, 0.99f);
-            v = std::cos (twoPi * (p - minOf (q / (1.0f - q) * (1.0f - p), p)));
+            v = cosCycles (p - minOf (q / (1.0f - q) * (1.0f - p), p));
             break;
         }
         case 3: // sinepulse: the saw's bend over two cycles
         {
             const float w = 0.5f - 0.49f * d;
-            v = std::cos (2.0f * twoPi * bend (p, w < 0.01f ? 0.01f : w));
+            v = cosCycles (2.0f * bend (p, w < 0.01f ? 0.01f : w));
             break;
         }
         case 4: // halfsine: plain first half, compressed return
         {
             if (p < 0.5f)
             {
-                v = std::cos (twoPi * p);
+                v = cosCycles (p);
             }
             else
             {
-                v = std::cos (twoPi * minOf ((p - 0.5f) * 0.5f / sawKnee (d) + 0.5f, 1.0f));
+                v = cosCycles (minOf ((p - 0.5f) * 0.5f / sawKnee (d) + 0.5f, 1.0f));
             }
             break;
         }
@@ -108,24 +109,25 @@ inline float pdWaveform (int shape, float phase, float dcwAmount, float resonanc
             float multiple = 1.0f + (resonanceFactor - 1.0f) * d;
             if (! (multiple > 1.0f)) // also catches NaN
                 multiple = 1.0f;
-            const float k = twoPi * frac (multiple * p);
+            // The resonance in cycles; the whole ones fall away in the cosine.
+            const float k = multiple * p;
 
             if (shape == 5)
             {
-                v = 1.0f - (0.5f - 0.5f * std::cos (k)) * 2.0f * (1.0f - p);
+                v = 1.0f - (0.5f - 0.5f * cosCycles (k)) * 2.0f * (1.0f - p);
             }
             else if (shape == 6)
             {
                 const float window = p < 0.5f ? 2.0f * p : 2.0f - 2.0f * p;
-                v = window * (0.5f + 0.5f * std::cos (k)) * 2.0f - 1.0f;
+                v = window * (0.5f + 0.5f * cosCycles (k)) * 2.0f - 1.0f;
             }
             else if (shape == 7)
             {
-                v = std::sin (k) * minOf (2.0f * (1.0f - p), 1.0f);
+                v = sinCycles (k) * minOf (2.0f * (1.0f - p), 1.0f);
             }
             else
             {
-                v = std::cos (k) * (p < 0.5f ? 1.0f - 2.0f * p : 2.0f * (p - 0.5f));
+                v = cosCycles (k) * (p < 0.5f ? 1.0f - 2.0f * p : 2.0f * (p - 0.5f));
             }
             break;
         }

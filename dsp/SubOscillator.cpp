@@ -53,7 +53,7 @@ float SubOscillator::valueAt (int waveMode, int waveShape, float atPhase, float 
     if (waveMode == pd)
         return pdWaveform (waveShape, atPhase, dcwAmount, 16.0f) * shapeGain;
 
-    return std::sin (detail::twoPi * atPhase);
+    return sinCycles (atPhase);
 }
 
 float SubOscillator::process() noexcept

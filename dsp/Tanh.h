@@ -1,13 +1,15 @@
 #pragma once
 
+#include "dsp/FastExp.h"
+
 #include <cmath>
 
 namespace velmora::dsp
 {
 
-// tanh from one exponential: half the cost of the library's tanh, whose
-// expm1 buys an accuracy near zero that the series below gives for free.
-// Absolute error about 1e-16; NaN stays NaN and infinities give +-1.
+// tanh from one inline exponential: a fraction of the cost of the library's
+// tanh, whose expm1 buys an accuracy near zero that the series below gives for
+// free. Absolute error below 2e-16; NaN stays NaN and infinities give +-1.
 inline double tanhExact (double x) noexcept
 {
     const double magnitude = std::abs (x);
@@ -20,7 +22,7 @@ inline double tanhExact (double x) noexcept
     }
     else
     {
-        const double e = std::exp (-2.0 * magnitude);
+        const double e = expOfNonPositive (-2.0 * magnitude);
         t = (1.0 - e) / (1.0 + e);
     }
     return std::copysign (t, x);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace velmora::dsp
@@ -13,6 +14,14 @@ namespace velmora::dsp
 namespace
 {
 constexpr float halfPi = juce::MathConstants<float>::halfPi;
+
+// A routes' level amount in dB as a gain, 0 at -90 dB or below: the same as
+// the framework's conversion to float precision, through one exponential
+// instead of a power, since it moves at every sample of a modulated level.
+float modulationGain (float dB) noexcept
+{
+    return dB > -90.0f ? std::exp (dB * 0.115129255f) : 0.0f;
+}
 
 // Envelope time offsets arrive in octaves; beyond 16 a time would overflow or
 // never end, so the summed offset stops there.
@@ -173,6 +182,7 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
     sources.fill (0.0f);
     slotSums.fill (0.0f);
     clearSnapshot();
+    modulationEvaluated = false;
     lfoRateOffset = lfoDepthOffset = oscillator2PhaseCarry = 0.0f;
     envelopeOffsets.fill (0.0f);
     feedbackSample.fill (0.0f);
@@ -286,6 +296,7 @@ void Voice::reset() noexcept
     sources.fill (0.0f);
     slotSums.fill (0.0f);
     clearSnapshot();
+    modulationEvaluated = false;
 }
 
 //==============================================================================
@@ -666,6 +677,8 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
     ringMode = rawIndex (VoiceParam::mode) == 1;
     hzDetune = rawIndex (VoiceParam::detuneMode) != 0;
     clone = cloneRelation();
+    // The routes or the clone rule may have changed: the matrix runs afresh.
+    modulationEvaluated = false;
     autoMakeup = rawSwitch (VoiceParam::driveAutoMakeup);
     ampCurve = (int) std::round (raw (VoiceParam::ampEnvCurve, 0.0f));
     multibandEnabled = rawSwitch (VoiceParam::mbdEnable);
@@ -837,8 +850,32 @@ void Voice::renderControlSample (int i) noexcept
     }
 }
 
+namespace
+{
+bool sameBits (float a, float b) noexcept { return std::memcmp (&a, &b, sizeof a) == 0; }
+} // namespace
+
+bool Voice::routedSourcesMoved() const noexcept
+{
+    for (int r = 0; r < compiledRoutes.numRoutes; ++r)
+    {
+        const int source = compiledRoutes.routes[(size_t) r].sourceIndex;
+        if (source >= 0 && ! sameBits (sources[(size_t) source], evaluatedSources[(size_t) source]))
+            return true;
+    }
+    return false;
+}
+
 void Voice::evaluateModulation() noexcept
 {
+    // Within a chunk the routes are fixed, so sources identical to the last
+    // evaluation's, bit for bit, give the same sums: held notes of a patch
+    // modulated only by velocity, key or macros skip the matrix.
+    if (modulationEvaluated && ! routedSourcesMoved())
+        return;
+    evaluatedSources = sources;
+    modulationEvaluated = true;
+
     evaluateModulationRoutes (compiledRoutes, sources, sums, overrides, slotSums);
     if (clone)
         applyCloneRule (sums, overrides);
@@ -1384,7 +1421,7 @@ void Voice::updateSourceLevels() noexcept
         const float dB = overrides.has (destination) ? overrideRangeDb * overrides.get (destination) + overrideTopDb - overrideRangeDb
                                                      : value (s);
         const float modulation = amount[(size_t) destination];
-        return gain (dB) * (modulation != 0.0f ? juce::Decibels::decibelsToGain (modulation, -90.0f) : 1.0f);
+        return gain (dB) * (modulation != 0.0f ? modulationGain (modulation) : 1.0f);
     };
     oscillator1Gain = level (osc1LevelGain, moddest::osc1Level, Smoothed::osc1Level, 96.0f, 6.0f);
     oscillator2Gain = level (osc2LevelGain, moddest::osc2Level, Smoothed::osc2Level, 96.0f, 6.0f);

@@ -162,6 +162,7 @@ private:
 
     // Per host sample settings of the blocks.
     void evaluateModulation() noexcept;
+    bool routedSourcesMoved() const noexcept;
     void storeCarryOvers() noexcept;
     void publishSnapshot() noexcept;
     void clearSnapshot() noexcept;
@@ -268,6 +269,8 @@ private:
     AbsoluteOverrides overrides;
     std::array<float, modsource::count> sources {};
     std::array<float, numMatrixSlots> slotSums {};
+    std::array<float, modsource::count> evaluatedSources {}; // the sources the sums above came from
+    bool modulationEvaluated = false;
     ModulationSnapshot snapshot {};
 
     // Carry-overs from the matrix.

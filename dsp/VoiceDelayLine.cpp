@@ -1,5 +1,6 @@
 #include "dsp/VoiceDelayLine.h"
 
+#include "dsp/CycleTrig.h"
 #include "dsp/SafeClamp.h"
 
 #include <algorithm>
@@ -36,6 +37,7 @@ void VoiceDelayLine::prepare (double newSampleRate)
 
     toneCoefficient = (float) (1.0 - std::exp (-twoPi * 4000.0 / sampleRate));
     lfoIncrement = twoPi * rate / sampleRate;
+    turnsPerHz = (float) (0.5 / sampleRate);
     reset();
 }
 
@@ -46,6 +48,7 @@ void VoiceDelayLine::reset() noexcept
     for (auto& stage : stages)
         stage = AllPassStage {};
     phaserMemory = 0.0f;
+    phaserCentre = -1.0f;
     lfoPhase = 0.0;
     tone = 0.0f;
     level = 0.0f;
@@ -91,7 +94,7 @@ float VoiceDelayLine::process (float x) noexcept
 
     level = std::max (level * levelDecay, std::abs (x));
 
-    const float s = (float) std::sin (lfoPhase + phaseOffset);
+    const float s = sinCycles ((float) ((lfoPhase + phaseOffset) * (1.0 / twoPi)));
     lfoPhase += lfoIncrement;
     if (lfoPhase >= twoPi)
         lfoPhase -= twoPi;
@@ -132,17 +135,25 @@ float VoiceDelayLine::process (float x) noexcept
 float VoiceDelayLine::processPhaser (float x, float s) noexcept
 {
     // About 867 Hz at the middle of the sweep, up to 3.5 times either way.
-    const double centre = std::exp (depth * 1.245 * s + 6.765);
-    const double top = 0.45 * sampleRate;
+    const float centre = std::exp (depth * 1.245f * s + 6.765f);
+    if (centre != phaserCentre)
+    {
+        phaserCentre = centre;
+        const float top = (float) (0.45 * sampleRate);
+        for (size_t i = 0; i < stages.size(); ++i)
+        {
+            // (1 - tan w) / (1 + tan w) = (cos w - sin w) / (cos w + sin w), with w
+            // below a quarter turn: two short polynomials instead of a tangent.
+            const float turns = std::clamp (centre * phaserStageRatios[i], 20.0f, top) * turnsPerHz;
+            const float cosine = cycletrig::sinQuarterTurn (0.25f - turns);
+            const float sine = cycletrig::sinQuarterTurn (turns);
+            stages[i].coefficient = (cosine - sine) / (cosine + sine);
+        }
+    }
 
     float u = feedback * phaserMemory + x;
-    for (size_t i = 0; i < stages.size(); ++i)
-    {
-        const double f = std::clamp (centre * phaserStageRatios[i], 20.0, top);
-        const double t = std::tan (3.14159265358979323846 * f / sampleRate);
-        stages[i].coefficient = (float) ((1.0 - t) / (1.0 + t));
-        u = stages[i].process (u);
-    }
+    for (auto& stage : stages)
+        u = stage.process (u);
     phaserMemory = u;
     return u + x;
 }

@@ -98,6 +98,8 @@ private:
     int writeIndex = 0;
 
     std::array<AllPassStage, 4> stages {};
+    float phaserCentre = -1.0f; // the centre the stage coefficients were last set for
+    float turnsPerHz = 0.5f / 44100.0f; // half a cycle at the rate, per Hz
     float phaserMemory = 0.0f;
 };
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cmath>
+
+namespace velmora::dsp
+{
+
+// Sine and cosine of an angle given in cycles (1 = a full turn), for the
+// per-sample paths that read waveforms and sweep filters. The whole turns are
+// removed exactly, so the polynomial only ever sees a quarter turn either side
+// of zero, where its series to the 11th power is within 6e-8 of the true
+// sine: as close as the library's float functions come, at a fraction of
+// their cost and with no call. NaN and infinities give NaN, as the library's do.
+namespace cycletrig
+{
+// 1.5 * 2^23: adding and subtracting it rounds a float below 2^22 to the nearest integer.
+inline constexpr float roundingBias = 12582912.0f;
+
+// sin(2 pi x) for |x| <= 0.25.
+inline float sinQuarterTurn (float x) noexcept
+{
+    const float s = x * x;
+    return x * (6.28318531f + s * (-41.3417022f + s * (81.6052493f + s * (-76.7058598f
+                + s * (42.0586939f + s * -15.0946426f)))));
+}
+
+// x less its nearest integer, in -0.5..0.5 (whole turns removed exactly).
+inline float fractionalTurn (float x) noexcept
+{
+    // Beyond 2^22 a float holds no quarter turns worth keeping.
+    if (! (std::abs (x) < 4194304.0f))
+        return std::isfinite (x) ? 0.0f : x - x;
+    return x - ((x + roundingBias) - roundingBias);
+}
+} // namespace cycletrig
+
+// cos(2 pi turns).
+inline float cosCycles (float turns) noexcept
+{
+    // cos(2 pi r) = sin(2 pi (1/4 - |r|)), and 1/4 - |r| lies in -1/4..1/4.
+    const float r = cycletrig::fractionalTurn (turns);
+    return cycletrig::sinQuarterTurn (0.25f - std::abs (r));
+}
+
+// sin(2 pi turns).
+inline float sinCycles (float turns) noexcept
+{
+    // sin(2 pi r) = sin(2 pi (+-1/2 - r)) folds the outer quarters inward.
+    float r = cycletrig::fractionalTurn (turns);
+    if (r > 0.25f)
+        r = 0.5f - r;
+    else if (r < -0.25f)
+        r = -0.5f - r;
+    return cycletrig::sinQuarterTurn (r);
+}
+
+} // namespace velmora::dsp

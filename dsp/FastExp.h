@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace velmora::dsp
+{
+
+namespace fastexp
+{
+inline constexpr int tableBits = 6;
+inline constexpr int tableSize = 1 << tableBits;
+
+// 2^(j / 64) for j = 0..63, each rounded once from long double.
+inline const std::array<double, tableSize> powersOfTwo = [] {
+    std::array<double, tableSize> t {};
+    for (int j = 0; j < tableSize; ++j)
+        t[(size_t) j] = (double) std::exp2l ((long double) j / tableSize);
+    return t;
+}();
+} // namespace fastexp
+
+// e^y for y <= 0, inline and without the library's error handling: the
+// shapers take one or two per sample each. y = k ln2 / 64 + r with |r| below
+// ln2 / 128, so a fifth-order series for e^r (next term under 4e-17) times a
+// table entry times a power of two is within two units in the last place of
+// the library's value. Below -708 it gives 0; NaN stays NaN.
+inline double expOfNonPositive (double y) noexcept
+{
+    using namespace fastexp;
+    if (! (y >= -708.0))
+        return y < -708.0 ? 0.0 : y; // NaN stays NaN
+
+    constexpr double toIndex = tableSize / 0.69314718055994530942;
+    // ln2 / 64 in two parts: the first has its low bits clear, so k times it is exact.
+    constexpr double stepHigh = 0.010830424696223417;
+    constexpr double stepLow = 2.572804622327669e-14;
+    // 1.5 * 2^52: adding and subtracting it rounds to the nearest integer.
+    constexpr double roundingBias = 6755399441055744.0;
+
+    const double kd = (y * toIndex + roundingBias) - roundingBias;
+    const double r = (y - kd * stepHigh) - kd * stepLow;
+    const auto k = (std::int64_t) kd;
+
+    const double p = 1.0 + r * (1.0 + r * (0.5 + r * (1.0 / 6.0 + r * (1.0 / 24.0 + r * (1.0 / 120.0)))));
+
+    // 2^(k >> 6) built in the exponent field; y >= -708 keeps it normal.
+    const std::uint64_t bits = (std::uint64_t) ((k >> tableBits) + 1023) << 52;
+    double scale;
+    std::memcpy (&scale, &bits, sizeof scale);
+    return powersOfTwo[(size_t) (k & (tableSize - 1))] * scale * p;
+}
+
+} // namespace velmora::dsp
