@@ -13,15 +13,6 @@ class EditorTimerTest : public EditorTest
 protected:
     EditorTimerTest() { openEditor(); }
 
-    juce::StringArray toasts() const
-    {
-        juce::StringArray messages;
-        for (auto* child : editor->getContent().getChildren())
-            if (auto* toast = dynamic_cast<skelda::widgets::Toast*> (child))
-                messages.add (toast->getMessage());
-        return messages;
-    }
-
     void setUnits (const juce::String& id, float value)
     {
         auto* parameter = processor.parameters.getParameter (id);

@@ -35,15 +35,6 @@ protected:
                                          destination != destinations.end() ? *destination++ : 0);
     }
 
-    juce::StringArray toasts() const
-    {
-        juce::StringArray messages;
-        for (auto* child : editor->getContent().getChildren())
-            if (auto* toast = dynamic_cast<skelda::widgets::Toast*> (child))
-                messages.add (toast->getMessage());
-        return messages;
-    }
-
     ui::Editor::CoachOverlay& coach() { return *editor->getCoachOverlay(); }
     static int cutoff() { return modDestinationForParamId ("filterCutoff"); }
     static int level() { return modDestinationForParamId ("osc1Level"); }

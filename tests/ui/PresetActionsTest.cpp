@@ -43,15 +43,6 @@ protected:
                     panel->dismiss();
     }
 
-    juce::StringArray toasts() const
-    {
-        juce::StringArray messages;
-        for (auto* child : editor->getContent().getChildren())
-            if (auto* toast = dynamic_cast<skelda::widgets::Toast*> (child))
-                messages.add (toast->getMessage());
-        return messages;
-    }
-
     // Answers the newest open dialog with the button of that title.
     static void answer (const juce::String& title)
     {

@@ -114,8 +114,7 @@ void Editor::CoachOverlay::paint (juce::Graphics& g)
     skelda::widgets::paintSurface (g, card.toFloat(), skelda::widgets::SurfaceRole::surfaceCard, style.radius,
                                    style.stroke);
 
-    auto spec = textRoleSpec (4);
-    g.setFont (fontFromTextRoleSpec (spec, embeddedTypeface (0)));
+    g.setFont (fontForTextRoleInFace (4, 0));
     g.setColour (Palette::colour (palette_tokens::textPrimary));
     const auto text = card.reduced (kInset).withTrimmedBottom (kButtonRow);
     g.drawText (message, text, juce::Justification::topLeft, true);

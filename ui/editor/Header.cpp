@@ -143,7 +143,7 @@ void Header::paint (juce::Graphics& g)
         drawIcon (g, IconKind (22), juce::Rectangle<float> ((float) x + 60.0f, (float) r + 4.0f, 40.0f, 24.0f), brand, 0.0f);
     }
 
-    auto font = fontFromTextRoleSpec (textRoleSpec (0), embeddedTypeface (2));
+    auto font = fontForTextRoleInFace (0, 2);
     font.setExtraKerningFactor (0.025f);
     g.setFont (font);
     g.setColour (brand);

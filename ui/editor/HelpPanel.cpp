@@ -35,17 +35,10 @@ const PageName& pageName (MainPage page)
     return index >= 0 && index < (int) std::size (kPageNames) ? kPageNames[index] : kPageNames[0];
 }
 
-juce::Font roleFontInFace (TextRole role, int typeface, float height)
-{
-    auto spec = textRoleSpec (role);
-    spec.height = height;
-    return fontFromTextRoleSpec (spec, embeddedTypeface (typeface));
-}
-
 // The body text; bold is the embedded bold face, which keeps the Plex
 // outlines where a synthesised bold would drop them.
-juce::Font bodyFont (bool bold = false) { return roleFontInFace (4, bold ? 3 : 0, 15.0f); }
-juce::Font relatedFont() { return roleFontInFace (4, 0, 13.0f); }
+juce::Font bodyFont (bool bold = false) { return fontForTextRoleInFace (4, bold ? 3 : 0, 15.0f); }
+juce::Font relatedFont() { return fontForTextRoleInFace (4, 0, 13.0f); }
 
 juce::TextLayout wrappedLayout (const juce::String& text, const juce::Font& font, juce::Colour colour, int width)
 {
@@ -249,7 +242,7 @@ void HelpPanel::paint (juce::Graphics& g)
     const auto primary = Palette::colour (palette_tokens::textPrimary);
 
     drawLine (g, "HELP", fontForTextRole (2), tertiary, layout.helpLine);
-    drawLine (g, getTitleText(), roleFontInFace (16, 0, 28.0f), primary, layout.title);
+    drawLine (g, getTitleText(), fontForTextRoleInFace (16, 0, 28.0f), primary, layout.title);
 
     const auto* shown = shownPage();
     drawWrapped (g, shown != nullptr ? shown->summary : juce::String ("Help for this page is not available yet."),
@@ -265,7 +258,7 @@ void HelpPanel::paint (juce::Graphics& g)
             const juce::Rectangle<int> badge { strip.getCentreX() - 12, strip.getY(), 24, 24 };
             g.setColour (Palette::colour (palette_tokens::accentPrimary).withAlpha (0.18f));
             g.fillEllipse (badge.reduced (2).toFloat());
-            g.setFont (roleFontInFace (5, 3, textRoleSpec (5).height));
+            g.setFont (fontForTextRoleInFace (5, 3));
             g.setColour (Palette::colour (palette_tokens::accentPrimaryText));
             g.drawText (juce::String (i + 1), badge, juce::Justification::centred, false);
             drawWrapped (g, shown->tryThis[(size_t) i], bodyFont(), secondary, row);

@@ -225,7 +225,7 @@ void LookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
     switch (style.fontKind)
     {
         case 0: label.setFont (fontForTextRole (2)); break;
-        case 1: label.setFont (fontFromTextRoleSpec (textRoleSpec (6), embeddedTypeface (2))); break;
+        case 1: label.setFont (fontForTextRoleInFace (6, 2)); break;
         default: label.setFont (getComboBoxFont (box)); break;
     }
     label.setJustificationType (box.getJustificationType());

@@ -109,6 +109,14 @@ juce::Font fontForTextRole (TextRole role)
     return font;
 }
 
+juce::Font fontForTextRoleInFace (TextRole role, int typeface, float height)
+{
+    auto spec = textRoleSpec (role);
+    if (height > 0.0f)
+        spec.height = height;
+    return fontFromTextRoleSpec (spec, embeddedTypeface (typeface));
+}
+
 juce::Font fontForRole13() { return fontForTextRole (13); }
 
 void drawRoleText (juce::Graphics& g, TextRole role, const juce::String& text, juce::Rectangle<float> area,

@@ -33,6 +33,9 @@ const TextRoleSpec& textRoleSpec (TextRole role);
 // family and style from the system.
 juce::Font fontFromTextRoleSpec (const TextRoleSpec& spec, juce::Typeface::Ptr typeface);
 juce::Font fontForTextRole (TextRole role);
+// The role's style in another embedded face, at the role's height or, when
+// height is above 0, at that height.
+juce::Font fontForTextRoleInFace (TextRole role, int typeface, float height = 0.0f);
 juce::Font fontForRole13();
 
 // Single-line text in a role's font, upper-cased where the role asks, with

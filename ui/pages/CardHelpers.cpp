@@ -44,15 +44,7 @@ constexpr DetentRow kDetents[] {
     { "phaseMix", 0.5, 0.04, 0.76 },
 };
 
-// The card's measures: inset, header band, mode band, gap above the row,
-// knob box and the gap between knobs.
-constexpr int kInset = 16;
-constexpr int kHeaderBand = 40;
-constexpr int kModeBand = 72;
-constexpr int kRowGap = 12;
-constexpr int kKnobWidth = 44;
-constexpr int kKnobHeight = 104;
-constexpr int kKnobGap = 8;
+using namespace effect_card_measures;
 constexpr int kRowWidth = 200;
 } // namespace
 
@@ -124,45 +116,49 @@ void layoutStandardCard (skelda::widgets::BypassablePanel& card, juce::Component
         return;
 
     const auto bounds = card.getLocalBounds();
-    const int x = bounds.getX() + kInset;
-    const int innerWidth = juce::jmax (0, bounds.getWidth() - 2 * kInset);
-    int innerHeight = juce::jmax (0, bounds.getHeight() - 2 * kInset);
+    const int x = bounds.getX() + inset;
+    const int innerWidth = juce::jmax (0, bounds.getWidth() - 2 * inset);
+    int innerHeight = juce::jmax (0, bounds.getHeight() - 2 * inset);
 
-    const int header = juce::jmin (innerHeight, kHeaderBand);
+    const int header = juce::jmin (innerHeight, headerBand);
     innerHeight -= header;
-    int top = bounds.getY() + kInset + header;
+    int top = bounds.getY() + inset + header;
 
     if (modeField != nullptr)
     {
-        const int band = juce::jmin (innerHeight, kModeBand);
+        const int band = juce::jmin (innerHeight, modeBand);
         modeField->setBounds (x, top, innerWidth, band);
         innerHeight -= band;
         top += band;
     }
 
     // A card too short for the knob box pulls the row up by half the shortfall.
-    const int gap = juce::jmin (innerHeight, kRowGap);
+    const int gap = juce::jmin (innerHeight, rowGap);
     const int rest = innerHeight - gap;
     int rowTop = top + gap;
-    if (rest < kKnobHeight)
-        rowTop -= (kKnobHeight - rest) / 2;
+    if (rest < knobHeight)
+        rowTop -= (knobHeight - rest) / 2;
 
-    int rowWidth = juce::jmin (innerWidth, kRowWidth);
-    int knobX = x + (innerWidth - rowWidth) / 2;
-    for (auto* knob : knobSlots)
+    const int rowWidth = juce::jmin (innerWidth, kRowWidth);
+    placeKnobRow ({ knobSlots.begin(), knobSlots.end() }, x + (innerWidth - rowWidth) / 2, rowTop, rowWidth);
+}
+
+void placeKnobRow (const std::vector<juce::Component*>& slots, int left, int top, int width)
+{
+    for (auto* knob : slots)
     {
         if (knob != nullptr)
         {
-            const int width = juce::jmin (rowWidth, kKnobWidth);
-            knob->setBounds (knobX, rowTop, width, kKnobHeight);
-            knobX += width;
-            rowWidth -= width;
+            const int w = juce::jmin (width, knobWidth);
+            knob->setBounds (left, top, w, knobHeight);
+            left += w;
+            width -= w;
         }
-        if (rowWidth > 0)
+        if (width > 0)
         {
-            const int skip = juce::jmin (rowWidth, kKnobGap);
-            knobX += skip;
-            rowWidth -= skip;
+            const int gap = juce::jmin (width, knobGap);
+            left += gap;
+            width -= gap;
         }
     }
 }

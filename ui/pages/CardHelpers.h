@@ -37,6 +37,22 @@ juce::String formatSignedDecibels (double decibels);
 // The neutral value a parameter's knob snaps to, if it has one.
 std::vector<skelda::widgets::Knob::Detent> detentsFor (const juce::String& parameterId);
 
+// The effect cards' measures: inset, header band, mode band, gap above the
+// knob row, knob box and the gap between knobs.
+namespace effect_card_measures
+{
+inline constexpr int inset = 16;
+inline constexpr int headerBand = 40;
+inline constexpr int modeBand = 72;
+inline constexpr int rowGap = 12;
+inline constexpr int knobWidth = 44;
+inline constexpr int knobHeight = 104;
+inline constexpr int knobGap = 8;
+} // namespace effect_card_measures
+
+// Knob boxes from the left of a row `width` wide; a null slot keeps its gap.
+void placeKnobRow (const std::vector<juce::Component*>& slots, int left, int top, int width);
+
 // The layout of an effect card with an optional mode field and up to four
 // small knobs in one centred row; slot 1 empty leaves the body alone. An
 // empty slot still keeps its gap. Call it as the card's resized.

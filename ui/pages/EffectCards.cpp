@@ -127,13 +127,7 @@ constexpr KnobRow kKnobs[] {
 };
 
 // The card measures every body shares with the standard layout.
-constexpr int kInset = 16;
-constexpr int kHeaderBand = 40;
-constexpr int kModeBand = 72;
-constexpr int kRowGap = 12;
-constexpr int kKnobWidth = 44;
-constexpr int kKnobHeight = 104;
-constexpr int kKnobGap = 8;
+using namespace effect_card_measures;
 constexpr int kModeFieldWidth = 104;
 constexpr int kModeRowWidth = 304;
 
@@ -173,26 +167,6 @@ std::unique_ptr<skelda::widgets::Knob> makeCardKnob (const KnobRow& row)
     return {};
 }
 
-// Knob boxes from the left of a centred row; a missing knob keeps its gap.
-void placeKnobRow (const std::vector<juce::Component*>& slots, int left, int top, int width)
-{
-    for (auto* knob : slots)
-    {
-        if (knob != nullptr)
-        {
-            const int w = juce::jmin (width, kKnobWidth);
-            knob->setBounds (left, top, w, kKnobHeight);
-            left += w;
-            width -= w;
-        }
-        if (width > 0)
-        {
-            const int gap = juce::jmin (width, kKnobGap);
-            left += gap;
-            width -= gap;
-        }
-    }
-}
 } // namespace
 
 EffectCard::EffectCard (EffectKind cardKind, juce::AudioProcessorValueTreeState& state,
@@ -278,17 +252,17 @@ void EffectCard::layoutOwnBody()
 {
     const auto& card = cardRow (kind);
     const auto bounds = getLocalBounds();
-    const int x = bounds.getX() + kInset;
-    const int innerWidth = juce::jmax (0, bounds.getWidth() - 2 * kInset);
-    int innerHeight = juce::jmax (0, bounds.getHeight() - 2 * kInset);
+    const int x = bounds.getX() + inset;
+    const int innerWidth = juce::jmax (0, bounds.getWidth() - 2 * inset);
+    int innerHeight = juce::jmax (0, bounds.getHeight() - 2 * inset);
 
-    const int header = juce::jmin (innerHeight, kHeaderBand);
+    const int header = juce::jmin (innerHeight, headerBand);
     innerHeight -= header;
-    int top = bounds.getY() + kInset + header;
+    int top = bounds.getY() + inset + header;
 
     if (card.body == Body::modeRow || card.body == Body::emptyBand)
     {
-        const int band = juce::jmin (innerHeight, kModeBand);
+        const int band = juce::jmin (innerHeight, modeBand);
         if (card.body == Body::modeRow)
         {
             int left = juce::jmin (innerWidth, kModeRowWidth);
@@ -299,7 +273,7 @@ void EffectCard::layoutOwnBody()
                 field->setBounds (fieldX, top, w, band);
                 fieldX += w;
                 left -= w;
-                const int gap = juce::jmin (left, kKnobGap);
+                const int gap = juce::jmin (left, knobGap);
                 fieldX += gap;
                 left -= gap;
             }
@@ -312,13 +286,13 @@ void EffectCard::layoutOwnBody()
     int rest = innerHeight;
     if (card.body != Body::flush)
     {
-        const int gap = juce::jmin (innerHeight, kRowGap);
+        const int gap = juce::jmin (innerHeight, rowGap);
         rest = innerHeight - gap;
         rowTop += gap;
     }
     // A card too short for the knob box pulls the row up by half the shortfall.
-    if (rest < kKnobHeight)
-        rowTop -= (kKnobHeight - rest) / 2;
+    if (rest < knobHeight)
+        rowTop -= (knobHeight - rest) / 2;
 
     const int rowWidth = juce::jmin (innerWidth, card.rowWidth);
     std::vector<juce::Component*> slots;

@@ -46,10 +46,6 @@ constexpr int kRowHeight = 64;
 
 juce::Colour token (PaletteToken t, float alpha = 1.0f) { return Palette::colour (t).withAlpha (alpha); }
 
-juce::Font roleFontOnFaceZero (TextRole role)
-{
-    return fontFromTextRoleSpec (textRoleSpec (role), embeddedTypeface (0));
-}
 
 juce::Rectangle<int> unionOf (juce::Rectangle<int> a, juce::Rectangle<int> b)
 {
@@ -106,7 +102,7 @@ MacroRowColumns macroRowColumns (juce::Rectangle<int>& rect)
 
 void drawInspectorHeading (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text)
 {
-    g.setFont (roleFontOnFaceZero (5));
+    g.setFont (fontForTextRoleInFace (5, 0));
     g.setColour (token (PaletteToken::textTertiary));
     g.drawText (text, area, juce::Justification::centredLeft, true);
 }
@@ -126,7 +122,7 @@ MacroRow::MacroRow (VelmoraAudioProcessor& p, int macroIndex)
     nameEditor.setColour (juce::Label::textColourId, token (PaletteToken::textPrimary));
     nameEditor.setColour (juce::Label::backgroundColourId, token (PaletteToken::bgSurface2, 0.72f));
     nameEditor.setColour (juce::Label::outlineColourId, token (PaletteToken::borderHair, 0.72f));
-    nameEditor.setFont (roleFontOnFaceZero (13));
+    nameEditor.setFont (fontForTextRoleInFace (13, 0));
     nameEditor.onTextChange = [this] { processor.setMacroName (macro, nameEditor.getText().trim()); };
     nameEditor.setTooltip ("Macro name");
     addAndMakeVisible (nameEditor);
@@ -314,7 +310,7 @@ void MacroRow::paint (juce::Graphics& g)
     auto area = getLocalBounds();
     const auto columns = macroRowColumns (area);
     const int index = juce::jlimit (0, 3, macro);
-    g.setFont (roleFontOnFaceZero (13));
+    g.setFont (fontForTextRoleInFace (13, 0));
     g.setColour (token (PaletteToken::textSecondary));
     g.drawText ("M" + juce::String (index + 1), columns.label, juce::Justification::centredLeft, true);
 

@@ -43,10 +43,6 @@ constexpr int phaseEnd = 2;
 
 juce::Colour token (PaletteToken t, float alpha = 1.0f) { return Palette::colour (t).withAlpha (alpha); }
 
-juce::Font roleFontOnFaceZero (TextRole role)
-{
-    return fontFromTextRoleSpec (textRoleSpec (role), embeddedTypeface (0));
-}
 
 bool sameTarget (const MacroTarget& a, const MacroTarget& b)
 {
@@ -266,7 +262,7 @@ void MacroPerformanceCard::paint (juce::Graphics& g)
                   token (hasTargets ? PaletteToken::textPrimary : PaletteToken::textDisabled),
                   juce::Justification::centred);
 
-    const auto rowFont = roleFontOnFaceZero (5);
+    const auto rowFont = fontForTextRoleInFace (5, 0);
     int row = 0;
     for (size_t i = 0; i < cachedTargets.size() && row < kShownTargets; ++i)
     {

@@ -1,5 +1,7 @@
 #include "support/EditorFixture.h"
 
+#include "kit/Toast.h"
+
 #include <cstdlib>
 
 namespace velmora::test
@@ -94,6 +96,15 @@ bool EditorTest::press (int keyCode, juce::ModifierKeys modifiers, juce::juce_wc
 juce::ModifierKeys EditorTest::ctrl (bool shift)
 {
     return juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | (shift ? juce::ModifierKeys::shiftModifier : 0));
+}
+
+juce::StringArray EditorTest::toasts() const
+{
+    juce::StringArray messages;
+    for (auto* child : editor->getContent().getChildren())
+        if (auto* toast = dynamic_cast<skelda::widgets::Toast*> (child))
+            messages.add (toast->getMessage());
+    return messages;
 }
 
 } // namespace velmora::test

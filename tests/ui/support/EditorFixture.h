@@ -67,6 +67,8 @@ protected:
     // Sends a key to the editor's handler; true when it was used.
     bool press (int keyCode, juce::ModifierKeys modifiers = {}, juce::juce_wchar character = 0);
     static juce::ModifierKeys ctrl (bool shift = false);
+    // The messages of the toasts the open editor shows.
+    juce::StringArray toasts() const;
 
     PrivateHome home;
     VelmoraAudioProcessor processor;
