@@ -125,6 +125,27 @@ TEST_F (VoiceScopeTest, OnlyAHeldNoteAboveTheSilenceFloorCountsAsLive)
     }
 }
 
+TEST_F (VoiceScopeTest, ATickShowsTheNewestSamplesWhenMoreThanATraceArrived)
+{
+    holdNote (60);
+    VoiceScope scope (processor);
+    for (const int count : { 3000, 1024, 1500 })
+    {
+        SCOPED_TRACE (count);
+        juce::AudioBuffer<float> ramp (2, count);
+        for (int i = 0; i < count; ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                ramp.setSample (channel, i, 0.1f + 0.8f * (float) i / (float) count);
+        processor.getEngine().scope().push (ramp);
+        scope.timerCallback();
+
+        const auto& s = scope.getSamples();
+        const auto expected = [count] (int i) { return 0.1f + 0.8f * (float) i / (float) count; };
+        EXPECT_FLOAT_EQ (s.back(), expected (count - 1));
+        EXPECT_FLOAT_EQ (s.front(), expected (count - VoiceScope::numSamples));
+    }
+}
+
 TEST_F (VoiceScopeTest, AShortLiveReadLeavesZerosBehindTheNewSamples)
 {
     holdNote (60);

@@ -160,9 +160,29 @@ void VoiceScope::timerCallback()
     repaint();
 }
 
+int VoiceScope::pullNewestSamples()
+{
+    // The ring hands out its oldest unread samples first. The audio runs
+    // faster than one buffer per tick, so read on while full buffers come
+    // and keep the newest: otherwise the trace falls further behind the sound
+    // until the ring overruns.
+    int n = juce::jlimit (0, numSamples, processor.pullScopeSamples (samples.data(), numSamples));
+    while (n == numSamples)
+    {
+        const int more = juce::jlimit (0, numSamples, processor.pullScopeSamples (overflow.data(), numSamples));
+        if (more == 0)
+            break;
+        std::move (samples.begin() + more, samples.end(), samples.begin());
+        std::copy (overflow.begin(), overflow.begin() + more, samples.end() - more);
+        if (more < numSamples)
+            break;
+    }
+    return n;
+}
+
 void VoiceScope::takeInSamples()
 {
-    const int n = juce::jlimit (0, numSamples, processor.pullScopeSamples (samples.data(), numSamples));
+    const int n = pullNewestSamples();
     float peak = 0.0f;
     for (int i = 0; i < n; ++i)
         peak = std::max (peak, std::abs (samples[(size_t) i]));

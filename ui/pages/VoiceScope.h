@@ -51,6 +51,8 @@ public:
 
 private:
     void takeInSamples();
+    // Fills the trace with the newest samples in the ring; returns how many came.
+    int pullNewestSamples();
     void rebuildPreview();
     void findTrigger (float peak);
 
@@ -58,6 +60,7 @@ private:
     juce::dsp::FFT fft { 10 };
     std::array<float, numSamples> window {};
     std::array<float, numSamples> samples {};
+    std::array<float, numSamples> overflow {};
     std::array<float, 2 * numSamples> fftBuffer {};
     std::array<float, numBins> spectrum {};
     int silentTicks = 0;
