@@ -257,7 +257,8 @@ TEST_F (PaletteTest, KitThemeIsRebuiltFromThePalette)
     EXPECT_EQ (kit.colour (ColourRole::accentSecondary), rgb (0xA04828));
     // What the palette has no say in stays the default theme's.
     EXPECT_EQ (kit.colour (ColourRole::surfaceLifted), defaults.colour (ColourRole::surfaceLifted));
-    EXPECT_EQ (kit.colour (ColourRole::indicatorModulation), defaults.colour (ColourRole::indicatorModulation));
+    // The modulated value text takes the palette's dark indicator on a light theme.
+    EXPECT_EQ (kit.colour (ColourRole::indicatorModulation), rgb (0x0C0D06));
     EXPECT_EQ (kit.id, defaults.id);
     EXPECT_TRUE (kit.dark);
 }

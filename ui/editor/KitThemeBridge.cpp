@@ -18,7 +18,9 @@ struct KitRoleFromToken
 };
 
 // clang-format off
-constexpr std::array<KitRoleFromToken, 20> kKitRolesFromPalette { {
+// The modulation indicator follows the palette too: the default theme's
+// near-white value text vanished on every light variant.
+constexpr std::array<KitRoleFromToken, 21> kKitRolesFromPalette { {
     { ColourRole::surfaceBase,       PaletteToken::bgGround },
     { ColourRole::surfaceRaised,     PaletteToken::bgSurface },
     { ColourRole::surfacePanel,      PaletteToken::bgPanel },
@@ -39,6 +41,7 @@ constexpr std::array<KitRoleFromToken, 20> kKitRolesFromPalette { {
     { ColourRole::accentLive,        PaletteToken::accentLive },
     { ColourRole::semanticWarn,      PaletteToken::semanticWarn },
     { ColourRole::semanticError,     PaletteToken::semanticError },
+    { ColourRole::indicatorModulation, PaletteToken::indicatorModulation },
 } };
 
 // The tokens a kit role fills directly; control.fillActive and
