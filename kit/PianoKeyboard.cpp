@@ -261,10 +261,15 @@ void PianoKeyboard::paint (juce::Graphics& g)
 {
     g.fillAll (role (ColourRole::surfacePanel));
 
-    const auto whiteBase = role (ColourRole::textPrimary)
-                               .withAlpha (0.92f)
-                               .overlaidWith (role (ColourRole::surfaceRaised).withAlpha (0.06f));
-    const auto blackBase = role (ColourRole::surfaceBase).darker (0.6f);
+    // White keys take the theme's light end and black keys its dark end: on
+    // a dark theme that is the text and the ground, on a light theme the
+    // other way round, so the keys never read inverted.
+    const auto text = role (ColourRole::textPrimary);
+    const auto ground = role (ColourRole::surfaceBase);
+    const bool lightTheme = ground.getPerceivedBrightness() > text.getPerceivedBrightness();
+    const auto whiteBase = lightTheme ? ground.brighter (0.08f).overlaidWith (text.withAlpha (0.04f))
+                                      : text.withAlpha (0.92f).overlaidWith (role (ColourRole::surfaceRaised).withAlpha (0.06f));
+    const auto blackBase = lightTheme ? text.brighter (0.25f) : ground.darker (0.6f);
     const auto accent = role (ColourRole::accentPrimary);
     const auto last = lowest + keyCount;
 

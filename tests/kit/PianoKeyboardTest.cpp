@@ -217,4 +217,30 @@ TEST_F (PianoKeyboardTest, PaintsLitMarkedAndOutOfScaleKeysDifferently)
     EXPECT_FALSE (sameImage (dimmed.getClippedImage (e2), plain.getClippedImage (e2), 8));
 }
 
+TEST_F (PianoKeyboardTest, WhiteKeysStayLighterThanBlackKeysInDarkAndLightThemes)
+{
+    struct Case
+    {
+        const char* name;
+        juce::uint32 ground, text;
+    };
+    const Case cases[] {
+        { "dark", 0xff1e2b27, 0xffe6ebef },
+        { "light", 0xfffbf2e2, 0xff1a0c04 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto theme = makeDefaultTheme();
+        theme.colours[ColourRole::surfaceBase] = juce::Colour (c.ground);
+        theme.colours[ColourRole::textPrimary] = juce::Colour (c.text);
+        currentTheme().replaceWith (theme);
+
+        const auto image = paintToImage (664, 96, [this] (juce::Graphics& g) { keyboard.paint (g); });
+        const auto white = meanColour (image, keyboard.keyBounds (36).toNearestInt().reduced (4).withTop (70));
+        const auto black = meanColour (image, keyboard.keyBounds (37).toNearestInt().reduced (4));
+        EXPECT_GT (white.getPerceivedBrightness(), black.getPerceivedBrightness() + 0.3f);
+    }
+}
+
 } // namespace skelda::widgets::test
