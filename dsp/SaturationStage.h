@@ -78,6 +78,19 @@ public:
     // short-step series, they run it side by side, to the same results.
     static void processPair (SaturationStage& left, SaturationStage& right, float& x0, float& x1) noexcept
     {
+        // Both off, the common case of a plain patch, stays a pass without a call.
+        if (! left.enabled && ! right.enabled)
+        {
+            left.previousInput = x0;
+            right.previousInput = x1;
+            return;
+        }
+        processEnabledPair (left, right, x0, x1);
+    }
+
+private:
+    static void processEnabledPair (SaturationStage& left, SaturationStage& right, float& x0, float& x1) noexcept
+    {
         if (left.enabled && right.enabled)
         {
             using namespace tanhpair;
