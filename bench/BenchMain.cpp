@@ -2,12 +2,14 @@
 // does and reports the real-time factor (seconds of audio per CPU second of
 // the audio thread) and the CPU time per sample frame.
 //
-//   velmora_bench [--short] [--repeat N] [--only NAME]
+//   velmora_bench [--short] [--repeat N] [--only NAME] [--dump FILE]
 //
 // --short plays a few seconds of each and checks loose floors that catch only
 // order-of-magnitude regressions (the CI run); the exit code is 1 when one
 // fails. Without it every run is full length and the floors of a release
-// build on one core are checked.
+// build on one core are checked. --dump writes every rendered sample (raw
+// floats, channel after channel per block) to FILE, so that the output of two
+// builds can be compared sample for sample.
 
 #include "bench/BenchPatches.h"
 
@@ -38,7 +40,7 @@ struct Lengths
     double silentSeconds; // the silence of the idle runs
 };
 
-Measurement measure (const Scenario& scenario, const Lengths& lengths)
+Measurement measure (const Scenario& scenario, const Lengths& lengths, std::FILE* dump)
 {
     Host host;
     Performance performance (host, scenario);
@@ -57,6 +59,9 @@ Measurement measure (const Scenario& scenario, const Lengths& lengths)
         const double start = threadCpuSeconds();
         performance.runNextBlock (midi);
         const double spent = threadCpuSeconds() - start;
+        if (dump != nullptr)
+            for (int ch = 0; ch < host.output().getNumChannels(); ++ch)
+                std::fwrite (host.output().getReadPointer (ch), sizeof (float), (size_t) numSamples, dump);
 
         if (at < silenceStart)
             continue;
@@ -90,6 +95,7 @@ int main (int argc, char** argv)
     bool quick = false;
     int repeat = 1;
     std::string only;
+    std::FILE* dump = nullptr;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp (argv[i], "--short") == 0)
@@ -98,9 +104,18 @@ int main (int argc, char** argv)
             repeat = std::max (1, std::atoi (argv[++i]));
         else if (std::strcmp (argv[i], "--only") == 0 && i + 1 < argc)
             only = argv[++i];
+        else if (std::strcmp (argv[i], "--dump") == 0 && i + 1 < argc)
+        {
+            dump = std::fopen (argv[++i], "wb");
+            if (dump == nullptr)
+            {
+                std::fprintf (stderr, "cannot write %s\n", argv[i]);
+                return 2;
+            }
+        }
         else
         {
-            std::fprintf (stderr, "usage: %s [--short] [--repeat N] [--only NAME]\n", argv[0]);
+            std::fprintf (stderr, "usage: %s [--short] [--repeat N] [--only NAME] [--dump FILE]\n", argv[0]);
             return 2;
         }
     }
@@ -118,7 +133,7 @@ int main (int argc, char** argv)
         Measurement best;
         for (int r = 0; r < repeat; ++r)
         {
-            const auto m = measure (scenario, lengths);
+            const auto m = measure (scenario, lengths, r == 0 ? dump : nullptr);
             if (r == 0 || better (m, best))
                 best = m;
         }
@@ -172,5 +187,7 @@ int main (int argc, char** argv)
     if (const auto* p5 = find ("P5"))
         check ("P5 real-time factor", p5->realTimeFactor(), p5->realTimeFactor() >= floors.p5, floors.p5, targets.p5, false);
 
+    if (dump != nullptr)
+        std::fclose (dump);
     return failures == 0 ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "dsp/LogCosh.h"
 #include "dsp/SafeClamp.h"
 #include "dsp/Tanh.h"
+#include "dsp/TanhPair.h"
 
 #include <cmath>
 #include <limits>
@@ -120,6 +121,36 @@ public:
         previousInput = x;
         lastOutput = y;
         return y;
+    }
+
+    // process() on a left and a right shaper: where both run the "soft" curve
+    // with no fade and take its short-step series, they run it side by side,
+    // to the same results.
+    static void processPair (DriveShaper& left, DriveShaper& right, float& x0, float& x1) noexcept
+    {
+        if (left.mode == soft && right.mode == soft && left.fadeRemaining == 0 && right.fadeRemaining == 0
+            && left.gain > 1.000001f && right.gain > 1.000001f)
+        {
+            using namespace tanhpair;
+            const DoublePair a = make (left.gain, right.gain);
+            const DoublePair u = a * make (x0, x1);
+            const DoublePair v = a * make (left.previousInput, right.previousInput);
+            const DoublePair stepSize = abs (u - v);
+            const DoublePair argument = 0.5 * (u + v);
+            if (stepSize[0] >= 0.001 && stepSize[1] >= 0.001 && stepSize[0] < tanhSeriesMaxStep
+                && stepSize[1] < tanhSeriesMaxStep && bothOnExponentialPath (argument))
+            {
+                const DoublePair t = tanh (argument);
+                const DoublePair y = (t + meanCorrection (t, u - v)) / a;
+                left.previousInput = x0;
+                right.previousInput = x1;
+                x0 = left.lastOutput = (float) y[0];
+                x1 = right.lastOutput = (float) y[1];
+                return;
+            }
+        }
+        x0 = left.process (x0);
+        x1 = right.process (x1);
     }
 
     // One curve's value for input x, anti-aliased against the previous input.

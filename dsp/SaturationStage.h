@@ -3,6 +3,7 @@
 #include "dsp/LogCosh.h"
 #include "dsp/SafeClamp.h"
 #include "dsp/Tanh.h"
+#include "dsp/TanhPair.h"
 
 #include <cmath>
 #include <limits>
@@ -71,6 +72,51 @@ public:
         const double upperEnd = antiDerivative (x);
         memo = { (double) x, upperEnd };
         return (float) ((upperEnd - lowerEnd) / (x - p));
+    }
+
+    // process() on a left and a right stage set alike: where both take the
+    // short-step series, they run it side by side, to the same results.
+    static void processPair (SaturationStage& left, SaturationStage& right, float& x0, float& x1) noexcept
+    {
+        // Both off, the common case of a plain patch, stays a pass without a call.
+        if (! left.enabled && ! right.enabled)
+        {
+            left.previousInput = x0;
+            right.previousInput = x1;
+            return;
+        }
+        processEnabledPair (left, right, x0, x1);
+    }
+
+private:
+    static void processEnabledPair (SaturationStage& left, SaturationStage& right, float& x0, float& x1) noexcept
+    {
+        if (left.enabled && right.enabled)
+        {
+            using namespace tanhpair;
+            const DoublePair x = make (x0, x1);
+            const DoublePair p = make (left.previousInput, right.previousInput);
+            const DoublePair k = make (left.drive, right.drive);
+            const DoublePair b = make (left.bias, right.bias);
+            const DoublePair difference = abs (x - p);
+            const DoublePair step = (x - p) * k;
+            const DoublePair stepSize = abs (step);
+            const DoublePair argument = (b + 0.5 * (x + p)) * k;
+            if (difference[0] >= 0.001 && difference[1] >= 0.001 && stepSize[0] < tanhSeriesMaxStep
+                && stepSize[1] < tanhSeriesMaxStep && bothOnExponentialPath (argument))
+            {
+                const DoublePair t = tanh (argument);
+                const DoublePair y = (t - make (left.offset, right.offset) + meanCorrection (t, step))
+                                     * make (left.scale, right.scale);
+                left.previousInput = x0;
+                right.previousInput = x1;
+                x0 = (float) y[0];
+                x1 = (float) y[1];
+                return;
+            }
+        }
+        x0 = left.process (x0);
+        x1 = right.process (x1);
     }
 
 private:

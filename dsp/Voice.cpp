@@ -1087,12 +1087,29 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
         return f + (chain.drive.process (f) * gain - f) * dMix;
     };
 
+    // Both channels' chain A, their drive shapers side by side.
+    auto runChainPair = [this, gain, dMix, fMix] (float& l, float& r, int position) {
+        auto& a = chainA[0];
+        auto& b = chainA[1];
+        auto filterBoth = [&] {
+            l = l + (a.filter.process (l) - l) * fMix;
+            r = r + (b.filter.process (r) - r) * fMix;
+        };
+        if (position != 0)
+            filterBoth();
+        float dl = l, dr = r;
+        DriveShaper::processPair (a.drive, b.drive, dl, dr);
+        l = l + (dl * gain - l) * dMix;
+        r = r + (dr * gain - r) * dMix;
+        if (position == 0)
+            filterBoth();
+    };
+
     for (int j = index2x; j < index2x + 2; ++j)
     {
         float mixL, mixR, subL, subR;
         renderSources (mixL, mixR, subL, subR);
-        mixL = character1[0].process (mixL);
-        mixR = character1[1].process (mixR);
+        SaturationStage::processPair (character1[0], character1[1], mixL, mixR);
         addPreDriveNoise (mixL, mixR);
 
         float preShare = subPreShare;
@@ -1126,8 +1143,7 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
             xL += feedbackL * feedbackPre;
             xR += feedbackR * feedbackPre;
         }
-        xL = character2[0].process (xL);
-        xR = character2[1].process (xR);
+        SaturationStage::processPair (character2[0], character2[1], xL, xR);
 
         float yL, yR;
         if (drivePosition.remaining > 0)
@@ -1144,8 +1160,9 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
         }
         else
         {
-            yL = runChain (chainA[0], xL, drivePosition.current);
-            yR = runChain (chainA[1], xR, drivePosition.current);
+            yL = xL;
+            yR = xR;
+            runChainPair (yL, yR, drivePosition.current);
         }
 
         if (withFeedback)
@@ -1195,8 +1212,9 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
 
         float left = modulationEffect[0].process ((noiseLeft[(size_t) i] + voiceLeft[i]) * g);
         float right = modulationEffect[1].process ((noiseRight[(size_t) i] + voiceRight[i]) * g);
-        left = character3[0].process (postEq[0].process (left));
-        right = character3[1].process (postEq[1].process (right));
+        left = postEq[0].process (left);
+        right = postEq[1].process (right);
+        SaturationStage::processPair (character3[0], character3[1], left, right);
         blockDcAtHostRate (left, right);
 
         if (! tail)

@@ -1,0 +1,136 @@
+#include "dsp/DriveShaper.h"
+#include "dsp/SaturationStage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <tuple>
+#include <vector>
+
+using velmora::dsp::DriveShaper;
+using velmora::dsp::SaturationStage;
+
+// The stereo shapers run left and right side by side where both take the same
+// path. That must be a pure speed-up: every sample equal, bit for bit, to what
+// each shaper gives on its own, whichever path each channel takes.
+namespace
+{
+constexpr double rate2x = 96000.0;
+
+bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof a) == 0;
+}
+
+// Left and right inputs that keep switching between the shapers' paths: slow
+// and fast sines (short and long steps), held values, near-silence, loud
+// bursts, and a NaN and infinities in one channel only.
+std::vector<std::pair<float, float>> mixedInput()
+{
+    std::vector<std::pair<float, float>> input;
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    for (int i = 0; i < 6000; ++i)
+    {
+        const double t = i / rate2x;
+        float left = (float) (0.8 * std::sin (2.0 * M_PI * 110.0 * t));
+        float right = (float) (0.8 * std::sin (2.0 * M_PI * 3300.0 * t + 0.3));
+        if (i >= 1000 && i < 1200)
+            right = left; // both channels alike
+        if (i >= 1500 && i < 1700)
+            left = 0.25f; // held
+        if (i >= 2000 && i < 2300)
+            right *= 1.0e-6f; // near silence
+        if (i >= 2500 && i < 2800)
+            left = 4.0f * noise (random); // loud, long steps
+        if (i >= 3000 && i < 3100)
+            right = 1.0e-3f * noise (random);
+        input.emplace_back (left, right);
+    }
+    input.insert (input.begin() + 3500, { std::numeric_limits<float>::quiet_NaN(), 0.1f });
+    input.insert (input.begin() + 3600, { 0.2f, std::numeric_limits<float>::infinity() });
+    input.insert (input.begin() + 3700, { -std::numeric_limits<float>::infinity(), -0.2f });
+    return input;
+}
+
+template <typename Stage, typename Single, typename Pair>
+void expectPairMatchesSingles (Stage left, Stage right, Single single, Pair pair)
+{
+    Stage soloLeft = left, soloRight = right;
+    int index = 0;
+    for (auto [l, r] : mixedInput())
+    {
+        const float expectedLeft = single (soloLeft, l);
+        const float expectedRight = single (soloRight, r);
+        pair (left, right, l, r);
+        ASSERT_TRUE (sameBits (l, expectedLeft)) << "left, sample " << index << ": " << l << " vs " << expectedLeft;
+        ASSERT_TRUE (sameBits (r, expectedRight)) << "right, sample " << index << ": " << r << " vs " << expectedRight;
+        ++index;
+    }
+}
+} // namespace
+
+TEST (ShaperPair, SaturationPairEqualsEachStageAlone)
+{
+    struct Case
+    {
+        float drive, bias;
+    };
+    // Off, the three character stages' ratios, and a steep curve.
+    for (const auto c : { Case { 0.0f, 0.0f }, Case { 1.12f, 0.224f }, Case { 0.72f, 0.176f }, Case { 0.44f, 0.128f },
+                          Case { 6.0f, 0.5f } })
+    {
+        SCOPED_TRACE (testing::Message() << "drive " << c.drive << ", bias " << c.bias);
+        SaturationStage left, right;
+        left.set (c.drive, c.bias);
+        right.set (c.drive, c.bias);
+        expectPairMatchesSingles (
+            left, right, [] (SaturationStage& s, float x) { return s.process (x); },
+            [] (SaturationStage& a, SaturationStage& b, float& x0, float& x1) { SaturationStage::processPair (a, b, x0, x1); });
+    }
+}
+
+TEST (ShaperPair, DrivePairEqualsEachShaperAlone)
+{
+    struct Case
+    {
+        int leftMode, rightMode;
+        float leftDb, rightDb;
+    };
+    // Alike; different amounts; 0 dB (a pass); modes that never pair; one channel fading.
+    for (const auto c : { Case { DriveShaper::soft, DriveShaper::soft, 12.0f, 12.0f },
+                          Case { DriveShaper::soft, DriveShaper::soft, 3.0f, 24.0f },
+                          Case { DriveShaper::soft, DriveShaper::soft, 0.0f, 0.0f },
+                          Case { DriveShaper::soft, DriveShaper::diode, 12.0f, 12.0f },
+                          Case { DriveShaper::fold, DriveShaper::fold, 9.0f, 9.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << "modes " << c.leftMode << "/" << c.rightMode << ", " << c.leftDb << "/" << c.rightDb << " dB");
+        DriveShaper left, right;
+        for (auto [shaper, mode, dB] : { std::tuple { &left, c.leftMode, c.leftDb }, std::tuple { &right, c.rightMode, c.rightDb } })
+        {
+            shaper->prepare (rate2x);
+            shaper->snapMode (mode);
+            shaper->setAmountDb (dB);
+        }
+        expectPairMatchesSingles (
+            left, right, [] (DriveShaper& s, float x) { return s.process (x); },
+            [] (DriveShaper& a, DriveShaper& b, float& x0, float& x1) { DriveShaper::processPair (a, b, x0, x1); });
+    }
+
+    // A curve change on one side fades over 5 ms while the other keeps pairing.
+    DriveShaper left, right;
+    for (auto* shaper : { &left, &right })
+    {
+        shaper->prepare (rate2x);
+        shaper->snapMode (DriveShaper::soft);
+        shaper->setAmountDb (12.0f);
+    }
+    right.requestMode (DriveShaper::fold);
+    expectPairMatchesSingles (
+        left, right, [] (DriveShaper& s, float x) { return s.process (x); },
+        [] (DriveShaper& a, DriveShaper& b, float& x0, float& x1) { DriveShaper::processPair (a, b, x0, x1); });
+}
+
