@@ -2,7 +2,8 @@
 # library with the project's warning level (the JUCE modules keep their own).
 function(velmora_add_sources)
     target_sources(Velmora PRIVATE ${ARGN})
-    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wno-unused-parameter")
+    # The target lives in plugin/: the properties must be set in its directory scope to reach it.
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY Velmora PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wno-unused-parameter")
 endfunction()
 
 # velmora_use_shared_code(<target>): builds a test or tool against the
