@@ -5,7 +5,7 @@
 
 #include "ui/editor/BuiltInThemes.h"
 #include "ui/editor/Palette.h"
-#include "ui/pages/MacroAssignmentInspector.h"
+#include "ui/pages/MacroAssignmentPanel.h"
 #include "ui/pages/MacroPerformanceCard.h"
 
 namespace velmora::test
@@ -21,9 +21,9 @@ protected:
     {
         ui::applyBuiltInTheme ("dark", dark);
         {
-            MacroAssignmentInspector inspector (processor);
-            inspector.setSize (704, 300);
-            inspector.refreshRows();
+            MacroAssignmentPanel panel (processor);
+            panel.setSize (704, 300);
+            panel.refreshRows();
 
             std::vector<std::unique_ptr<MacroPerformanceCard>> cards;
             for (int m = 0; m < 4; ++m)
@@ -35,7 +35,7 @@ protected:
             juce::Image sheet (juce::Image::ARGB, 704, 300 + 16 + 2 * 200 + 16, true);
             juce::Graphics g (sheet);
             g.fillAll (ui::Palette::colour (ui::PaletteToken::bgGround));
-            g.drawImageAt (inspector.createComponentSnapshot (inspector.getLocalBounds()), 0, 0);
+            g.drawImageAt (panel.createComponentSnapshot (panel.getLocalBounds()), 0, 0);
             for (int m = 0; m < 4; ++m)
                 g.drawImageAt (cards[(size_t) m]->createComponentSnapshot (cards[(size_t) m]->getLocalBounds()),
                                (m % 2) * 336, 316 + (m / 2) * 216);

@@ -53,7 +53,7 @@ protected:
     std::unique_ptr<MatrixPage> page;
 };
 
-TEST_F (MatrixPageTest, TagCountsActiveAndPartialRoutesAndChoosesEmptyStateOrInspector)
+TEST_F (MatrixPageTest, TagCountsActiveAndPartialRoutesAndChoosesEmptyStateOrSlotDetail)
 {
     struct Case
     {
@@ -76,7 +76,7 @@ TEST_F (MatrixPageTest, TagCountsActiveAndPartialRoutesAndChoosesEmptyStateOrIns
         settle();
         EXPECT_EQ (page->getHeader().getTag(), c.tag);
         EXPECT_EQ (page->getEmptyState().isVisible(), c.routes.empty());
-        EXPECT_EQ (page->getInspector().isVisible(), ! c.routes.empty());
+        EXPECT_EQ (page->getSlotDetail().isVisible(), ! c.routes.empty());
     }
 }
 
@@ -93,7 +93,7 @@ TEST_F (MatrixPageTest, EmptyStateOffersShowMe)
     EXPECT_TRUE (pumpUntil ([&] { return shown == 1; }));
 }
 
-TEST_F (MatrixPageTest, RowsFillTwoColumnsAndTheInspectorTakesTheRest)
+TEST_F (MatrixPageTest, RowsFillTwoColumnsAndTheSlotDetailTakesTheRest)
 {
     struct Case
     {
@@ -107,8 +107,8 @@ TEST_F (MatrixPageTest, RowsFillTwoColumnsAndTheInspectorTakesTheRest)
     for (const auto& c : cases)
         EXPECT_EQ (page->getRow (c.slot).getBounds(), c.bounds) << "slot " << c.slot;
 
-    EXPECT_EQ (page->getInspector().getBounds(), juce::Rectangle<int> (0, 456, 1336, 760 - 456));
-    EXPECT_EQ (page->getEmptyState().getBounds(), page->getInspector().getBounds());
+    EXPECT_EQ (page->getSlotDetail().getBounds(), juce::Rectangle<int> (0, 456, 1336, 760 - 456));
+    EXPECT_EQ (page->getEmptyState().getBounds(), page->getSlotDetail().getBounds());
     EXPECT_EQ (page->getHeader().getHeight(), 0);
 
     // At this width the rows have no depth column: the bar gets no room.
@@ -129,7 +129,7 @@ TEST_F (MatrixPageTest, ShortColumnsShareTheirHeight)
     EXPECT_EQ (page->getRow (8).getBounds(), juce::Rectangle<int> (304, 156, 296, 44));
 }
 
-TEST_F (MatrixPageTest, ContextSelectionSelectsOneRowAndNamesTheInspector)
+TEST_F (MatrixPageTest, ContextSelectionSelectsOneRowAndNamesTheSlotDetail)
 {
     EXPECT_TRUE (page->getRow (1).isSelected()) << "the context's slot at construction";
 
@@ -139,8 +139,8 @@ TEST_F (MatrixPageTest, ContextSelectionSelectsOneRowAndNamesTheInspector)
         EXPECT_EQ (page->getRow (slot).isSelected(), slot == 6) << slot;
     EXPECT_EQ (page->getRow (6).getBounds().getPosition(), juce::Point<int> (672, 136))
         << "second row of the right column";
-    EXPECT_EQ (page->getInspector().getSlot(), 6);
-    EXPECT_EQ (page->getInspector().describe().label, "SELECTED ROUTE 06");
+    EXPECT_EQ (page->getSlotDetail().getSlot(), 6);
+    EXPECT_EQ (page->getSlotDetail().describe().label, "SELECTED ROUTE 06");
 
     page->getRow (3).onSelect(); // a click or focus in row 3
     EXPECT_EQ (context.getSelectedSlot(), 3);
@@ -191,7 +191,7 @@ TEST_F (MatrixPageTest, HoveringARowFlashesEveryKnobOfItsDestinationThenReportsI
     EXPECT_FALSE (knobs[1]->isFlashActive()) << "another destination's knob";
 }
 
-TEST_F (MatrixPageTest, InspectorDescribesTheSelectedSlot)
+TEST_F (MatrixPageTest, SlotDetailDescribesTheSelectedSlot)
 {
     struct Case
     {
@@ -218,7 +218,7 @@ TEST_F (MatrixPageTest, InspectorDescribesTheSelectedSlot)
         setUnitsIn (processor, "matrix3Mode", (float) c.mode);
         setUnitsIn (processor, "matrix3Curve", (float) c.curve);
 
-        const auto texts = page->getInspector().describe();
+        const auto texts = page->getSlotDetail().describe();
         EXPECT_EQ (texts.label, "SELECTED ROUTE 03");
         EXPECT_EQ (texts.title, juce::String::fromUTF8 (c.title));
         EXPECT_EQ (texts.depth, c.depth);
@@ -257,8 +257,8 @@ TEST_F (MatrixPageInEditorTest, PageFillsTheWorkspaceAndRevealOpensIt)
     auto& page = editor.getWorkspaceHost()->getMatrixPage();
     EXPECT_EQ (page.getWidth(), 1336);
     EXPECT_EQ (page.getRow (5).getBounds(), juce::Rectangle<int> (672, 32, 664, 96));
-    EXPECT_EQ (page.getInspector().getY(), 456);
-    EXPECT_GT (page.getInspector().getHeight(), 0);
+    EXPECT_EQ (page.getSlotDetail().getY(), 456);
+    EXPECT_GT (page.getSlotDetail().getHeight(), 0);
 
     for (int slot = 1; slot <= 8; ++slot)
         for (int target = 1; target <= 8; ++target)

@@ -5,7 +5,7 @@
 #include "kit/ComboBox.h"
 #include "kit/InlineChips.h"
 #include "kit/SectionFrame.h"
-#include "ui/pages/MacroAssignmentInspector.h"
+#include "ui/pages/MacroAssignmentPanel.h"
 #include "ui/pages/MacroPerformanceCard.h"
 #include "ui/pages/PageHeader.h"
 #include "ui/pages/VoiceScope.h"
@@ -114,7 +114,7 @@ public:
     PerformControls& getPerformControls() noexcept { return *performControls; }
     VoiceScopeFrame& getScopeFrame() noexcept { return scopeFrame; }
     MacroPerformanceCard& getCard (int macro) { return *cards[(size_t) macro]; }
-    MacroAssignmentInspector& getTargetEditor() noexcept { return targetEditor; }
+    MacroAssignmentPanel& getTargetEditor() noexcept { return targetEditor; }
 
     void timerCallback() override;
     void resized() override;
@@ -135,7 +135,7 @@ private:
     std::unique_ptr<PerformControls> performControls;
     VoiceScopeFrame scopeFrame;
     std::array<std::unique_ptr<MacroPerformanceCard>, 4> cards;
-    MacroAssignmentInspector targetEditor;
+    MacroAssignmentPanel targetEditor;
     bool editTargets = false;
     float variationAmount = 0.3f;
     // Declared last: gone before anything it would refresh.

@@ -73,13 +73,13 @@ MatrixPage::MatrixPage (VelmoraAudioProcessor& processorToUse)
     auto& tree = processor.parameters;
     for (int slot = 1; slot <= matrix::kNumRouteSlots; ++slot)
         rows[(size_t) slot - 1] = std::make_unique<RoutingRow> (tree, slot);
-    inspector = std::make_unique<MatrixSlotInspector> (tree);
+    slotDetail = std::make_unique<MatrixSlotDetail> (tree);
 
     addAndMakeVisible (header);
     addAndMakeVisible (emptyState);
     for (auto& row : rows)
         addAndMakeVisible (*row);
-    addAndMakeVisible (*inspector);
+    addAndMakeVisible (*slotDetail);
 
     juce::WeakReference<juce::Component> weakPage (this);
     for (auto& row : rows)
@@ -117,7 +117,7 @@ MatrixPage::~MatrixPage()
     context.setSlotListener (nullptr);
     context.setRevealHandler (nullptr);
     listener.reset();
-    inspector.reset();
+    slotDetail.reset();
     for (auto& row : rows)
         row.reset();
 }
@@ -141,8 +141,8 @@ void MatrixPage::refresh()
 
     const bool anyRoute = activeCount > 0 || partialCount > 0;
     emptyState.setVisible (! anyRoute);
-    inspector->setVisible (anyRoute);
-    inspector->repaint();
+    slotDetail->setVisible (anyRoute);
+    slotDetail->repaint();
 }
 
 void MatrixPage::selectSlot (int slot)
@@ -150,7 +150,7 @@ void MatrixPage::selectSlot (int slot)
     selectedSlot = juce::jlimit (1, matrix::kNumRouteSlots, slot);
     for (auto& row : rows)
         row->setSelected (row->getSlot() == selectedSlot);
-    inspector->setSlot (selectedSlot);
+    slotDetail->setSlot (selectedSlot);
 }
 
 bool MatrixPage::revealDestination (int destination)
@@ -184,7 +184,7 @@ void MatrixPage::resized()
 {
     SectionFrame::resized();
     // Setting the frame's padding lays out before the children exist.
-    if (inspector == nullptr)
+    if (slotDetail == nullptr)
         return;
 
     juce::FlexBox column;
@@ -196,7 +196,7 @@ void MatrixPage::resized()
     column.performLayout (getContentBounds());
 
     layoutRowGrid (column.items[2].currentBounds.getSmallestIntegerContainer());
-    inspector->setBounds (emptyState.getBounds());
+    slotDetail->setBounds (emptyState.getBounds());
 }
 
 void MatrixPage::layoutRowGrid (juce::Rectangle<int> area)

@@ -3,7 +3,7 @@
 #include "kit/AsyncListeners.h"
 #include "kit/EmptyState.h"
 #include "kit/SectionFrame.h"
-#include "ui/pages/MatrixSlotInspector.h"
+#include "ui/pages/MatrixSlotDetail.h"
 #include "ui/pages/PageHeader.h"
 #include "ui/pages/RoutingRow.h"
 
@@ -22,7 +22,7 @@ namespace velmora::ui::widgets
 {
 
 // The Matrix page: the eight slots as routing rows in two columns, the
-// selected slot's inspector below them, or an empty state while no slot
+// selected slot's details below them, or an empty state while no slot
 // holds a route. It follows the routing context's selected slot and lets
 // "Reveal in matrix" pick the slot that routes a control.
 class MatrixPage : public skelda::widgets::SectionFrame
@@ -34,7 +34,7 @@ public:
     // The "Show me" action of the empty state.
     std::function<void()> onShowMe;
 
-    // Recounts the routes and updates the tag, the empty state and the inspector.
+    // Recounts the routes and updates the tag, the empty state and the slot details.
     void refresh();
 
     int getSelectedSlot() const noexcept { return selectedSlot; }
@@ -43,7 +43,7 @@ public:
 
     primitives::PageHeader& getHeader() noexcept { return header; }
     skelda::widgets::EmptyState& getEmptyState() noexcept { return emptyState; }
-    MatrixSlotInspector& getInspector() noexcept { return *inspector; }
+    MatrixSlotDetail& getSlotDetail() noexcept { return *slotDetail; }
     // Slot 1..8.
     RoutingRow& getRow (int slot) noexcept { return *rows[(size_t) juce::jlimit (1, 8, slot) - 1]; }
 
@@ -62,7 +62,7 @@ private:
     primitives::PageHeader header;
     skelda::widgets::EmptyState emptyState;
     std::array<std::unique_ptr<RoutingRow>, 8> rows;
-    std::unique_ptr<MatrixSlotInspector> inspector;
+    std::unique_ptr<MatrixSlotDetail> slotDetail;
     std::unique_ptr<skelda::widgets::AsyncParamListener> listener;
     int activeCount = 0;
     int partialCount = 0;

@@ -1,6 +1,6 @@
 #include "support/RoutingFixture.h"
 
-#include "ui/pages/MacroAssignmentInspector.h"
+#include "ui/pages/MacroAssignmentPanel.h"
 #include "ui/pages/MacroPerformanceCard.h"
 
 namespace velmora::test
@@ -10,10 +10,10 @@ namespace
 using namespace ui::widgets;
 using skelda::widgets::test::GestureCounter;
 
-class MacroAssignmentInspectorTest : public RoutingFixture
+class MacroAssignmentPanelTest : public RoutingFixture
 {
 protected:
-    MacroAssignmentInspectorTest() { inspector.setSize (704, 300); }
+    MacroAssignmentPanelTest() { panel.setSize (704, 300); }
 
     juce::AudioParameterChoice& destination (int macro, int target)
     {
@@ -29,10 +29,10 @@ protected:
         label.getCurrentTextEditor()->setText (text, false);
     }
 
-    MacroAssignmentInspector inspector { processor };
+    MacroAssignmentPanel panel { processor };
 };
 
-TEST_F (MacroAssignmentInspectorTest, RowColumnsAtTheDefaultSize)
+TEST_F (MacroAssignmentPanelTest, RowColumnsAtTheDefaultSize)
 {
     juce::Rectangle<int> row (0, 0, 704, 64);
     const auto c = macroRowColumns (row);
@@ -55,12 +55,12 @@ TEST_F (MacroAssignmentInspectorTest, RowColumnsAtTheDefaultSize)
     EXPECT_EQ (macroRowColumns (wide).targets[0].getWidth(), (1000 - 32 - 208 - 56 - 12) / 4);
 }
 
-TEST_F (MacroAssignmentInspectorTest, RowsFollowTheHeadingStrip)
+TEST_F (MacroAssignmentPanelTest, RowsFollowTheHeadingStrip)
 {
     for (int m = 0; m < 4; ++m)
-        EXPECT_EQ (inspector.getRow (m).getBounds(), juce::Rectangle<int> (0, 32 + 68 * m, 704, 64)) << m;
+        EXPECT_EQ (panel.getRow (m).getBounds(), juce::Rectangle<int> (0, 32 + 68 * m, 704, 64)) << m;
 
-    auto& row = inspector.getRow (0);
+    auto& row = panel.getRow (0);
     EXPECT_EQ (row.getNameEditor().getBounds(), juce::Rectangle<int> (104, 8, 112, 48));
     EXPECT_EQ (row.getTargetButton (0).getBounds(), juce::Rectangle<int> (224, 8, 104, 24));
     EXPECT_EQ (row.getDepthBar (0).getBounds(), juce::Rectangle<int> (224, 36, 104, 18));
@@ -68,10 +68,10 @@ TEST_F (MacroAssignmentInspectorTest, RowsFollowTheHeadingStrip)
     EXPECT_EQ (row.getClearButton().getBounds(), juce::Rectangle<int> (640, 8, 48, 48));
 }
 
-TEST_F (MacroAssignmentInspectorTest, TheDestinationMenuLeavesTheMacrosOut)
+TEST_F (MacroAssignmentPanelTest, TheDestinationMenuLeavesTheMacrosOut)
 {
     aimMacro (1, 1, 3, 0.5f);
-    auto& row = inspector.getRow (0);
+    auto& row = panel.getRow (0);
     row.refresh();
 
     juce::StringArray texts;
@@ -98,7 +98,7 @@ TEST_F (MacroAssignmentInspectorTest, TheDestinationMenuLeavesTheMacrosOut)
     EXPECT_EQ (tickedId, 4) << "the current destination, index 3";
 }
 
-TEST_F (MacroAssignmentInspectorTest, PickingADestinationGivesASilentSlotHalfDepth)
+TEST_F (MacroAssignmentPanelTest, PickingADestinationGivesASilentSlotHalfDepth)
 {
     struct Row
     {
@@ -113,7 +113,7 @@ TEST_F (MacroAssignmentInspectorTest, PickingADestinationGivesASilentSlotHalfDep
         { 0.8f, 7, 0.8f },
         { 0.4f, 0, 0.4f },
     };
-    auto& row = inspector.getRow (1);
+    auto& row = panel.getRow (1);
     for (const auto& r : rows)
     {
         SCOPED_TRACE (juce::String (r.startDepth) + " -> " + juce::String (r.picked));
@@ -130,12 +130,12 @@ TEST_F (MacroAssignmentInspectorTest, PickingADestinationGivesASilentSlotHalfDep
     EXPECT_EQ (destination (2, 1).getIndex(), 0) << "other slots untouched";
 }
 
-TEST_F (MacroAssignmentInspectorTest, ClearEmptiesAllEightTargets)
+TEST_F (MacroAssignmentPanelTest, ClearEmptiesAllEightTargets)
 {
     for (int t = 1; t <= 8; ++t)
         aimMacro (3, t, t + 2, -0.4f);
     aimMacro (4, 1, 9, 0.7f);
-    inspector.getRow (2).getClearButton().triggerClick();
+    panel.getRow (2).getClearButton().triggerClick();
     pump (20);
     for (int t = 1; t <= 8; ++t)
     {
@@ -145,10 +145,10 @@ TEST_F (MacroAssignmentInspectorTest, ClearEmptiesAllEightTargets)
     EXPECT_EQ (destination (4, 1).getIndex(), 9) << "another macro keeps its routing";
 }
 
-TEST_F (MacroAssignmentInspectorTest, DepthBarsWriteInsideOneGestureAndShowTheParameter)
+TEST_F (MacroAssignmentPanelTest, DepthBarsWriteInsideOneGestureAndShowTheParameter)
 {
     aimMacro (1, 3, 4, 0.2f);
-    auto& row = inspector.getRow (0);
+    auto& row = panel.getRow (0);
     row.refresh();
     auto& bar = row.getDepthBar (2);
     EXPECT_FLOAT_EQ (bar.getValue(), 0.2f);
@@ -164,25 +164,25 @@ TEST_F (MacroAssignmentInspectorTest, DepthBarsWriteInsideOneGestureAndShowThePa
     EXPECT_NEAR (units (macroTargetId (1, 3, "Depth")), -0.5f, 1.0e-4);
 }
 
-TEST_F (MacroAssignmentInspectorTest, NamesAreStoredTrimmedAndSurviveRefreshesWhileTyped)
+TEST_F (MacroAssignmentPanelTest, NamesAreStoredTrimmedAndSurviveRefreshesWhileTyped)
 {
-    auto& label = inspector.getRow (0).getNameEditor();
+    auto& label = panel.getRow (0).getNameEditor();
     type (label, "  Deep Bass ");
     for (int tick = 0; tick < 5; ++tick)
     {
         processor.setMacroValue (0, 0.1f * (float) tick, 1);
-        inspector.refreshRows();
+        panel.refreshRows();
     }
     ASSERT_TRUE (label.isBeingEdited());
     EXPECT_EQ (label.getCurrentTextEditor()->getText(), "  Deep Bass ");
 
     label.hideEditor (false);
     EXPECT_EQ (processor.getMacroName (0), "Deep Bass");
-    inspector.refreshRows();
+    panel.refreshRows();
     EXPECT_EQ (label.getText(), "Deep Bass");
 }
 
-TEST_F (MacroAssignmentInspectorTest, APerformanceCardKeepsANameBeingTypedWhileItsMacroMoves)
+TEST_F (MacroAssignmentPanelTest, APerformanceCardKeepsANameBeingTypedWhileItsMacroMoves)
 {
     MacroPerformanceCard card (processor, 0);
     card.setSize (320, 200);

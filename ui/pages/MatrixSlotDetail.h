@@ -10,16 +10,16 @@ namespace velmora::ui::widgets
 // source and target 1's destination, depth, mode and curve, read from the
 // parameters whenever it paints. It shows the selected slot whether or not
 // that slot holds a route.
-class MatrixSlotInspector : public juce::Component
+class MatrixSlotDetail : public juce::Component
 {
 public:
-    explicit MatrixSlotInspector (juce::AudioProcessorValueTreeState& tree);
+    explicit MatrixSlotDetail (juce::AudioProcessorValueTreeState& tree);
 
     int getSlot() const noexcept { return slot; }
     // Clamped to 1..8; repaints when the slot changes.
     void setSlot (int newSlot);
 
-    // What the inspector draws, before the text roles change any case.
+    // What the slot details show, before the text roles change any case.
     struct Texts
     {
         juce::String label;
@@ -36,7 +36,7 @@ private:
     juce::AudioProcessorValueTreeState& tree;
     int slot = 1;
 
-    JUCE_DECLARE_NON_COPYABLE (MatrixSlotInspector)
+    JUCE_DECLARE_NON_COPYABLE (MatrixSlotDetail)
 };
 
 } // namespace velmora::ui::widgets

@@ -25,7 +25,7 @@ struct MacroRowColumns
 // Also moves the area's left edge to the first target column (keeping its width).
 MacroRowColumns macroRowColumns (juce::Rectangle<int>& area);
 
-void drawInspectorHeading (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text);
+void drawColumnHeading (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text);
 
 // One macro's name and its first four targets (destination over depth),
 // read from the processor on every refresh; the clear button empties all
@@ -65,11 +65,11 @@ private:
 };
 
 // The four macros' names and targets in a table under a heading line.
-class MacroAssignmentInspector : public juce::Component
+class MacroAssignmentPanel : public juce::Component
 {
 public:
-    explicit MacroAssignmentInspector (VelmoraAudioProcessor& processor);
-    ~MacroAssignmentInspector() override;
+    explicit MacroAssignmentPanel (VelmoraAudioProcessor& processor);
+    ~MacroAssignmentPanel() override;
 
     void refreshRows();
     MacroRow& getRow (int macro) { return *rows[(size_t) macro]; }

@@ -1,4 +1,4 @@
-#include "ui/pages/MacroAssignmentInspector.h"
+#include "ui/pages/MacroAssignmentPanel.h"
 
 #include "processor/PluginProcessor.h"
 #include "ui/editor/IconSet.h"
@@ -37,7 +37,7 @@ constexpr int kButtonHeight = 24;
 constexpr int kBarGap = 4;
 constexpr int kBarHeight = 18;
 
-// The inspector: heading strip, the gap under it, the rows' share and their gaps.
+// The panel: heading strip, the gap under it, the rows' share and their gaps.
 constexpr int kHeadingHeight = 24;
 constexpr int kHeadingGap = 8;
 constexpr int kRowsHeight = 268;
@@ -100,7 +100,7 @@ MacroRowColumns macroRowColumns (juce::Rectangle<int>& rect)
     return columns;
 }
 
-void drawInspectorHeading (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text)
+void drawColumnHeading (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text)
 {
     g.setFont (fontForTextRoleInFace (5, 0));
     g.setColour (token (PaletteToken::textTertiary));
@@ -322,7 +322,7 @@ void MacroRow::paint (juce::Graphics& g)
 
 //==============================================================================
 
-MacroAssignmentInspector::MacroAssignmentInspector (VelmoraAudioProcessor& processor)
+MacroAssignmentPanel::MacroAssignmentPanel (VelmoraAudioProcessor& processor)
 {
     for (int m = 0; m < 4; ++m)
     {
@@ -331,19 +331,19 @@ MacroAssignmentInspector::MacroAssignmentInspector (VelmoraAudioProcessor& proce
     }
 }
 
-MacroAssignmentInspector::~MacroAssignmentInspector()
+MacroAssignmentPanel::~MacroAssignmentPanel()
 {
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
         it->reset();
 }
 
-void MacroAssignmentInspector::refreshRows()
+void MacroAssignmentPanel::refreshRows()
 {
     for (auto& row : rows)
         row->refresh();
 }
 
-void MacroAssignmentInspector::resized()
+void MacroAssignmentPanel::resized()
 {
     auto area = getLocalBounds();
     if (area.isEmpty())
@@ -364,7 +364,7 @@ void MacroAssignmentInspector::resized()
     }
 }
 
-void MacroAssignmentInspector::paint (juce::Graphics& g)
+void MacroAssignmentPanel::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds();
     auto rowRect = bounds.withHeight (kRowHeight);
@@ -374,12 +374,12 @@ void MacroAssignmentInspector::paint (juce::Graphics& g)
     const auto strip = [&] (juce::Rectangle<int> column) {
         return column.withY (bounds.getY()).withHeight (juce::jmin (bounds.getHeight(), kHeadingHeight));
     };
-    drawInspectorHeading (g, strip (unionOf (columns.label, columns.dot)), "MACRO");
-    drawInspectorHeading (g, strip (columns.name), "NAME");
+    drawColumnHeading (g, strip (unionOf (columns.label, columns.dot)), "MACRO");
+    drawColumnHeading (g, strip (columns.name), "NAME");
     auto targets = columns.targets[0];
     for (const auto& t : columns.targets)
         targets = unionOf (targets, t);
-    drawInspectorHeading (g, strip (targets), "TARGETS");
+    drawColumnHeading (g, strip (targets), "TARGETS");
 }
 
 } // namespace velmora::ui::widgets

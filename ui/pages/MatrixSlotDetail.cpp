@@ -1,4 +1,4 @@
-#include "ui/pages/MatrixSlotInspector.h"
+#include "ui/pages/MatrixSlotDetail.h"
 
 #include "ui/editor/ModSources.h"
 #include "ui/editor/Palette.h"
@@ -34,12 +34,12 @@ ChoiceText currentChoice (juce::AudioProcessorValueTreeState& tree, const juce::
 }
 } // namespace
 
-MatrixSlotInspector::MatrixSlotInspector (juce::AudioProcessorValueTreeState& treeToUse) : tree (treeToUse)
+MatrixSlotDetail::MatrixSlotDetail (juce::AudioProcessorValueTreeState& treeToUse) : tree (treeToUse)
 {
     setInterceptsMouseClicks (false, false);
 }
 
-void MatrixSlotInspector::setSlot (int newSlot)
+void MatrixSlotDetail::setSlot (int newSlot)
 {
     newSlot = juce::jlimit (1, matrix::kNumRouteSlots, newSlot);
     if (newSlot == slot)
@@ -48,7 +48,7 @@ void MatrixSlotInspector::setSlot (int newSlot)
     repaint();
 }
 
-MatrixSlotInspector::Texts MatrixSlotInspector::describe() const
+MatrixSlotDetail::Texts MatrixSlotDetail::describe() const
 {
     const auto s = juce::String (slot);
     const auto source = currentChoice (tree, matrix::slotSourceParamId (slot), "OFF");
@@ -77,7 +77,7 @@ MatrixSlotInspector::Texts MatrixSlotInspector::describe() const
     return texts;
 }
 
-void MatrixSlotInspector::paint (juce::Graphics& g)
+void MatrixSlotDetail::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds();
     g.setColour (Palette::colour (PaletteToken::bgSurface).withAlpha (0.72f));
