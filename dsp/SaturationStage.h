@@ -119,7 +119,6 @@ private:
         x1 = right.process (x1);
     }
 
-private:
     double antiDerivative (double z) const noexcept
     {
         const double k = drive;

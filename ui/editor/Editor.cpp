@@ -694,14 +694,6 @@ bool matrixHasRoomForLfoRoute (VelmoraAudioProcessor& processor)
 }
 } // namespace
 
-void Editor::showTutorialToast (const juce::String& text, bool success)
-{
-    skelda::widgets::Toast::show (content, text,
-                                  success ? skelda::widgets::Toast::Tone::success
-                                          : skelda::widgets::Toast::Tone::warning,
-                                  1600);
-}
-
 void Editor::startTutorial (const juce::String& id)
 {
     if (id != kFilterTutorial || coachOverlay == nullptr)
@@ -711,7 +703,7 @@ void Editor::startTutorial (const juce::String& id)
     const bool routeExists = destination > 0 && matrix::findSlotForRoute (processor, kLfoOneSource, destination) > 0;
     if (destination <= 0 || (! routeExists && ! matrixHasRoomForLfoRoute (processor)))
     {
-        showTutorialToast (kMatrixFullText, false);
+        showToast (content, kMatrixFullText, false);
         return;
     }
 
@@ -752,12 +744,12 @@ void Editor::assignTutorialRoute()
     const int destination = filterCutoffDestination();
     if (destination <= 0 || ! matrix::assignRoute (processor, kLfoOneSource, destination))
     {
-        showTutorialToast (kMatrixFullText, false);
+        showToast (content, kMatrixFullText, false);
         cancelTutorial (true);
         return;
     }
 
-    showTutorialToast (kRouteMadeText, true);
+    showToast (content, kRouteMadeText, true);
     cancelTutorial (false);
     if (workspaceHost != nullptr)
         workspaceHost->focusCurrentPage();
@@ -771,7 +763,7 @@ void Editor::finishTutorialWhenRouted()
     const int destination = filterCutoffDestination();
     if (destination > 0 && matrix::findSlotForRoute (processor, kLfoOneSource, destination) > 0)
     {
-        showTutorialToast (kRouteMadeText, true);
+        showToast (content, kRouteMadeText, true);
         cancelTutorial (false);
     }
 }
@@ -892,7 +884,7 @@ void Editor::importThemeFile (const juce::File& file)
     if (const auto text = readThemeFileText (file))
         importThemeJson (*text, file.getFileNameWithoutExtension());
     else
-        showThemeToast ("Theme JSON could not be parsed.", false);
+        showToast (*this, "Theme JSON could not be parsed.", false);
 }
 
 void Editor::importThemeJson (const juce::String& jsonText, const juce::String& name)
@@ -900,7 +892,7 @@ void Editor::importThemeJson (const juce::String& jsonText, const juce::String& 
     static const juce::String unreadable ("Theme JSON could not be parsed.");
     if (! skelda::widgets::isSafeJsonText (jsonText))
     {
-        showThemeToast (unreadable, false);
+        showToast (*this, unreadable, false);
         return;
     }
 
@@ -912,7 +904,7 @@ void Editor::importThemeJson (const juce::String& jsonText, const juce::String& 
         const auto result = loadKitThemeJson (jsonText, message);
         if (! result.has_value() || result->message.isNotEmpty() || message.isNotEmpty())
         {
-            showThemeToast (message.isNotEmpty() ? message
+            showToast (*this, message.isNotEmpty() ? message
                             : result.has_value() && result->message.isNotEmpty() ? result->message
                                                                                 : unreadable,
                             false);
@@ -922,7 +914,7 @@ void Editor::importThemeJson (const juce::String& jsonText, const juce::String& 
     }
     else if (! validateTokenTheme (json, &message))
     {
-        showThemeToast (message.isNotEmpty() ? message : unreadable, false);
+        showToast (*this, message.isNotEmpty() ? message : unreadable, false);
         return;
     }
 
@@ -933,12 +925,13 @@ void Editor::importThemeJson (const juce::String& jsonText, const juce::String& 
     lookAndFeel.applyPaletteColours();
     retheme (*this);
     repaint();
-    showThemeToast (name.isNotEmpty() ? "Theme applied: " + name : juce::String ("Custom theme applied"), true);
+    showToast (*this, name.isNotEmpty() ? "Theme applied: " + name : juce::String ("Custom theme applied"), true);
 }
 
-void Editor::showThemeToast (const juce::String& text, bool success)
+void Editor::showToast (juce::Component& parent, const juce::String& text, bool success)
 {
-    skelda::widgets::Toast::show (*this, text, success ? skelda::widgets::Toast::success : skelda::widgets::Toast::warning, 1600);
+    skelda::widgets::Toast::show (parent, text, success ? skelda::widgets::Toast::success : skelda::widgets::Toast::warning,
+                                  1600);
 }
 
 void Editor::clearDragHighlights()

@@ -186,12 +186,12 @@ private:
     void showCompareMenu (juce::Component& anchor);
     void showPresetActionsMenu (juce::Component& anchor);
     void finishTutorialWhenRouted();
-    void showTutorialToast (const juce::String& text, bool success);
     void refreshTutorialCoachBounds();
     bool wantsDarkVariant() const;
     bool applyStoredCustomTheme();
     void finishThemeChange();
-    void showThemeToast (const juce::String& text, bool success);
+    // A 1600 ms success or warning toast over the parent.
+    void showToast (juce::Component& parent, const juce::String& text, bool success);
 
     //==============================================================================
     VelmoraAudioProcessor& processor;
