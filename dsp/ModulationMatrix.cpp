@@ -10,6 +10,13 @@ bool isBipolar (int source) noexcept
     return source == modsource::lfo1 || source == modsource::noteRandom || source == modsource::smoothRandom
            || source == modsource::beatPhase;
 }
+
+// Sources that change only between chunks: at a note start or once per chunk.
+bool holdsThroughChunk (int source) noexcept
+{
+    return source == modsource::velocity || source == modsource::key || source == modsource::noteRandom
+           || (source >= modsource::macro1 && source <= modsource::macro4);
+}
 } // namespace
 
 void evaluateModulationRoutes (const std::array<ModulationRoute, numModulationRoutes>& routes,
@@ -111,22 +118,26 @@ void CompiledRoutes::compile (const std::array<ModulationRoute, numModulationRou
                 compiled.plain = false;
         }
         compiled.numTargets = numTargets - compiled.firstTarget;
+        compiled.held = compiled.plain && holdsThroughChunk (route.source);
     }
 }
 
-void evaluateModulationRoutes (const CompiledRoutes& compiled,
-                               const std::array<float, modsource::count>& sources,
-                               ModulationSums& sums,
-                               AbsoluteOverrides& overrides,
-                               std::array<float, numMatrixSlots>& slotSums) noexcept
+namespace
 {
-    sums.clear();
-    overrides.clear();
-    slotSums.fill (0.0f);
-
+// Runs either the held routes or the others, in route order.
+void runRoutes (const CompiledRoutes& compiled,
+                const std::array<float, modsource::count>& sources,
+                ModulationSums& sums,
+                AbsoluteOverrides& overrides,
+                std::array<float, numMatrixSlots>& slotSums,
+                bool heldPass) noexcept
+{
     for (int r = 0; r < compiled.numRoutes; ++r)
     {
         const auto& route = compiled.routes[(size_t) r];
+        if (route.held != heldPass)
+            continue;
+
         float value = route.sourceIndex >= 0 ? sources[(size_t) route.sourceIndex] : 0.0f;
 
         if (route.mode == modmode::bidir)
@@ -192,6 +203,28 @@ void evaluateModulationRoutes (const CompiledRoutes& compiled,
         if (route.slot < numMatrixSlots)
             slotSums[(size_t) route.slot] = slotSum;
     }
+}
+} // namespace
+
+void evaluateHeldRoutes (const CompiledRoutes& compiled,
+                         const std::array<float, modsource::count>& sources,
+                         ModulationSums& heldSums,
+                         std::array<float, numMatrixSlots>& heldSlotSums) noexcept
+{
+    heldSums.clear();
+    heldSlotSums.fill (0.0f);
+    AbsoluteOverrides none; // held routes never override
+    runRoutes (compiled, sources, heldSums, none, heldSlotSums, true);
+}
+
+void addMovingRoutes (const CompiledRoutes& compiled,
+                      const std::array<float, modsource::count>& sources,
+                      ModulationSums& sums,
+                      AbsoluteOverrides& overrides,
+                      std::array<float, numMatrixSlots>& slotSums) noexcept
+{
+    overrides.clear();
+    runRoutes (compiled, sources, sums, overrides, slotSums, false);
 }
 
 void applyCloneRule (ModulationSums& sums, AbsoluteOverrides& overrides) noexcept

@@ -215,7 +215,6 @@ void evaluateModulationRoutes (const std::array<ModulationRoute, numModulationRo
 // The routes of one chunk made ready for evaluation at every sample: routes
 // whose source is off and targets that are off or at depth 0 are left out,
 // modes are resolved and each target carries its destination's scale.
-// Evaluating it gives exactly what evaluating the routes it came from gives.
 struct CompiledRoutes
 {
     struct Target
@@ -236,6 +235,7 @@ struct CompiledRoutes
         bool bipolar;
         bool signedSquare;
         bool plain; // not absolute and only destinations that add: the per-sample loop needs no tests
+        bool held;  // plain, from a source that holds still through a chunk (velocity, key, note random, macros)
         int firstTarget;
         int numTargets;
     };
@@ -247,11 +247,23 @@ struct CompiledRoutes
     void compile (const std::array<ModulationRoute, numModulationRoutes>& from) noexcept;
 };
 
-void evaluateModulationRoutes (const CompiledRoutes& routes,
-                               const std::array<float, modsource::count>& sources,
-                               ModulationSums& sums,
-                               AbsoluteOverrides& overrides,
-                               std::array<float, numMatrixSlots>& slotSums) noexcept;
+// The compiled routes are evaluated in two passes, for a voice that runs the
+// matrix at every sample: the held routes once per chunk (clearing the sums and slot sums
+// first), then at every sample the moving routes added onto a copy of those
+// sums. Held routes add only, so the overrides all come from the second pass,
+// which clears them. Together they give what evaluateModulationRoutes gives
+// for the routes they came from, up to the rounding of the changed order of
+// addition.
+void evaluateHeldRoutes (const CompiledRoutes& routes,
+                         const std::array<float, modsource::count>& sources,
+                         ModulationSums& heldSums,
+                         std::array<float, numMatrixSlots>& heldSlotSums) noexcept;
+
+void addMovingRoutes (const CompiledRoutes& routes,
+                      const std::array<float, modsource::count>& sources,
+                      ModulationSums& sums,
+                      AbsoluteOverrides& overrides,
+                      std::array<float, numMatrixSlots>& slotSums) noexcept;
 
 // While oscillator 2 is a clone, it takes oscillator 1's DCW, pulse-width and
 // level modulation, transposition and DCW-envelope offsets, and loses its own

@@ -714,6 +714,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
         // a chunk's delay goes unheard: one read per chunk is enough.
         for (int m = 0; m < MacroValues::count; ++m)
             sources[(size_t) (modsource::macro1 + m)] = macroInputs != nullptr ? macroInputs->get (m) : 0.0f;
+        evaluateHeldRoutes (compiledRoutes, sources, heldSums, heldSlotSums);
 
         juce::dsp::AudioBlock<float> hostBlock (hostRateBlock);
         auto block = hostBlock.getSubBlock (0, (size_t) numSamples);
@@ -876,7 +877,9 @@ void Voice::evaluateModulation() noexcept
     evaluatedSources = sources;
     modulationEvaluated = true;
 
-    evaluateModulationRoutes (compiledRoutes, sources, sums, overrides, slotSums);
+    sums = heldSums;
+    slotSums = heldSlotSums;
+    addMovingRoutes (compiledRoutes, sources, sums, overrides, slotSums);
     if (clone)
         applyCloneRule (sums, overrides);
 }

@@ -271,6 +271,10 @@ private:
     std::array<float, numMatrixSlots> slotSums {};
     std::array<float, modsource::count> evaluatedSources {}; // the sources the sums above came from
     bool modulationEvaluated = false;
+    // What the routes from sources that hold still through a chunk add, worked
+    // out once per chunk; every sample starts from these.
+    ModulationSums heldSums;
+    std::array<float, numMatrixSlots> heldSlotSums {};
     ModulationSnapshot snapshot {};
 
     // Carry-overs from the matrix.

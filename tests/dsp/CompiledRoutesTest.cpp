@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 using namespace velmora::dsp;
 
-// The per-chunk compiled form must give bit for bit what the routes give, for
-// any mix of sources, modes, curves, destinations (unknown ones included) and
-// depths, overrides and slot sums included.
-TEST (CompiledRoutes, EvaluateExactlyAsTheRoutesTheyCameFrom)
+// The compiled routes, run as held routes once and moving routes on top, must
+// give what the routes give for any mix of sources, modes, curves,
+// destinations (unknown ones included) and depths: overrides, the amplitude
+// factor and slot sums bit for bit, the amounts up to the rounding of the
+// changed order of addition.
+TEST (CompiledRoutes, HeldAndMovingPassesEvaluateAsTheRoutesTheyCameFrom)
 {
     std::mt19937 random (20261213);
     auto pick = [&random] (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); };
@@ -33,20 +37,63 @@ TEST (CompiledRoutes, EvaluateExactlyAsTheRoutesTheyCameFrom)
         for (auto& s : sources)
             s = unit();
 
-        ModulationSums plainSums, compiledSums;
+        ModulationSums plainSums, heldSums;
         AbsoluteOverrides plainOverrides, compiledOverrides;
-        std::array<float, numMatrixSlots> plainSlots {}, compiledSlots {};
+        std::array<float, numMatrixSlots> plainSlots {}, heldSlots {};
         evaluateModulationRoutes (routes, sources, plainSums, plainOverrides, plainSlots);
         CompiledRoutes compiled;
         compiled.compile (routes);
-        evaluateModulationRoutes (compiled, sources, compiledSums, compiledOverrides, compiledSlots);
+        evaluateHeldRoutes (compiled, sources, heldSums, heldSlots);
+        ModulationSums compiledSums = heldSums;
+        auto compiledSlots = heldSlots;
+        addMovingRoutes (compiled, sources, compiledSums, compiledOverrides, compiledSlots);
 
-        ASSERT_EQ (plainSums.amount, compiledSums.amount) << trial;
+        for (int d = 0; d < moddest::count; ++d)
+        {
+            const float expected = plainSums.amount[(size_t) d];
+            ASSERT_NEAR (compiledSums.amount[(size_t) d], expected, 1.0e-6f * std::max (1.0f, std::abs (expected))) << trial << " " << d;
+        }
         ASSERT_EQ (plainSums.ampFactor, compiledSums.ampFactor) << trial;
         ASSERT_EQ (plainOverrides.isSet, compiledOverrides.isSet) << trial;
         for (int d = 0; d < moddest::count; ++d)
             if (plainOverrides.has (d))
                 ASSERT_EQ (plainOverrides.get (d), compiledOverrides.get (d)) << trial << " " << d;
         ASSERT_EQ (plainSlots, compiledSlots) << trial;
+    }
+}
+
+// Routes from sources that move within a chunk are not held, whatever their
+// mode; nor is a held source's absolute route, whose override must keep its
+// place in the route order.
+TEST (CompiledRoutes, OnlyPlainRoutesFromChunkSourcesAreHeld)
+{
+    struct Case
+    {
+        int source;
+        int mode;
+        int destination;
+        bool held;
+    };
+    const Case cases[] = {
+        { modsource::velocity, modmode::up, moddest::cutoff, true },
+        { modsource::key, modmode::bidir, moddest::pitch, true },
+        { modsource::noteRandom, modmode::down, moddest::drive, true },
+        { modsource::macro3, modmode::up, moddest::resonance, true },
+        { modsource::velocity, modmode::absolute, moddest::cutoff, false },
+        { modsource::macro1, modmode::up, moddest::amp, false },
+        { modsource::lfo1, modmode::up, moddest::cutoff, false },
+        { modsource::modWheel, modmode::up, moddest::cutoff, false },
+        { modsource::ampEnv, modmode::up, moddest::cutoff, false },
+    };
+    for (const auto& c : cases)
+    {
+        std::array<ModulationRoute, numModulationRoutes> routes {};
+        routes[0].source = c.source;
+        routes[0].mode = c.mode;
+        routes[0].targets[0] = { c.destination, 0.5f };
+        CompiledRoutes compiled;
+        compiled.compile (routes);
+        ASSERT_EQ (compiled.numRoutes, 1);
+        EXPECT_EQ (compiled.routes[0].held, c.held) << c.source << " " << c.mode << " " << c.destination;
     }
 }
