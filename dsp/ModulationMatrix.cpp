@@ -84,7 +84,7 @@ void evaluateModulationRoutes (const std::array<ModulationRoute, numModulationRo
 
 void CompiledRoutes::compile (const std::array<ModulationRoute, numModulationRoutes>& from) noexcept
 {
-    numRoutes = 0;
+    numRoutes = numHeld = numMoving = 0;
     int numTargets = 0;
     for (size_t r = 0; r < from.size(); ++r)
     {
@@ -100,6 +100,7 @@ void CompiledRoutes::compile (const std::array<ModulationRoute, numModulationRou
         compiled.bipolar = isBipolar (route.source);
         compiled.signedSquare = route.curve == 1;
         compiled.firstTarget = numTargets;
+        compiled.depthSum = 0.0f;
         compiled.plain = compiled.mode != modmode::absolute;
 
         // value * -depth is exactly -(value * depth): a "down" route's sign goes into its depths.
@@ -111,33 +112,37 @@ void CompiledRoutes::compile (const std::array<ModulationRoute, numModulationRou
             const bool valid = isDestination (target.destination);
             const bool isAmp = target.destination == moddest::amp;
             const auto& spec = kDestinationSpecs[valid ? (size_t) target.destination : 0];
-            targets[(size_t) numTargets++] = { target.destination, down ? -target.depth : target.depth,
-                                               valid ? spec.scale : 0.0f, isAmp, valid,
+            const float depth = down ? -target.depth : target.depth;
+            const float scale = valid ? spec.scale : 0.0f;
+            targets[(size_t) numTargets++] = { target.destination, depth, scale, depth * scale, isAmp, valid,
                                                valid && spec.acceptsOverride };
+            compiled.depthSum += depth;
             if (isAmp || ! valid)
                 compiled.plain = false;
         }
         compiled.numTargets = numTargets - compiled.firstTarget;
         compiled.held = compiled.plain && holdsThroughChunk (route.source);
+        if (compiled.held)
+            heldRoutes[(size_t) numHeld++] = numRoutes - 1;
+        else
+            movingRoutes[(size_t) numMoving++] = numRoutes - 1;
     }
 }
 
 namespace
 {
-// Runs either the held routes or the others, in route order.
+// Runs the listed routes, in route order.
 void runRoutes (const CompiledRoutes& compiled,
+                const int* routeIndices,
+                int numRouteIndices,
                 const std::array<float, modsource::count>& sources,
                 ModulationSums& sums,
                 AbsoluteOverrides& overrides,
-                std::array<float, numMatrixSlots>& slotSums,
-                bool heldPass) noexcept
+                std::array<float, numMatrixSlots>& slotSums) noexcept
 {
-    for (int r = 0; r < compiled.numRoutes; ++r)
+    for (int i = 0; i < numRouteIndices; ++i)
     {
-        const auto& route = compiled.routes[(size_t) r];
-        if (route.held != heldPass)
-            continue;
-
+        const auto& route = compiled.routes[(size_t) routeIndices[i]];
         float value = route.sourceIndex >= 0 ? sources[(size_t) route.sourceIndex] : 0.0f;
 
         if (route.mode == modmode::bidir)
@@ -153,25 +158,23 @@ void runRoutes (const CompiledRoutes& compiled,
         if (route.signedSquare)
             value *= std::abs (value);
 
-        float slotSum = 0.0f;
-        const bool absolute = route.mode == modmode::absolute;
         const auto* target = compiled.targets.data() + route.firstTarget;
         const auto* end = target + route.numTargets;
         float* amounts = sums.amount.data();
 
+        // A plain route only adds: one product per target, and the slot sum
+        // (shown by the editor) from the summed depths.
         if (route.plain)
         {
             for (; target != end; ++target)
-            {
-                const float amount = value * target->depth;
-                slotSum += amount;
-                amounts[target->destination] += target->scale * amount;
-            }
+                amounts[target->destination] += value * target->scaledDepth;
             if (route.slot < numMatrixSlots)
-                slotSums[(size_t) route.slot] = slotSum;
+                slotSums[(size_t) route.slot] = value * route.depthSum;
             continue;
         }
 
+        float slotSum = 0.0f;
+        const bool absolute = route.mode == modmode::absolute;
         for (; target != end; ++target)
         {
             const float amount = value * target->depth;
@@ -214,7 +217,7 @@ void evaluateHeldRoutes (const CompiledRoutes& compiled,
     heldSums.clear();
     heldSlotSums.fill (0.0f);
     AbsoluteOverrides none; // held routes never override
-    runRoutes (compiled, sources, heldSums, none, heldSlotSums, true);
+    runRoutes (compiled, compiled.heldRoutes.data(), compiled.numHeld, sources, heldSums, none, heldSlotSums);
 }
 
 void addMovingRoutes (const CompiledRoutes& compiled,
@@ -224,7 +227,7 @@ void addMovingRoutes (const CompiledRoutes& compiled,
                       std::array<float, numMatrixSlots>& slotSums) noexcept
 {
     overrides.clear();
-    runRoutes (compiled, sources, sums, overrides, slotSums, false);
+    runRoutes (compiled, compiled.movingRoutes.data(), compiled.numMoving, sources, sums, overrides, slotSums);
 }
 
 void applyCloneRule (ModulationSums& sums, AbsoluteOverrides& overrides) noexcept

@@ -222,6 +222,7 @@ struct CompiledRoutes
         int destination;
         float depth;          // negated for a "down" route
         float scale;          // the destination's scale; 0 for no destination
+        float scaledDepth;    // depth times scale, for routes that only add
         bool isAmp;
         bool isDestination;
         bool acceptsOverride; // an absolute route replaces this destination's base value
@@ -236,6 +237,7 @@ struct CompiledRoutes
         bool signedSquare;
         bool plain; // not absolute and only destinations that add: the per-sample loop needs no tests
         bool held;  // plain, from a source that holds still through a chunk (velocity, key, note random, macros)
+        float depthSum; // of the targets' depths: a plain route's slot sum is its value times this
         int firstTarget;
         int numTargets;
     };
@@ -243,6 +245,9 @@ struct CompiledRoutes
     std::array<Route, numModulationRoutes> routes {};
     std::array<Target, numModulationRoutes * 8> targets {};
     int numRoutes = 0;
+    // Indices into routes, in route order: the held ones and the others.
+    std::array<int, numModulationRoutes> heldRoutes {}, movingRoutes {};
+    int numHeld = 0, numMoving = 0;
 
     void compile (const std::array<ModulationRoute, numModulationRoutes>& from) noexcept;
 };

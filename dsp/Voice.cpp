@@ -858,9 +858,10 @@ bool sameBits (float a, float b) noexcept { return std::memcmp (&a, &b, sizeof a
 
 bool Voice::routedSourcesMoved() const noexcept
 {
-    for (int r = 0; r < compiledRoutes.numRoutes; ++r)
+    // Held routes' sources only change between chunks.
+    for (int i = 0; i < compiledRoutes.numMoving; ++i)
     {
-        const int source = compiledRoutes.routes[(size_t) r].sourceIndex;
+        const int source = compiledRoutes.routes[(size_t) compiledRoutes.movingRoutes[(size_t) i]].sourceIndex;
         if (source >= 0 && ! sameBits (sources[(size_t) source], evaluatedSources[(size_t) source]))
             return true;
     }
