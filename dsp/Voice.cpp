@@ -677,8 +677,10 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
     ringMode = rawIndex (VoiceParam::mode) == 1;
     hzDetune = rawIndex (VoiceParam::detuneMode) != 0;
     clone = cloneRelation();
-    // The routes or the clone rule may have changed: the matrix runs afresh.
+    // The routes or the clone rule may have changed: the matrix runs afresh,
+    // and so do the settings that follow it.
     modulationEvaluated = false;
+    settingsStale = true;
     autoMakeup = rawSwitch (VoiceParam::driveAutoMakeup);
     ampCurve = (int) std::round (raw (VoiceParam::ampEnvCurve, 0.0f));
     multibandEnabled = rawSwitch (VoiceParam::mbdEnable);
@@ -697,6 +699,9 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
 
     hostRateBlock.clear (0, numSamples);
     beginSmoothingChunk();
+    smoothersMoving = numActiveSmoothers[(size_t) SmoothingGroup::control] + numActiveSmoothers[(size_t) SmoothingGroup::block]
+                          + numActiveSmoothers[(size_t) SmoothingGroup::output]
+                      > 0;
 
     if (tail)
     {
@@ -819,12 +824,24 @@ void Voice::renderControlSample (int i) noexcept
     advanceSmoothers (SmoothingGroup::block, true);
     advanceSmoothers (SmoothingGroup::output, true);
 
+    // Levels, drive, multiband and effect settings follow only the sums, the
+    // overrides, the smoothed values, the chunk's choices and the drive curve
+    // (whose pending change can land mid-chunk): while none of them moves,
+    // last sample's settings stand.
+    const int driveMode = chainA[0].drive.getMode();
+    const bool settingsMoved = settingsStale || smoothersMoving || driveMode != settingsDriveMode;
+    settingsStale = false;
+    settingsDriveMode = driveMode;
+
     updateSourceFrequencies();
-    updateSourceLevels();
-    updateDriveSettings();
     updateFilterSettings();
-    updateMultibandSettings();
-    updateOutputEffectSettings (false);
+    if (settingsMoved)
+    {
+        updateSourceLevels();
+        updateDriveSettings();
+        updateMultibandSettings();
+        updateOutputEffectSettings (false);
+    }
 
     gainBuffer[(size_t) i] = amplitudeGain();
 
@@ -877,6 +894,7 @@ void Voice::evaluateModulation() noexcept
         return;
     evaluatedSources = sources;
     modulationEvaluated = true;
+    settingsStale = true;
 
     sums = heldSums;
     slotSums = heldSlotSums;

@@ -275,6 +275,10 @@ private:
     // out once per chunk; every sample starts from these.
     ModulationSums heldSums;
     std::array<float, numMatrixSlots> heldSlotSums {};
+    // Whether the per-sample settings must be worked out again (see renderControlSample).
+    bool settingsStale = true;
+    bool smoothersMoving = true;
+    int settingsDriveMode = -1;
     ModulationSnapshot snapshot {};
 
     // Carry-overs from the matrix.
