@@ -1471,6 +1471,15 @@ void Voice::updateSourceLevels() noexcept
 
 void Voice::stepPostFilterNoise (int index, float routingShare) noexcept
 {
+    // Silent noise is not generated: one random sequence sounds like another
+    // when it comes back.
+    if (noiseGain == 0.0f)
+    {
+        preDriveNoiseAmount = 0.0f;
+        noiseLeft[(size_t) index] = noiseRight[(size_t) index] = 0.0f;
+        return;
+    }
+
     const float cutoff = value (Smoothed::noiseHpf);
     for (size_t ch = 0; ch < 2; ++ch)
     {
