@@ -140,7 +140,6 @@ public:
     static void processLanes (DriveShaper* const* shapers, float* x, int count) noexcept
     {
         FloatLanes argument {}, step {}, inverse {};
-        LaneMask tiny {};
         unsigned onLanes = 0;
         for (int i = 0; i < count; ++i)
         {
@@ -151,12 +150,12 @@ public:
             const double v = (double) s.gain * s.previousInput;
             if (! (std::abs (u - v) < tanhSeriesMaxStep))
                 continue;
-            shortStepLane (u, v, argument[i], step[i], tiny[i]);
+            shortStepLane (u, v, argument[i], step[i]);
             inverse[i] = s.inverseGain;
             onLanes |= 1u << i;
         }
 
-        const FloatLanes y = onLanes != 0 ? softShortSteps (argument, step, tiny, inverse) : FloatLanes {};
+        const FloatLanes y = onLanes != 0 ? softShortSteps (argument, step, inverse) : FloatLanes {};
         for (int i = 0; i < count; ++i)
         {
             DriveShaper& s = *shapers[i];
@@ -198,9 +197,8 @@ private:
         if (std::abs (u - v) < tanhSeriesMaxStep)
         {
             FloatLanes argument {}, step {};
-            LaneMask tiny {};
-            shortStepLane (u, v, argument[0], step[0], tiny[0]);
-            return softShortSteps (argument, step, tiny, tanhlanes::splat (inverseGain))[0];
+            shortStepLane (u, v, argument[0], step[0]);
+            return softShortSteps (argument, step, tanhlanes::splat (inverseGain))[0];
         }
 
         // The previous sample's value is this one's lower end.
@@ -211,25 +209,24 @@ private:
     }
 
     // One lane's inputs for a step from v = a p to u = a x shorter than
-    // tanhSeriesMaxStep: a tiny step takes tanh at u itself, a longer one the
-    // mean over the step from the midpoint series.
-    static void shortStepLane (double u, double v, float& argument, float& step, int& tiny) noexcept
+    // tanhSeriesMaxStep: a longer one takes the mean over the step from the
+    // midpoint series, a tiny one tanh at u itself (a step of 0 leaves the
+    // series' correction out).
+    static void shortStepLane (double u, double v, float& argument, float& step) noexcept
     {
-        const bool isTiny = std::abs (u - v) < 0.001;
-        argument = (float) (isTiny ? u : 0.5 * (u + v));
-        step = (float) (u - v);
-        tiny = isTiny ? -1 : 0;
+        const bool tiny = std::abs (u - v) < 0.001;
+        argument = (float) (tiny ? u : 0.5 * (u + v));
+        step = tiny ? 0.0f : (float) (u - v);
     }
 
     // tanh(a x) / a over each lane's short step, from shortStepLane's inputs
     // and 1 / a. The series is well conditioned, so float holds it to a
     // float's rounding; only the anti-derivative difference needs double.
-    static FloatLanes softShortSteps (FloatLanes argument, FloatLanes step, LaneMask tiny, FloatLanes inverse) noexcept
+    static FloatLanes softShortSteps (FloatLanes argument, FloatLanes step, FloatLanes inverse) noexcept
     {
         using namespace tanhlanes;
         const FloatLanes t = tanhOf (argument);
-        const FloatLanes correction = fromBits (bitsOf (meanCorrection (t, step)) & ~tiny);
-        return (t + correction) * inverse;
+        return (t + meanCorrection (t, step)) * inverse;
     }
 
     // A diode pair in series with a resistor: two Newton steps from s = z on

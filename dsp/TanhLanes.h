@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <emmintrin.h>
 
 namespace velmora::dsp
@@ -16,11 +17,6 @@ namespace tanhlanes
 {
 [[gnu::always_inline]] inline FloatLanes splat (float x) noexcept { return FloatLanes { x, x, x, x }; }
 
-[[gnu::always_inline]] inline FloatLanes select (LaneMask mask, FloatLanes ifTrue, FloatLanes ifFalse) noexcept
-{
-    return mask ? ifTrue : ifFalse;
-}
-
 [[gnu::always_inline]] inline LaneMask bitsOf (FloatLanes x) noexcept { return (LaneMask) x; }
 [[gnu::always_inline]] inline FloatLanes fromBits (LaneMask x) noexcept { return (FloatLanes) x; }
 
@@ -29,38 +25,34 @@ namespace tanhlanes
     return fromBits (bitsOf (x) & LaneMask { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff });
 }
 
-// e^y for y in -40..0 on each lane: y = k ln2 + r, |r| <= ln2 / 2, and a
-// sixth-order fit of e^r (within one float unit in the last place) scaled by
-// 2^k built in the exponent field.
-[[gnu::always_inline]] inline FloatLanes expOfNonPositive (FloatLanes y) noexcept
+// e^y - 1 for y in -40..0 on each lane: y = k ln2 + r, |r| <= ln2 / 2, and
+// e^y - 1 = (2^k - 1) + 2^k (e^r - 1), with a sixth-order fit of e^r - 1
+// (within a float unit in the last place) and 2^k built in the exponent
+// field. Near 0, where k is 0, the fit alone keeps full relative accuracy.
+[[gnu::always_inline]] inline FloatLanes expMinusOne (FloatLanes y) noexcept
 {
     const __m128i k = _mm_cvtps_epi32 ((__m128) (y * 1.44269504088896341f)); // rounds to nearest
     const FloatLanes kf = (FloatLanes) _mm_cvtepi32_ps (k);
     // ln2 in two parts: the first has its low bits clear, so k times it is exact.
     const FloatLanes r = (y - kf * 0.693359375f) + kf * 2.12194440e-4f;
-    const FloatLanes p = ((((((1.9875691500e-4f * r + 1.3981999507e-3f) * r + 8.3334519073e-3f) * r
+    const FloatLanes q = ((((((1.9875691500e-4f * r + 1.3981999507e-3f) * r + 8.3334519073e-3f) * r
                              + 4.1665795894e-2f) * r + 1.6666665459e-1f) * r + 5.0000001201e-1f) * r * r)
-                         + r + 1.0f;
-    const LaneMask scale = (LaneMask) _mm_slli_epi32 (_mm_add_epi32 (k, _mm_set1_epi32 (127)), 23);
-    return p * fromBits (scale);
+                         + r;
+    const FloatLanes scale = fromBits ((LaneMask) _mm_slli_epi32 (_mm_add_epi32 (k, _mm_set1_epi32 (127)), 23));
+    return (scale - 1.0f) + scale * q;
 }
 
 // The largest magnitude tanhOf is asked for: beyond 9 tanh rounds to 1 in
 // single precision, and a larger argument is clamped on the way in.
 inline constexpr float tanhClamp = 20.0f;
 
-// tanh on each lane, within a few units in the last place of float. Near zero
-// an odd series keeps the relative accuracy that 1 - e^(-2|x|) would lose;
-// beyond, the exponential form. The caller keeps NaN and infinities out.
+// tanh on each lane, within a few units in the last place of float:
+// tanh |x| = -m / (2 + m) with m = e^(-2|x|) - 1, which keeps its relative
+// accuracy near zero. The caller keeps NaN out.
 [[gnu::always_inline]] inline FloatLanes tanhOf (FloatLanes x) noexcept
 {
-    const FloatLanes magnitude = __builtin_ia32_minps (abs (x), splat (tanhClamp));
-    const FloatLanes s = magnitude * magnitude;
-    const FloatLanes nearZero = ((((-5.70498872745e-3f * s + 2.06390887954e-2f) * s - 5.37397155531e-2f) * s
-                                  + 1.33314422036e-1f) * s - 3.33332819422e-1f) * s * magnitude + magnitude;
-    const FloatLanes e = expOfNonPositive (-2.0f * magnitude);
-    const FloatLanes beyond = (1.0f - e) / (1.0f + e);
-    const FloatLanes t = select (magnitude < 0.625f, nearZero, beyond);
+    const FloatLanes m = expMinusOne (-2.0f * __builtin_ia32_minps (abs (x), splat (tanhClamp)));
+    const FloatLanes t = -m / (2.0f + m);
     return fromBits (bitsOf (t) | (bitsOf (x) & LaneMask { INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN }));
 }
 

@@ -55,10 +55,10 @@ TEST (Tanh, MidpointSeriesGivesTheMeanOfTanhOverAShortStep)
     EXPECT_LT (worst, 1.0e-9);
 }
 
-// The float lanes' tanh and exponential stand in for the double ones where a
+// The float lanes' tanh and e^y - 1 stand in for the double ones where a
 // float result is all that is kept: each must stay within a few float units
 // in the last place of the library, from tiny arguments to saturation.
-TEST (TanhLanes, TanhAndExpStayWithinAFewFloatUnitsOfTheLibrary)
+TEST (TanhLanes, TanhAndExpMinusOneStayWithinAFewFloatUnitsOfTheLibrary)
 {
     using namespace velmora::dsp::tanhlanes;
     using velmora::dsp::FloatLanes;
@@ -72,8 +72,9 @@ TEST (TanhLanes, TanhAndExpStayWithinAFewFloatUnitsOfTheLibrary)
         worstTanh = std::max ({ worstTanh, std::abs (t[0] - reference) / reference, std::abs (t[1] + reference) / reference });
         if (v <= 40.0f)
         {
-            const double e = expOfNonPositive (splat (-v))[0];
-            worstExp = std::max (worstExp, std::abs (e - std::exp (-(double) v)) / std::exp (-(double) v));
+            const double m = expMinusOne (splat (-v))[0];
+            const double exact = std::expm1 (-(double) v);
+            worstExp = std::max (worstExp, std::abs (m - exact) / -exact);
         }
     }
     EXPECT_LT (worstTanh, 2.0 * eps);
