@@ -26,9 +26,7 @@ void BandSplitter::setFrequency (float hz) noexcept
 
 void BandSplitter::clear() noexcept
 {
-    for (auto& section : lowPass)
-        section.clear();
-    for (auto& section : highPass)
+    for (auto& section : sections)
         section.clear();
 }
 
@@ -42,8 +40,11 @@ void BandSplitter::updateCoefficients() noexcept
     const double a1 = -2.0 * cs * n;
     const double a2 = (1.0 - alpha) * n;
 
-    lowCoefficients = { (1.0 - cs) * 0.5 * n, (1.0 - cs) * n, (1.0 - cs) * 0.5 * n, a1, a2 };
-    highCoefficients = { (1.0 + cs) * 0.5 * n, -(1.0 + cs) * n, (1.0 + cs) * 0.5 * n, a1, a2 };
+    const double lowB0 = (1.0 - cs) * 0.5 * n, highB0 = (1.0 + cs) * 0.5 * n;
+    coefficients.b0 = coefficients.b2 = BiquadLanes { lowB0, highB0 };
+    coefficients.b1 = BiquadLanes { (1.0 - cs) * n, -(1.0 + cs) * n };
+    coefficients.a1 = BiquadLanes { a1, a1 };
+    coefficients.a2 = BiquadLanes { a2, a2 };
 }
 
 } // namespace velmora::dsp

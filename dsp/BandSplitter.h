@@ -26,11 +26,12 @@ public:
     void setFrequency (float hz) noexcept;
     float getFrequency() const noexcept { return frequency; }
 
+    // The low- and high-pass sides run side by side: lane 0 low, lane 1 high.
     Bands split (float x) noexcept
     {
-        const double low = lowPass[1].process (lowPass[0].process (x, lowCoefficients), lowCoefficients);
-        const double high = highPass[1].process (highPass[0].process (x, highCoefficients), highCoefficients);
-        return { (float) low, (float) high };
+        const BiquadLanes input { x, x };
+        const BiquadLanes bands = sections[1].process (sections[0].process (input, coefficients), coefficients);
+        return { (float) bands[0], (float) bands[1] };
     }
 
     void clear() noexcept;
@@ -40,8 +41,8 @@ private:
 
     double sampleRate = 44100.0;
     float frequency = 1000.0f;
-    BiquadCoefficients lowCoefficients, highCoefficients;
-    BiquadState lowPass[2], highPass[2];
+    BiquadLaneCoefficients coefficients; // lane 0 low-pass, lane 1 high-pass
+    BiquadLaneState sections[2];
 };
 
 } // namespace velmora::dsp

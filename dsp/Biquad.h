@@ -29,4 +29,32 @@ struct BiquadState
     void clear() noexcept { x1 = x2 = y1 = y2 = 0.0; }
 };
 
+// Two doubles in one SSE register: two second-order sections that run in
+// step (a crossover's low- and high-pass side) computed side by side. Each
+// lane takes the same operations in the same order as BiquadState, so to the
+// same bits.
+using BiquadLanes = double __attribute__ ((vector_size (16)));
+
+struct BiquadLaneCoefficients
+{
+    BiquadLanes b0 { 1.0, 1.0 }, b1 {}, b2 {}, a1 {}, a2 {};
+};
+
+struct BiquadLaneState
+{
+    BiquadLanes x1 {}, x2 {}, y1 {}, y2 {};
+
+    BiquadLanes process (BiquadLanes x, const BiquadLaneCoefficients& c) noexcept
+    {
+        const BiquadLanes y = c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+    void clear() noexcept { x1 = x2 = y1 = y2 = BiquadLanes {}; }
+};
+
 } // namespace velmora::dsp

@@ -3,8 +3,7 @@
 #include "dsp/Fades.h"
 #include "dsp/LogCosh.h"
 #include "dsp/SafeClamp.h"
-#include "dsp/Tanh.h"
-#include "dsp/TanhPair.h"
+#include "dsp/TanhLanes.h"
 
 #include <cmath>
 #include <limits>
@@ -48,6 +47,7 @@ public:
             return;
         amountDb = dB;
         gain = std::pow (10.0f, dB / 20.0f);
+        inverseGain = 1.0f / gain;
         forgetMemos();
     }
 
@@ -59,6 +59,7 @@ public:
             return;
         amountDb = leader.amountDb;
         gain = leader.gain;
+        inverseGain = leader.inverseGain;
         forgetMemos();
     }
 
@@ -123,34 +124,49 @@ public:
         return y;
     }
 
-    // process() on a left and a right shaper: where both run the "soft" curve
-    // with no fade and take its short-step series, they run it side by side,
-    // to the same results.
+    // process() on a left and a right shaper, side by side where both can be.
     static void processPair (DriveShaper& left, DriveShaper& right, float& x0, float& x1) noexcept
     {
-        if (left.mode == soft && right.mode == soft && left.fadeRemaining == 0 && right.fadeRemaining == 0
-            && left.gain > 1.000001f && right.gain > 1.000001f)
+        DriveShaper* const shapers[] = { &left, &right };
+        float x[] = { x0, x1 };
+        processLanes (shapers, x, 2);
+        x0 = x[0];
+        x1 = x[1];
+    }
+
+    // process() on up to four shapers, x[i] through shapers[i]: those on the
+    // "soft" curve with no fade and a short step run side by side in float
+    // lanes, the others alone. Each gives the same bits as process() alone.
+    static void processLanes (DriveShaper* const* shapers, float* x, int count) noexcept
+    {
+        FloatLanes argument {}, step {}, inverse {};
+        unsigned onLanes = 0;
+        for (int i = 0; i < count; ++i)
         {
-            using namespace tanhpair;
-            const DoublePair a = make (left.gain, right.gain);
-            const DoublePair u = a * make (x0, x1);
-            const DoublePair v = a * make (left.previousInput, right.previousInput);
-            const DoublePair stepSize = abs (u - v);
-            const DoublePair argument = 0.5 * (u + v);
-            if (stepSize[0] >= 0.001 && stepSize[1] >= 0.001 && stepSize[0] < tanhSeriesMaxStep
-                && stepSize[1] < tanhSeriesMaxStep && bothOnExponentialPath (argument))
-            {
-                const DoublePair t = tanh (argument);
-                const DoublePair y = (t + meanCorrection (t, u - v)) / a;
-                left.previousInput = x0;
-                right.previousInput = x1;
-                x0 = left.lastOutput = (float) y[0];
-                x1 = right.lastOutput = (float) y[1];
-                return;
-            }
+            const DriveShaper& s = *shapers[i];
+            if (s.mode != soft || s.fadeRemaining != 0 || s.gain <= 1.000001f)
+                continue;
+            const double u = (double) s.gain * x[i];
+            const double v = (double) s.gain * s.previousInput;
+            if (! (std::abs (u - v) < tanhSeriesMaxStep))
+                continue;
+            shortStepLane (u, v, argument[i], step[i]);
+            inverse[i] = s.inverseGain;
+            onLanes |= 1u << i;
         }
-        x0 = left.process (x0);
-        x1 = right.process (x1);
+
+        const FloatLanes y = onLanes != 0 ? softShortSteps (argument, step, inverse) : FloatLanes {};
+        for (int i = 0; i < count; ++i)
+        {
+            DriveShaper& s = *shapers[i];
+            if ((onLanes & (1u << i)) == 0)
+            {
+                x[i] = s.process (x[i]);
+                continue;
+            }
+            s.previousInput = x[i];
+            x[i] = s.lastOutput = y[i];
+        }
     }
 
     // One curve's value for input x, anti-aliased against the previous input.
@@ -178,14 +194,11 @@ private:
         const double a = gain;
         const double u = a * x;
         const double v = a * previousInput;
-        if (std::abs (u - v) < 0.001)
-            return (float) (tanhExact (u) / a);
-
-        // A short step takes the mean of tanh from its midpoint series.
         if (std::abs (u - v) < tanhSeriesMaxStep)
         {
-            const double t = tanhExact (0.5 * (u + v));
-            return (float) ((t + tanhMeanCorrection (t, u - v)) / a);
+            FloatLanes argument {}, step {};
+            shortStepLane (u, v, argument[0], step[0]);
+            return softShortSteps (argument, step, tanhlanes::splat (inverseGain))[0];
         }
 
         // The previous sample's value is this one's lower end.
@@ -193,6 +206,27 @@ private:
         const double upperEnd = logCosh (u);
         softMemo = { u, upperEnd };
         return (float) ((upperEnd - lowerEnd) / (a * (u - v)));
+    }
+
+    // One lane's inputs for a step from v = a p to u = a x shorter than
+    // tanhSeriesMaxStep: a longer one takes the mean over the step from the
+    // midpoint series, a tiny one tanh at u itself (a step of 0 leaves the
+    // series' correction out).
+    static void shortStepLane (double u, double v, float& argument, float& step) noexcept
+    {
+        const bool tiny = std::abs (u - v) < 0.001;
+        argument = (float) (tiny ? u : 0.5 * (u + v));
+        step = tiny ? 0.0f : (float) (u - v);
+    }
+
+    // tanh(a x) / a over each lane's short step, from shortStepLane's inputs
+    // and 1 / a. The series is well conditioned, so float holds it to a
+    // float's rounding; only the anti-derivative difference needs double.
+    static FloatLanes softShortSteps (FloatLanes argument, FloatLanes step, FloatLanes inverse) noexcept
+    {
+        using namespace tanhlanes;
+        const FloatLanes t = tanhOf (argument);
+        return (t + meanCorrection (t, step)) * inverse;
     }
 
     // A diode pair in series with a resistor: two Newton steps from s = z on
@@ -239,6 +273,7 @@ private:
     int fadingFrom = soft;
     float amountDb = 0.0f;
     float gain = 1.0f;
+    float inverseGain = 1.0f;
     float previousInput = 0.0f;
     float lastOutput = 0.0f;
     int fadeLength = 1;

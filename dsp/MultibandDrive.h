@@ -101,7 +101,7 @@ public:
 
     float process (float x) noexcept
     {
-        if (! enabled || mix <= 0.0f)
+        if (! isRunning())
             return x;
 
         const auto [lowBand, rest] = lowSplitter.split (x);
@@ -111,7 +111,37 @@ public:
         return x + (driven - x) * mix;
     }
 
+    // process() on the left and the right unit, their six band shapers side
+    // by side; the same results as each unit alone.
+    static void processPair (MultibandDrive& left, MultibandDrive& right, float& x0, float& x1) noexcept
+    {
+        if (! left.isRunning() || ! right.isRunning())
+        {
+            x0 = left.process (x0);
+            x1 = right.process (x1);
+            return;
+        }
+
+        const auto [lowLeft, restLeft] = left.lowSplitter.split (x0);
+        const auto [midLeft, highLeft] = left.highSplitter.split (restLeft);
+        const auto [lowRight, restRight] = right.lowSplitter.split (x1);
+        const auto [midRight, highRight] = right.highSplitter.split (restRight);
+
+        DriveShaper* const shapers[] = { &left.shapers[low],  &left.shapers[mid],  &left.shapers[high],
+                                         &right.shapers[low], &right.shapers[mid], &right.shapers[high] };
+        float bands[] = { lowLeft, midLeft, highLeft, lowRight, midRight, highRight };
+        DriveShaper::processLanes (shapers, bands, 4);
+        DriveShaper::processLanes (shapers + 4, bands + 4, 2);
+
+        const float drivenLeft = bands[0] + bands[1] + bands[2];
+        const float drivenRight = bands[3] + bands[4] + bands[5];
+        x0 = x0 + (drivenLeft - x0) * left.mix;
+        x1 = x1 + (drivenRight - x1) * right.mix;
+    }
+
 private:
+    bool isRunning() const noexcept { return enabled && mix > 0.0f; }
+
     bool enabled = false;
     float mix = 1.0f;
     float lowCrossover = 200.0f;

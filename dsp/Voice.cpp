@@ -1196,10 +1196,7 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
         feedbackR += (yR - feedbackR) * toneCoefficient;
 
         if (runMultiband)
-        {
-            yL = multiband[0].process (yL);
-            yR = multiband[1].process (yR);
-        }
+            MultibandDrive::processPair (multiband[0], multiband[1], yL, yR);
 
         left[j] = yL + subL * postShare;
         right[j] = yR + subR * postShare;

@@ -168,6 +168,40 @@ TEST (DriveShaper, SoftAndFoldAverageTheirCurveOverEachInputStep)
     }
 }
 
+// Short steps take the soft curve's mean from its midpoint series in single
+// precision: against the exact mean (or, for a tiny step, the curve at the
+// input) it must stay within a few float units in the last place, at every
+// amount, level and step length that form is used for.
+TEST (DriveShaper, SoftShortStepsStayWithinAFewFloatUnitsOfTheExactMean)
+{
+    auto logCosh = [] (long double z) {
+        const long double m = std::fabs (z);
+        return m + std::log1p (std::exp (-2.0L * m)) - std::log (2.0L);
+    };
+    for (float dB : { 0.5f, 6.0f, 12.0f, 24.0f })
+    {
+        const long double a = gainOf (dB);
+        double worst = 0.0;
+        for (float from = -3.0f; from <= 3.0f; from += 0.0173f)
+            for (float scaledStep : { 0.0f, 2.0e-4f, -9.0e-4f, 1.5e-3f, -0.01f, 0.05f, -0.12f, 0.2f, -0.249f })
+            {
+                const float to = from + scaledStep / (float) a;
+                const long double u = a * to, v = a * from;
+                if (std::fabs (u - v) >= 0.25L)
+                    continue;
+                const long double exact = std::fabs (u - v) < 0.001L ? std::tanh (u) / a
+                                                                      : (logCosh (u) - logCosh (v)) / (a * (u - v));
+                auto shaper = shaperAt (DriveShaper::soft, dB);
+                shaper.process (from);
+                const double y = shaper.process (to);
+                // The series' own truncation (below 1e-9) bounds it where the mean is near 0.
+                const double allowed = 3.0 * std::numeric_limits<float>::epsilon() * (double) std::fabs (exact) + 1.0e-9;
+                worst = std::max (worst, std::abs (y - (double) exact) / allowed);
+            }
+        EXPECT_LT (worst, 1.0) << dB << " dB";
+    }
+}
+
 TEST (DriveShaper, AntiAliasingKeepsFoldoverBelowTheNaiveCurves)
 {
     // A loud 3.1 kHz tone at 2x: the naive curves fold harmonics back between

@@ -1,4 +1,5 @@
 #include "dsp/DriveShaper.h"
+#include "dsp/MultibandDrive.h"
 #include "dsp/SaturationStage.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 using velmora::dsp::DriveShaper;
+using velmora::dsp::MultibandDrive;
 using velmora::dsp::SaturationStage;
 
 // The stereo shapers run left and right side by side where both take the same
@@ -23,6 +25,14 @@ constexpr double rate2x = 96000.0;
 bool sameBits (float a, float b)
 {
     return std::memcmp (&a, &b, sizeof a) == 0;
+}
+
+// Once a NaN has reached the crossovers' memories, which NaN comes out (its
+// sign) depends on the order the compiler gives a sum's operands: any NaN is
+// the same result there.
+bool sameBitsOrBothNaN (float a, float b)
+{
+    return sameBits (a, b) || (std::isnan (a) && std::isnan (b));
 }
 
 // Left and right inputs that keep switching between the shapers' paths: slow
@@ -57,7 +67,7 @@ std::vector<std::pair<float, float>> mixedInput()
 }
 
 template <typename Stage, typename Single, typename Pair>
-void expectPairMatchesSingles (Stage left, Stage right, Single single, Pair pair)
+void expectPairMatchesSingles (Stage left, Stage right, Single single, Pair pair, bool (*same) (float, float) = sameBits)
 {
     Stage soloLeft = left, soloRight = right;
     int index = 0;
@@ -66,8 +76,8 @@ void expectPairMatchesSingles (Stage left, Stage right, Single single, Pair pair
         const float expectedLeft = single (soloLeft, l);
         const float expectedRight = single (soloRight, r);
         pair (left, right, l, r);
-        ASSERT_TRUE (sameBits (l, expectedLeft)) << "left, sample " << index << ": " << l << " vs " << expectedLeft;
-        ASSERT_TRUE (sameBits (r, expectedRight)) << "right, sample " << index << ": " << r << " vs " << expectedRight;
+        ASSERT_TRUE (same (l, expectedLeft)) << "left, sample " << index << ": " << l << " vs " << expectedLeft;
+        ASSERT_TRUE (same (r, expectedRight)) << "right, sample " << index << ": " << r << " vs " << expectedRight;
         ++index;
     }
 }
@@ -134,3 +144,34 @@ TEST (ShaperPair, DrivePairEqualsEachShaperAlone)
         [] (DriveShaper& a, DriveShaper& b, float& x0, float& x1) { DriveShaper::processPair (a, b, x0, x1); });
 }
 
+
+TEST (ShaperPair, MultibandPairEqualsEachUnitAlone)
+{
+    // Band amounts apart, one band passing at 0 dB, one on another curve, and
+    // one fading between curves while the rest run side by side.
+    MultibandDrive left, right;
+    for (auto* unit : { &left, &right })
+    {
+        unit->prepare (rate2x);
+        unit->setEnabled (true);
+        unit->setMix (0.8f);
+        unit->setCrossovers (200.0f, 2200.0f);
+        unit->setBandAmountDb (MultibandDrive::low, 6.0f);
+        unit->setBandAmountDb (MultibandDrive::mid, 12.0f);
+        unit->setBandAmountDb (MultibandDrive::high, 24.0f);
+    }
+    right.setBandAmountDb (MultibandDrive::low, 0.0f);
+    right.requestBandMode (MultibandDrive::mid, DriveShaper::diode);
+    left.requestBandMode (MultibandDrive::high, DriveShaper::fold);
+    expectPairMatchesSingles (
+        left, right, [] (MultibandDrive& u, float x) { return u.process (x); },
+        [] (MultibandDrive& a, MultibandDrive& b, float& x0, float& x1) { MultibandDrive::processPair (a, b, x0, x1); },
+        sameBitsOrBothNaN);
+
+    // One unit off: each runs alone.
+    right.setEnabled (false);
+    expectPairMatchesSingles (
+        left, right, [] (MultibandDrive& u, float x) { return u.process (x); },
+        [] (MultibandDrive& a, MultibandDrive& b, float& x0, float& x1) { MultibandDrive::processPair (a, b, x0, x1); },
+        sameBitsOrBothNaN);
+}

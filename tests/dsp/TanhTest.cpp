@@ -1,8 +1,10 @@
 #include "dsp/LogCosh.h"
 #include "dsp/Tanh.h"
+#include "dsp/TanhLanes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -51,4 +53,36 @@ TEST (Tanh, MidpointSeriesGivesTheMeanOfTanhOverAShortStep)
             worst = std::max (worst, (double) std::fabs ((long double) series - exact));
         }
     EXPECT_LT (worst, 1.0e-9);
+}
+
+// The float lanes' tanh and e^y - 1 stand in for the double ones where a
+// float result is all that is kept: each must stay within a few float units
+// in the last place of the library, from tiny arguments to saturation.
+TEST (TanhLanes, TanhAndExpMinusOneStayWithinAFewFloatUnitsOfTheLibrary)
+{
+    using namespace velmora::dsp::tanhlanes;
+    using velmora::dsp::FloatLanes;
+    constexpr double eps = std::numeric_limits<float>::epsilon();
+    double worstTanh = 0.0, worstExp = 0.0;
+    for (double x = 1.0e-30; x < 40.0; x *= 1.0003)
+    {
+        const float v = (float) x;
+        const FloatLanes t = tanhOf (FloatLanes { v, -v, v, -v });
+        const double reference = std::tanh ((double) v);
+        worstTanh = std::max ({ worstTanh, std::abs (t[0] - reference) / reference, std::abs (t[1] + reference) / reference });
+        if (v <= 40.0f)
+        {
+            const double m = expMinusOne (splat (-v))[0];
+            const double exact = std::expm1 (-(double) v);
+            worstExp = std::max (worstExp, std::abs (m - exact) / -exact);
+        }
+    }
+    EXPECT_LT (worstTanh, 2.0 * eps);
+    EXPECT_LT (worstExp, 1.0 * eps);
+
+    const FloatLanes ends = tanhOf (FloatLanes { 0.0f, -0.0f, 1.0e6f, -std::numeric_limits<float>::max() });
+    EXPECT_EQ (ends[0], 0.0f);
+    EXPECT_TRUE (std::signbit (ends[1]));
+    EXPECT_EQ (ends[2], 1.0f);
+    EXPECT_EQ (ends[3], -1.0f);
 }
