@@ -1,5 +1,6 @@
 #include "dsp/PlateReverb.h"
 
+#include "dsp/RadianSine.h"
 #include "dsp/RangeClamp.h"
 
 #include <juce_core/juce_core.h>
@@ -312,8 +313,8 @@ void PlateReverb::process (float& left, float& right) noexcept
     modulationPhase += phaseIncrement;
     if (modulationPhase >= twoPi)
         modulationPhase -= twoPi;
-    const float modulationA = std::sin (modulationPhase) * modulationDepth;
-    const float modulationB = std::sin (modulationPhase + modulationPhaseSpread) * modulationDepth;
+    const float modulationA = sinRadians (modulationPhase) * modulationDepth;
+    const float modulationB = sinRadians (modulationPhase + modulationPhaseSpread) * modulationDepth;
 
     // Both halves hear the other's output from the previous sample.
     const float outA = runHalf (halfA, v + decay * feedbackIntoA, modulationA);
