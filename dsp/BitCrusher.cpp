@@ -30,7 +30,16 @@ void BitCrusher::setEnabled (bool shouldBeEnabled) noexcept
     enabled = shouldBeEnabled;
 }
 
-void BitCrusher::setBits (float newBits) noexcept { bits = clampToRange (newBits, 4.0f, 16.0f); }
+void BitCrusher::setBits (float newBits) noexcept
+{
+    const float clamped = clampToRange (newBits, 4.0f, 16.0f);
+    if (clamped == bits)
+        return;
+    bits = clamped;
+    levels = std::exp2 (bits - 1.0f);
+    step = 1.0f / levels;
+}
+
 void BitCrusher::setRateHz (float hz) noexcept { rateHz = clampToRange (hz, 100.0f, 96000.0f); }
 void BitCrusher::setJitter (float newJitter) noexcept { jitter = clampToRange (newJitter, 0.0f, 1.0f); }
 void BitCrusher::setMix (float newMix) noexcept { mix = clampToRange (newMix, 0.0f, 1.0f); }
@@ -53,10 +62,8 @@ float BitCrusher::nextUnit() noexcept
 
 float BitCrusher::quantise (float x, float& previousDither) noexcept
 {
-    const float levels = std::exp2 (bits - 1.0f);
     if (levels < 1.0f)
         return 0.0f;
-    const float step = 1.0f / levels;
 
     if (dither)
     {

@@ -38,6 +38,9 @@ private:
     bool enabled = false;
     bool dither = false;
     float bits = 12.0f;
+    // 2^(bits - 1) and its reciprocal, taken again only when the depth moves.
+    float levels = 2048.0f;
+    float step = 1.0f / 2048.0f;
     float rateHz = 22050.0f;
     float jitter = 0.0f;
     float mix = 1.0f;

@@ -1,5 +1,6 @@
 #include "dsp/PlateReverb.h"
 
+#include "dsp/RadianSine.h"
 #include "dsp/RangeClamp.h"
 
 #include <juce_core/juce_core.h>
@@ -146,23 +147,10 @@ void PlateReverb::prepare (double newSampleRate)
 
 void PlateReverb::collectTaps() noexcept
 {
-    const auto lineFor = [this] (TankLine line) -> const Line* {
-        switch (line)
-        {
-            case TankLine::aDelay1: return &halfA.delay1;
-            case TankLine::aAllpass2: return &halfA.allpass2;
-            case TankLine::aDelay2: return &halfA.delay2;
-            case TankLine::bDelay1: return &halfB.delay1;
-            case TankLine::bAllpass2: return &halfB.allpass2;
-            case TankLine::bDelay2: return &halfB.delay2;
-        }
-        return &halfA.delay1;
-    };
-
     for (size_t i = 0; i < kLeftTaps.size(); ++i)
     {
-        leftTaps[i] = { lineFor (kLeftTaps[i].line), scaled (kLeftTaps[i].length), kLeftTaps[i].sign };
-        rightTaps[i] = { lineFor (kRightTaps[i].line), scaled (kRightTaps[i].length), kRightTaps[i].sign };
+        leftTapOffsets[i] = scaled (kLeftTaps[i].length);
+        rightTapOffsets[i] = scaled (kRightTaps[i].length);
     }
 }
 
@@ -264,12 +252,29 @@ float PlateReverb::runHalf (TankHalf& half, float input, float modulation) noexc
     return half.delay2.process (swept);
 }
 
-float PlateReverb::sumTaps (const std::array<ScaledTap, 7>& taps) const noexcept
+// Unrolled over the constant table, so that every tap reads its line directly
+// and its sign becomes an add or a subtract; the sum runs in table order.
+template <const auto& rows>
+float PlateReverb::sumTaps (const std::array<int, 7>& offsets) const noexcept
 {
-    float sum = 0.0f;
-    for (const auto& tap : taps)
-        sum += tap.sign * tap.line->tap (tap.offset);
-    return sum;
+    const auto lineOf = [this] (TankLine line) -> const Line& {
+        switch (line)
+        {
+            case TankLine::aDelay1: return halfA.delay1;
+            case TankLine::aAllpass2: return halfA.allpass2;
+            case TankLine::aDelay2: return halfA.delay2;
+            case TankLine::bDelay1: return halfB.delay1;
+            case TankLine::bAllpass2: return halfB.allpass2;
+            case TankLine::bDelay2: return halfB.delay2;
+        }
+        return halfA.delay1;
+    };
+
+    return [&]<size_t... i> (std::index_sequence<i...>) {
+        float sum = 0.0f;
+        ((sum += rows[i].sign * lineOf (rows[i].line).tap (offsets[i])), ...);
+        return sum;
+    }(std::make_index_sequence<rows.size()> {});
 }
 
 void PlateReverb::process (float& left, float& right) noexcept
@@ -308,8 +313,8 @@ void PlateReverb::process (float& left, float& right) noexcept
     modulationPhase += phaseIncrement;
     if (modulationPhase >= twoPi)
         modulationPhase -= twoPi;
-    const float modulationA = std::sin (modulationPhase) * modulationDepth;
-    const float modulationB = std::sin (modulationPhase + modulationPhaseSpread) * modulationDepth;
+    const float modulationA = sinRadians (modulationPhase) * modulationDepth;
+    const float modulationB = sinRadians (modulationPhase + modulationPhaseSpread) * modulationDepth;
 
     // Both halves hear the other's output from the previous sample.
     const float outA = runHalf (halfA, v + decay * feedbackIntoA, modulationA);
@@ -320,8 +325,8 @@ void PlateReverb::process (float& left, float& right) noexcept
     if (! enabled)
         return;
 
-    const float wetLeft = tapGain * sumTaps (leftTaps);
-    const float wetRight = tapGain * sumTaps (rightTaps);
+    const float wetLeft = tapGain * sumTaps<kLeftTaps> (leftTapOffsets);
+    const float wetRight = tapGain * sumTaps<kRightTaps> (rightTapOffsets);
     left += (wetLeft - left) * mix;
     right += (wetRight - right) * mix;
 }

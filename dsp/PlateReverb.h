@@ -106,18 +106,12 @@ private:
         float damping = 0.0f;
     };
 
-    struct ScaledTap
-    {
-        const Line* line;
-        int offset;
-        float sign;
-    };
-
     int scaled (int designLength) const noexcept;
     float runHalf (TankHalf& half, float input, float modulation) noexcept;
     void updateTankCoefficients() noexcept;
     void collectTaps() noexcept;
-    float sumTaps (const std::array<ScaledTap, 7>& taps) const noexcept;
+    template <const auto& rows>
+    float sumTaps (const std::array<int, 7>& offsets) const noexcept;
 
     double sampleRate = 44100.0;
     double scale = 1.0;
@@ -136,7 +130,8 @@ private:
     float phaseIncrement = 0.0f;
     float modulationDepth = 8.0f;
     float feedbackIntoA = 0.0f, feedbackIntoB = 0.0f;
-    std::array<ScaledTap, 7> leftTaps {}, rightTaps {};
+    // The output taps' scaled distances, in the order of their tables.
+    std::array<int, 7> leftTapOffsets {}, rightTapOffsets {};
 
     // Set while disabled with every line and state at exactly zero: the tank
     // then only circulates zeros, so a sample costs its modulation phase and
