@@ -1092,8 +1092,10 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
         auto& a = chainA[0];
         auto& b = chainA[1];
         auto filterBoth = [&] {
-            l = l + (a.filter.process (l) - l) * fMix;
-            r = r + (b.filter.process (r) - r) * fMix;
+            float fl = l, fr = r;
+            VoiceFilter::processPair (a.filter, b.filter, fl, fr);
+            l = l + (fl - l) * fMix;
+            r = r + (fr - r) * fMix;
         };
         if (position != 0)
             filterBoth();

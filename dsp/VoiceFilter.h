@@ -66,6 +66,20 @@ public:
         return y;
     }
 
+    // The left and right channel's filters, one sample each: two ladders that
+    // both play without a fade run side by side (see LadderFilter::processPair),
+    // anything else each on its own. Either way the result is each filter's process().
+    static void processPair (VoiceFilter& left, VoiceFilter& right, float& x0, float& x1) noexcept
+    {
+        if (left.current == ladder && right.current == ladder && left.remaining <= 0 && right.remaining <= 0)
+        {
+            LadderFilter::processPair (left.ladderModel, right.ladderModel, x0, x1);
+            return;
+        }
+        x0 = left.process (x0);
+        x1 = right.process (x1);
+    }
+
     // One model alone; a model index outside 0..3 passes the input through.
     float processModel (int model, float x) noexcept
     {
