@@ -944,19 +944,24 @@ void Voice::updateFilterSettings() noexcept
     const float stereo = std::clamp (value (Smoothed::phaseStereo), 0.0f, 1.0f);
 
     // All four filters see the same cutoffs: one works out the coefficients, the others copy them.
-    const auto& leader = chainA[0].filter;
-    chainA[0].filter.setCutoff (cutoff);
-    for (size_t ch = 0; ch < 2; ++ch)
-        for (auto* chain : { &chainA[ch], &chainB[ch] })
-        {
-            auto& f = chain->filter;
-            if (&f != &leader)
-                f.followCutoff (leader);
-            f.setResonance (resonance);
-            f.setPhaseMix (mix);
-            f.setPhaseNotch (notch);
-            f.setPhaseStereoOffset (ch == 0 ? -stereo : stereo);
-        }
+    auto& left = chainA[0].filter;
+    auto& right = chainA[1].filter;
+    left.setCutoff (cutoff);
+    right.followCutoff (left);
+    for (auto [f, offset] : { std::pair { &left, -stereo }, std::pair { &right, stereo } })
+    {
+        f->setResonance (resonance);
+        f->setPhaseMix (mix);
+        f->setPhaseNotch (notch);
+        f->setPhaseStereoOffset (offset);
+    }
+
+    // Chain B plays only while the drive position cross-fades (it starts at a
+    // chunk's start, before this step); until then its filters are left alone
+    // and catch up in one copy.
+    if (drivePosition.remaining > 0)
+        for (size_t ch = 0; ch < 2; ++ch)
+            chainB[ch].filter.followSettings (chainA[ch].filter);
 }
 
 void Voice::updateMultibandSettings() noexcept

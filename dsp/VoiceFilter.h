@@ -34,6 +34,11 @@ public:
     // that was given the same cutoffs as this one: the voice's four filters
     // share one tangent per sample instead of each taking its own.
     void followCutoff (const VoiceFilter& leader) noexcept;
+    // Takes cutoff, resonance and phase settings from a filter that was given
+    // the same settings as this one. The setters depend only on the values
+    // given, so a filter that skipped some calls and then follows is in the
+    // state it would have had from all of them.
+    void followSettings (const VoiceFilter& leader) noexcept;
 
     // A new model fades in over 5 ms; a request during a fade waits for it to end.
     void requestModel (int model) noexcept;

@@ -10,9 +10,11 @@
 
 using velmora::dsp::VoiceFilter;
 
-// The left and right filters run side by side where both play the ladder.
-// That must be a pure speed-up: every sample equal, bit for bit, to what each
-// filter gives on its own, whatever the settings of each side.
+// The voice shares work between its four filters: the left and right ones
+// run side by side where both play the ladder, and an idle chain's filters
+// copy their settings when they start instead of taking every one.
+// Both must be pure speed-ups: every sample equal, bit for bit, to what the
+// filters give when each runs on its own and takes every setting.
 namespace
 {
 constexpr double rate2x = 96000.0;
@@ -132,3 +134,61 @@ TEST (FilterPair, PairFollowsModelFadesAndCutoffMoves)
     });
 }
 
+TEST (FilterFollow, FollowingAfterSkippedSettingsEqualsTakingEveryOne)
+{
+    // A filter that sits idle takes no settings, then copies them from one
+    // that took them all; it must end where taking every setting would have
+    // left it. Moves below the setters' thresholds (0.001 Hz, 1e-6, 1e-5
+    // octave) are included: they are where skipping could drift.
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    VoiceFilter leader, everySetting, follower;
+    for (auto* f : { &leader, &everySetting, &follower })
+        f->prepare (rate2x);
+
+    float cutoff = 500.0f, resonance = 0.5f, offset = 0.0f;
+    for (int step = 0; step < 3000; ++step)
+    {
+        const float jump = unit (random);
+        if (jump < 0.3f)
+        {
+            cutoff += (unit (random) - 0.5f) * 0.0015f;
+            resonance += (unit (random) - 0.5f) * 1.5e-6f;
+            offset += (unit (random) - 0.5f) * 1.5e-5f;
+        }
+        else if (jump < 0.9f)
+        {
+            cutoff = 20.0f * std::pow (1000.0f, unit (random));
+            resonance = 1.2f * unit (random) - 0.1f; // beyond 0..1 at times
+            offset = 2.0f * unit (random) - 1.0f;
+        }
+        const float mix = unit (random), notch = unit (random);
+        for (auto* f : { &leader, &everySetting })
+        {
+            f->setCutoff (cutoff);
+            f->setResonance (resonance);
+            f->setPhaseMix (mix);
+            f->setPhaseNotch (notch);
+            f->setPhaseStereoOffset (offset);
+        }
+
+        if (step % 97 != 0)
+            continue;
+        follower.followSettings (leader);
+        EXPECT_EQ (follower.getCutoff(), everySetting.getCutoff()) << step;
+        EXPECT_EQ (follower.getResonance(), everySetting.getResonance()) << step;
+        // Every model, from the same memories, gives the same samples.
+        for (int model = 0; model < 4; ++model)
+        {
+            VoiceFilter a = everySetting, b = follower;
+            a.snapModel (model);
+            b.snapModel (model);
+            for (int i = 0; i < 64; ++i)
+            {
+                const float x = std::sin (0.05f * (float) (i + step));
+                const float ya = a.process (x), yb = b.process (x);
+                ASSERT_TRUE (sameBits (ya, yb)) << "model " << model << ", step " << step << ", sample " << i;
+            }
+        }
+    }
+}
