@@ -2,6 +2,9 @@
 
 #include "dsp/FilterStages.h"
 #include "dsp/Tanh.h"
+#include "dsp/TanhPair.h"
+
+#include <emmintrin.h>
 
 namespace velmora::dsp
 {
@@ -26,7 +29,57 @@ public:
         return cascade.process ((1.0f + 0.5f * k) * x - feedback, coefficients);
     }
 
+    // Two ladders, the left and right channel's, one sample each, side by side
+    // in the lanes of one register. Every lane takes the single ladder's
+    // operations in the same order, so both outputs and memories are bit for
+    // bit what process() gives each ladder on its own.
+    static void processPair (LadderFilter& left, LadderFilter& right, float& x0, float& x1) noexcept
+    {
+        const __m128 G = _mm_setr_ps (left.coefficients.G, right.coefficients.G, 0.0f, 0.0f);
+        const __m128 inverseOnePlusG = _mm_setr_ps (left.coefficients.inverseOnePlusG, right.coefficients.inverseOnePlusG, 0.0f, 0.0f);
+        const __m128 k = _mm_setr_ps (left.k, right.k, 0.0f, 0.0f);
+
+        // Memories of stage i in lanes 0 and 1 of s[i].
+        const __m128 leftMemories = _mm_loadu_ps (left.cascade.s.data());
+        const __m128 rightMemories = _mm_loadu_ps (right.cascade.s.data());
+        const __m128 low = _mm_unpacklo_ps (leftMemories, rightMemories);
+        const __m128 high = _mm_unpackhi_ps (leftMemories, rightMemories);
+        __m128 s[4] = { low, _mm_movehl_ps (low, low), high, _mm_movehl_ps (high, high) };
+
+        const __m128 GG = G * G;
+        const __m128 estimate = (GG * G * s[0] + GG * s[1] + G * s[2] + s[3]) * inverseOnePlusG;
+        const __m128 feedback = _mm_and_ps (_mm_cmpneq_ps (k, _mm_setzero_ps()), k * saturatedPair (left, right, estimate));
+
+        __m128 x = (1.0f + 0.5f * k) * _mm_setr_ps (x0, x1, 0.0f, 0.0f) - feedback;
+        const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        for (auto& memory : s)
+        {
+            const __m128 v = (x - memory) * G;
+            x = v + memory;
+            memory = x + v;
+            // snapToZero: a NaN fails the comparison too.
+            memory = _mm_and_ps (memory, _mm_cmpgt_ps (_mm_and_ps (memory, magnitudeMask), _mm_set1_ps (1.0e-15f)));
+        }
+
+        const __m128 newLow = _mm_movelh_ps (s[0], s[1]);
+        const __m128 newHigh = _mm_movelh_ps (s[2], s[3]);
+        _mm_storeu_ps (left.cascade.s.data(), _mm_shuffle_ps (newLow, newHigh, _MM_SHUFFLE (2, 0, 2, 0)));
+        _mm_storeu_ps (right.cascade.s.data(), _mm_shuffle_ps (newLow, newHigh, _MM_SHUFFLE (3, 1, 3, 1)));
+        x0 = _mm_cvtss_f32 (x);
+        x1 = _mm_cvtss_f32 (_mm_shuffle_ps (x, x, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+
 private:
+    // tanhExact of both estimates in lanes 0 and 1; a lane without feedback
+    // does not need it (its product is masked off).
+    static __m128 saturatedPair (const LadderFilter& left, const LadderFilter& right, __m128 estimate) noexcept
+    {
+        const auto e = (DoublePair) _mm_cvtps_pd (estimate);
+        if (tanhpair::bothOnExponentialPath (e))
+            return _mm_cvtpd_ps ((__m128d) tanhpair::tanh (e));
+        return _mm_setr_ps (left.k != 0.0f ? tanhExact ((float) e[0]) : 0.0f, right.k != 0.0f ? tanhExact ((float) e[1]) : 0.0f, 0.0f, 0.0f);
+    }
+
     FourPoleCascade cascade;
     OnePoleCoefficients coefficients;
     float k = 0.0f;

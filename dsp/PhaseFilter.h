@@ -48,6 +48,19 @@ public:
         coefficientsStale = true;
     }
 
+    // Mix, notch and stereo offset of a phase filter that was given the same
+    // settings; centre and feedback come with the cutoff and resonance.
+    void followSettings (const PhaseFilter& leader) noexcept
+    {
+        mix = leader.mix;
+        notch = leader.notch;
+        if (stereoOffset != leader.stereoOffset)
+        {
+            stereoOffset = leader.stereoOffset;
+            coefficientsStale = true;
+        }
+    }
+
     float getFeedback() const noexcept { return feedback; }
     float getStereoOffset() const noexcept { return stereoOffset; }
 

@@ -966,19 +966,24 @@ void Voice::updateFilterSettings() noexcept
     const float stereo = std::clamp (value (Smoothed::phaseStereo), 0.0f, 1.0f);
 
     // All four filters see the same cutoffs: one works out the coefficients, the others copy them.
-    const auto& leader = chainA[0].filter;
-    chainA[0].filter.setCutoff (cutoff);
-    for (size_t ch = 0; ch < 2; ++ch)
-        for (auto* chain : { &chainA[ch], &chainB[ch] })
-        {
-            auto& f = chain->filter;
-            if (&f != &leader)
-                f.followCutoff (leader);
-            f.setResonance (resonance);
-            f.setPhaseMix (mix);
-            f.setPhaseNotch (notch);
-            f.setPhaseStereoOffset (ch == 0 ? -stereo : stereo);
-        }
+    auto& left = chainA[0].filter;
+    auto& right = chainA[1].filter;
+    left.setCutoff (cutoff);
+    right.followCutoff (left);
+    for (auto [f, offset] : { std::pair { &left, -stereo }, std::pair { &right, stereo } })
+    {
+        f->setResonance (resonance);
+        f->setPhaseMix (mix);
+        f->setPhaseNotch (notch);
+        f->setPhaseStereoOffset (offset);
+    }
+
+    // Chain B plays only while the drive position cross-fades (it starts at a
+    // chunk's start, before this step); until then its filters are left alone
+    // and catch up in one copy.
+    if (drivePosition.remaining > 0)
+        for (size_t ch = 0; ch < 2; ++ch)
+            chainB[ch].filter.followSettings (chainA[ch].filter);
 }
 
 void Voice::updateMultibandSettings() noexcept
@@ -1114,8 +1119,10 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
         auto& a = chainA[0];
         auto& b = chainA[1];
         auto filterBoth = [&] {
-            l = l + (a.filter.process (l) - l) * fMix;
-            r = r + (b.filter.process (r) - r) * fMix;
+            float fl = l, fr = r;
+            VoiceFilter::processPair (a.filter, b.filter, fl, fr);
+            l = l + (fl - l) * fMix;
+            r = r + (fr - r) * fMix;
         };
         if (position != 0)
             filterBoth();

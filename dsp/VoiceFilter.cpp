@@ -59,6 +59,17 @@ void VoiceFilter::followCutoff (const VoiceFilter& leader) noexcept
     applyCutoffCoefficients();
 }
 
+void VoiceFilter::followSettings (const VoiceFilter& leader) noexcept
+{
+    followCutoff (leader);
+    if (leader.resonance != resonance)
+    {
+        resonance = leader.resonance;
+        updateResonance();
+    }
+    phaseModel.followSettings (leader.phaseModel);
+}
+
 void VoiceFilter::updateCutoffCoefficients() noexcept
 {
     const double hz = std::clamp ((double) cutoff, 20.0, 0.45 * sampleRate);

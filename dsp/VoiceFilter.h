@@ -34,6 +34,11 @@ public:
     // that was given the same cutoffs as this one: the voice's four filters
     // share one tangent per sample instead of each taking its own.
     void followCutoff (const VoiceFilter& leader) noexcept;
+    // Takes cutoff, resonance and phase settings from a filter that was given
+    // the same settings as this one. The setters depend only on the values
+    // given, so a filter that skipped some calls and then follows is in the
+    // state it would have had from all of them.
+    void followSettings (const VoiceFilter& leader) noexcept;
 
     // A new model fades in over 5 ms; a request during a fade waits for it to end.
     void requestModel (int model) noexcept;
@@ -64,6 +69,20 @@ public:
             remaining = fadeLength;
         }
         return y;
+    }
+
+    // The left and right channel's filters, one sample each: two ladders that
+    // both play without a fade run side by side (see LadderFilter::processPair),
+    // anything else each on its own. Either way the result is each filter's process().
+    static void processPair (VoiceFilter& left, VoiceFilter& right, float& x0, float& x1) noexcept
+    {
+        if (left.current == ladder && right.current == ladder && left.remaining <= 0 && right.remaining <= 0)
+        {
+            LadderFilter::processPair (left.ladderModel, right.ladderModel, x0, x1);
+            return;
+        }
+        x0 = left.process (x0);
+        x1 = right.process (x1);
     }
 
     // One model alone; a model index outside 0..3 passes the input through.
