@@ -2,6 +2,7 @@
 
 #include "dsp/Fades.h"
 #include "dsp/PdWaveformLanes.h"
+#include "dsp/UnitPhase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -246,7 +247,7 @@ PdOscillator::StepRead PdOscillator::advance() noexcept
             read.fadedOut = waveValue (oldPhase, oldDcw, oldSettings, false);
             read.fadeIn = smoothstepFadeIn (fadeRemaining, fadeLength);
         }
-        oldPhase = wrapUnit (oldPhase + oldIncrement);
+        oldPhase = advanceWrapped (oldPhase, oldIncrement);
         --fadeRemaining;
     }
 

@@ -1,5 +1,6 @@
 #include "dsp/PdOscillator.h"
 #include "dsp/PdWaveformLanes.h"
+#include "dsp/UnitPhase.h"
 
 #include <gtest/gtest.h>
 
@@ -160,4 +161,15 @@ TEST (PdOscillatorPair, PlaysWhatItsInstancesPlayOneByOne)
             EXPECT_EQ (bitsOf (paired.osc2[ch].getPhase()), bitsOf (singly.osc2[ch].getPhase()));
         }
     }
+}
+
+TEST (AdvanceWrapped, IsWrapUnitOfTheSumBitForBit)
+{
+    const float phases[] = { 0.0f, -0.0f, 1.0e-9f, 0.25f, 0.5f, 0.9999999f, -1.0e-9f, -0.3f, 1.0f, 2.75f, -2.75f,
+                             1.0e9f, notANumber, inf, -inf };
+    const float increments[] = { 0.0f, -0.0f, 1.0e-9f, 0.001f, 0.0000001f, 0.4f, -0.001f, -0.6f, 1.5f, notANumber };
+    for (float p : phases)
+        for (float i : increments)
+            EXPECT_EQ (bitsOf (velmora::dsp::advanceWrapped (p, i)), bitsOf (velmora::dsp::wrapUnit (p + i)))
+                << "phase " << p << " increment " << i;
 }
