@@ -126,9 +126,11 @@ private:
     };
 
     // Every state change of one step: increment, sync, DCW, smoothing, fade and
-    // phase advance. The waveform read is the caller's.
+    // phase advance. The waveform read is the caller's. Inlined into its callers:
+    // a call per instance and sample, returning the record through memory, cost
+    // more than the copies.
     template <bool audible>
-    StepRead advance() noexcept;
+    [[gnu::always_inline]] inline StepRead advance() noexcept;
     static float finish (const StepRead& read, float value) noexcept;
 
     bool sharesShapeWith (const PdOscillator& other) const noexcept;

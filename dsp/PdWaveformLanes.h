@@ -152,8 +152,10 @@ inline Floats shapeFromTrig (int shape, Floats c, Floats p) noexcept
 
 // pdWaveform (shapeLow, phase[i], dcwAmount[i], resonanceFactor) in lanes 0 and
 // 1 and the same with shapeHigh in lanes 2 and 3: the two shapes of a morph
-// for a left and a right instance share one trigonometric polynomial.
-inline lanes::Floats pdWaveformLanes (int shapeLow, int shapeHigh, lanes::Floats phase, lanes::Floats dcwAmount,
+// for a left and a right instance share one trigonometric polynomial. Inlined:
+// called per sample, with its arguments and the caller's values held across it
+// in vector registers.
+[[gnu::always_inline]] inline lanes::Floats pdWaveformLanes (int shapeLow, int shapeHigh, lanes::Floats phase, lanes::Floats dcwAmount,
                                       float resonanceFactor) noexcept
 {
     using namespace lanes;
