@@ -1,6 +1,8 @@
 #include "dsp/PdOscillator.h"
 
 #include "dsp/Fades.h"
+#include "dsp/PdWaveformLanes.h"
+#include "dsp/UnitPhase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -114,16 +116,87 @@ float PdOscillator::waveValue (float atPhase, float dcw, const ShapeSettings& s,
 
 float PdOscillator::process() noexcept
 {
-    return step<true>();
+    const StepRead read = advance<true>();
+    return finish (read, waveValue (read.phase, read.dcw, settings, true));
 }
 
 void PdOscillator::advanceSilently() noexcept
 {
-    step<false>();
+    advance<false>();
+}
+
+bool PdOscillator::sharesShapeWith (const PdOscillator& other) const noexcept
+{
+    return settings.shape == other.settings.shape && settings.gain == other.settings.gain
+           && settings.pulseWidth == other.settings.pulseWidth && settings.morph == other.settings.morph
+           && loudnessGains == other.loudnessGains;
+}
+
+namespace
+{
+lanes::Floats skewedPhases (lanes::Floats atPhase, float width) noexcept
+{
+    if (width == 0.5f)
+        return atPhase;
+    return lanes::select (atPhase < width, atPhase * 0.5f / width, 0.5f + (atPhase - width) * 0.5f / (1.0f - width));
+}
+} // namespace
+
+void PdOscillator::processPair (PdOscillator& left, PdOscillator& right, float& leftOut, float& rightOut) noexcept
+{
+    const StepRead l = left.advance<true>();
+    const StepRead r = right.advance<true>();
+
+    const auto& s = left.settings;
+    if (s.shape == 8 || ! left.sharesShapeWith (right))
+    {
+        leftOut = finish (l, left.waveValue (l.phase, l.dcw, s, true));
+        rightOut = finish (r, right.waveValue (r.phase, r.dcw, right.settings, true));
+        return;
+    }
+
+    // waveValue operation for operation, left in lane 0 and right in lane 1; a
+    // morph's next shape is read in lanes 2 and 3 by the same pass.
+    const lanes::Floats phases { l.phase, r.phase, l.phase, r.phase };
+    const lanes::Floats dcws { l.dcw, r.dcw, l.dcw, r.dcw };
+    const lanes::Floats skewed = skewedPhases (phases, s.pulseWidth);
+    const int next = (s.shape + 1) % pdShapeCount;
+    const float nextGain = left.loudnessGains[next];
+
+    if (s.morph > 0.0f && next != 8)
+    {
+        const lanes::Floats both = pdWaveformLanes (s.shape, next, skewed, dcws, oscillatorResonance)
+                                   * lanes::Floats { s.gain, s.gain, nextGain, nextGain };
+        const lanes::Floats target = __builtin_shuffle (both, lanes::Mask { 2, 3, 2, 3 });
+        const lanes::Floats v = both + (target - both) * s.morph;
+        leftOut = finish (l, v[0]);
+        rightOut = finish (r, v[1]);
+        return;
+    }
+
+    lanes::Floats v = pdWaveformLanes (s.shape, skewed, dcws, oscillatorResonance) * s.gain;
+    if (s.morph > 0.0f) // into "pwm", whose edges are smoothed with each instance's own increment
+    {
+        const lanes::Floats target { left.shapeValue (next, l.phase, l.dcw, s.pulseWidth, nextGain, true),
+                                     right.shapeValue (next, r.phase, r.dcw, s.pulseWidth, nextGain, true), 0.0f, 0.0f };
+        v += (target - v) * s.morph;
+    }
+
+    leftOut = finish (l, v[0]);
+    rightOut = finish (r, v[1]);
+}
+
+float PdOscillator::finish (const StepRead& read, float value) noexcept
+{
+    if (read.corrected)
+        value += read.correction;
+    if (read.fading)
+        value = (1.0f - read.fadeIn) * read.fadedOut + read.fadeIn * value;
+    return value;
 }
 
 template <bool audible>
-float PdOscillator::step() noexcept
+PdOscillator::StepRead PdOscillator::advance() noexcept
 {
     increment = frequency * inverseRate;
 
@@ -146,11 +219,14 @@ float PdOscillator::step() noexcept
     const float dcw = std::min (std::clamp (envelope.getNextSample() * dcwDepth, 0.0f, 1.0f), limit);
     lastEffectiveDcw = dcw;
 
-    float v = audible ? waveValue (phase, dcw, settings, true) : 0.0f;
+    StepRead read;
+    read.phase = phase;
+    read.dcw = dcw;
 
     if (restarted && std::abs (jump) > 1.0e-9f)
     {
-        v += polyBlep (phase, increment) * jump;
+        read.corrected = true;
+        read.correction = polyBlep (phase, increment) * jump;
         // The second half of the smoothing belongs to the restart, so its residual is
         // taken at the restart phase: a weight of 0..1 that never adds more than the
         // jump. (At the phase after the next advance it would weigh 1..4.)
@@ -158,7 +234,8 @@ float PdOscillator::step() noexcept
     }
     else if (pendingCorrection != 0.0f)
     {
-        v += pendingCorrection;
+        read.corrected = true;
+        read.correction = pendingCorrection;
         pendingCorrection = 0.0f;
     }
 
@@ -166,11 +243,11 @@ float PdOscillator::step() noexcept
     {
         if (audible)
         {
-            const float old = waveValue (oldPhase, oldDcw, oldSettings, false);
-            const float r = smoothstepFadeIn (fadeRemaining, fadeLength);
-            v = (1.0f - r) * old + r * v;
+            read.fading = true;
+            read.fadedOut = waveValue (oldPhase, oldDcw, oldSettings, false);
+            read.fadeIn = smoothstepFadeIn (fadeRemaining, fadeLength);
         }
-        oldPhase = wrapUnit (oldPhase + oldIncrement);
+        oldPhase = advanceWrapped (oldPhase, oldIncrement);
         --fadeRemaining;
     }
 
@@ -191,7 +268,7 @@ float PdOscillator::step() noexcept
             phase = wrapUnit (phase);
     }
 
-    return v;
+    return read;
 }
 
 } // namespace velmora::dsp

@@ -61,6 +61,11 @@ public:
     // The next sample (call once per 2x sample).
     float process() noexcept;
 
+    // process() on the left and right instances of one oscillator, in that
+    // order. When the two share their shape settings (as the voice sets them)
+    // both waveforms are read in one pass; the samples are those process() gives.
+    static void processPair (PdOscillator& left, PdOscillator& right, float& leftOut, float& rightOut) noexcept;
+
     // Steps like process() without computing a waveform, for an instance whose
     // output is multiplied by 0: the phase, sync, DCW envelope and fade move on
     // exactly as they would, so the sound resumes seamlessly when it is heard again.
@@ -108,8 +113,27 @@ public:
     int getFadeLength() const noexcept { return fadeLength; }
 
 private:
+    // What a step leaves to do once the waveform at its phase has been read.
+    struct StepRead
+    {
+        float phase = 0.0f;
+        float dcw = 0.0f;
+        bool corrected = false; // a sync restart's smoothing lands on this sample
+        float correction = 0.0f;
+        bool fading = false; // a phase reset's cross-fade runs
+        float fadedOut = 0.0f;
+        float fadeIn = 1.0f;
+    };
+
+    // Every state change of one step: increment, sync, DCW, smoothing, fade and
+    // phase advance. The waveform read is the caller's. Inlined into its callers:
+    // a call per instance and sample, returning the record through memory, cost
+    // more than the copies.
     template <bool audible>
-    float step() noexcept;
+    [[gnu::always_inline]] inline StepRead advance() noexcept;
+    static float finish (const StepRead& read, float value) noexcept;
+
+    bool sharesShapeWith (const PdOscillator& other) const noexcept;
 
     const float* loudnessGains;
 

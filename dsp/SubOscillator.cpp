@@ -2,6 +2,7 @@
 
 #include "dsp/Fades.h"
 #include "dsp/PdWaveform.h"
+#include "dsp/UnitPhase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,11 +66,11 @@ float SubOscillator::process() noexcept
         const float old = valueAt (oldMode, oldShape, oldPhase, oldDcw, oldGain);
         const float r = smoothstepFadeIn (fadeRemaining, fadeLength);
         v = (1.0f - r) * old + r * v;
-        oldPhase = wrapUnit (oldPhase + oldIncrement);
+        oldPhase = advanceWrapped (oldPhase, oldIncrement);
         --fadeRemaining;
     }
 
-    phase = wrapUnit (phase + increment);
+    phase = advanceWrapped (phase, increment);
     return v;
 }
 
@@ -77,10 +78,10 @@ void SubOscillator::advanceSilently() noexcept
 {
     if (fadeRemaining > 0)
     {
-        oldPhase = wrapUnit (oldPhase + oldIncrement);
+        oldPhase = advanceWrapped (oldPhase, oldIncrement);
         --fadeRemaining;
     }
-    phase = wrapUnit (phase + increment);
+    phase = advanceWrapped (phase, increment);
 }
 
 } // namespace velmora::dsp

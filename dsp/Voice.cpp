@@ -1513,22 +1513,23 @@ void Voice::renderSources (float& oscillatorMixLeft, float& oscillatorMixRight, 
         osc1[0] = osc1[1] = oscillator1[0].process();
         oscillator1[1].advanceSilently();
     }
+    else if (hear1)
+    {
+        PdOscillator::processPair (oscillator1[0], oscillator1[1], osc1[0], osc1[1]);
+    }
     else
     {
-        for (size_t ch = 0; ch < 2; ++ch)
-        {
-            if (hear1)
-                osc1[ch] = oscillator1[ch].process();
-            else
-                oscillator1[ch].advanceSilently();
-        }
+        oscillator1[0].advanceSilently();
+        oscillator1[1].advanceSilently();
     }
-    for (size_t ch = 0; ch < 2; ++ch)
+    if (hear2)
     {
-        if (hear2)
-            osc2[ch] = oscillator2[ch].process();
-        else
-            oscillator2[ch].advanceSilently();
+        PdOscillator::processPair (oscillator2[0], oscillator2[1], osc2[0], osc2[1]);
+    }
+    else
+    {
+        oscillator2[0].advanceSilently();
+        oscillator2[1].advanceSilently();
     }
 
     // The two subs always share their settings and phase, so the right one only

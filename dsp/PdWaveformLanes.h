@@ -1,0 +1,188 @@
+#pragma once
+
+#include "dsp/PdWaveform.h"
+
+#include <xmmintrin.h>
+
+namespace velmora::dsp
+{
+
+// pdWaveform on four phases at once (SSE2), for oscillator instances that share
+// a shape. Every lane takes the scalar function's operations in the same order,
+// so each lane's result is bit for bit the scalar one: the SIMD form changes
+// the cost of a sample, never its value.
+namespace lanes
+{
+using Floats = float __attribute__ ((vector_size (16)));
+using Mask = int __attribute__ ((vector_size (16)));
+
+// Constants spelled as vectors so they load whole instead of being broadcast.
+inline constexpr Floats splat (float x) noexcept { return Floats { x, x, x, x }; }
+
+inline Floats select (Mask m, Floats a, Floats b) noexcept { return m ? a : b; }
+
+inline Floats absOf (Floats x) noexcept { return (Floats) ((Mask) x & Mask { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff }); }
+
+// As detail::minOf, b where b < a, else a: exactly what minps gives with its
+// operands swapped, NaN and signed zeros included.
+inline Floats minOf (Floats a, Floats b) noexcept { return (Floats) _mm_min_ps ((__m128) b, (__m128) a); }
+
+// Lanes 0 and 1 of a, lanes 2 and 3 of b.
+inline Floats lowHalfOf (Floats a, Floats b) noexcept { return __builtin_shuffle (a, b, Mask { 0, 1, 6, 7 }); }
+
+// x - floor(x), exactly as the scalar form: the truncation is the floor for
+// every float below 2^23 once corrected on negatives; beyond that a float is
+// whole (0), and infinities and NaN give NaN.
+inline Floats frac (Floats x) noexcept
+{
+    Floats whole = __builtin_convertvector (__builtin_convertvector (x, Mask), Floats);
+    whole = select (whole > x, whole - splat (1.0f), whole);
+    return select (absOf (x) < splat (8388608.0f), x - whole, x - x);
+}
+
+inline Floats fractionalTurn (Floats x) noexcept
+{
+    const Floats bias = splat (cycletrig::roundingBias);
+    // Beyond 2^22 only whole turns are left: 0, and NaN from infinities and NaN.
+    return select (absOf (x) < splat (4194304.0f), x - ((x + bias) - bias), x - x);
+}
+
+// The quarter-turn arguments of cosCycles and sinCycles for a reduced turn r.
+inline Floats cosineArgument (Floats r) noexcept { return splat (0.25f) - absOf (r); }
+inline Floats sineArgument (Floats r) noexcept
+{
+    return select (r > splat (0.25f), splat (0.5f) - r, select (r < splat (-0.25f), splat (-0.5f) - r, r));
+}
+
+inline Floats sinQuarterTurn (Floats x) noexcept
+{
+    const Floats s = x * x;
+    return x * (splat (6.28318531f) + s * (splat (-41.3417022f) + s * (splat (81.6052493f) + s * (splat (-76.7058598f)
+                + s * (splat (42.0586939f) + s * splat (-15.0946426f))))));
+}
+
+inline Floats bend (Floats p, Floats w) noexcept
+{
+    const Floats one = splat (1.0f);
+    const Floats k = splat (0.5f) - w;
+    return p + minOf (k / (one - w) * (one - p), k / w * p);
+}
+
+inline Floats atLeastKnee (Floats w) noexcept { return (Floats) _mm_max_ps ((__m128) w, (__m128) splat (0.01f)); }
+
+inline Floats sawKnee (Floats d) noexcept { return atLeastKnee (splat (0.5f) * (splat (1.0f) - d)); }
+
+inline Floats limitUnit (Floats v) noexcept
+{
+    v = (Floats) ((Mask) v & (Mask) (v == v)); // NaN becomes 0
+    return (Floats) _mm_max_ps (_mm_min_ps ((__m128) v, (__m128) splat (1.0f)), (__m128) splat (-1.0f));
+}
+
+// A shape read in two stages around one shared trigonometric polynomial: the
+// turns whose cosine (or, for shape 7, sine) it takes, then the value made of
+// that. Shapes 8 and beyond take none.
+inline Floats shapeTurns (int shape, Floats p, Floats d, float resonanceFactor) noexcept
+{
+    const Floats one = splat (1.0f), half = splat (0.5f);
+    switch (shape)
+    {
+        case 0:
+            return bend (p, sawKnee (d));
+        case 1:
+        {
+            const Floats q = minOf ((Floats) _mm_sqrt_ps (_mm_sqrt_ps ((__m128) d)), splat (0.999f));
+            const Floats t = frac (splat (2.0f) * p + one);
+            const Floats u = t - minOf (q / (one - q) * (one - t), t);
+            return half * (u + select (p >= half, one, splat (0.0f)));
+        }
+        case 2:
+        {
+            const Floats q = minOf (d, splat (0.99f));
+            return p - minOf (q / (one - q) * (one - p), p);
+        }
+        case 3:
+            return splat (2.0f) * bend (p, atLeastKnee (half - splat (0.49f) * d));
+        case 4:
+            // The plain first half or the compressed return.
+            return select (p < half, p, minOf ((p - half) * half / sawKnee (d) + half, one));
+        case 5:
+        case 6:
+        case 7:
+        case 9:
+        {
+            // The resonant frequency rises from the fundamental to r times it with d.
+            Floats multiple = one + splat (resonanceFactor - 1.0f) * d;
+            multiple = select (multiple > one, multiple, one); // also catches NaN
+            return multiple * p;
+        }
+        default:
+            return p;
+    }
+}
+
+inline Floats shapeFromTrig (int shape, Floats c, Floats p) noexcept
+{
+    const Floats one = splat (1.0f), half = splat (0.5f), two = splat (2.0f);
+    switch (shape)
+    {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+            return c;
+        case 5:
+            return one - (half - half * c) * two * (one - p);
+        case 6:
+        {
+            const Floats window = select (p < half, two * p, two - two * p);
+            return window * (half + half * c) * two - one;
+        }
+        case 7:
+            return c * minOf (two * (one - p), one);
+        case 9:
+            return c * select (p < half, one - two * p, two * (p - half));
+        case 8:
+            return select (p < half, one, splat (-1.0f));
+        default:
+            return splat (0.0f);
+    }
+}
+} // namespace lanes
+
+// pdWaveform (shapeLow, phase[i], dcwAmount[i], resonanceFactor) in lanes 0 and
+// 1 and the same with shapeHigh in lanes 2 and 3: the two shapes of a morph
+// for a left and a right instance share one trigonometric polynomial. Inlined:
+// called per sample, with its arguments and the caller's values held across it
+// in vector registers.
+[[gnu::always_inline]] inline lanes::Floats pdWaveformLanes (int shapeLow, int shapeHigh, lanes::Floats phase, lanes::Floats dcwAmount,
+                                      float resonanceFactor) noexcept
+{
+    using namespace lanes;
+
+    const Floats p = phase;
+    // Written so that a NaN depth reads as 0 (maxps keeps its second operand).
+    const Floats d = (Floats) _mm_min_ps (_mm_max_ps ((__m128) dcwAmount, (__m128) splat (0.0f)), (__m128) splat (1.0f));
+
+    const Floats r = fractionalTurn (lowHalfOf (shapeTurns (shapeLow, p, d, resonanceFactor),
+                                                shapeTurns (shapeHigh, p, d, resonanceFactor)));
+    Floats x;
+    if (shapeLow == 7 && shapeHigh == 7)
+        x = sineArgument (r);
+    else if (shapeLow == 7 || shapeHigh == 7)
+        x = shapeLow == 7 ? lowHalfOf (sineArgument (r), cosineArgument (r)) : lowHalfOf (cosineArgument (r), sineArgument (r));
+    else
+        x = cosineArgument (r);
+    const Floats c = sinQuarterTurn (x);
+
+    // Shapes 8 and beyond give +-1 and 0, which the limit leaves as they are.
+    return limitUnit (lowHalfOf (shapeFromTrig (shapeLow, c, p), shapeFromTrig (shapeHigh, c, p)));
+}
+
+// pdWaveform (shape, phase[i], dcwAmount[i], resonanceFactor) in every lane i.
+inline lanes::Floats pdWaveformLanes (int shape, lanes::Floats phase, lanes::Floats dcwAmount, float resonanceFactor) noexcept
+{
+    return pdWaveformLanes (shape, shape, phase, dcwAmount, resonanceFactor);
+}
+
+} // namespace velmora::dsp
