@@ -150,7 +150,9 @@ public:
             const double v = (double) s.gain * s.previousInput;
             if (! (std::abs (u - v) < tanhSeriesMaxStep))
                 continue;
-            shortStepLane (u, v, argument[i], step[i]);
+            const auto lane = shortStepLane (u, v);
+            argument[i] = lane.argument;
+            step[i] = lane.step;
             inverse[i] = s.inverseGain;
             onLanes |= 1u << i;
         }
@@ -196,9 +198,8 @@ private:
         const double v = a * previousInput;
         if (std::abs (u - v) < tanhSeriesMaxStep)
         {
-            FloatLanes argument {}, step {};
-            shortStepLane (u, v, argument[0], step[0]);
-            return softShortSteps (argument, step, tanhlanes::splat (inverseGain))[0];
+            const auto lane = shortStepLane (u, v);
+            return softShortSteps (FloatLanes { lane.argument }, FloatLanes { lane.step }, tanhlanes::splat (inverseGain))[0];
         }
 
         // The previous sample's value is this one's lower end.
@@ -212,11 +213,15 @@ private:
     // tanhSeriesMaxStep: a longer one takes the mean over the step from the
     // midpoint series, a tiny one tanh at u itself (a step of 0 leaves the
     // series' correction out).
-    static void shortStepLane (double u, double v, float& argument, float& step) noexcept
+    struct ShortStep
+    {
+        float argument, step;
+    };
+
+    static ShortStep shortStepLane (double u, double v) noexcept
     {
         const bool tiny = std::abs (u - v) < 0.001;
-        argument = (float) (tiny ? u : 0.5 * (u + v));
-        step = tiny ? 0.0f : (float) (u - v);
+        return { (float) (tiny ? u : 0.5 * (u + v)), tiny ? 0.0f : (float) (u - v) };
     }
 
     // tanh(a x) / a over each lane's short step, from shortStepLane's inputs
