@@ -167,7 +167,7 @@ void PdOscillator::processPair (PdOscillator& left, PdOscillator& right, float& 
     {
         const lanes::Floats both = pdWaveformLanes (s.shape, next, skewed, dcws, oscillatorResonance)
                                    * lanes::Floats { s.gain, s.gain, nextGain, nextGain };
-        const lanes::Floats target = __builtin_shuffle (both, lanes::Mask { 2, 3, 2, 3 });
+        const lanes::Floats target = (lanes::Floats) _mm_movehl_ps ((__m128) both, (__m128) both); // lanes 2, 3, 2, 3
         const lanes::Floats v = both + (target - both) * s.morph;
         leftOut = finish (l, v[0]);
         rightOut = finish (r, v[1]);

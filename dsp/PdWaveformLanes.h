@@ -28,7 +28,7 @@ inline Floats absOf (Floats x) noexcept { return (Floats) ((Mask) x & Mask { 0x7
 inline Floats minOf (Floats a, Floats b) noexcept { return (Floats) _mm_min_ps ((__m128) b, (__m128) a); }
 
 // Lanes 0 and 1 of a, lanes 2 and 3 of b.
-inline Floats lowHalfOf (Floats a, Floats b) noexcept { return __builtin_shuffle (a, b, Mask { 0, 1, 6, 7 }); }
+inline Floats lowHalfOf (Floats a, Floats b) noexcept { return (Floats) _mm_shuffle_ps ((__m128) a, (__m128) b, _MM_SHUFFLE (3, 2, 1, 0)); }
 
 // x - floor(x), exactly as the scalar form: the truncation is the floor for
 // every float below 2^23 once corrected on negatives; beyond that a float is
