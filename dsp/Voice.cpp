@@ -147,6 +147,7 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
     chunkLength = std::max (maximumBlockSize, minimumChunkLength);
     oversampler.initProcessing ((size_t) chunkLength);
     oversampler.reset();
+    downsampler.reset();
     gainBuffer.assign ((size_t) chunkLength, 0.0f);
     noiseLeft.assign ((size_t) chunkLength, 0.0f);
     noiseRight.assign ((size_t) chunkLength, 0.0f);
@@ -266,6 +267,7 @@ void Voice::reset() noexcept
         envelope->reset();
     lfo1.retrigger();
     oversampler.reset();
+    downsampler.reset();
 
     for (auto* fade : { &drivePosition, &subRouting, &feedbackPosition })
     {
@@ -734,7 +736,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
             renderSignalPair (left, right, 2 * i);
         }
 
-        oversampler.processSamplesDown (block);
+        downsampler.process (left, right, block.getChannelPointer (0), block.getChannelPointer (1), numSamples);
     }
 
     renderOutputStage (buffer, startSample, numSamples, tail);

@@ -2,6 +2,7 @@
 
 #include "dsp/DriveShaper.h"
 #include "dsp/Envelope.h"
+#include "dsp/HalfBandDownsampler.h"
 #include "dsp/Lfo.h"
 #include "dsp/MacroValues.h"
 #include "dsp/ModulationMatrix.h"
@@ -237,6 +238,7 @@ private:
     BeatPhase beat;
 
     juce::dsp::Oversampling<float> oversampler;
+    HalfBandDownsampler downsampler; // the oversampler's down-sampling, both channels at once
 
     // Smoothed parameters and this sample's values.
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, (size_t) numLinearSmoothed> linearSmoothers;

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <xmmintrin.h>
+
+namespace velmora::dsp
+{
+
+// The voice's 2x down-sampler: the framework's polyphase all-pass half-band
+// filter at its highest quality (the same design and the same operations in
+// the same order, so the same samples), with the left and right channels'
+// direct and delayed paths as the four lanes of one register instead of four
+// passes over the block.
+class HalfBandDownsampler
+{
+public:
+    // Designs the filter: call off the audio thread.
+    HalfBandDownsampler()
+    {
+        // The framework's first 2x stage at its highest quality.
+        const auto design = juce::dsp::FilterDesign<float>::designIIRLowpassHalfBandPolyphaseAllpassMethod (0.12f * 0.5f, -75.0f);
+        juce::Array<float> coefficients;
+        for (int i = 0; i < design.directPath.size(); ++i)
+            coefficients.add (design.directPath.getObjectPointer (i)->coefficients[0]);
+        for (int i = 1; i < design.delayedPath.size(); ++i)
+            coefficients.add (design.delayedPath.getObjectPointer (i)->coefficients[0]);
+
+        const int numStages = coefficients.size();
+        const int delayedStages = numStages / 2;
+        const int directStages = numStages - delayedStages;
+        jassert (directStages <= maxStages);
+
+        numPairedStages = delayedStages;
+        extraDirectStage = directStages > delayedStages;
+        for (int n = 0; n < directStages; ++n)
+        {
+            const float direct = coefficients[n];
+            const float delayed = n < delayedStages ? coefficients[directStages + n] : 0.0f;
+            alphas[(size_t) n] = Lanes { direct, direct, delayed, delayed };
+        }
+    }
+
+    void reset() noexcept
+    {
+        memories.fill (Lanes {});
+        delayLeft = delayRight = 0.0f;
+    }
+
+    // numOutput samples per channel from twice as many inputs.
+    void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numOutput) noexcept
+    {
+        for (int i = 0; i < numOutput; ++i)
+        {
+            Lanes x { inLeft[2 * i], inRight[2 * i], inLeft[2 * i + 1], inRight[2 * i + 1] };
+            for (int n = 0; n < numPairedStages; ++n)
+                x = allPass (x, (size_t) n);
+
+            // The direct path's last stage has no delayed partner: only lanes 0 and 1 take it.
+            if (extraDirectStage)
+                x = (Lanes) _mm_shuffle_ps ((__m128) allPass (x, (size_t) numPairedStages), (__m128) x, _MM_SHUFFLE (3, 2, 1, 0));
+
+            outLeft[i] = (delayLeft + x[0]) * 0.5f;
+            outRight[i] = (delayRight + x[1]) * 0.5f;
+            delayLeft = x[2];
+            delayRight = x[3];
+        }
+    }
+
+private:
+    using Lanes = float __attribute__ ((vector_size (16)));
+    static constexpr int maxStages = 16;
+
+    Lanes allPass (Lanes input, size_t n) noexcept
+    {
+        const Lanes output = alphas[n] * input + memories[n];
+        memories[n] = input - alphas[n] * output;
+        return output;
+    }
+
+    std::array<Lanes, maxStages> alphas {}, memories {};
+    int numPairedStages = 0;
+    bool extraDirectStage = false;
+    float delayLeft = 0.0f, delayRight = 0.0f;
+};
+
+} // namespace velmora::dsp
