@@ -13,6 +13,14 @@ namespace fastexp
 inline constexpr int tableBits = 6;
 inline constexpr int tableSize = 1 << tableBits;
 
+// y = k ln2 / 64 + r: the index scale, ln2 / 64 in two parts (the first has
+// its low bits clear, so k times it is exact) and 1.5 * 2^52, whose addition
+// and subtraction round to the nearest integer.
+inline constexpr double toIndex = tableSize / 0.69314718055994530942;
+inline constexpr double stepHigh = 0.010830424696223417;
+inline constexpr double stepLow = 2.572804622327669e-14;
+inline constexpr double roundingBias = 6755399441055744.0;
+
 // 2^(j / 64) for j = 0..63, each rounded once from long double.
 inline const std::array<double, tableSize> powersOfTwo = [] {
     std::array<double, tableSize> t {};
@@ -32,13 +40,6 @@ inline double expOfNonPositive (double y) noexcept
     using namespace fastexp;
     if (! (y >= -708.0))
         return y < -708.0 ? 0.0 : y; // NaN stays NaN
-
-    constexpr double toIndex = tableSize / 0.69314718055994530942;
-    // ln2 / 64 in two parts: the first has its low bits clear, so k times it is exact.
-    constexpr double stepHigh = 0.010830424696223417;
-    constexpr double stepLow = 2.572804622327669e-14;
-    // 1.5 * 2^52: adding and subtracting it rounds to the nearest integer.
-    constexpr double roundingBias = 6755399441055744.0;
 
     const double kd = (y * toIndex + roundingBias) - roundingBias;
     const double r = (y - kd * stepHigh) - kd * stepLow;

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "dsp/FloatLanes.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
-#include <xmmintrin.h>
 
 namespace velmora::dsp
 {
@@ -59,7 +60,7 @@ public:
 
             // The direct path's last stage has no delayed partner: only lanes 0 and 1 take it.
             if (extraDirectStage)
-                x = (Lanes) _mm_shuffle_ps ((__m128) allPass (x, (size_t) numPairedStages), (__m128) x, _MM_SHUFFLE (3, 2, 1, 0));
+                x = floatlanes::lowHalfOf (allPass (x, (size_t) numPairedStages), x);
 
             outLeft[i] = (delayLeft + x[0]) * 0.5f;
             outRight[i] = (delayRight + x[1]) * 0.5f;
@@ -69,7 +70,7 @@ public:
     }
 
 private:
-    using Lanes = float __attribute__ ((vector_size (16)));
+    using Lanes = FloatLanes;
     static constexpr int maxStages = 16;
 
     Lanes allPass (Lanes input, size_t n) noexcept

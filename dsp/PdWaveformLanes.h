@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/FloatLanes.h"
 #include "dsp/PdWaveform.h"
 
 #include <xmmintrin.h>
@@ -13,22 +14,17 @@ namespace velmora::dsp
 // the cost of a sample, never its value.
 namespace lanes
 {
-using Floats = float __attribute__ ((vector_size (16)));
-using Mask = int __attribute__ ((vector_size (16)));
-
-// Constants spelled as vectors so they load whole instead of being broadcast.
-inline constexpr Floats splat (float x) noexcept { return Floats { x, x, x, x }; }
+using Floats = FloatLanes;
+using Mask = LaneMask;
+using floatlanes::absOf;
+using floatlanes::lowHalfOf;
+using floatlanes::splat;
 
 inline Floats select (Mask m, Floats a, Floats b) noexcept { return m ? a : b; }
-
-inline Floats absOf (Floats x) noexcept { return (Floats) ((Mask) x & Mask { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff }); }
 
 // As detail::minOf, b where b < a, else a: exactly what minps gives with its
 // operands swapped, NaN and signed zeros included.
 inline Floats minOf (Floats a, Floats b) noexcept { return (Floats) _mm_min_ps ((__m128) b, (__m128) a); }
-
-// Lanes 0 and 1 of a, lanes 2 and 3 of b.
-inline Floats lowHalfOf (Floats a, Floats b) noexcept { return (Floats) _mm_shuffle_ps ((__m128) a, (__m128) b, _MM_SHUFFLE (3, 2, 1, 0)); }
 
 // x - floor(x), exactly as the scalar form: the truncation is the floor for
 // every float below 2^23 once corrected on negatives; beyond that a float is

@@ -1,29 +1,24 @@
 #pragma once
 
+#include "dsp/FloatLanes.h"
+
 #include <cstdint>
 #include <emmintrin.h>
 
 namespace velmora::dsp
 {
 
-// Four floats in one SSE register: the shapers' short-step series runs up to
-// four shapers side by side (a stereo pair, or both channels' multiband
-// bands), one packed operation for all. A single shaper uses lane 0 of the
-// same code, so a shaper gives the same bits alone as beside others.
-using FloatLanes = float __attribute__ ((vector_size (16)));
-using LaneMask = int __attribute__ ((vector_size (16)));
-
+// The shapers' short-step series runs up to four shapers side by side (a
+// stereo pair, or both channels' multiband bands), one packed operation for
+// all. A single shaper uses lane 0 of the same code, so a shaper gives the
+// same bits alone as beside others.
 namespace tanhlanes
 {
-[[gnu::always_inline]] inline FloatLanes splat (float x) noexcept { return FloatLanes { x, x, x, x }; }
+using floatlanes::absOf;
+using floatlanes::splat;
 
 [[gnu::always_inline]] inline LaneMask bitsOf (FloatLanes x) noexcept { return (LaneMask) x; }
 [[gnu::always_inline]] inline FloatLanes fromBits (LaneMask x) noexcept { return (FloatLanes) x; }
-
-[[gnu::always_inline]] inline FloatLanes abs (FloatLanes x) noexcept
-{
-    return fromBits (bitsOf (x) & LaneMask { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff });
-}
 
 // e^y - 1 for y in -40..0 on each lane: y = k ln2 + r, |r| <= ln2 / 2, and
 // e^y - 1 = (2^k - 1) + 2^k (e^r - 1), with a sixth-order fit of e^r - 1
@@ -51,7 +46,7 @@ inline constexpr float tanhClamp = 20.0f;
 // accuracy near zero. The caller keeps NaN out.
 [[gnu::always_inline]] inline FloatLanes tanhOf (FloatLanes x) noexcept
 {
-    const FloatLanes m = expMinusOne (-2.0f * __builtin_ia32_minps (abs (x), splat (tanhClamp)));
+    const FloatLanes m = expMinusOne (-2.0f * __builtin_ia32_minps (absOf (x), splat (tanhClamp)));
     const FloatLanes t = -m / (2.0f + m);
     return fromBits (bitsOf (t) | (bitsOf (x) & LaneMask { INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN }));
 }

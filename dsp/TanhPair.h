@@ -43,11 +43,6 @@ namespace tanhpair
 [[gnu::always_inline]] inline DoublePair expOfNonPositive (DoublePair y) noexcept
 {
     using namespace fastexp;
-    constexpr double toIndex = tableSize / 0.69314718055994530942;
-    constexpr double stepHigh = 0.010830424696223417;
-    constexpr double stepLow = 2.572804622327669e-14;
-    constexpr double roundingBias = 6755399441055744.0;
-
     const DoublePair kd = (y * toIndex + roundingBias) - roundingBias;
     const DoublePair r = (y - kd * stepHigh) - kd * stepLow;
     const DoublePair p = 1.0 + r * (1.0 + r * (0.5 + r * (1.0 / 6.0 + r * (1.0 / 24.0 + r * (1.0 / 120.0)))));

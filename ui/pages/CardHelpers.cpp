@@ -108,6 +108,13 @@ std::vector<skelda::widgets::Knob::Detent> detentsFor (const juce::String& param
     return {};
 }
 
+CardBody cardBodyBelowHeader (juce::Rectangle<int> bounds) noexcept
+{
+    const int height = juce::jmax (0, bounds.getHeight() - 2 * inset);
+    const int header = juce::jmin (height, headerBand);
+    return { bounds.getX() + inset, bounds.getY() + inset + header, juce::jmax (0, bounds.getWidth() - 2 * inset), height - header };
+}
+
 void layoutStandardCard (skelda::widgets::BypassablePanel& card, juce::Component* modeField,
                          const std::array<juce::Component*, 4>& knobSlots)
 {
@@ -115,14 +122,7 @@ void layoutStandardCard (skelda::widgets::BypassablePanel& card, juce::Component
     if (knobSlots[0] == nullptr)
         return;
 
-    const auto bounds = card.getLocalBounds();
-    const int x = bounds.getX() + inset;
-    const int innerWidth = juce::jmax (0, bounds.getWidth() - 2 * inset);
-    int innerHeight = juce::jmax (0, bounds.getHeight() - 2 * inset);
-
-    const int header = juce::jmin (innerHeight, headerBand);
-    innerHeight -= header;
-    int top = bounds.getY() + inset + header;
+    auto [x, top, innerWidth, innerHeight] = cardBodyBelowHeader (card.getLocalBounds());
 
     if (modeField != nullptr)
     {

@@ -50,6 +50,13 @@ inline constexpr int knobHeight = 104;
 inline constexpr int knobGap = 8;
 } // namespace effect_card_measures
 
+// An effect card's body: inside the inset, below the header band.
+struct CardBody
+{
+    int x, top, width, height;
+};
+CardBody cardBodyBelowHeader (juce::Rectangle<int> bounds) noexcept;
+
 // Knob boxes from the left of a row `width` wide; a null slot keeps its gap.
 void placeKnobRow (const std::vector<juce::Component*>& slots, int left, int top, int width);
 

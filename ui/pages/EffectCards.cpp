@@ -251,14 +251,7 @@ void EffectCard::resized()
 void EffectCard::layoutOwnBody()
 {
     const auto& card = cardRow (kind);
-    const auto bounds = getLocalBounds();
-    const int x = bounds.getX() + inset;
-    const int innerWidth = juce::jmax (0, bounds.getWidth() - 2 * inset);
-    int innerHeight = juce::jmax (0, bounds.getHeight() - 2 * inset);
-
-    const int header = juce::jmin (innerHeight, headerBand);
-    innerHeight -= header;
-    int top = bounds.getY() + inset + header;
+    auto [x, top, innerWidth, innerHeight] = cardBodyBelowHeader (getLocalBounds());
 
     if (card.body == Body::modeRow || card.body == Body::emptyBand)
     {
