@@ -165,9 +165,11 @@ int main (int argc, char* argv[])
         return 2;
     }
 
+    // A name of its own for each run: parallel runs (as under ctest -j) that
+    // picked the first free name would share and delete each other's folder.
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("velmora-snapshot-settings", {}, false);
-    if (! folder.createDirectory())
+                            .getChildFile ("velmora-snapshot-settings-" + juce::Uuid().toDashedString());
+    if (folder.exists() || ! folder.createDirectory())
         return fail ("cannot create " + folder.getFullPathName());
 
     auto result = 1;
