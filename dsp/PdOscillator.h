@@ -135,6 +135,14 @@ private:
 
     bool sharesShapeWith (const PdOscillator& other) const noexcept;
 
+    // processPair for two instances that share their shape settings, compiled
+    // once per shape and morph state so that no shape is looked up per sample.
+    using PairKernel = void (*) (PdOscillator&, PdOscillator&, float&, float&) noexcept;
+    static PairKernel sharedShapeKernel (const ShapeSettings& shared) noexcept;
+    template <int shape, bool morphing>
+    static void processSharedShapePair (PdOscillator& left, PdOscillator& right, float& leftOut, float& rightOut) noexcept;
+    static void processEachAlone (PdOscillator& left, PdOscillator& right, float& leftOut, float& rightOut) noexcept;
+
     const float* loudnessGains;
 
     double sampleRate = 88200.0;

@@ -77,7 +77,7 @@ inline Floats limitUnit (Floats v) noexcept
 // A shape read in two stages around one shared trigonometric polynomial: the
 // turns whose cosine (or, for shape 7, sine) it takes, then the value made of
 // that. Shapes 8 and beyond take none.
-inline Floats shapeTurns (int shape, Floats p, Floats d, float resonanceFactor) noexcept
+[[gnu::always_inline]] inline Floats shapeTurns (int shape, Floats p, Floats d, float resonanceFactor) noexcept
 {
     const Floats one = splat (1.0f), half = splat (0.5f);
     switch (shape)
@@ -116,7 +116,7 @@ inline Floats shapeTurns (int shape, Floats p, Floats d, float resonanceFactor) 
     }
 }
 
-inline Floats shapeFromTrig (int shape, Floats c, Floats p) noexcept
+[[gnu::always_inline]] inline Floats shapeFromTrig (int shape, Floats c, Floats p) noexcept
 {
     const Floats one = splat (1.0f), half = splat (0.5f), two = splat (2.0f);
     switch (shape)
