@@ -244,7 +244,7 @@ PdOscillator::StepRead PdOscillator::advance() noexcept
     bool restarted = false;
     float jump = 0.0f;
 
-    if (syncEnabled && partner != nullptr && partner->wrapped)
+    if (*restartSource)
     {
         const float before = audible ? waveValue (phase, lastEffectiveDcw, settings, true) : 0.0f;
         // The partner wrapped part-way through its last step: this instance has run
@@ -257,7 +257,8 @@ PdOscillator::StepRead PdOscillator::advance() noexcept
 
     // A backwards-running oscillator is as bright as a forwards one at the same speed.
     const float limit = std::clamp (1.0f - dcwLimitSlope * std::abs (increment), 0.0f, 1.0f);
-    const float dcw = std::min (std::clamp (envelope.getNextSample() * dcwDepth, 0.0f, 1.0f), limit);
+    const float level = dcwLeader != nullptr ? dcwLeader->envelope.getLevel() : envelope.getNextSample();
+    const float dcw = std::min (std::clamp (level * dcwDepth, 0.0f, 1.0f), limit);
     lastEffectiveDcw = dcw;
 
     StepRead read;
