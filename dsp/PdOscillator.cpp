@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace velmora::dsp
 {
@@ -127,9 +128,10 @@ void PdOscillator::advanceSilently() noexcept
 
 bool PdOscillator::sharesShapeWith (const PdOscillator& other) const noexcept
 {
-    return settings.shape == other.settings.shape && settings.gain == other.settings.gain
-           && settings.pulseWidth == other.settings.pulseWidth && settings.morph == other.settings.morph
-           && loudnessGains == other.loudnessGains;
+    // The same bits give the same samples (two words compared instead of four
+    // floats). Every instance reads the one loudness table.
+    static_assert (sizeof (ShapeSettings) == 16);
+    return std::memcmp (&settings, &other.settings, sizeof (ShapeSettings)) == 0;
 }
 
 namespace
@@ -144,46 +146,85 @@ lanes::Floats skewedPhases (lanes::Floats atPhase, float width) noexcept
 
 void PdOscillator::processPair (PdOscillator& left, PdOscillator& right, float& leftOut, float& rightOut) noexcept
 {
+    // A step leaves the shape settings as they are, so they are compared first.
+    if (left.sharesShapeWith (right))
+        sharedShapeKernel (left.settings) (left, right, leftOut, rightOut);
+    else
+        processEachAlone (left, right, leftOut, rightOut);
+}
+
+void PdOscillator::processEachAlone (PdOscillator& left, PdOscillator& right, float& leftOut, float& rightOut) noexcept
+{
     const StepRead l = left.advance<true>();
     const StepRead r = right.advance<true>();
+    leftOut = finish (l, left.waveValue (l.phase, l.dcw, left.settings, true));
+    rightOut = finish (r, right.waveValue (r.phase, r.dcw, right.settings, true));
+}
 
-    const auto& s = left.settings;
-    if (s.shape == 8 || ! left.sharesShapeWith (right))
+template <int shape, bool morphing>
+void PdOscillator::processSharedShapePair (PdOscillator& left, PdOscillator& right, float& leftOut, float& rightOut) noexcept
+{
+    constexpr int next = (shape + 1) % pdShapeCount;
+
+    if constexpr (shape == 8)
     {
-        leftOut = finish (l, left.waveValue (l.phase, l.dcw, s, true));
-        rightOut = finish (r, right.waveValue (r.phase, r.dcw, right.settings, true));
-        return;
+        // "pwm" reads its edges with each instance's own increment.
+        processEachAlone (left, right, leftOut, rightOut);
     }
-
-    // waveValue operation for operation, left in lane 0 and right in lane 1; a
-    // morph's next shape is read in lanes 2 and 3 by the same pass.
-    const lanes::Floats phases { l.phase, r.phase, l.phase, r.phase };
-    const lanes::Floats dcws { l.dcw, r.dcw, l.dcw, r.dcw };
-    const lanes::Floats skewed = skewedPhases (phases, s.pulseWidth);
-    const int next = (s.shape + 1) % pdShapeCount;
-    const float nextGain = left.loudnessGains[next];
-
-    if (s.morph > 0.0f && next != 8)
+    else
     {
-        const lanes::Floats both = pdWaveformLanes (s.shape, next, skewed, dcws, oscillatorResonance)
-                                   * lanes::Floats { s.gain, s.gain, nextGain, nextGain };
-        const lanes::Floats target = (lanes::Floats) _mm_movehl_ps ((__m128) both, (__m128) both); // lanes 2, 3, 2, 3
-        const lanes::Floats v = both + (target - both) * s.morph;
-        leftOut = finish (l, v[0]);
-        rightOut = finish (r, v[1]);
-        return;
-    }
+        const StepRead l = left.advance<true>();
+        const StepRead r = right.advance<true>();
+        const auto& s = left.settings;
 
-    lanes::Floats v = pdWaveformLanes (s.shape, skewed, dcws, oscillatorResonance) * s.gain;
-    if (s.morph > 0.0f) // into "pwm", whose edges are smoothed with each instance's own increment
-    {
-        const lanes::Floats target { left.shapeValue (next, l.phase, l.dcw, s.pulseWidth, nextGain, true),
-                                     right.shapeValue (next, r.phase, r.dcw, s.pulseWidth, nextGain, true), 0.0f, 0.0f };
-        v += (target - v) * s.morph;
-    }
+        // waveValue operation for operation, left in lane 0 and right in lane 1; a
+        // morph's next shape is read in lanes 2 and 3 by the same pass.
+        const lanes::Floats phases { l.phase, r.phase, l.phase, r.phase };
+        const lanes::Floats dcws { l.dcw, r.dcw, l.dcw, r.dcw };
+        const lanes::Floats skewed = skewedPhases (phases, s.pulseWidth);
+        const float nextGain = left.loudnessGains[next];
 
-    leftOut = finish (l, v[0]);
-    rightOut = finish (r, v[1]);
+        if constexpr (morphing && next != 8)
+        {
+            const lanes::Floats both = pdWaveformLanes (shape, next, skewed, dcws, oscillatorResonance)
+                                       * lanes::Floats { s.gain, s.gain, nextGain, nextGain };
+            const lanes::Floats target = (lanes::Floats) _mm_movehl_ps ((__m128) both, (__m128) both); // lanes 2, 3, 2, 3
+            const lanes::Floats v = both + (target - both) * s.morph;
+            leftOut = finish (l, v[0]);
+            rightOut = finish (r, v[1]);
+        }
+        else
+        {
+            lanes::Floats v = pdWaveformLanes (shape, skewed, dcws, oscillatorResonance) * s.gain;
+            if constexpr (morphing) // into "pwm", whose edges are smoothed with each instance's own increment
+            {
+                const lanes::Floats target { left.shapeValue (next, l.phase, l.dcw, s.pulseWidth, nextGain, true),
+                                             right.shapeValue (next, r.phase, r.dcw, s.pulseWidth, nextGain, true), 0.0f, 0.0f };
+                v += (target - v) * s.morph;
+            }
+            leftOut = finish (l, v[0]);
+            rightOut = finish (r, v[1]);
+        }
+    }
+}
+
+PdOscillator::PairKernel PdOscillator::sharedShapeKernel (const ShapeSettings& shared) noexcept
+{
+    // Per shape: still, then morphing toward the next shape.
+    static constexpr PairKernel kernels[] = {
+        processSharedShapePair<0, false>, processSharedShapePair<0, true>,
+        processSharedShapePair<1, false>, processSharedShapePair<1, true>,
+        processSharedShapePair<2, false>, processSharedShapePair<2, true>,
+        processSharedShapePair<3, false>, processSharedShapePair<3, true>,
+        processSharedShapePair<4, false>, processSharedShapePair<4, true>,
+        processSharedShapePair<5, false>, processSharedShapePair<5, true>,
+        processSharedShapePair<6, false>, processSharedShapePair<6, true>,
+        processSharedShapePair<7, false>, processSharedShapePair<7, true>,
+        processSharedShapePair<8, false>, processSharedShapePair<8, true>,
+        processSharedShapePair<9, false>, processSharedShapePair<9, true>,
+    };
+    static_assert (sizeof (kernels) / sizeof (kernels[0]) == 2 * pdShapeCount);
+    return kernels[2 * shared.shape + (shared.morph > 0.0f ? 1 : 0)];
 }
 
 float PdOscillator::finish (const StepRead& read, float value) noexcept
@@ -203,7 +244,7 @@ PdOscillator::StepRead PdOscillator::advance() noexcept
     bool restarted = false;
     float jump = 0.0f;
 
-    if (syncEnabled && partner != nullptr && partner->wrapped)
+    if (*restartSource)
     {
         const float before = audible ? waveValue (phase, lastEffectiveDcw, settings, true) : 0.0f;
         // The partner wrapped part-way through its last step: this instance has run
@@ -216,7 +257,8 @@ PdOscillator::StepRead PdOscillator::advance() noexcept
 
     // A backwards-running oscillator is as bright as a forwards one at the same speed.
     const float limit = std::clamp (1.0f - dcwLimitSlope * std::abs (increment), 0.0f, 1.0f);
-    const float dcw = std::min (std::clamp (envelope.getNextSample() * dcwDepth, 0.0f, 1.0f), limit);
+    const float level = dcwLeader != nullptr ? dcwLeader->envelope.getLevel() : envelope.getNextSample();
+    const float dcw = std::min (std::clamp (level * dcwDepth, 0.0f, 1.0f), limit);
     lastEffectiveDcw = dcw;
 
     StepRead read;

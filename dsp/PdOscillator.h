@@ -85,8 +85,16 @@ public:
     void setShape (int shape) noexcept;
 
     // Hard sync: the phase restarts whenever the partner wrapped on its last step.
-    void setPartner (const PdOscillator* other) noexcept { partner = other; }
-    void setSyncEnabled (bool enabled) noexcept { syncEnabled = enabled; }
+    void setPartner (const PdOscillator* other) noexcept
+    {
+        partner = other;
+        updateRestartSource();
+    }
+    void setSyncEnabled (bool enabled) noexcept
+    {
+        syncEnabled = enabled;
+        updateRestartSource();
+    }
     bool isSyncEnabled() const noexcept { return syncEnabled; }
 
     // Restarts at newPhase (wrapped into 0..1), cross-fading from the waveform
@@ -94,6 +102,12 @@ public:
     void resetPhase (float newPhase) noexcept;
 
     Envelope& dcwEnvelope() noexcept { return envelope; }
+
+    // For an instance whose DCW envelope gets the same settings and notes as the
+    // leader's and which always steps right after the leader: the envelope level
+    // is then the leader's, read rather than stepped a second time. nullptr (the
+    // default) steps its own.
+    void followDcwEnvelopeOf (const PdOscillator* leader) noexcept { dcwLeader = leader; }
 
     // The waveform at a phase: the shape's value, blended toward the next shape by
     // the morph (the "pwm" shape does not morph). Anti-aliasing smooths the "pwm"
@@ -135,6 +149,19 @@ private:
 
     bool sharesShapeWith (const PdOscillator& other) const noexcept;
 
+    // The flag that restarts this instance when set: the partner's wrap while
+    // synced, else one that never is, so a step tests one flag.
+    void updateRestartSource() noexcept { restartSource = syncEnabled && partner != nullptr ? &partner->wrapped : &neverRestarts; }
+    static constexpr bool neverRestarts = false;
+
+    // processPair for two instances that share their shape settings, compiled
+    // once per shape and morph state so that no shape is looked up per sample.
+    using PairKernel = void (*) (PdOscillator&, PdOscillator&, float&, float&) noexcept;
+    static PairKernel sharedShapeKernel (const ShapeSettings& shared) noexcept;
+    template <int shape, bool morphing>
+    static void processSharedShapePair (PdOscillator& left, PdOscillator& right, float& leftOut, float& rightOut) noexcept;
+    static void processEachAlone (PdOscillator& left, PdOscillator& right, float& leftOut, float& rightOut) noexcept;
+
     const float* loudnessGains;
 
     double sampleRate = 88200.0;
@@ -147,9 +174,11 @@ private:
     ShapeSettings settings;
 
     Envelope envelope;
+    const PdOscillator* dcwLeader = nullptr;
 
     const PdOscillator* partner = nullptr;
     bool syncEnabled = false;
+    const bool* restartSource = &neverRestarts;
     bool wrapped = false;
     float wrapFraction = 0.0f;
     // Second half of a sync restart's smoothing, added to the next sample.

@@ -22,6 +22,22 @@ using floatlanes::splat;
 
 inline Floats select (Mask m, Floats a, Floats b) noexcept { return m ? a : b; }
 
+// The waveforms' constants, kept where the compiler cannot see their values:
+// GCC builds a constant of four equal lanes from a scalar load and a shuffle at
+// every use, where a vector read from memory costs the instruction that uses it
+// nothing. Defined with the scalar waveform.
+struct Constants
+{
+    Floats minusOne, minusHalf, minusQuarter, quarter, half, one, two;
+    Floats minimumKnee;               // 0.01, the sharpest knee
+    Floats kneeSlope;                 // 0.49, the sinepulse knee's travel over the DCW
+    Floats pulseLimit, squareLimit;   // 0.99 and 0.999
+    Floats roundingBias;              // cycletrig::roundingBias
+    Floats wholeTurns, wholeFloats;   // 2^22 and 2^23
+    Floats sineSeries[6];             // cycletrig::sinQuarterTurn's coefficients
+};
+extern const Constants constants;
+
 // As detail::minOf, b where b < a, else a: exactly what minps gives with its
 // operands swapped, NaN and signed zeros included.
 inline Floats minOf (Floats a, Floats b) noexcept { return (Floats) _mm_min_ps ((__m128) b, (__m128) a); }
@@ -32,72 +48,73 @@ inline Floats minOf (Floats a, Floats b) noexcept { return (Floats) _mm_min_ps (
 inline Floats frac (Floats x) noexcept
 {
     Floats whole = __builtin_convertvector (__builtin_convertvector (x, Mask), Floats);
-    whole = select (whole > x, whole - splat (1.0f), whole);
-    return select (absOf (x) < splat (8388608.0f), x - whole, x - x);
+    whole = select (whole > x, whole - constants.one, whole);
+    return select (absOf (x) < constants.wholeFloats, x - whole, x - x);
 }
 
 inline Floats fractionalTurn (Floats x) noexcept
 {
-    const Floats bias = splat (cycletrig::roundingBias);
+    const Floats bias = constants.roundingBias;
     // Beyond 2^22 only whole turns are left: 0, and NaN from infinities and NaN.
-    return select (absOf (x) < splat (4194304.0f), x - ((x + bias) - bias), x - x);
+    return select (absOf (x) < constants.wholeTurns, x - ((x + bias) - bias), x - x);
 }
 
 // The quarter-turn arguments of cosCycles and sinCycles for a reduced turn r.
-inline Floats cosineArgument (Floats r) noexcept { return splat (0.25f) - absOf (r); }
+inline Floats cosineArgument (Floats r) noexcept { return constants.quarter - absOf (r); }
 inline Floats sineArgument (Floats r) noexcept
 {
-    return select (r > splat (0.25f), splat (0.5f) - r, select (r < splat (-0.25f), splat (-0.5f) - r, r));
+    const auto& c = constants;
+    return select (r > c.quarter, c.half - r, select (r < c.minusQuarter, c.minusHalf - r, r));
 }
 
 inline Floats sinQuarterTurn (Floats x) noexcept
 {
     const Floats s = x * x;
-    return x * (splat (6.28318531f) + s * (splat (-41.3417022f) + s * (splat (81.6052493f) + s * (splat (-76.7058598f)
-                + s * (splat (42.0586939f) + s * splat (-15.0946426f))))));
+    const Floats* c = constants.sineSeries;
+    return x * (c[0] + s * (c[1] + s * (c[2] + s * (c[3] + s * (c[4] + s * c[5])))));
 }
 
 inline Floats bend (Floats p, Floats w) noexcept
 {
-    const Floats one = splat (1.0f);
-    const Floats k = splat (0.5f) - w;
+    const Floats one = constants.one;
+    const Floats k = constants.half - w;
     return p + minOf (k / (one - w) * (one - p), k / w * p);
 }
 
-inline Floats atLeastKnee (Floats w) noexcept { return (Floats) _mm_max_ps ((__m128) w, (__m128) splat (0.01f)); }
+inline Floats atLeastKnee (Floats w) noexcept { return (Floats) _mm_max_ps ((__m128) w, (__m128) constants.minimumKnee); }
 
-inline Floats sawKnee (Floats d) noexcept { return atLeastKnee (splat (0.5f) * (splat (1.0f) - d)); }
+inline Floats sawKnee (Floats d) noexcept { return atLeastKnee (constants.half * (constants.one - d)); }
 
 inline Floats limitUnit (Floats v) noexcept
 {
     v = (Floats) ((Mask) v & (Mask) (v == v)); // NaN becomes 0
-    return (Floats) _mm_max_ps (_mm_min_ps ((__m128) v, (__m128) splat (1.0f)), (__m128) splat (-1.0f));
+    return (Floats) _mm_max_ps (_mm_min_ps ((__m128) v, (__m128) constants.one), (__m128) constants.minusOne);
 }
 
 // A shape read in two stages around one shared trigonometric polynomial: the
 // turns whose cosine (or, for shape 7, sine) it takes, then the value made of
 // that. Shapes 8 and beyond take none.
-inline Floats shapeTurns (int shape, Floats p, Floats d, float resonanceFactor) noexcept
+[[gnu::always_inline]] inline Floats shapeTurns (int shape, Floats p, Floats d, float resonanceFactor) noexcept
 {
-    const Floats one = splat (1.0f), half = splat (0.5f);
+    const Floats one = constants.one, half = constants.half;
     switch (shape)
     {
         case 0:
             return bend (p, sawKnee (d));
         case 1:
         {
-            const Floats q = minOf ((Floats) _mm_sqrt_ps (_mm_sqrt_ps ((__m128) d)), splat (0.999f));
-            const Floats t = frac (splat (2.0f) * p + one);
+            const Floats q = minOf ((Floats) _mm_sqrt_ps (_mm_sqrt_ps ((__m128) d)), constants.squareLimit);
+            const Floats t = frac (constants.two * p + one);
             const Floats u = t - minOf (q / (one - q) * (one - t), t);
             return half * (u + select (p >= half, one, splat (0.0f)));
         }
         case 2:
         {
-            const Floats q = minOf (d, splat (0.99f));
+            const Floats q = minOf (d, constants.pulseLimit);
             return p - minOf (q / (one - q) * (one - p), p);
         }
         case 3:
-            return splat (2.0f) * bend (p, atLeastKnee (half - splat (0.49f) * d));
+            return constants.two * bend (p, atLeastKnee (half - constants.kneeSlope * d));
         case 4:
             // The plain first half or the compressed return.
             return select (p < half, p, minOf ((p - half) * half / sawKnee (d) + half, one));
@@ -116,9 +133,9 @@ inline Floats shapeTurns (int shape, Floats p, Floats d, float resonanceFactor) 
     }
 }
 
-inline Floats shapeFromTrig (int shape, Floats c, Floats p) noexcept
+[[gnu::always_inline]] inline Floats shapeFromTrig (int shape, Floats c, Floats p) noexcept
 {
-    const Floats one = splat (1.0f), half = splat (0.5f), two = splat (2.0f);
+    const Floats one = constants.one, half = constants.half, two = constants.two;
     switch (shape)
     {
         case 0:
@@ -139,7 +156,7 @@ inline Floats shapeFromTrig (int shape, Floats c, Floats p) noexcept
         case 9:
             return c * select (p < half, one - two * p, two * (p - half));
         case 8:
-            return select (p < half, one, splat (-1.0f));
+            return select (p < half, one, constants.minusOne);
         default:
             return splat (0.0f);
     }
@@ -158,7 +175,7 @@ inline Floats shapeFromTrig (int shape, Floats c, Floats p) noexcept
 
     const Floats p = phase;
     // Written so that a NaN depth reads as 0 (maxps keeps its second operand).
-    const Floats d = (Floats) _mm_min_ps (_mm_max_ps ((__m128) dcwAmount, (__m128) splat (0.0f)), (__m128) splat (1.0f));
+    const Floats d = (Floats) _mm_min_ps (_mm_max_ps ((__m128) dcwAmount, (__m128) splat (0.0f)), (__m128) constants.one);
 
     const Floats r = fractionalTurn (lowHalfOf (shapeTurns (shapeLow, p, d, resonanceFactor),
                                                 shapeTurns (shapeHigh, p, d, resonanceFactor)));

@@ -1281,6 +1281,9 @@ void Voice::prepareSources (double hostRate)
         oscillator2[ch].prepare (doubleRate);
         oscillator1[ch].setPartner (&oscillator2[ch]);
         oscillator2[ch].setPartner (&oscillator1[ch]);
+        // Both channels' DCW envelopes get the same settings and notes.
+        oscillator1[ch].followDcwEnvelopeOf (ch == 0 ? nullptr : &oscillator1[0]);
+        oscillator2[ch].followDcwEnvelopeOf (ch == 0 ? nullptr : &oscillator2[0]);
         subOscillator[ch].prepare (doubleRate);
 
         noise[ch].prepare (hostRate, ch == 0 ? NoiseGenerator::leftSeed : NoiseGenerator::rightSeed);

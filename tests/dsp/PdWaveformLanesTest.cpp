@@ -163,6 +163,24 @@ TEST (PdOscillatorPair, PlaysWhatItsInstancesPlayOneByOne)
     }
 }
 
+TEST (PdOscillatorPair, RightInstancesReadingTheLeftDcwEnvelopesPlayAsWithTheirOwn)
+{
+    // Through attack, decay, sustain, a phase reset and the release after note-off.
+    for (const auto& shapes : { std::array { 3, 5 }, std::array { 8, 0 } })
+    {
+        FourInstances own (shapes[0], shapes[1], 0.5f, 0.4f), following (shapes[0], shapes[1], 0.5f, 0.4f);
+        following.osc1[1].followDcwEnvelopeOf (&following.osc1[0]);
+        following.osc2[1].followDcwEnvelopeOf (&following.osc2[0]);
+        for (int i = 0; i < 12000; ++i)
+        {
+            const auto expected = own.stepInPairs (i);
+            const auto actual = following.stepInPairs (i);
+            for (size_t k = 0; k < 4; ++k)
+                ASSERT_EQ (bitsOf (actual[k]), bitsOf (expected[k])) << "instance " << k << " sample " << i;
+        }
+    }
+}
+
 TEST (AdvanceWrapped, IsWrapUnitOfTheSumBitForBit)
 {
     const float phases[] = { 0.0f, -0.0f, 1.0e-9f, 0.25f, 0.5f, 0.9999999f, -1.0e-9f, -0.3f, 1.0f, 2.75f, -2.75f,
