@@ -54,21 +54,6 @@ public:
     float readDelayed (float delaySamples) const noexcept;
 
 private:
-    struct AllPassStage
-    {
-        float coefficient = 0.0f;
-        float lastInput = 0.0f;
-        float lastOutput = 0.0f;
-
-        float process (float u) noexcept
-        {
-            const float y = lastInput - coefficient * u + coefficient * lastOutput;
-            lastInput = u;
-            lastOutput = y;
-            return y;
-        }
-    };
-
     void write (float x) noexcept
     {
         if (buffer.empty())
@@ -97,7 +82,10 @@ private:
     int mask = 0;
     int writeIndex = 0;
 
-    std::array<AllPassStage, 4> stages {};
+    // The phaser's four first-order all-passes, y = m_in - c u + c m_out; the
+    // coefficients lie side by side so that all four are worked out at once.
+    alignas (16) std::array<float, 4> stageCoefficients {};
+    std::array<float, 4> stageInputs {}, stageOutputs {};
     float phaserCentre = -1.0f; // the centre the stage coefficients were last set for
     float turnsPerHz = 0.5f / 44100.0f; // half a cycle at the rate, per Hz
     float phaserMemory = 0.0f;
