@@ -1,7 +1,5 @@
 #include "dsp/PostEq.h"
 
-#include "dsp/SafeClamp.h"
-
 #include <algorithm>
 
 namespace velmora::dsp
@@ -31,15 +29,6 @@ BiquadCoefficients shelf (bool high, double sampleRate, double hz, double gainDb
     return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
 }
 
-// Takes a setting that moved by the tolerance or more; smaller moves keep
-// the coefficients as they are.
-bool storeIfMoved (float& setting, float value, float tolerance) noexcept
-{
-    if (std::abs (value - setting) < tolerance)
-        return false;
-    setting = value;
-    return true;
-}
 } // namespace
 
 void PostEq::prepare (double newSampleRate) noexcept
@@ -55,24 +44,6 @@ void PostEq::reset() noexcept
     lowShelf.clear();
     highShelf.clear();
     notch.clear();
-}
-
-void PostEq::setTilt (float dB) noexcept
-{
-    if (storeIfMoved (tilt, clampOrLow (dB, -12.0f, 12.0f), 0.001f))
-        updateTilt();
-}
-
-void PostEq::setNotchFrequency (float hz) noexcept
-{
-    if (storeIfMoved (notchFrequency, clampOrLow (hz, 10.0f, 20000.0f), 0.01f))
-        updateNotch();
-}
-
-void PostEq::setNotchDepth (float newDepth) noexcept
-{
-    if (storeIfMoved (notchDepth, clampOrLow (newDepth, 0.0f, 1.0f), 0.001f))
-        updateNotch();
 }
 
 void PostEq::updateTilt() noexcept

@@ -2,7 +2,6 @@
 
 #include "dsp/CycleTrig.h"
 #include "dsp/FloatLanes.h"
-#include "dsp/SafeClamp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +11,6 @@ namespace velmora::dsp
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586476925;
-
 // The peak follower loses 0.5 % per sample: from full scale it needs about
 // 2300 samples of silence to reach the voice's 1e-5 threshold.
 constexpr float levelDecay = 0.995f;
@@ -61,36 +58,6 @@ void VoiceDelayLine::reset() noexcept
     lfoPhase = 0.0;
     tone = 0.0f;
     level = 0.0f;
-}
-
-void VoiceDelayLine::setRate (float hz) noexcept
-{
-    hz = clampOrLow (hz, 0.05f, 8.0f);
-    if (std::abs (hz - rate) < 1.0e-6f)
-        return;
-    rate = hz;
-    lfoIncrement = twoPi * rate / sampleRate;
-}
-
-void VoiceDelayLine::setDepth (float newDepth) noexcept
-{
-    newDepth = clampOrLow (newDepth, 0.0f, 1.0f);
-    if (std::abs (newDepth - depth) >= 1.0e-6f)
-        depth = newDepth;
-}
-
-void VoiceDelayLine::setFeedback (float newFeedback) noexcept
-{
-    newFeedback = clampOrLow (newFeedback, 0.0f, 0.95f);
-    if (std::abs (newFeedback - feedback) >= 1.0e-6f)
-        feedback = newFeedback;
-}
-
-void VoiceDelayLine::setMix (float newMix) noexcept
-{
-    newMix = clampOrLow (newMix, 0.0f, 1.0f);
-    if (std::abs (newMix - mix) >= 1.0e-6f)
-        mix = newMix;
 }
 
 float VoiceDelayLine::process (float x) noexcept

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "dsp/SafeClamp.h"
+
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -34,11 +37,17 @@ public:
     }
     bool isEnabled() const noexcept { return enabled; }
 
+    // The voice hands every setting over at every sample, so the setters are
+    // inline and keep a setting that moved by less than 1e-6.
     void setMode (int newMode) noexcept { mode = newMode; }
-    void setRate (float hz) noexcept;
-    void setDepth (float newDepth) noexcept;
-    void setFeedback (float newFeedback) noexcept;
-    void setMix (float newMix) noexcept;
+    void setRate (float hz) noexcept
+    {
+        if (storeIfMoved (rate, clampOrLow (hz, 0.05f, 8.0f)))
+            lfoIncrement = twoPi * rate / sampleRate;
+    }
+    void setDepth (float newDepth) noexcept { storeIfMoved (depth, clampOrLow (newDepth, 0.0f, 1.0f)); }
+    void setFeedback (float newFeedback) noexcept { storeIfMoved (feedback, clampOrLow (newFeedback, 0.0f, 0.95f)); }
+    void setMix (float newMix) noexcept { storeIfMoved (mix, clampOrLow (newMix, 0.0f, 1.0f)); }
 
     // The peak follower that keeps the voice rendering while the effect rings.
     float getLevel() const noexcept { return level; }
@@ -54,6 +63,16 @@ public:
     float readDelayed (float delaySamples) const noexcept;
 
 private:
+    static constexpr double twoPi = 6.283185307179586476925;
+
+    static bool storeIfMoved (float& setting, float value) noexcept
+    {
+        if (std::abs (value - setting) < 1.0e-6f)
+            return false;
+        setting = value;
+        return true;
+    }
+
     void write (float x) noexcept
     {
         if (buffer.empty())
