@@ -68,6 +68,23 @@ public:
         return (float) y;
     }
 
+    // Left and right in one pass, for two channels that get the same settings:
+    // each channel takes process()'s operations in the same order, so its
+    // samples, from memories of its own beside those of process().
+    void processStereo (float& left, float& right) noexcept
+    {
+        if (! enabled)
+            return;
+
+        BiquadLanes y { left, right };
+        if (std::abs (tilt) > 0.01f)
+            y = stereoHighShelf.process (stereoLowShelf.process (y, lowShelfLanes), highShelfLanes);
+        if (notchDepth > 0.001f)
+            y = stereoNotch.process (y, notchLanes);
+        left = (float) y[0];
+        right = (float) y[1];
+    }
+
     void updateTilt() noexcept;
     void updateNotch() noexcept;
 
@@ -87,6 +104,8 @@ private:
     float notchDepth = 0.0f;
     BiquadCoefficients lowShelfCoefficients, highShelfCoefficients, notchCoefficients;
     BiquadState lowShelf, highShelf, notch;
+    BiquadLaneCoefficients lowShelfLanes, highShelfLanes, notchLanes;
+    BiquadLaneState stereoLowShelf, stereoHighShelf, stereoNotch;
 };
 
 } // namespace velmora::dsp

@@ -1240,8 +1240,8 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
 
         float left = modulationEffect[0].process ((noiseLeft[(size_t) i] + voiceLeft[i]) * g);
         float right = modulationEffect[1].process ((noiseRight[(size_t) i] + voiceRight[i]) * g);
-        left = postEq[0].process (left);
-        right = postEq[1].process (right);
+        // The two units always get the same settings: the left one runs both channels.
+        postEq[0].processStereo (left, right);
         SaturationStage::processPair (character3[0], character3[1], left, right);
         blockDcAtHostRate (left, right);
 
