@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/FloatLanes.h"
+
 #include <cmath>
 
 namespace velmora::dsp
@@ -22,6 +24,16 @@ inline float sinQuarterTurn (float x) noexcept
     const float s = x * x;
     return x * (6.28318531f + s * (-41.3417022f + s * (81.6052493f + s * (-76.7058598f
                 + s * (42.0586939f + s * -15.0946426f)))));
+}
+
+// sin(2 pi x) on each lane, |x| <= 0.25: the same operations in the same order
+// as the scalar form, so each lane gets the same bits.
+inline FloatLanes sinQuarterTurn (FloatLanes x) noexcept
+{
+    using floatlanes::splat;
+    const FloatLanes s = x * x;
+    return x * (splat (6.28318531f) + s * (splat (-41.3417022f) + s * (splat (81.6052493f) + s * (splat (-76.7058598f)
+                + s * (splat (42.0586939f) + s * splat (-15.0946426f))))));
 }
 
 // x less its nearest integer, in -0.5..0.5 (whole turns removed exactly).

@@ -26,6 +26,7 @@ public:
 
     void setColour (int newColour) noexcept { colour = newColour; }
     int getColour() const noexcept { return colour; }
+    float getBrownCoefficient() const noexcept { return brownCoefficient; }
 
     float next() noexcept;
 

@@ -1,7 +1,5 @@
 #include "dsp/PostEq.h"
 
-#include "dsp/SafeClamp.h"
-
 #include <algorithm>
 
 namespace velmora::dsp
@@ -31,14 +29,16 @@ BiquadCoefficients shelf (bool high, double sampleRate, double hz, double gainDb
     return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
 }
 
-// Takes a setting that moved by the tolerance or more; smaller moves keep
-// the coefficients as they are.
-bool storeIfMoved (float& setting, float value, float tolerance) noexcept
+// The same coefficients in both lanes.
+BiquadLaneCoefficients inBothLanes (const BiquadCoefficients& c) noexcept
 {
-    if (std::abs (value - setting) < tolerance)
-        return false;
-    setting = value;
-    return true;
+    BiquadLaneCoefficients lanes;
+    lanes.b0 = BiquadLanes { c.b0, c.b0 };
+    lanes.b1 = BiquadLanes { c.b1, c.b1 };
+    lanes.b2 = BiquadLanes { c.b2, c.b2 };
+    lanes.a1 = BiquadLanes { c.a1, c.a1 };
+    lanes.a2 = BiquadLanes { c.a2, c.a2 };
+    return lanes;
 }
 } // namespace
 
@@ -55,24 +55,9 @@ void PostEq::reset() noexcept
     lowShelf.clear();
     highShelf.clear();
     notch.clear();
-}
-
-void PostEq::setTilt (float dB) noexcept
-{
-    if (storeIfMoved (tilt, clampOrLow (dB, -12.0f, 12.0f), 0.001f))
-        updateTilt();
-}
-
-void PostEq::setNotchFrequency (float hz) noexcept
-{
-    if (storeIfMoved (notchFrequency, clampOrLow (hz, 10.0f, 20000.0f), 0.01f))
-        updateNotch();
-}
-
-void PostEq::setNotchDepth (float newDepth) noexcept
-{
-    if (storeIfMoved (notchDepth, clampOrLow (newDepth, 0.0f, 1.0f), 0.001f))
-        updateNotch();
+    stereoLowShelf.clear();
+    stereoHighShelf.clear();
+    stereoNotch.clear();
 }
 
 void PostEq::updateTilt() noexcept
@@ -80,6 +65,8 @@ void PostEq::updateTilt() noexcept
     const double top = 0.45 * sampleRate;
     lowShelfCoefficients = shelf (false, sampleRate, std::min (200.0, top), -tilt);
     highShelfCoefficients = shelf (true, sampleRate, std::min (2500.0, top), tilt);
+    lowShelfLanes = inBothLanes (lowShelfCoefficients);
+    highShelfLanes = inBothLanes (highShelfCoefficients);
 }
 
 // A peaking section of the same cookbook at -18 x depth dB, Q 4.
@@ -91,6 +78,7 @@ void PostEq::updateNotch() noexcept
     const double n = 1.0 / (1.0 + alpha / A);
     const double b1 = -2.0 * std::cos (w0) * n;
     notchCoefficients = { (1.0 + alpha * A) * n, b1, (1.0 - alpha * A) * n, b1, (1.0 - alpha / A) * n };
+    notchLanes = inBothLanes (notchCoefficients);
 }
 
 } // namespace velmora::dsp

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Biquad.h"
+#include "dsp/SafeClamp.h"
 
 #include <cmath>
 
@@ -30,10 +31,25 @@ public:
     bool isEnabled() const noexcept { return enabled; }
 
     // dB, -12..12: positive lowers the lows and raises the highs by as much.
-    void setTilt (float dB) noexcept;
-    void setNotchFrequency (float hz) noexcept;
+    // The voice hands every setting over at every sample, so the setters are
+    // inline; a setting that moved by less than its tolerance keeps the
+    // coefficients as they are.
+    void setTilt (float dB) noexcept
+    {
+        if (storeIfMoved (tilt, clampOrLow (dB, -12.0f, 12.0f), 0.001f))
+            updateTilt();
+    }
+    void setNotchFrequency (float hz) noexcept
+    {
+        if (storeIfMoved (notchFrequency, clampOrLow (hz, 10.0f, 20000.0f), 0.01f))
+            updateNotch();
+    }
     // 0..1: the notch cuts 18 dB x depth.
-    void setNotchDepth (float newDepth) noexcept;
+    void setNotchDepth (float newDepth) noexcept
+    {
+        if (storeIfMoved (notchDepth, clampOrLow (newDepth, 0.0f, 1.0f), 0.001f))
+            updateNotch();
+    }
 
     float getTilt() const noexcept { return tilt; }
     float getNotchFrequency() const noexcept { return notchFrequency; }
@@ -52,10 +68,35 @@ public:
         return (float) y;
     }
 
+    // Left and right in one pass, for two channels that get the same settings:
+    // each channel takes process()'s operations in the same order, so its
+    // samples, from memories of its own beside those of process().
+    void processStereo (float& left, float& right) noexcept
+    {
+        if (! enabled)
+            return;
+
+        BiquadLanes y { left, right };
+        if (std::abs (tilt) > 0.01f)
+            y = stereoHighShelf.process (stereoLowShelf.process (y, lowShelfLanes), highShelfLanes);
+        if (notchDepth > 0.001f)
+            y = stereoNotch.process (y, notchLanes);
+        left = (float) y[0];
+        right = (float) y[1];
+    }
+
     void updateTilt() noexcept;
     void updateNotch() noexcept;
 
 private:
+    static bool storeIfMoved (float& setting, float value, float tolerance) noexcept
+    {
+        if (std::abs (value - setting) < tolerance)
+            return false;
+        setting = value;
+        return true;
+    }
+
     double sampleRate = 44100.0;
     bool enabled = false;
     float tilt = 0.0f;
@@ -63,6 +104,8 @@ private:
     float notchDepth = 0.0f;
     BiquadCoefficients lowShelfCoefficients, highShelfCoefficients, notchCoefficients;
     BiquadState lowShelf, highShelf, notch;
+    BiquadLaneCoefficients lowShelfLanes, highShelfLanes, notchLanes;
+    BiquadLaneState stereoLowShelf, stereoHighShelf, stereoNotch;
 };
 
 } // namespace velmora::dsp

@@ -1240,8 +1240,8 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
 
         float left = modulationEffect[0].process ((noiseLeft[(size_t) i] + voiceLeft[i]) * g);
         float right = modulationEffect[1].process ((noiseRight[(size_t) i] + voiceRight[i]) * g);
-        left = postEq[0].process (left);
-        right = postEq[1].process (right);
+        // The two units always get the same settings: the left one runs both channels.
+        postEq[0].processStereo (left, right);
         SaturationStage::processPair (character3[0], character3[1], left, right);
         blockDcAtHostRate (left, right);
 
@@ -1285,14 +1285,14 @@ void Voice::prepareSources (double hostRate)
         oscillator1[ch].followDcwEnvelopeOf (ch == 0 ? nullptr : &oscillator1[0]);
         oscillator2[ch].followDcwEnvelopeOf (ch == 0 ? nullptr : &oscillator2[0]);
         subOscillator[ch].prepare (doubleRate);
-
-        noise[ch].prepare (hostRate, ch == 0 ? NoiseGenerator::leftSeed : NoiseGenerator::rightSeed);
-        // The noise cutoff follows `noiseHpf` from the first sample on.
-        postFilterNoiseHighPass[ch].prepare (hostRate, 20.0f);
-        preDriveNoiseHighPass[ch].prepare (doubleRate, 20.0f);
-        dcBlocker2x[ch].prepare (doubleRate, 15.0f);
-        dcBlocker1x[ch].prepare (hostRate, 10.0f);
     }
+
+    noise.prepare (hostRate, NoiseGenerator::leftSeed, NoiseGenerator::rightSeed);
+    // The noise cutoff follows `noiseHpf` from the first sample on.
+    postFilterNoiseHighPass.prepare (hostRate, 20.0f);
+    preDriveNoiseHighPass.prepare (doubleRate, 20.0f);
+    dcBlocker2x.prepare (doubleRate, 15.0f);
+    dcBlocker1x.prepare (hostRate, 10.0f);
     monoLowSideFilter.prepare (hostRate, 120.0f);
 }
 
@@ -1303,10 +1303,10 @@ void Voice::resetSources() noexcept
         oscillator1[ch].reset();
         oscillator2[ch].reset();
         subOscillator[ch].reset();
-        noise[ch].reset();
-        for (auto* filter : { &postFilterNoiseHighPass[ch], &preDriveNoiseHighPass[ch], &dcBlocker2x[ch], &dcBlocker1x[ch] })
-            filter->reset();
     }
+    noise.reset();
+    for (auto* filter : { &postFilterNoiseHighPass, &preDriveNoiseHighPass, &dcBlocker2x, &dcBlocker1x })
+        filter->reset();
     monoLowSideFilter.reset();
 }
 
@@ -1325,8 +1325,8 @@ void Voice::updateSourceShapes() noexcept
         oscillator2[ch].setShape (shape2);
         subOscillator[ch].setMode (subMode);
         subOscillator[ch].setShape (subShape);
-        noise[ch].setColour (colour);
     }
+    noise.setColour (colour);
 }
 
 void Voice::applySourceSyncFlags() noexcept
@@ -1490,16 +1490,14 @@ void Voice::stepPostFilterNoise (int index, float routingShare) noexcept
     }
 
     const float cutoff = value (Smoothed::noiseHpf);
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        postFilterNoiseHighPass[ch].setFrequency (cutoff);
-        preDriveNoiseHighPass[ch].setFrequency (cutoff);
-    }
+    postFilterNoiseHighPass.setFrequency (cutoff);
+    preDriveNoiseHighPass.setFrequency (cutoff);
 
     const float postGain = routingShare * noiseGain;
     preDriveNoiseAmount = (1.0f - routingShare) * noiseGain;
-    noiseLeft[(size_t) index] = postFilterNoiseHighPass[0].process (noise[0].next()) * postGain;
-    noiseRight[(size_t) index] = postFilterNoiseHighPass[1].process (noise[1].next()) * postGain;
+    const FloatLanes out = postFilterNoiseHighPass.process (noise.next()) * postGain;
+    noiseLeft[(size_t) index] = out[0];
+    noiseRight[(size_t) index] = out[1];
 }
 
 void Voice::renderSources (float& oscillatorMixLeft, float& oscillatorMixRight, float& subLeft, float& subRight) noexcept
@@ -1556,14 +1554,17 @@ void Voice::renderSources (float& oscillatorMixLeft, float& oscillatorMixRight, 
 
 void Voice::addPreDriveNoise (float& left, float& right) noexcept
 {
-    left = dcBlocker2x[0].process (left + preDriveNoiseHighPass[0].process (noise[0].next()) * preDriveNoiseAmount);
-    right = dcBlocker2x[1].process (right + preDriveNoiseHighPass[1].process (noise[1].next()) * preDriveNoiseAmount);
+    const FloatLanes added = preDriveNoiseHighPass.process (noise.next()) * preDriveNoiseAmount;
+    const FloatLanes out = dcBlocker2x.process (FloatLanes { left, right, 0.0f, 0.0f } + added);
+    left = out[0];
+    right = out[1];
 }
 
 void Voice::blockDcAtHostRate (float& left, float& right) noexcept
 {
-    left = dcBlocker1x[0].process (left);
-    right = dcBlocker1x[1].process (right);
+    const FloatLanes out = dcBlocker1x.process (FloatLanes { left, right, 0.0f, 0.0f });
+    left = out[0];
+    right = out[1];
 }
 
 void Voice::highPassSide (float& side) noexcept

@@ -8,8 +8,9 @@
 #include "dsp/ModulationMatrix.h"
 #include "dsp/Pitch.h"
 #include "dsp/MultibandDrive.h"
-#include "dsp/NoiseGenerator.h"
+#include "dsp/NoiseGeneratorPair.h"
 #include "dsp/OnePoleHighPass.h"
+#include "dsp/OnePoleHighPassPair.h"
 #include "dsp/PdOscillator.h"
 #include "dsp/PostEq.h"
 #include "dsp/SubOscillator.h"
@@ -216,9 +217,9 @@ private:
     // partner of the oscillator 2 instance of its channel.
     std::array<PdOscillator, 2> oscillator1, oscillator2;
     std::array<SubOscillator, 2> subOscillator;
-    std::array<NoiseGenerator, 2> noise;
-    std::array<OnePoleHighPass, 2> postFilterNoiseHighPass, preDriveNoiseHighPass;
-    std::array<OnePoleHighPass, 2> dcBlocker2x, dcBlocker1x;
+    NoiseGeneratorPair noise;
+    OnePoleHighPassPair postFilterNoiseHighPass, preDriveNoiseHighPass;
+    OnePoleHighPassPair dcBlocker2x, dcBlocker1x;
     OnePoleHighPass monoLowSideFilter;
 
     // Signal blocks, left and right.

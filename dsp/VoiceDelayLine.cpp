@@ -1,7 +1,7 @@
 #include "dsp/VoiceDelayLine.h"
 
 #include "dsp/CycleTrig.h"
-#include "dsp/SafeClamp.h"
+#include "dsp/FloatLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,14 +11,19 @@ namespace velmora::dsp
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586476925;
-
 // The peak follower loses 0.5 % per sample: from full scale it needs about
 // 2300 samples of silence to reach the voice's 1e-5 threshold.
 constexpr float levelDecay = 0.995f;
 
 // The phaser's four stages sit at these multiples of its swept centre.
-constexpr std::array<float, 4> phaserStageRatios { 0.5f, 0.85f, 1.2f, 1.6f };
+constexpr FloatLanes phaserStageRatios { 0.5f, 0.85f, 1.2f, 1.6f };
+
+// std::clamp (x, low, high) on each lane, NaN passing through as it does there.
+FloatLanes clampLanes (FloatLanes x, float low, float high) noexcept
+{
+    const __m128 raised = _mm_max_ps (_mm_set1_ps (low), (__m128) x);
+    return (FloatLanes) _mm_min_ps (_mm_set1_ps (high), raised);
+}
 } // namespace
 
 void VoiceDelayLine::prepare (double newSampleRate)
@@ -45,43 +50,14 @@ void VoiceDelayLine::reset() noexcept
 {
     std::fill (buffer.begin(), buffer.end(), 0.0f);
     writeIndex = 0;
-    for (auto& stage : stages)
-        stage = AllPassStage {};
+    stageCoefficients.fill (0.0f);
+    stageInputs.fill (0.0f);
+    stageOutputs.fill (0.0f);
     phaserMemory = 0.0f;
     phaserCentre = -1.0f;
     lfoPhase = 0.0;
     tone = 0.0f;
     level = 0.0f;
-}
-
-void VoiceDelayLine::setRate (float hz) noexcept
-{
-    hz = clampOrLow (hz, 0.05f, 8.0f);
-    if (std::abs (hz - rate) < 1.0e-6f)
-        return;
-    rate = hz;
-    lfoIncrement = twoPi * rate / sampleRate;
-}
-
-void VoiceDelayLine::setDepth (float newDepth) noexcept
-{
-    newDepth = clampOrLow (newDepth, 0.0f, 1.0f);
-    if (std::abs (newDepth - depth) >= 1.0e-6f)
-        depth = newDepth;
-}
-
-void VoiceDelayLine::setFeedback (float newFeedback) noexcept
-{
-    newFeedback = clampOrLow (newFeedback, 0.0f, 0.95f);
-    if (std::abs (newFeedback - feedback) >= 1.0e-6f)
-        feedback = newFeedback;
-}
-
-void VoiceDelayLine::setMix (float newMix) noexcept
-{
-    newMix = clampOrLow (newMix, 0.0f, 1.0f);
-    if (std::abs (newMix - mix) >= 1.0e-6f)
-        mix = newMix;
 }
 
 float VoiceDelayLine::process (float x) noexcept
@@ -140,20 +116,24 @@ float VoiceDelayLine::processPhaser (float x, float s) noexcept
     {
         phaserCentre = centre;
         const float top = (float) (0.45 * sampleRate);
-        for (size_t i = 0; i < stages.size(); ++i)
-        {
-            // (1 - tan w) / (1 + tan w) = (cos w - sin w) / (cos w + sin w), with w
-            // below a quarter turn: two short polynomials instead of a tangent.
-            const float turns = std::clamp (centre * phaserStageRatios[i], 20.0f, top) * turnsPerHz;
-            const float cosine = cycletrig::sinQuarterTurn (0.25f - turns);
-            const float sine = cycletrig::sinQuarterTurn (turns);
-            stages[i].coefficient = (cosine - sine) / (cosine + sine);
-        }
+        // (1 - tan w) / (1 + tan w) = (cos w - sin w) / (cos w + sin w), with w
+        // below a quarter turn: two short polynomials instead of a tangent, for
+        // the four stages at once.
+        const FloatLanes turns = clampLanes (centre * phaserStageRatios, 20.0f, top) * turnsPerHz;
+        const FloatLanes cosine = cycletrig::sinQuarterTurn (floatlanes::splat (0.25f) - turns);
+        const FloatLanes sine = cycletrig::sinQuarterTurn (turns);
+        _mm_store_ps (stageCoefficients.data(), (__m128) ((cosine - sine) / (cosine + sine)));
     }
 
     float u = feedback * phaserMemory + x;
-    for (auto& stage : stages)
-        u = stage.process (u);
+    for (size_t i = 0; i < stageCoefficients.size(); ++i)
+    {
+        const float c = stageCoefficients[i];
+        const float y = stageInputs[i] - c * u + c * stageOutputs[i];
+        stageInputs[i] = u;
+        stageOutputs[i] = y;
+        u = y;
+    }
     phaserMemory = u;
     return u + x;
 }

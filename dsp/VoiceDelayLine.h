@@ -1,6 +1,9 @@
 #pragma once
 
+#include "dsp/SafeClamp.h"
+
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -34,11 +37,17 @@ public:
     }
     bool isEnabled() const noexcept { return enabled; }
 
+    // The voice hands every setting over at every sample, so the setters are
+    // inline and keep a setting that moved by less than 1e-6.
     void setMode (int newMode) noexcept { mode = newMode; }
-    void setRate (float hz) noexcept;
-    void setDepth (float newDepth) noexcept;
-    void setFeedback (float newFeedback) noexcept;
-    void setMix (float newMix) noexcept;
+    void setRate (float hz) noexcept
+    {
+        if (storeIfMoved (rate, clampOrLow (hz, 0.05f, 8.0f)))
+            lfoIncrement = twoPi * rate / sampleRate;
+    }
+    void setDepth (float newDepth) noexcept { storeIfMoved (depth, clampOrLow (newDepth, 0.0f, 1.0f)); }
+    void setFeedback (float newFeedback) noexcept { storeIfMoved (feedback, clampOrLow (newFeedback, 0.0f, 0.95f)); }
+    void setMix (float newMix) noexcept { storeIfMoved (mix, clampOrLow (newMix, 0.0f, 1.0f)); }
 
     // The peak follower that keeps the voice rendering while the effect rings.
     float getLevel() const noexcept { return level; }
@@ -54,20 +63,15 @@ public:
     float readDelayed (float delaySamples) const noexcept;
 
 private:
-    struct AllPassStage
-    {
-        float coefficient = 0.0f;
-        float lastInput = 0.0f;
-        float lastOutput = 0.0f;
+    static constexpr double twoPi = 6.283185307179586476925;
 
-        float process (float u) noexcept
-        {
-            const float y = lastInput - coefficient * u + coefficient * lastOutput;
-            lastInput = u;
-            lastOutput = y;
-            return y;
-        }
-    };
+    static bool storeIfMoved (float& setting, float value) noexcept
+    {
+        if (std::abs (value - setting) < 1.0e-6f)
+            return false;
+        setting = value;
+        return true;
+    }
 
     void write (float x) noexcept
     {
@@ -97,7 +101,10 @@ private:
     int mask = 0;
     int writeIndex = 0;
 
-    std::array<AllPassStage, 4> stages {};
+    // The phaser's four first-order all-passes, y = m_in - c u + c m_out; the
+    // coefficients lie side by side so that all four are worked out at once.
+    alignas (16) std::array<float, 4> stageCoefficients {};
+    std::array<float, 4> stageInputs {}, stageOutputs {};
     float phaserCentre = -1.0f; // the centre the stage coefficients were last set for
     float turnsPerHz = 0.5f / 44100.0f; // half a cycle at the rate, per Hz
     float phaserMemory = 0.0f;

@@ -137,3 +137,39 @@ TEST (PostEq, LowAndMissingRatesKeepEverySectionStable)
     for (int i = 0; i < 100; ++i)
         ASSERT_EQ (unprepared.process (i == 0 ? 1.0f : 0.0f), at44k.process (i == 0 ? 1.0f : 0.0f));
 }
+
+TEST (PostEq, StereoPassGivesEachChannelTheSamplesOfItsOwnUnit)
+{
+    // Settings move while both channels play, sections switch in and out, and
+    // switching off and on again clears both forms alike.
+    PostEq stereo, left, right;
+    for (auto* eq : { &stereo, &left, &right })
+    {
+        eq->prepare (rate);
+        eq->setEnabled (true);
+    }
+
+    int mismatches = 0;
+    for (int i = 0; i < 40000; ++i)
+    {
+        const float tilt = i < 30000 ? -12.0f + 24.0f * (float) i / 30000.0f : 0.0f;
+        const float notchHz = 100.0f + 0.3f * (float) i;
+        const float depth = i % 8000 < 6000 ? 0.7f : 0.0f;
+        const bool enabled = i < 20000 || i >= 20100;
+        for (auto* eq : { &stereo, &left, &right })
+        {
+            eq->setTilt (tilt);
+            eq->setNotchFrequency (notchHz);
+            eq->setNotchDepth (depth);
+            eq->setEnabled (enabled);
+        }
+
+        float l = (float) std::sin (0.05 * i) * 0.8f + (i % 97 == 0 ? 0.5f : 0.0f);
+        float r = (float) std::sin (0.013 * i + 1.0) * 0.6f;
+        const float expectedLeft = left.process (l);
+        const float expectedRight = right.process (r);
+        stereo.processStereo (l, r);
+        mismatches += (l != expectedLeft) + (r != expectedRight);
+    }
+    EXPECT_EQ (mismatches, 0);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "dsp/FloatLanes.h"
+#include "dsp/OnePoleHighPass.h"
+
+namespace velmora::dsp
+{
+
+// Two OnePoleHighPass filters at one cutoff, the left and right channel in
+// lanes 0 and 1 of one register (lanes 2 and 3 run along unheard). Each lane
+// takes the single filter's operations in the same order, so its samples.
+class OnePoleHighPassPair
+{
+public:
+    void prepare (double sampleRate, float cutoff) noexcept
+    {
+        tuning.prepare (sampleRate, cutoff);
+        reset();
+    }
+
+    void reset() noexcept { lastInput = lastOutput = FloatLanes {}; }
+
+    // The single filter's tolerance applies: the exponential is only taken
+    // again when the cutoff moves by more than 0.001 Hz.
+    void setFrequency (float hz) noexcept { tuning.setFrequency (hz); }
+
+    FloatLanes process (FloatLanes input) noexcept
+    {
+        const FloatLanes output = floatlanes::splat (tuning.getCoefficient()) * (lastOutput + input - lastInput);
+        lastInput = input;
+        lastOutput = output;
+        return output;
+    }
+
+    float getCutoff() const noexcept { return tuning.getCutoff(); }
+
+private:
+    OnePoleHighPass tuning; // holds the cutoff and coefficient; its memories go unused
+    FloatLanes lastInput {}, lastOutput {};
+};
+
+} // namespace velmora::dsp
