@@ -90,16 +90,15 @@ constexpr int lineHeadroom = 4;
 void PlateReverb::Line::allocate (int minimumLength, int delaySamples)
 {
     const int length = juce::nextPowerOfTwo (std::max (1, minimumLength));
-    data.assign ((size_t) length, 0.0f);
-    mask = length - 1;
+    storage.assign ((size_t) length, 0.0f);
+    data = storage.data();
+    mask = (std::uint32_t) length - 1u;
     delay = std::max (1, delaySamples);
-    writeIndex = 0;
 }
 
 void PlateReverb::Line::clear() noexcept
 {
-    std::fill (data.begin(), data.end(), 0.0f);
-    writeIndex = 0;
+    std::fill (storage.begin(), storage.end(), 0.0f);
 }
 
 PlateReverb::PlateReverb() noexcept
@@ -167,6 +166,7 @@ void PlateReverb::reset() noexcept
         half->delay2.clear();
         half->damping = 0.0f;
     }
+    writePosition = 0;
     bandwidthState = 0.0f;
     modulationPhase = 0.0f;
     feedbackIntoA = 0.0f;
@@ -177,7 +177,7 @@ void PlateReverb::reset() noexcept
 bool PlateReverb::holdsNothing() const noexcept
 {
     auto isZero = [] (float v) { return v == 0.0f; };
-    auto isClear = [&isZero] (const Line& line) { return std::all_of (line.data.begin(), line.data.end(), isZero); };
+    auto isClear = [&isZero] (const Line& line) { return std::all_of (line.storage.begin(), line.storage.end(), isZero); };
 
     if (bandwidthState != 0.0f || feedbackIntoA != 0.0f || feedbackIntoB != 0.0f || ! isClear (predelay))
         return false;
@@ -193,7 +193,7 @@ bool PlateReverb::holdsNothing() const noexcept
 
 void PlateReverb::setPredelayMs (float milliseconds) noexcept
 {
-    const double lineSeconds = (double) (predelay.mask - 1) / sampleRate;
+    const double lineSeconds = (double) ((int) predelay.mask - 1) / sampleRate;
     const double longest = std::max (0.0, std::min ((double) maximumPredelaySeconds, lineSeconds));
     const double seconds = clampToRange ((double) milliseconds * 0.001, 0.0, longest);
     predelaySamples = (int) (sampleRate * seconds);
@@ -243,19 +243,21 @@ void PlateReverb::setMix (float newMix) noexcept
         mix = clamped;
 }
 
-float PlateReverb::runHalf (TankHalf& half, float input, float modulation) noexcept
+// Inlined into both calls, so that each half's lines stay in registers.
+[[gnu::always_inline]] inline float PlateReverb::runHalf (TankHalf& half, float input, float modulation) noexcept
 {
-    const float diffused = half.allpass1.process (input);
-    const float delayed = half.delay1.process (diffused);
+    const auto position = writePosition;
+    const float diffused = half.allpass1.process (input, position);
+    const float delayed = half.delay1.process (diffused, position);
     half.damping += (delayed - half.damping) * dampingCoefficient;
-    const float swept = half.allpass2.processModulated (half.damping * decay, modulation);
-    return half.delay2.process (swept);
+    const float swept = half.allpass2.processModulated (half.damping * decay, modulation, position);
+    return half.delay2.process (swept, position);
 }
 
 // Unrolled over the constant table, so that every tap reads its line directly
 // and its sign becomes an add or a subtract; the sum runs in table order.
 template <const auto& rows>
-float PlateReverb::sumTaps (const std::array<int, 7>& offsets) const noexcept
+float PlateReverb::sumTaps (const std::array<int, 7>& offsets, std::uint32_t position) const noexcept
 {
     const auto lineOf = [this] (TankLine line) -> const Line& {
         switch (line)
@@ -272,7 +274,7 @@ float PlateReverb::sumTaps (const std::array<int, 7>& offsets) const noexcept
 
     return [&]<size_t... i> (std::index_sequence<i...>) {
         float sum = 0.0f;
-        ((sum += rows[i].sign * lineOf (rows[i].line).tap (offsets[i])), ...);
+        ((sum += rows[i].sign * lineOf (rows[i].line).at (position - (std::uint32_t) offsets[i])), ...);
         return sum;
     }(std::make_index_sequence<rows.size()> {});
 }
@@ -301,14 +303,14 @@ void PlateReverb::process (float& left, float& right) noexcept
 
     // A predelay of 0 hands this sample's input straight on.
     const float input = enabled ? (left + right) * 0.5f : 0.0f;
-    predelay.data[(size_t) predelay.writeIndex] = input;
-    const float delayedInput = predelay.tap (predelaySamples);
-    predelay.writeIndex = (predelay.writeIndex + 1) & predelay.mask;
+    const auto position = writePosition;
+    predelay.put (position, input);
+    const float delayedInput = predelay.at (position - (std::uint32_t) predelaySamples);
 
     bandwidthState += (delayedInput - bandwidthState) * bandwidthCoefficient;
     float v = bandwidthState;
     for (auto& diffuser : diffusers)
-        v = diffuser.process (v);
+        v = diffuser.process (v, position);
 
     modulationPhase += phaseIncrement;
     if (modulationPhase >= twoPi)
@@ -321,12 +323,14 @@ void PlateReverb::process (float& left, float& right) noexcept
     const float outB = runHalf (halfB, v + decay * feedbackIntoB, modulationB);
     feedbackIntoA = outB * decay;
     feedbackIntoB = outA * decay;
+    writePosition = position + 1u;
 
     if (! enabled)
         return;
 
-    const float wetLeft = tapGain * sumTaps<kLeftTaps> (leftTapOffsets);
-    const float wetRight = tapGain * sumTaps<kRightTaps> (rightTapOffsets);
+    // The taps count back from the position that follows this sample's writes.
+    const float wetLeft = tapGain * sumTaps<kLeftTaps> (leftTapOffsets, writePosition);
+    const float wetRight = tapGain * sumTaps<kRightTaps> (rightTapOffsets, writePosition);
     left += (wetLeft - left) * mix;
     right += (wetRight - right) * mix;
 }

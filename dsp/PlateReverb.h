@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace velmora::dsp
@@ -40,60 +41,64 @@ public:
     void process (float& left, float& right) noexcept;
 
 private:
-    // A power-of-two circular line with an AND mask.
+    // A power-of-two circular line with an AND mask. Every line advances once
+    // per running sample, so they all share the reverb's write position: a
+    // line only keeps its storage, its mask and its length. Positions are
+    // unsigned so that they wrap modulo 2^32, which every mask divides.
     struct Line
     {
-        std::vector<float> data;
-        int mask = 0;
+        std::vector<float> storage;
+        float* data = nullptr;
+        std::uint32_t mask = 0;
         int delay = 1;
-        int writeIndex = 0;
 
         void allocate (int minimumLength, int delaySamples);
         void clear() noexcept;
 
-        // The sample k places behind the write position.
-        float tap (int k) const noexcept { return data[(size_t) ((writeIndex - k) & mask)]; }
+        float at (std::uint32_t position) const noexcept { return data[position & mask]; }
+        void put (std::uint32_t position, float x) noexcept { data[position & mask] = x; }
     };
 
     struct Allpass : Line
     {
         float g = 0.0f;
 
-        float process (float x) noexcept
+        float process (float x, std::uint32_t position) noexcept
         {
-            return step (x, data[(size_t) ((writeIndex - delay) & mask)]);
+            return step (x, at (position - (std::uint32_t) delay), position);
         }
 
         // Read between samples, `offset` samples further back than the delay.
-        float processModulated (float x, float offset) noexcept
+        // The distance back is always positive (the swing is far shorter than
+        // the line), so truncation is its floor.
+        float processModulated (float x, float offset, std::uint32_t position) noexcept
         {
             const float back = (float) delay + offset;
-            const float whole = std::floor (back);
-            const int newer = (writeIndex - (int) whole) & mask;
-            const float atNewer = data[(size_t) newer];
-            const float atOlder = data[(size_t) ((newer - 1) & mask)];
-            return step (x, atNewer + (atOlder - atNewer) * (back - whole));
+            const int wholeSamples = (int) back;
+            const float whole = (float) wholeSamples;
+            const std::uint32_t newer = position - (std::uint32_t) wholeSamples;
+            const float atNewer = at (newer);
+            const float atOlder = at (newer - 1u);
+            return step (x, atNewer + (atOlder - atNewer) * (back - whole), position);
         }
 
     private:
-        float step (float x, float delayed) noexcept
+        float step (float x, float delayed, std::uint32_t position) noexcept
         {
             const float v = x - delayed * g;
-            data[(size_t) writeIndex] = v;
-            writeIndex = (writeIndex + 1) & mask;
+            put (position, v);
             return v * g + delayed;
         }
     };
 
-    // The read follows the advance, so a delay of k returns the input of k - 1
+    // The read follows the write, so a delay of k returns the input of k - 1
     // samples earlier; the design's lengths count that way.
     struct Delay : Line
     {
-        float process (float x) noexcept
+        float process (float x, std::uint32_t position) noexcept
         {
-            data[(size_t) writeIndex] = x;
-            writeIndex = (writeIndex + 1) & mask;
-            return data[(size_t) ((writeIndex - delay) & mask)];
+            put (position, x);
+            return at (position + 1u - (std::uint32_t) delay);
         }
     };
 
@@ -111,7 +116,7 @@ private:
     void updateTankCoefficients() noexcept;
     void collectTaps() noexcept;
     template <const auto& rows>
-    float sumTaps (const std::array<int, 7>& offsets) const noexcept;
+    float sumTaps (const std::array<int, 7>& offsets, std::uint32_t position) const noexcept;
 
     double sampleRate = 44100.0;
     double scale = 1.0;
@@ -123,6 +128,8 @@ private:
     float mix = 0.25f;
     int predelaySamples = 0;
     Line predelay;
+    // Where every line writes this sample.
+    std::uint32_t writePosition = 0;
     std::array<Allpass, 4> diffusers;
     TankHalf halfA, halfB;
     float bandwidthState = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "dsp/RangeClamp.h"
 #include "dsp/Tanh.h"
+#include "dsp/TanhPair.h"
 
 #include <juce_core/juce_core.h>
 
@@ -29,8 +30,8 @@ void StereoDelay::prepare (double newSampleRate)
     const int length = juce::nextPowerOfTwo ((int) std::ceil (sampleRate * longestSeconds) + lineHeadroom);
     leftLine.assign ((size_t) length, 0.0f);
     rightLine.assign ((size_t) length, 0.0f);
-    mask = length - 1;
-    writeIndex = 0;
+    mask = (std::uint32_t) length - 1u;
+    writePosition = 0;
     updateCoefficients();
     reset();
 }
@@ -47,7 +48,7 @@ void StereoDelay::reset() noexcept
 {
     std::fill (leftLine.begin(), leftLine.end(), 0.0f);
     std::fill (rightLine.begin(), rightLine.end(), 0.0f);
-    writeIndex = 0;
+    writePosition = 0;
     currentDelay = targetDelay;
     leftShaper = {};
     rightShaper = {};
@@ -59,7 +60,7 @@ void StereoDelay::reset() noexcept
 
 void StereoDelay::setTimeMs (float milliseconds) noexcept
 {
-    const double lineSeconds = leftLine.empty() ? longestSeconds : (double) (mask - 1) / sampleRate;
+    const double lineSeconds = leftLine.empty() ? longestSeconds : (double) ((int) mask - 1) / sampleRate;
     const double seconds = clampToRange ((double) milliseconds * 0.001, shortestSeconds,
                                          std::min (longestSeconds, lineSeconds));
     const float target = (float) (sampleRate * seconds);
@@ -96,18 +97,6 @@ void StereoDelay::setTone (float hz) noexcept
     updateCoefficients();
 }
 
-float StereoDelay::read (const std::vector<float>& line) const noexcept
-{
-    // Whole and fractional parts taken from the delay rather than from the
-    // read position, so that a whole-sample delay reads its sample exactly.
-    const double whole = std::floor (currentDelay);
-    const auto fraction = (float) (currentDelay - whole);
-    const int newer = (writeIndex - (int) whole) & mask;
-    const float atNewer = line[(size_t) newer];
-    const float atOlder = line[(size_t) ((newer - 1) & mask)];
-    return atNewer + (atOlder - atNewer) * fraction;
-}
-
 bool StereoDelay::holdsNothing() const noexcept
 {
     auto isClear = [] (const FeedbackShaper& s) {
@@ -118,13 +107,29 @@ bool StereoDelay::holdsNothing() const noexcept
            && std::all_of (rightLine.begin(), rightLine.end(), isZero);
 }
 
-float StereoDelay::FeedbackShaper::process (float wet, float toneLowPass, float pole) noexcept
+float StereoDelay::FeedbackShaper::filter (float wet, float toneLowPass, float pole) noexcept
 {
     toneState += (wet - toneState) * toneLowPass;
     const float highPassed = (toneState + previousOutput - previousInput) * pole;
     previousInput = toneState;
     previousOutput = highPassed;
-    return tanhExact (highPassed);
+    return highPassed;
+}
+
+// tanhExact of both channels, in one register where both take its
+// exponential path (bit for bit the scalar result), one at a time otherwise.
+void StereoDelay::saturatePair (float& left, float& right) noexcept
+{
+    const DoublePair x = tanhpair::make ((double) left, (double) right);
+    if (tanhpair::bothOnExponentialPath (x))
+    {
+        const DoublePair t = tanhpair::tanh (x);
+        left = (float) t[0];
+        right = (float) t[1];
+        return;
+    }
+    left = tanhExact (left);
+    right = tanhExact (right);
 }
 
 void StereoDelay::process (float& left, float& right) noexcept
@@ -147,29 +152,41 @@ void StereoDelay::process (float& left, float& right) noexcept
     }
     if (dormant)
     {
-        // All zero: the write index only marks where the next zeros would go.
-        writeIndex = (writeIndex + 1) & mask;
+        // All zero: the write position only marks where the next zeros would go.
+        ++writePosition;
         return;
     }
-    const float wetLeft = read (leftLine);
-    const float wetRight = read (rightLine);
 
-    const float shapedLeft = leftShaper.process (wetLeft, toneCoefficient, highPassPole);
-    const float shapedRight = rightShaper.process (wetRight, toneCoefficient, highPassPole);
+    // Whole and fractional parts taken from the delay rather than from the
+    // read position, so that a whole-sample delay reads its sample exactly.
+    // The delay is never negative, so truncation is its floor.
+    const int wholeSamples = (int) currentDelay;
+    const auto fraction = (float) (currentDelay - (double) wholeSamples);
+    const std::uint32_t newer = (writePosition - (std::uint32_t) wholeSamples) & mask;
+    const std::uint32_t older = (newer - 1u) & mask;
+    float* const leftData = leftLine.data();
+    float* const rightData = rightLine.data();
+    const float wetLeft = leftData[newer] + (leftData[older] - leftData[newer]) * fraction;
+    const float wetRight = rightData[newer] + (rightData[older] - rightData[newer]) * fraction;
+
+    float shapedLeft = leftShaper.filter (wetLeft, toneCoefficient, highPassPole);
+    float shapedRight = rightShaper.filter (wetRight, toneCoefficient, highPassPole);
+    saturatePair (shapedLeft, shapedRight);
 
     const float inLeft = enabled ? left : 0.0f;
     const float inRight = enabled ? right : 0.0f;
+    const std::uint32_t write = writePosition & mask;
     if (pingPong)
     {
-        leftLine[(size_t) writeIndex] = feedback * shapedRight + inRight;
-        rightLine[(size_t) writeIndex] = feedback * shapedLeft + inLeft;
+        leftData[write] = feedback * shapedRight + inRight;
+        rightData[write] = feedback * shapedLeft + inLeft;
     }
     else
     {
-        leftLine[(size_t) writeIndex] = feedback * shapedLeft + inLeft;
-        rightLine[(size_t) writeIndex] = feedback * shapedRight + inRight;
+        leftData[write] = feedback * shapedLeft + inLeft;
+        rightData[write] = feedback * shapedRight + inRight;
     }
-    writeIndex = (writeIndex + 1) & mask;
+    ++writePosition;
 
     // The wet signal is the plain read: tone and saturation shape only the repeats.
     if (enabled)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace velmora::dsp
@@ -43,10 +44,12 @@ private:
         float previousInput = 0.0f;
         float previousOutput = 0.0f;
 
-        float process (float wet, float toneCoefficient, float highPassPole) noexcept;
+        // The tone low-pass and the high-pass; the saturation follows for
+        // both channels at once.
+        float filter (float wet, float toneCoefficient, float highPassPole) noexcept;
     };
 
-    float read (const std::vector<float>& line) const noexcept;
+    static void saturatePair (float& left, float& right) noexcept;
     bool holdsNothing() const noexcept;
 
     // Set while disabled with every line and filter state at exactly zero:
@@ -60,8 +63,9 @@ private:
 
     double sampleRate = 44100.0;
     std::vector<float> leftLine, rightLine;
-    int writeIndex = 0;
-    int mask = 0;
+    // Unsigned, so that it wraps modulo 2^32, which the mask divides.
+    std::uint32_t writePosition = 0;
+    std::uint32_t mask = 0;
     bool enabled = false;
     bool pingPong = false;
     bool jumpToNextTime = true;
