@@ -1,5 +1,8 @@
 #include "dsp/ModulationMatrix.h"
 
+#include <cstring>
+#include <utility>
+
 namespace velmora::dsp
 {
 
@@ -127,10 +130,108 @@ void CompiledRoutes::compile (const std::array<ModulationRoute, numModulationRou
         else
             movingRoutes[(size_t) numMoving++] = numRoutes - 1;
     }
+    compileColumns();
+}
+
+void CompiledRoutes::compileColumns() noexcept
+{
+    movingAsColumns = false;
+    firstGroup = moddest::numGroups;
+    endGroup = 0;
+    for (int i = 0; i < numMoving; ++i)
+    {
+        const auto& route = routes[(size_t) movingRoutes[(size_t) i]];
+        if (! route.plain)
+            return;
+
+        // A column has one place per destination: a route reaching one twice keeps the route loop.
+        alignas (16) std::array<float, moddest::paddedCount> column {};
+        std::array<bool, moddest::count> reached {};
+        for (int t = route.firstTarget; t < route.firstTarget + route.numTargets; ++t)
+        {
+            const auto& target = targets[(size_t) t];
+            if (reached[(size_t) target.destination])
+                return;
+            reached[(size_t) target.destination] = true;
+            column[(size_t) target.destination] = target.scaledDepth;
+            firstGroup = std::min (firstGroup, target.destination / 4);
+            endGroup = std::max (endGroup, target.destination / 4 + 1);
+        }
+        std::memcpy (columns[(size_t) i].data(), column.data(), sizeof column);
+    }
+    movingAsColumns = true;
 }
 
 namespace
 {
+// A route's source value after its mode and curve.
+float routeValue (const CompiledRoutes::Route& route, const std::array<float, modsource::count>& sources) noexcept
+{
+    float value = route.sourceIndex >= 0 ? sources[(size_t) route.sourceIndex] : 0.0f;
+
+    if (route.mode == modmode::bidir)
+    {
+        if (! route.bipolar)
+            value = 2.0f * value - 1.0f;
+    }
+    else if (route.bipolar)
+    {
+        value = (value + 1.0f) * 0.5f;
+    }
+
+    if (route.signedSquare)
+        value *= std::abs (value);
+    return value;
+}
+
+// Adds columns 0..N-1 of each group of four destinations onto the amounts, in
+// route order. N is fixed, so the route values stay in registers through the
+// groups.
+template <size_t... I>
+void sumColumns (const CompiledRoutes& compiled, const FloatLanes* routeValues, float* amounts, std::index_sequence<I...>) noexcept
+{
+    [[maybe_unused]] const FloatLanes values[] { FloatLanes {}, routeValues[I]... };
+    for (int g = compiled.firstGroup; g < compiled.endGroup; ++g)
+    {
+        FloatLanes sum;
+        std::memcpy (&sum, amounts + 4 * g, sizeof sum);
+        ((sum = sum + values[I + 1] * compiled.columns[I][(size_t) g]), ...);
+        std::memcpy (amounts + 4 * g, &sum, sizeof sum);
+    }
+}
+
+using ColumnSummer = void (*) (const CompiledRoutes&, const FloatLanes*, float*) noexcept;
+
+template <size_t... N>
+constexpr std::array<ColumnSummer, sizeof...(N)> makeColumnSummers (std::index_sequence<N...>) noexcept
+{
+    return { { [] (const CompiledRoutes& c, const FloatLanes* v, float* a) noexcept {
+        sumColumns (c, v, a, std::make_index_sequence<N> {});
+    }... } };
+}
+
+// One summer per number of moving routes, 0 to all of them.
+constexpr auto columnSummers = makeColumnSummers (std::make_index_sequence<numModulationRoutes + 1> {});
+
+// The moving routes as columns (see CompiledRoutes): each group of four
+// destinations is summed in one register, route after route.
+void addMovingColumns (const CompiledRoutes& compiled,
+                       const std::array<float, modsource::count>& sources,
+                       ModulationSums& sums,
+                       std::array<float, numMatrixSlots>& slotSums) noexcept
+{
+    std::array<FloatLanes, numModulationRoutes> values;
+    for (int i = 0; i < compiled.numMoving; ++i)
+    {
+        const auto& route = compiled.routes[(size_t) compiled.movingRoutes[(size_t) i]];
+        const float value = routeValue (route, sources);
+        values[(size_t) i] = floatlanes::splat (value);
+        if (route.slot < numMatrixSlots)
+            slotSums[(size_t) route.slot] = value * route.depthSum;
+    }
+    columnSummers[(size_t) compiled.numMoving](compiled, values.data(), sums.amount.data());
+}
+
 // Runs the listed routes, in route order.
 void runRoutes (const CompiledRoutes& compiled,
                 const int* routeIndices,
@@ -143,20 +244,7 @@ void runRoutes (const CompiledRoutes& compiled,
     for (int i = 0; i < numRouteIndices; ++i)
     {
         const auto& route = compiled.routes[(size_t) routeIndices[i]];
-        float value = route.sourceIndex >= 0 ? sources[(size_t) route.sourceIndex] : 0.0f;
-
-        if (route.mode == modmode::bidir)
-        {
-            if (! route.bipolar)
-                value = 2.0f * value - 1.0f;
-        }
-        else if (route.bipolar)
-        {
-            value = (value + 1.0f) * 0.5f;
-        }
-
-        if (route.signedSquare)
-            value *= std::abs (value);
+        const float value = routeValue (route, sources);
 
         const auto* target = compiled.targets.data() + route.firstTarget;
         const auto* end = target + route.numTargets;
@@ -227,7 +315,10 @@ void addMovingRoutes (const CompiledRoutes& compiled,
                       std::array<float, numMatrixSlots>& slotSums) noexcept
 {
     overrides.clear();
-    runRoutes (compiled, compiled.movingRoutes.data(), compiled.numMoving, sources, sums, overrides, slotSums);
+    if (compiled.movingAsColumns)
+        addMovingColumns (compiled, sources, sums, slotSums);
+    else
+        runRoutes (compiled, compiled.movingRoutes.data(), compiled.numMoving, sources, sums, overrides, slotSums);
 }
 
 void applyCloneRule (ModulationSums& sums, AbsoluteOverrides& overrides) noexcept

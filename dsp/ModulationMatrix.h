@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/FloatLanes.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -39,6 +41,11 @@ enum : int
 // The sixteen envelope offsets run from osc1DcwAttack to filterRelease.
 inline constexpr int firstEnvelopeOffset = osc1DcwAttack;
 inline constexpr int numEnvelopeOffsets = filterRelease - osc1DcwAttack + 1;
+
+// The amounts are kept in whole groups of four, so that they can be summed four
+// at a time; the places past the last destination stay 0.
+inline constexpr int numGroups = (count + 3) / 4;
+inline constexpr int paddedCount = 4 * numGroups;
 } // namespace moddest
 
 inline constexpr int numMatrixSlots = 8;
@@ -146,7 +153,7 @@ inline constexpr bool isDestination (int destination) noexcept { return destinat
 // voice adds into one transposition.
 struct ModulationSums
 {
-    std::array<float, moddest::count> amount {};
+    alignas (16) std::array<float, moddest::paddedCount> amount {};
     float ampFactor = 1.0f;
 
     void clear() noexcept
@@ -249,7 +256,21 @@ struct CompiledRoutes
     std::array<int, numModulationRoutes> heldRoutes {}, movingRoutes {};
     int numHeld = 0, numMoving = 0;
 
+    // The moving routes once more, as columns, when all of them are plain and
+    // none reaches a destination twice (the common case): column i holds the
+    // scaled depths of moving route i at its destinations' places and 0
+    // elsewhere, over the groups of four destinations [firstGroup, endGroup)
+    // that any of them reaches. Summing the columns in route order adds, to
+    // each destination, the same products in the same order as the route
+    // loop, with zeros between them, which change no sum.
+    bool movingAsColumns = false;
+    int firstGroup = 0, endGroup = 0;
+    std::array<std::array<FloatLanes, moddest::numGroups>, numModulationRoutes> columns {};
+
     void compile (const std::array<ModulationRoute, numModulationRoutes>& from) noexcept;
+
+private:
+    void compileColumns() noexcept;
 };
 
 // The compiled routes are evaluated in two passes, for a voice that runs the

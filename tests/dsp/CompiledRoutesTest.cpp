@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
+#include <vector>
 
 using namespace velmora::dsp;
 
@@ -94,5 +97,101 @@ TEST (CompiledRoutes, OnlyPlainRoutesFromChunkSourcesAreHeld)
         compiled.compile (routes);
         ASSERT_EQ (compiled.numRoutes, 1);
         EXPECT_EQ (compiled.routes[0].held, c.held) << c.source << " " << c.mode << " " << c.destination;
+    }
+}
+
+namespace
+{
+std::uint32_t bitsOf (float x)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bits;
+}
+} // namespace
+
+// Moving routes summed as columns, four destinations at a time, must leave the
+// same amounts as the route loop bit for bit (signs of zero included): pitch
+// amounts set oscillator increments, where a last-bit change moves a sync reset.
+TEST (CompiledRoutes, MovingColumnsGiveTheRouteLoopsSumsBitForBit)
+{
+    std::mt19937 random (20261214);
+    auto pick = [&random] (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); };
+    auto unit = [&random] { return std::uniform_real_distribution<float> (-1.0f, 1.0f) (random); };
+
+    std::vector<int> destinations;
+    for (int d = 1; d < moddest::count; ++d)
+        if (d != moddest::amp)
+            destinations.push_back (d);
+
+    for (int trial = 0; trial < 400; ++trial)
+    {
+        std::array<ModulationRoute, numModulationRoutes> routes {};
+        for (auto& route : routes)
+        {
+            route.source = pick (0, 3) == 0 ? modsource::off : pick (1, modsource::count - 1);
+            route.mode = pick (modmode::up, modmode::bidir);
+            route.curve = pick (0, 1);
+            std::shuffle (destinations.begin(), destinations.end(), random);
+            for (size_t t = 0; t < route.targets.size(); ++t)
+                route.targets[t] = { pick (0, 4) == 0 ? moddest::off : destinations[t], pick (0, 5) == 0 ? 0.0f : unit() };
+        }
+        std::array<float, modsource::count> sources {};
+        for (auto& s : sources)
+            s = pick (0, 5) == 0 ? 0.0f : unit();
+
+        CompiledRoutes columns;
+        columns.compile (routes);
+        ASSERT_TRUE (columns.movingAsColumns) << trial;
+        CompiledRoutes loop = columns;
+        loop.movingAsColumns = false;
+
+        ModulationSums heldSums;
+        std::array<float, numMatrixSlots> heldSlots {};
+        evaluateHeldRoutes (columns, sources, heldSums, heldSlots);
+        ModulationSums columnSums = heldSums, loopSums = heldSums;
+        auto columnSlots = heldSlots, loopSlots = heldSlots;
+        AbsoluteOverrides columnOverrides, loopOverrides;
+        addMovingRoutes (columns, sources, columnSums, columnOverrides, columnSlots);
+        addMovingRoutes (loop, sources, loopSums, loopOverrides, loopSlots);
+
+        for (size_t d = 0; d < columnSums.amount.size(); ++d)
+            ASSERT_EQ (bitsOf (columnSums.amount[d]), bitsOf (loopSums.amount[d])) << trial << " " << d;
+        ASSERT_EQ (columnSlots, loopSlots) << trial;
+        ASSERT_EQ (columnSums.ampFactor, loopSums.ampFactor) << trial;
+    }
+}
+
+// Routes the columns cannot hold keep the route loop: an absolute or "amp"
+// route, one that reaches a destination twice, an unknown destination.
+TEST (CompiledRoutes, MovingRoutesTheColumnsCannotHoldKeepTheRouteLoop)
+{
+    struct Case
+    {
+        int mode;
+        int firstDestination;
+        int secondDestination;
+        bool asColumns;
+    };
+    const Case cases[] = {
+        { modmode::up, moddest::cutoff, moddest::pitch, true },
+        { modmode::bidir, moddest::osc2Fine, moddest::cutoff, true },
+        { modmode::absolute, moddest::cutoff, moddest::pitch, false },
+        { modmode::up, moddest::amp, moddest::pitch, false },
+        { modmode::down, moddest::cutoff, moddest::cutoff, false },
+        { modmode::up, moddest::count, moddest::cutoff, false },
+    };
+    for (const auto& c : cases)
+    {
+        std::array<ModulationRoute, numModulationRoutes> routes {};
+        routes[0].source = modsource::velocity; // held: never in the way
+        routes[0].targets[0] = { moddest::drive, 0.5f };
+        routes[1].source = modsource::lfo1;
+        routes[1].mode = c.mode;
+        routes[1].targets[0] = { c.firstDestination, 0.5f };
+        routes[1].targets[1] = { c.secondDestination, -0.25f };
+        CompiledRoutes compiled;
+        compiled.compile (routes);
+        EXPECT_EQ (compiled.movingAsColumns, c.asColumns) << c.mode << " " << c.firstDestination << " " << c.secondDestination;
     }
 }
