@@ -3,6 +3,8 @@
 #include "dsp/FloatLanes.h"
 #include "dsp/OnePoleHighPass.h"
 
+#include <limits>
+
 namespace velmora::dsp
 {
 
@@ -15,14 +17,23 @@ public:
     void prepare (double sampleRate, float cutoff) noexcept
     {
         tuning.prepare (sampleRate, cutoff);
+        lastRequested = std::numeric_limits<float>::quiet_NaN();
         reset();
     }
 
     void reset() noexcept { lastInput = lastOutput = FloatLanes {}; }
 
     // The single filter's tolerance applies: the exponential is only taken
-    // again when the cutoff moves by more than 0.001 Hz.
-    void setFrequency (float hz) noexcept { tuning.setFrequency (hz); }
+    // again when the cutoff moves by more than 0.001 Hz. The noise filters are
+    // set at every sample, mostly to the value they already had, which the
+    // single filter would take as no change after its clamp and comparison.
+    void setFrequency (float hz) noexcept
+    {
+        if (hz == lastRequested)
+            return;
+        lastRequested = hz;
+        tuning.setFrequency (hz);
+    }
 
     FloatLanes process (FloatLanes input) noexcept
     {
@@ -36,6 +47,7 @@ public:
 
 private:
     OnePoleHighPass tuning; // holds the cutoff and coefficient; its memories go unused
+    float lastRequested = std::numeric_limits<float>::quiet_NaN();
     FloatLanes lastInput {}, lastOutput {};
 };
 

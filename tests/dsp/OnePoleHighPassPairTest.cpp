@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace velmora::dsp
 {
@@ -12,7 +13,7 @@ namespace
 
 // Two channels through the paired filter give the single filter's samples bit
 // for bit, while the cutoff sweeps (small moves within the tolerance
-// included), jumps beyond the clamp and the filters are reset.
+// included), repeats, jumps beyond the clamp and the filters are reset.
 TEST (OnePoleHighPassPair, EachLaneGivesTheSingleFiltersSamples)
 {
     OnePoleHighPass left, right;
@@ -24,7 +25,11 @@ TEST (OnePoleHighPassPair, EachLaneGivesTheSingleFiltersSamples)
     int mismatches = 0;
     for (int i = 0; i < 30000; ++i)
     {
-        const float cutoff = i < 20000 ? 20.0f + 0.0004f * (float) i + 300.0f * (float) (i / 5000) : 90000.0f;
+        // Each cutoff is asked for three times in a row, as the voice does at
+        // every sample; a NaN request lands on the clamp's floor.
+        float cutoff = i < 20000 ? 20.0f + 0.0012f * (float) (i / 3) + 300.0f * (float) (i / 5000) : 90000.0f;
+        if (i >= 20000 && i < 20010)
+            cutoff = std::numeric_limits<float>::quiet_NaN();
         left.setFrequency (cutoff);
         right.setFrequency (cutoff);
         pair.setFrequency (cutoff);
