@@ -1,6 +1,7 @@
 #include "dsp/BitCrusher.h"
 
 #include "dsp/RangeClamp.h"
+#include "dsp/StereoBlock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,6 +100,11 @@ void BitCrusher::process (float& left, float& right) noexcept
 
     left += (heldLeft - left) * mix;
     right += (heldRight - right) * mix;
+}
+
+void BitCrusher::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    forEachStereoSample (left, right, numSamples, [this] (float& l, float& r) { process (l, r); });
 }
 
 } // namespace velmora::dsp
