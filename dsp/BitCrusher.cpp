@@ -1,6 +1,7 @@
 #include "dsp/BitCrusher.h"
 
 #include "dsp/RangeClamp.h"
+#include "dsp/RoundHalfAway.h"
 #include "dsp/StereoBlock.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ float BitCrusher::nextUnit() noexcept
     return (float) (nextRandom() & 0xFFFFFFu) * (1.0f / 16777216.0f);
 }
 
-float BitCrusher::quantise (float x, float& previousDither) noexcept
+inline float BitCrusher::quantise (float x, float& previousDither) noexcept
 {
     if (levels < 1.0f)
         return 0.0f;
@@ -77,7 +78,7 @@ float BitCrusher::quantise (float x, float& previousDither) noexcept
         previousDither = d;
     }
 
-    return std::clamp (std::round (x / step) * step, -1.0f, 1.0f);
+    return std::clamp (roundHalfAwayFromZero (x / step) * step, -1.0f, 1.0f);
 }
 
 void BitCrusher::process (float& left, float& right) noexcept
