@@ -1,6 +1,8 @@
 #include "dsp/BitCrusher.h"
 
 #include "dsp/RangeClamp.h"
+#include "dsp/RoundHalfAway.h"
+#include "dsp/StereoBlock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +62,7 @@ float BitCrusher::nextUnit() noexcept
     return (float) (nextRandom() & 0xFFFFFFu) * (1.0f / 16777216.0f);
 }
 
-float BitCrusher::quantise (float x, float& previousDither) noexcept
+inline float BitCrusher::quantise (float x, float& previousDither) noexcept
 {
     if (levels < 1.0f)
         return 0.0f;
@@ -76,7 +78,7 @@ float BitCrusher::quantise (float x, float& previousDither) noexcept
         previousDither = d;
     }
 
-    return std::clamp (std::round (x / step) * step, -1.0f, 1.0f);
+    return std::clamp (roundHalfAwayFromZero (x / step) * step, -1.0f, 1.0f);
 }
 
 void BitCrusher::process (float& left, float& right) noexcept
@@ -99,6 +101,11 @@ void BitCrusher::process (float& left, float& right) noexcept
 
     left += (heldLeft - left) * mix;
     right += (heldRight - right) * mix;
+}
+
+void BitCrusher::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    forEachStereoSample (left, right, numSamples, [this] (float& l, float& r) { process (l, r); });
 }
 
 } // namespace velmora::dsp

@@ -1,5 +1,6 @@
 #include "dsp/MasterEffects.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::dsp
@@ -122,6 +123,22 @@ float MasterEffects::outputGainFactor() noexcept
     return gainFactor;
 }
 
+void MasterEffects::processStereo (float* left, float* right, int numSamples) noexcept
+{
+    delay.processBlock (left, right, numSamples);
+    reverb.processBlock (left, right, numSamples);
+    crusher.processBlock (left, right, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float gain = outputGainFactor();
+        left[i] *= gain;
+        right[i] *= gain;
+    }
+
+    limiter.processBlock (left, right, numSamples);
+}
+
 void MasterEffects::process (juce::AudioBuffer<float>& buffer) noexcept
 {
     const int numChannels = buffer.getNumChannels();
@@ -130,33 +147,21 @@ void MasterEffects::process (juce::AudioBuffer<float>& buffer) noexcept
 
     // Taking write pointers also marks the buffer as holding a signal.
     float* left = buffer.getWritePointer (0);
-    float* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
     const int numSamples = buffer.getNumSamples();
-
-    for (int i = 0; i < numSamples; ++i)
+    if (numChannels > 1)
     {
-        float l = left[i];
-        float r = right != nullptr ? right[i] : l;
+        processStereo (left, buffer.getWritePointer (1), numSamples);
+        return;
+    }
 
-        delay.process (l, r);
-        reverb.process (l, r);
-        crusher.process (l, r);
-
-        const float gain = outputGainFactor();
-        l *= gain;
-        r *= gain;
-
-        limiter.process (l, r);
-
-        if (right != nullptr)
-        {
-            left[i] = l;
-            right[i] = r;
-        }
-        else
-        {
-            left[i] = foldToMono (l, r);
-        }
+    for (int start = 0; start < numSamples; start += monoChunk)
+    {
+        const int count = std::min (monoChunk, numSamples - start);
+        float* chunk = left + start;
+        std::copy (chunk, chunk + count, monoRight.begin());
+        processStereo (chunk, monoRight.data(), count);
+        for (int i = 0; i < count; ++i)
+            chunk[i] = foldToMono (chunk[i], monoRight[(size_t) i]);
     }
 }
 

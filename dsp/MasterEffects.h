@@ -63,6 +63,9 @@ private:
     float read (Setting setting) const noexcept;
     bool isOn (Setting setting) const noexcept { return read (setting) > 0.5f; }
     float outputGainFactor() noexcept;
+    // The chain over a stereo block, one effect after the other: each works
+    // sample by sample on its own state, so this is the per-sample order's result.
+    void processStereo (float* left, float* right, int numSamples) noexcept;
 
     bool prepared = false;
     StereoDelay delay;
@@ -72,6 +75,9 @@ private:
     float gainDb = -6.0f;
     float gainFactor = 0.5011872f;
     std::array<const std::atomic<float>*, settingCount> settings {};
+    // The second channel of a one-channel output: its copy, run through the chain.
+    static constexpr int monoChunk = 256;
+    std::array<float, monoChunk> monoRight {};
 };
 
 } // namespace velmora::dsp

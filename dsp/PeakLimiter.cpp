@@ -1,6 +1,7 @@
 #include "dsp/PeakLimiter.h"
 
 #include "dsp/RangeClamp.h"
+#include "dsp/StereoBlock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,11 @@ void PeakLimiter::process (float& left, float& right) noexcept
 
     left = std::clamp (left * gain, -ceilingGain, ceilingGain);
     right = std::clamp (right * gain, -ceilingGain, ceilingGain);
+}
+
+void PeakLimiter::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    forEachStereoSample (left, right, numSamples, [this] (float& l, float& r) { process (l, r); });
 }
 
 } // namespace velmora::dsp

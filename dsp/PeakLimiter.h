@@ -23,6 +23,10 @@ public:
 
     void process (float& left, float& right) noexcept;
 
+    // process over a block, in place: one call per block, so that the
+    // per-sample work runs inline with its state at hand.
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
 private:
     void updateReleaseCoefficient() noexcept;
 

@@ -2,6 +2,7 @@
 
 #include "dsp/RadianSine.h"
 #include "dsp/RangeClamp.h"
+#include "dsp/StereoBlock.h"
 
 #include <juce_core/juce_core.h>
 
@@ -333,6 +334,11 @@ void PlateReverb::process (float& left, float& right) noexcept
     const float wetRight = tapGain * sumTaps<kRightTaps> (rightTapOffsets, writePosition);
     left += (wetLeft - left) * mix;
     right += (wetRight - right) * mix;
+}
+
+void PlateReverb::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    forEachStereoSample (left, right, numSamples, [this] (float& l, float& r) { process (l, r); });
 }
 
 } // namespace velmora::dsp

@@ -40,6 +40,10 @@ public:
     // disabled, so a tail switched back on within its life is still there.
     void process (float& left, float& right) noexcept;
 
+    // process over a block, in place: one call per block, so that the
+    // per-sample work runs inline with its state at hand.
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
 private:
     // A power-of-two circular line with an AND mask. Every line advances once
     // per running sample, so they all share the reverb's write position: a

@@ -1,6 +1,7 @@
 #include "dsp/StereoDelay.h"
 
 #include "dsp/RangeClamp.h"
+#include "dsp/StereoBlock.h"
 #include "dsp/Tanh.h"
 #include "dsp/TanhPair.h"
 
@@ -194,6 +195,11 @@ void StereoDelay::process (float& left, float& right) noexcept
         left += (wetLeft - left) * mix;
         right += (wetRight - right) * mix;
     }
+}
+
+void StereoDelay::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    forEachStereoSample (left, right, numSamples, [this] (float& l, float& r) { process (l, r); });
 }
 
 } // namespace velmora::dsp

@@ -37,6 +37,10 @@ public:
     // die away unheard instead of coming back when the delay is switched on.
     void process (float& left, float& right) noexcept;
 
+    // process over a block, in place: one call per block, so that the
+    // per-sample work runs inline with its state at hand.
+    void processBlock (float* left, float* right, int numSamples) noexcept;
+
 private:
     struct FeedbackShaper
     {
