@@ -5,6 +5,8 @@
 #include "dsp/Tanh.h"
 #include "dsp/TanhPair.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <limits>
 
@@ -26,6 +28,8 @@ public:
 
         drive = k;
         bias = b;
+        driveAsDouble = k;
+        biasAsDouble = b;
         enabled = k > 1.0e-4f;
         if (enabled)
         {
@@ -57,7 +61,7 @@ public:
 
         const double k = drive;
         const double b = bias;
-        if (std::abs (x - p) < 0.001)
+        if (std::abs (x - p) < stillStep)
             return (float) ((tanhExact ((b + x) * k) - offset) * scale);
 
         // A short step takes the mean of the curve from its midpoint series.
@@ -85,36 +89,43 @@ public:
             right.previousInput = x1;
             return;
         }
-        processEnabledPair (left, right, x0, x1);
+        if (! (left.enabled && right.enabled && seriesPair (left, right, x0, x1)))
+            processEach (left, right, x0, x1);
     }
 
 private:
-    static void processEnabledPair (SaturationStage& left, SaturationStage& right, float& x0, float& x1) noexcept
+    // The short-step series on both lanes, inline at every call site since a
+    // moving signal takes it nearly always; false, with nothing changed, where
+    // either lane needs another path.
+    [[gnu::always_inline]] static bool seriesPair (SaturationStage& left, SaturationStage& right, float& x0, float& x1) noexcept
     {
-        if (left.enabled && right.enabled)
-        {
-            using namespace tanhpair;
-            const DoublePair x = make (x0, x1);
-            const DoublePair p = make (left.previousInput, right.previousInput);
-            const DoublePair k = make (left.drive, right.drive);
-            const DoublePair b = make (left.bias, right.bias);
-            const DoublePair difference = abs (x - p);
-            const DoublePair step = (x - p) * k;
-            const DoublePair stepSize = abs (step);
-            const DoublePair argument = (b + 0.5 * (x + p)) * k;
-            if (difference[0] >= 0.001 && difference[1] >= 0.001 && stepSize[0] < tanhSeriesMaxStep
-                && stepSize[1] < tanhSeriesMaxStep && bothOnExponentialPath (argument))
-            {
-                const DoublePair t = tanh (argument);
-                const DoublePair y = (t - make (left.offset, right.offset) + meanCorrection (t, step))
-                                     * make (left.scale, right.scale);
-                left.previousInput = x0;
-                right.previousInput = x1;
-                x0 = (float) y[0];
-                x1 = (float) y[1];
-                return;
-            }
-        }
+        using namespace tanhpair;
+        const __m128 inputs = _mm_unpacklo_ps (_mm_load_ss (&x0), _mm_load_ss (&x1));
+        const auto x = (DoublePair) _mm_cvtps_pd (inputs);
+        const auto p = (DoublePair) _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (&left.previousInput), _mm_load_ss (&right.previousInput)));
+        const auto k = (DoublePair) _mm_loadh_pd (_mm_load_sd (&left.driveAsDouble), &right.driveAsDouble);
+        const auto b = (DoublePair) _mm_loadh_pd (_mm_load_sd (&left.biasAsDouble), &right.biasAsDouble);
+        const DoublePair step = (x - p) * k;
+        const DoublePair argument = (b + pairConstants.half * (x + p)) * k;
+        const __m128d moving = _mm_cmpge_pd ((__m128d) abs (x - p), (__m128d) stillStepPair);
+        const __m128d shortStep = _mm_cmplt_pd ((__m128d) abs (step), (__m128d) pairConstants.seriesMaxStep);
+        if (! bothSet (_mm_and_pd (_mm_and_pd (moving, shortStep), onExponentialPath (argument))))
+            return false;
+
+        const DoublePair t = tanh (argument);
+        const DoublePair offset = (DoublePair) _mm_loadh_pd (_mm_load_sd (&left.offset), &right.offset);
+        const DoublePair scale = (DoublePair) _mm_loadh_pd (_mm_load_sd (&left.scale), &right.scale);
+        const __m128 y = _mm_cvtpd_ps ((__m128d) ((t - offset + meanCorrection (t, step)) * scale));
+        _mm_store_ss (&left.previousInput, inputs);
+        _mm_store_ss (&right.previousInput, _mm_shuffle_ps (inputs, inputs, _MM_SHUFFLE (1, 1, 1, 1)));
+        _mm_store_ss (&x0, y);
+        _mm_store_ss (&x1, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+        return true;
+    }
+
+    // Rare enough (held input, long steps, one stage off) to stay out of line.
+    [[gnu::noinline]] static void processEach (SaturationStage& left, SaturationStage& right, float& x0, float& x1) noexcept
+    {
         x0 = left.process (x0);
         x1 = right.process (x1);
     }
@@ -125,6 +136,11 @@ private:
         return (logCosh ((bias + z) * k) / k - offset * z) * scale;
     }
 
+    // Below this step the input counts as held: the curve itself, no mean.
+    static constexpr double stillStep = 0.001;
+    // Not const, for the reason given at tanhpair::PairConstants.
+    static inline DoublePair stillStepPair = tanhpair::splat (stillStep);
+
     // The last anti-derivative evaluated, reused as the next sample's lower end.
     struct Memo
     {
@@ -134,6 +150,9 @@ private:
 
     float drive = 0.0f;
     float bias = 0.0f;
+    // The same, widened once here rather than per sample in the paired path.
+    double driveAsDouble = 0.0;
+    double biasAsDouble = 0.0;
     bool enabled = false;
     double offset = 0.0;
     double scale = 1.0;

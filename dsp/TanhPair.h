@@ -3,6 +3,8 @@
 #include "dsp/FastExp.h"
 #include "dsp/LogCosh.h"
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -18,72 +20,108 @@ namespace tanhpair
 {
 [[gnu::always_inline]] inline DoublePair make (double a, double b) noexcept { return DoublePair { a, b }; }
 
+// Both lanes set to x.
+[[gnu::always_inline]] inline constexpr DoublePair splat (double x) noexcept { return DoublePair { x, x }; }
+
+// The constants of the paths below, each a whole register in memory.
+// Deliberately not const: GCC folds a constant pair back into a scalar load
+// and a broadcast at each use, two instructions where an arithmetic
+// instruction takes a variable from memory in itself. Never written.
+struct PairConstants
+{
+    DoublePair toIndex = splat (fastexp::toIndex);
+    DoublePair roundingBias = splat (fastexp::roundingBias);
+    DoublePair stepHigh = splat (fastexp::stepHigh);
+    DoublePair stepLow = splat (fastexp::stepLow);
+    DoublePair one = splat (1.0);
+    DoublePair half = splat (0.5);
+    DoublePair sixth = splat (1.0 / 6.0);
+    DoublePair twentyFourth = splat (1.0 / 24.0);
+    DoublePair hundredTwentieth = splat (1.0 / 120.0);
+    DoublePair minusTwo = splat (-2.0);
+    DoublePair sixteen = splat (16.0);
+    DoublePair twentyFour = splat (24.0);
+    DoublePair minus272 = splat (-272.0);
+    DoublePair ninehundredSixty = splat (960.0);
+    DoublePair sevenhundredTwenty = splat (720.0);
+    DoublePair over1920 = splat (1.0 / 1920.0);
+    DoublePair over322560 = splat (1.0 / 322560.0);
+    DoublePair nearZero = splat (1.0e-4);
+    DoublePair exponentialLimit = splat (354.0);
+    DoublePair seriesMaxStep = splat (tanhSeriesMaxStep);
+};
+inline PairConstants pairConstants;
+
 [[gnu::always_inline]] inline DoublePair abs (DoublePair x) noexcept
 {
-    BitsPair bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    bits &= BitsPair { INT64_MAX, INT64_MAX };
-    std::memcpy (&x, &bits, sizeof x);
-    return x;
+    return (DoublePair) ((BitsPair) x & BitsPair { INT64_MAX, INT64_MAX });
 }
 
 // |magnitude| with the sign of x, as std::copysign for a non-negative magnitude.
 [[gnu::always_inline]] inline DoublePair withSignOf (DoublePair magnitude, DoublePair x) noexcept
 {
-    BitsPair m, s;
-    std::memcpy (&m, &magnitude, sizeof m);
-    std::memcpy (&s, &x, sizeof s);
-    m |= s & BitsPair { INT64_MIN, INT64_MIN };
-    std::memcpy (&magnitude, &m, sizeof magnitude);
-    return magnitude;
+    return (DoublePair) ((BitsPair) magnitude | ((BitsPair) x & BitsPair { INT64_MIN, INT64_MIN }));
 }
 
-// expOfNonPositive on both lanes, for lanes known to lie in -708..0: every
-// operation is the scalar one's, so each lane is bit for bit the same.
+// True when both lanes of a packed comparison hold.
+[[gnu::always_inline]] inline bool bothSet (__m128d mask) noexcept { return _mm_movemask_pd (mask) == 3; }
+
+// expOfNonPositive on both lanes, for lanes known to lie in -708..0: each lane
+// is bit for bit the scalar one's. The rounding that finds k leaves k in the
+// low bits of the biased sum, so the table index and the power of two come
+// from those bits in the register instead of through a conversion per lane;
+// 2^(k >> 6) times a table entry in 1..2 is exact and normal here, so adding
+// it to the entry's exponent field gives the same product.
 [[gnu::always_inline]] inline DoublePair expOfNonPositive (DoublePair y) noexcept
 {
     using namespace fastexp;
-    const DoublePair kd = (y * toIndex + roundingBias) - roundingBias;
-    const DoublePair r = (y - kd * stepHigh) - kd * stepLow;
-    const DoublePair p = 1.0 + r * (1.0 + r * (0.5 + r * (1.0 / 6.0 + r * (1.0 / 24.0 + r * (1.0 / 120.0)))));
+    const PairConstants& c = pairConstants;
+    const DoublePair biased = y * c.toIndex + c.roundingBias;
+    const DoublePair kd = biased - c.roundingBias;
+    const DoublePair r = (y - kd * c.stepHigh) - kd * c.stepLow;
+    const DoublePair p = c.one + r * (c.one + r * (c.half + r * (c.sixth + r * (c.twentyFourth + r * c.hundredTwentieth))));
 
-    DoublePair scaled;
-    for (int lane = 0; lane < 2; ++lane)
-    {
-        const auto k = (std::int64_t) kd[lane];
-        const std::uint64_t bits = (std::uint64_t) ((k >> tableBits) + 1023) << 52;
-        double scale;
-        std::memcpy (&scale, &bits, sizeof scale);
-        scaled[lane] = powersOfTwo[(size_t) (k & (tableSize - 1))] * scale;
-    }
+    // The bias's low 52 bits are clear, so its low bits are k's (two's complement).
+    const auto bits = (__m128i) biased;
+    const int low = _mm_cvtsi128_si32 (bits) & (tableSize - 1);
+    const int high = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (bits, _MM_SHUFFLE (3, 2, 3, 2))) & (tableSize - 1);
+    const __m128d entries = _mm_loadh_pd (_mm_load_sd (&powersOfTwo[(size_t) low]), &powersOfTwo[(size_t) high]);
+    // (k >> 6) << 52: k shifted up and the index bits below the exponent field cleared.
+    const __m128i exponent = _mm_and_si128 (_mm_slli_epi64 (bits, 52 - tableBits), _mm_set1_epi64x ((std::int64_t) (~0ULL << 52)));
+    const auto scaled = (DoublePair) _mm_add_epi64 ((__m128i) entries, exponent);
     return scaled * p;
 }
 
-// True when tanhExact takes its exponential path for both lanes: neither is
-// near zero, beyond the exponential's range or NaN.
-inline bool bothOnExponentialPath (DoublePair x) noexcept
+// The lanes of x where tanhExact takes its exponential path: neither near
+// zero, beyond the exponential's range nor NaN.
+[[gnu::always_inline]] inline __m128d onExponentialPath (DoublePair x) noexcept
 {
-    const DoublePair m = abs (x);
-    return m[0] >= 1.0e-4 && m[1] >= 1.0e-4 && m[0] <= 354.0 && m[1] <= 354.0;
+    const auto m = (__m128d) abs (x);
+    return _mm_and_pd (_mm_cmpge_pd (m, (__m128d) pairConstants.nearZero), _mm_cmple_pd (m, (__m128d) pairConstants.exponentialLimit));
 }
+
+// True when tanhExact takes its exponential path for both lanes.
+inline bool bothOnExponentialPath (DoublePair x) noexcept { return bothSet (onExponentialPath (x)); }
 
 // tanhExact on both lanes; only for lanes on its exponential path (see above).
 [[gnu::always_inline]] inline DoublePair tanh (DoublePair x) noexcept
 {
-    const DoublePair e = expOfNonPositive (-2.0 * abs (x));
-    return withSignOf ((1.0 - e) / (1.0 + e), x);
+    const PairConstants& c = pairConstants;
+    const DoublePair e = expOfNonPositive (c.minusTwo * abs (x));
+    return withSignOf ((c.one - e) / (c.one + e), x);
 }
 
 // tanhMeanCorrection on both lanes, term for term.
 [[gnu::always_inline]] inline DoublePair meanCorrection (DoublePair t, DoublePair h) noexcept
 {
+    const PairConstants& c = pairConstants;
     const DoublePair t2 = t * t;
-    const DoublePair slope = 1.0 - t2;
+    const DoublePair slope = c.one - t2;
     const DoublePair h2 = h * h;
-    const DoublePair second = -2.0 * t * slope;
-    const DoublePair fourth = t * (16.0 - 24.0 * t2) * slope;
-    const DoublePair sixth = t * (-272.0 + t2 * (960.0 - 720.0 * t2)) * slope;
-    return h2 * (second * (1.0 / 24.0) + h2 * (fourth * (1.0 / 1920.0) + h2 * sixth * (1.0 / 322560.0)));
+    const DoublePair second = c.minusTwo * t * slope;
+    const DoublePair fourth = t * (c.sixteen - c.twentyFour * t2) * slope;
+    const DoublePair sixth = t * (c.minus272 + t2 * (c.ninehundredSixty - c.sevenhundredTwenty * t2)) * slope;
+    return h2 * (second * c.twentyFourth + h2 * (fourth * c.over1920 + h2 * sixth * c.over322560));
 }
 } // namespace tanhpair
 

@@ -1,11 +1,13 @@
 #include "dsp/LogCosh.h"
 #include "dsp/Tanh.h"
 #include "dsp/TanhLanes.h"
+#include "dsp/TanhPair.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using velmora::dsp::tanhExact;
@@ -85,4 +87,29 @@ TEST (TanhLanes, TanhAndExpMinusOneStayWithinAFewFloatUnitsOfTheLibrary)
     EXPECT_TRUE (std::signbit (ends[1]));
     EXPECT_EQ (ends[2], 1.0f);
     EXPECT_EQ (ends[3], -1.0f);
+}
+
+// The paired exponential takes its table index and power of two from the bits
+// of the rounding sum instead of a per-lane conversion; the shapers' pair tests
+// rely on it giving the scalar one's results bit for bit, so check that across
+// its whole range, down to the power of two at the bottom of the exponent field.
+TEST (TanhPair, ExponentEqualsTheScalarOneBitForBitOverItsRange)
+{
+    namespace pair = velmora::dsp::tanhpair;
+    auto sameBits = [] (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+    int mismatches = 0;
+    for (double y = -708.0; y <= 0.0; y += 0.000731)
+    {
+        const double other = -708.0 - y; // the other lane runs the range backwards
+        const velmora::dsp::DoublePair e = pair::expOfNonPositive (pair::make (y, other));
+        if (! sameBits (e[0], velmora::dsp::expOfNonPositive (y)) || ! sameBits (e[1], velmora::dsp::expOfNonPositive (other)))
+            ++mismatches;
+    }
+    for (double y : { -708.0, -707.9999, -354.0, -1.0e-300, -0.0, 0.0 })
+    {
+        const velmora::dsp::DoublePair e = pair::expOfNonPositive (pair::make (y, y));
+        EXPECT_TRUE (sameBits (e[0], velmora::dsp::expOfNonPositive (y))) << y;
+        EXPECT_TRUE (sameBits (e[1], velmora::dsp::expOfNonPositive (y))) << y;
+    }
+    EXPECT_EQ (mismatches, 0);
 }
