@@ -26,8 +26,7 @@ void BandSplitter::setFrequency (float hz) noexcept
 
 void BandSplitter::clear() noexcept
 {
-    for (auto& section : sections)
-        section.clear();
+    in1 = in2 = middle1 = middle2 = out1 = out2 = BiquadLanes {};
 }
 
 // Second-order Butterworth low- and high-pass (Q = 1/sqrt 2), sharing their poles.

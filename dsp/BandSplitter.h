@@ -27,10 +27,20 @@ public:
     float getFrequency() const noexcept { return frequency; }
 
     // The low- and high-pass sides run side by side: lane 0 low, lane 1 high.
+    // Two sections in a row, each a direct-form-I biquad; the second's input
+    // memories are the first's output memories, so each is kept once.
     Bands split (float x) noexcept
     {
+        const BiquadLaneCoefficients& c = coefficients;
         const BiquadLanes input { x, x };
-        const BiquadLanes bands = sections[1].process (sections[0].process (input, coefficients), coefficients);
+        const BiquadLanes middle = c.b0 * input + c.b1 * in1 + c.b2 * in2 - c.a1 * middle1 - c.a2 * middle2;
+        const BiquadLanes bands = c.b0 * middle + c.b1 * middle1 + c.b2 * middle2 - c.a1 * out1 - c.a2 * out2;
+        in2 = in1;
+        in1 = input;
+        middle2 = middle1;
+        middle1 = middle;
+        out2 = out1;
+        out1 = bands;
         return { (float) bands[0], (float) bands[1] };
     }
 
@@ -42,7 +52,8 @@ private:
     double sampleRate = 44100.0;
     float frequency = 1000.0f;
     BiquadLaneCoefficients coefficients; // lane 0 low-pass, lane 1 high-pass
-    BiquadLaneState sections[2];
+    // The last two inputs, first-section outputs and outputs.
+    BiquadLanes in1 {}, in2 {}, middle1 {}, middle2 {}, out1 {}, out2 {};
 };
 
 } // namespace velmora::dsp

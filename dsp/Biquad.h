@@ -35,15 +35,12 @@ using BiquadState = BiquadMemories<double, BiquadCoefficients>;
 
 // Two doubles in one SSE register: two second-order sections that run in
 // step (a crossover's low- and high-pass side) computed side by side. Each
-// lane takes the same operations in the same order as BiquadState, so to the
-// same bits.
+// lane takes BiquadState's operations in the same order, so to the same bits.
 using BiquadLanes = double __attribute__ ((vector_size (16)));
 
 struct BiquadLaneCoefficients
 {
     BiquadLanes b0 { 1.0, 1.0 }, b1 {}, b2 {}, a1 {}, a2 {};
 };
-
-using BiquadLaneState = BiquadMemories<BiquadLanes, BiquadLaneCoefficients>;
 
 } // namespace velmora::dsp

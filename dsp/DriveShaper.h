@@ -6,6 +6,8 @@
 #include "dsp/TanhLanes.h"
 
 #include <cmath>
+#include <cstdint>
+#include <emmintrin.h>
 #include <limits>
 
 namespace velmora::dsp
@@ -37,6 +39,7 @@ public:
         previousInput = 0.0f;
         lastOutput = 0.0f;
         forgetMemos();
+        updateLaneGain();
     }
 
     // Clamped to 0..24 dB; a move of less than 0.001 dB changes nothing.
@@ -49,6 +52,7 @@ public:
         gain = std::pow (10.0f, dB / 20.0f);
         inverseGain = 1.0f / gain;
         forgetMemos();
+        updateLaneGain();
     }
 
     // Takes the amount and its gain from a shaper that was given the same
@@ -61,6 +65,7 @@ public:
         gain = leader.gain;
         inverseGain = leader.inverseGain;
         forgetMemos();
+        updateLaneGain();
     }
 
     // Fades to curve m over 5 ms. A request during a fade waits for its end; a
@@ -77,6 +82,7 @@ public:
             fadingFrom = mode;
             mode = m;
             fadeRemaining = fadeLength;
+            updateLaneGain();
             return;
         }
         pendingMode = m;
@@ -89,6 +95,7 @@ public:
         mode = fadingFrom = m;
         fadeRemaining = 0;
         pending = false;
+        updateLaneGain();
     }
 
     int getMode() const noexcept { return mode; }
@@ -116,6 +123,7 @@ public:
                     fadeRemaining = fadeLength;
                 }
                 pending = false;
+                updateLaneGain();
             }
         }
 
@@ -129,35 +137,36 @@ public:
     {
         DriveShaper* const shapers[] = { &left, &right };
         float x[] = { x0, x1 };
-        processLanes (shapers, x, 2);
+        processLanes<2> (shapers, x);
         x0 = x[0];
         x1 = x[1];
     }
 
-    // process() on up to four shapers, x[i] through shapers[i]: those on the
-    // "soft" curve with no fade and a short step run side by side in float
-    // lanes, the others alone. Each gives the same bits as process() alone.
-    static void processLanes (DriveShaper* const* shapers, float* x, int count) noexcept
+    // process() on count (up to four) shapers, x[i] through shapers[i]: those
+    // on the "soft" curve with no fade and a short step run side by side in
+    // float lanes, the others alone. Each gives the same bits as process() alone.
+    template <int count>
+    static void processLanes (DriveShaper* const* shapers, float* x) noexcept
     {
-        FloatLanes argument {}, step {}, inverse {};
-        unsigned onLanes = 0;
-        for (int i = 0; i < count; ++i)
+        static_assert (count >= 1 && count <= 4);
+        const FloatLanes input = gather<count> ([x] (int i) { return x[i]; });
+        const FloatLanes gain = gather<count> ([shapers] (int i) { return shapers[i]->laneGain; });
+        const FloatLanes previous = gather<count> ([shapers] (int i) { return shapers[i]->previousInput; });
+
+        const auto lanes = shortSteps<count> (gain, input, previous);
+        const auto onMask = (LaneMask) _mm_and_ps ((__m128) lanes.isShort, _mm_cmpgt_ps ((__m128) gain, _mm_setzero_ps()));
+        const unsigned onLanes = (unsigned) _mm_movemask_ps ((__m128) onMask);
+
+        float y[4];
+        if (onLanes != 0)
         {
-            const DriveShaper& s = *shapers[i];
-            if (s.mode != soft || s.fadeRemaining != 0 || s.gain <= 1.000001f)
-                continue;
-            const double u = (double) s.gain * x[i];
-            const double v = (double) s.gain * s.previousInput;
-            if (! (std::abs (u - v) < tanhSeriesMaxStep))
-                continue;
-            const auto lane = shortStepLane (u, v);
-            argument[i] = lane.argument;
-            step[i] = lane.step;
-            inverse[i] = s.inverseGain;
-            onLanes |= 1u << i;
+            const FloatLanes inverse = gather<count> ([shapers] (int i) { return shapers[i]->inverseGain; });
+            // Lanes off the series are zeroed, so that no stray value runs through it.
+            const FloatLanes argument = (FloatLanes) ((LaneMask) lanes.argument & onMask);
+            const FloatLanes step = (FloatLanes) ((LaneMask) lanes.step & onMask);
+            _mm_storeu_ps (y, (__m128) softShortSteps (argument, step, inverse));
         }
 
-        const FloatLanes y = onLanes != 0 ? softShortSteps (argument, step, inverse) : FloatLanes {};
         for (int i = 0; i < count; ++i)
         {
             DriveShaper& s = *shapers[i];
@@ -224,6 +233,61 @@ private:
         return { (float) (tiny ? u : 0.5 * (u + v)), tiny ? 0.0f : (float) (u - v) };
     }
 
+    // shortStepLane for up to four lanes at once, in the same double
+    // operations two lanes to a register, so each lane gets the same bits.
+    // isShort marks the lanes whose step is below tanhSeriesMaxStep (a NaN
+    // step is not).
+    struct ShortSteps
+    {
+        FloatLanes argument, step;
+        LaneMask isShort;
+    };
+
+    template <int count>
+    [[gnu::always_inline]] static ShortSteps shortSteps (FloatLanes gain, FloatLanes input, FloatLanes previous) noexcept
+    {
+        struct Half
+        {
+            __m128 argument, step;
+            __m128d isShort;
+        };
+        const auto half = [] (__m128 g, __m128 x, __m128 p) {
+            const __m128d a = _mm_cvtps_pd (g);
+            const __m128d u = _mm_mul_pd (a, _mm_cvtps_pd (x));
+            const __m128d v = _mm_mul_pd (a, _mm_cvtps_pd (p));
+            const __m128d d = _mm_sub_pd (u, v);
+            const __m128d size = _mm_and_pd (d, _mm_castsi128_pd (_mm_set1_epi64x (INT64_MAX)));
+            const __m128d tiny = _mm_cmplt_pd (size, _mm_set1_pd (0.001));
+            const __m128d midpoint = _mm_mul_pd (_mm_set1_pd (0.5), _mm_add_pd (u, v));
+            const __m128d argument = _mm_or_pd (_mm_and_pd (tiny, u), _mm_andnot_pd (tiny, midpoint));
+            return Half { _mm_cvtpd_ps (argument), _mm_cvtpd_ps (_mm_andnot_pd (tiny, d)),
+                          _mm_cmplt_pd (size, _mm_set1_pd (tanhSeriesMaxStep)) };
+        };
+
+        const Half low = half ((__m128) gain, (__m128) input, (__m128) previous);
+        if constexpr (count <= 2)
+        {
+            const __m128 isShort = _mm_castpd_ps (low.isShort);
+            return { (FloatLanes) low.argument, (FloatLanes) low.step,
+                     (LaneMask) _mm_shuffle_ps (isShort, isShort, _MM_SHUFFLE (2, 0, 2, 0)) };
+        }
+        else
+        {
+            const Half high = half (_mm_movehl_ps ((__m128) gain, (__m128) gain), _mm_movehl_ps ((__m128) input, (__m128) input),
+                                    _mm_movehl_ps ((__m128) previous, (__m128) previous));
+            return { (FloatLanes) _mm_movelh_ps (low.argument, high.argument), (FloatLanes) _mm_movelh_ps (low.step, high.step),
+                     (LaneMask) _mm_shuffle_ps (_mm_castpd_ps (low.isShort), _mm_castpd_ps (high.isShort), _MM_SHUFFLE (2, 0, 2, 0)) };
+        }
+    }
+
+    // Lanes 0 .. count - 1 from lane(i), the others 0.
+    template <int count, typename Lane>
+    [[gnu::always_inline]] static FloatLanes gather (Lane lane) noexcept
+    {
+        const auto at = [&lane] (int i) { return i < count ? lane (i) : 0.0f; };
+        return FloatLanes { at (0), at (1), at (2), at (3) };
+    }
+
     // tanh(a x) / a over each lane's short step, from shortStepLane's inputs
     // and 1 / a. The series is well conditioned, so float holds it to a
     // float's rounding; only the anti-derivative difference needs double.
@@ -274,10 +338,15 @@ private:
 
     void forgetMemos() noexcept { softMemo = foldMemo = Memo {}; }
 
+    // The gain when this shaper may run in lanes ("soft", no fade, above
+    // 0 dB), else 0: one value for processLanes to test instead of three.
+    void updateLaneGain() noexcept { laneGain = mode == soft && fadeRemaining == 0 && gain > 1.000001f ? gain : 0.0f; }
+
     int mode = soft;
     int fadingFrom = soft;
     float amountDb = 0.0f;
     float gain = 1.0f;
+    float laneGain = 0.0f;
     float inverseGain = 1.0f;
     float previousInput = 0.0f;
     float lastOutput = 0.0f;

@@ -130,8 +130,8 @@ public:
         DriveShaper* const shapers[] = { &left.shapers[low],  &left.shapers[mid],  &left.shapers[high],
                                          &right.shapers[low], &right.shapers[mid], &right.shapers[high] };
         float bands[] = { lowLeft, midLeft, highLeft, lowRight, midRight, highRight };
-        DriveShaper::processLanes (shapers, bands, 4);
-        DriveShaper::processLanes (shapers + 4, bands + 4, 2);
+        DriveShaper::processLanes<4> (shapers, bands);
+        DriveShaper::processLanes<2> (shapers + 4, bands + 4);
 
         const float drivenLeft = bands[0] + bands[1] + bands[2];
         const float drivenRight = bands[3] + bands[4] + bands[5];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/FilterStages.h"
+#include "dsp/PrewarpTan.h"
 
 #include <algorithm>
 #include <array>
@@ -94,7 +95,7 @@ private:
         for (size_t i = 0; i < coefficients.size(); ++i)
         {
             const double f = std::clamp (lowest * std::pow (ratio, (double) i), 20.0, limit);
-            const double t = std::tan (3.14159265358979323846 * f / sampleRate);
+            const double t = prewarpTan (3.14159265358979323846 * f / sampleRate);
             coefficients[i] = (float) ((1.0 - t) / (1.0 + t));
         }
         coefficientsStale = false;

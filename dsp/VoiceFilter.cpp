@@ -1,6 +1,7 @@
 #include "dsp/VoiceFilter.h"
 
 #include "dsp/Fades.h"
+#include "dsp/PrewarpTan.h"
 
 namespace velmora::dsp
 {
@@ -73,7 +74,7 @@ void VoiceFilter::followSettings (const VoiceFilter& leader) noexcept
 void VoiceFilter::updateCutoffCoefficients() noexcept
 {
     const double hz = std::clamp ((double) cutoff, 20.0, 0.45 * sampleRate);
-    cutoffCoefficients = OnePoleCoefficients::fromWarpedCutoff ((float) std::tan (3.14159265358979323846 * hz / sampleRate));
+    cutoffCoefficients = OnePoleCoefficients::fromWarpedCutoff ((float) prewarpTan (3.14159265358979323846 * hz / sampleRate));
     centreHz = (float) hz;
     applyCutoffCoefficients();
 }
