@@ -43,4 +43,6 @@ struct BiquadLaneCoefficients
     BiquadLanes b0 { 1.0, 1.0 }, b1 {}, b2 {}, a1 {}, a2 {};
 };
 
+using BiquadLaneState = BiquadMemories<BiquadLanes, BiquadLaneCoefficients>;
+
 } // namespace velmora::dsp
