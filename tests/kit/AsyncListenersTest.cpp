@@ -38,6 +38,15 @@ protected:
 
     // Long enough for several polls of the shared timer.
     static void settle() { pump (6 * DirtyFlagNotifier::pollIntervalMs); }
+
+    // Waits for an expected delivery (a loaded machine can hold the timer
+    // back well beyond a few polls), then settles so that a second, wrong
+    // delivery would still show.
+    static void settleUntil (const std::function<bool()>& delivered)
+    {
+        pumpUntil (delivered, 5000);
+        settle();
+    }
 };
 
 struct Probe : juce::Component
@@ -53,15 +62,15 @@ TEST_F (AsyncListenerTest, ChangesFromAnotherThreadArriveOnTheMessageThreadInIdO
 
     setOnOtherThread ({ { ids::mode, 1.0f }, { ids::amount, 0.8f } });
     EXPECT_TRUE (heard.ids.empty()) << "nothing may run on the setting thread";
-    settle();
+    settleUntil ([&] { return heard.ids.size() >= 2; });
     EXPECT_EQ (heard.ids, (std::vector<std::string> { ids::amount, ids::mode }));
 
     // With a delivery between them, two changes arrive in the order made.
     heard.ids.clear();
     setOnOtherThread ({ { ids::mode, 0.0f } });
-    settle();
+    settleUntil ([&] { return heard.ids.size() >= 1; });
     setOnOtherThread ({ { ids::amount, 0.1f } });
-    settle();
+    settleUntil ([&] { return heard.ids.size() >= 2; });
     EXPECT_EQ (heard.ids, (std::vector<std::string> { ids::mode, ids::amount }));
     EXPECT_TRUE (heard.allOnMessageThread);
 }
@@ -73,7 +82,7 @@ TEST_F (AsyncListenerTest, ChangesBetweenTwoDeliveriesGiveOneCallbackThatSeesThe
     AsyncParamListener listener (tree, { ids::amount }, [&] { seen.push_back (amount.getValue()); });
 
     setOnOtherThread ({ { ids::amount, 0.1f }, { ids::amount, 0.5f }, { ids::amount, 0.9f } });
-    settle();
+    settleUntil ([&] { return ! seen.empty(); });
     EXPECT_EQ (seen, (std::vector<float> { 0.9f }));
 
     settle();
@@ -87,7 +96,7 @@ TEST_F (AsyncListenerTest, ListenersAreCalledInTheOrderTheyWereMade)
     AsyncParamListener second (tree, { ids::amount }, heard.recorder ("second:"));
 
     setOnOtherThread ({ { ids::amount, 0.7f }, { ids::mode, 1.0f } });
-    settle();
+    settleUntil ([&] { return heard.ids.size() >= 2; });
     EXPECT_EQ (heard.ids, (std::vector<std::string> { "first:mode", "second:amount" }));
 }
 
@@ -109,7 +118,7 @@ TEST_F (AsyncListenerTest, NothingIsDeliveredAfterTheListenerOrItsComponentIsGon
     setOnOtherThread ({ { ids::amount, 0.6f } });
     listener.reset();
     probe.reset();
-    settle();
+    settleUntil ([&] { return withIdCalls >= 1; });
 
     EXPECT_TRUE (heard.ids.empty());
     EXPECT_EQ (withIdCalls, 1) << "the listener whose component lives still hears";
@@ -134,7 +143,7 @@ TEST_F (AsyncListenerTest, ACallbackMayDestroyItsOwnAndLaterListeners)
                                                   [&] (const juce::String&) { calls.push_back ("third"); });
 
     setOnOtherThread ({ { ids::amount, 0.3f }, { ids::mode, 1.0f } });
-    settle();
+    settleUntil ([&] { return calls.size() >= 2; });
     EXPECT_EQ (calls, (std::vector<std::string> { "first:amount", "third" }));
 }
 
@@ -149,14 +158,14 @@ TEST_F (AsyncListenerTest, TheLastListenerMayDestroyItselfInItsCallback)
                                                      only.reset();
                                                  });
     setOnOtherThread ({ { ids::amount, 0.3f }, { ids::mode, 1.0f } });
-    settle();
+    settleUntil ([&] { return calls >= 1; });
     EXPECT_EQ (calls, 1);
 
     // Listening starts again with a new listener after the shared poll ended.
     Heard heard;
     AsyncParamListener next (tree, { ids::amount }, heard.recorder());
     setOnOtherThread ({ { ids::amount, 0.9f } });
-    settle();
+    settleUntil ([&] { return ! heard.ids.empty(); });
     EXPECT_EQ (heard.ids, std::vector<std::string> { ids::amount });
 }
 
