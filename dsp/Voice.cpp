@@ -1284,8 +1284,8 @@ void Voice::prepareSources (double hostRate)
         // Both channels' DCW envelopes get the same settings and notes.
         oscillator1[ch].followDcwEnvelopeOf (ch == 0 ? nullptr : &oscillator1[0]);
         oscillator2[ch].followDcwEnvelopeOf (ch == 0 ? nullptr : &oscillator2[0]);
-        subOscillator[ch].prepare (doubleRate);
     }
+    subOscillator.prepare (doubleRate);
 
     noise.prepare (hostRate, NoiseGenerator::leftSeed, NoiseGenerator::rightSeed);
     // The noise cutoff follows `noiseHpf` from the first sample on.
@@ -1302,8 +1302,8 @@ void Voice::resetSources() noexcept
     {
         oscillator1[ch].reset();
         oscillator2[ch].reset();
-        subOscillator[ch].reset();
     }
+    subOscillator.reset();
     noise.reset();
     for (auto* filter : { &postFilterNoiseHighPass, &preDriveNoiseHighPass, &dcBlocker2x, &dcBlocker1x })
         filter->reset();
@@ -1323,9 +1323,9 @@ void Voice::updateSourceShapes() noexcept
     {
         oscillator1[ch].setShape (shape1);
         oscillator2[ch].setShape (shape2);
-        subOscillator[ch].setMode (subMode);
-        subOscillator[ch].setShape (subShape);
     }
+    subOscillator.setMode (subMode);
+    subOscillator.setShape (subShape);
     noise.setColour (colour);
 }
 
@@ -1347,8 +1347,8 @@ void Voice::resetSourcePhases (float oscillator2PhaseCycles) noexcept
     {
         oscillator1[ch].resetPhase (0.0f);
         oscillator2[ch].resetPhase (oscillator2PhaseCycles);
-        subOscillator[ch].resetPhase();
     }
+    subOscillator.resetPhase();
 }
 
 void Voice::sourceEnvelopesNoteOn() noexcept
@@ -1427,8 +1427,7 @@ void Voice::updateSourceFrequencies() noexcept
         lastSubPitch = subPitch;
         subRatio = subOscillatorRatio (subPitch[0], subPitch[1], subPitch[2]);
     }
-    subOscillator[0].setFrequency (subRatio * f0);
-    subOscillator[1].setFrequency (subRatio * f0);
+    subOscillator.setFrequency (subRatio * f0);
 }
 
 // DCW depths, morph, sub DCW, pulse widths and level gains of one host sample.
@@ -1461,8 +1460,8 @@ void Voice::updateSourceLevels() noexcept
         oscillator2[ch].setPulseWidth (width2);
         oscillator1[ch].setMorph (morph);
         oscillator2[ch].setMorph (morph);
-        subOscillator[ch].setDcw (subDcw);
     }
+    subOscillator.setDcw (subDcw);
 
     // A level is its parameter's gain (or the override's), times the gain of the
     // routes' dB amount when there is one.
@@ -1535,14 +1534,12 @@ void Voice::renderSources (float& oscillatorMixLeft, float& oscillatorMixRight, 
         oscillator2[1].advanceSilently();
     }
 
-    // The two subs always share their settings and phase, so the right one only
-    // keeps time.
+    // The sub is centred: one instance feeds both channels.
     float sub[2] = { 0.0f, 0.0f };
     if (subGain != 0.0f)
-        sub[0] = sub[1] = subOscillator[0].process() * subGain;
+        sub[0] = sub[1] = subOscillator.process() * subGain;
     else
-        subOscillator[0].advanceSilently();
-    subOscillator[1].advanceSilently();
+        subOscillator.advanceSilently();
 
     float* mix[2] = { &oscillatorMixLeft, &oscillatorMixRight };
     for (size_t ch = 0; ch < 2; ++ch)

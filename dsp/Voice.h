@@ -213,10 +213,11 @@ private:
     const VoiceParameterSource* parameterSource;
     const MacroValues* macroInputs;
 
-    // Sound sources, left and right. Each oscillator 1 instance is hard-sync
-    // partner of the oscillator 2 instance of its channel.
+    // Sound sources, left and right (the sub is centred, one for both). Each
+    // oscillator 1 instance is hard-sync partner of the oscillator 2 instance
+    // of its channel.
     std::array<PdOscillator, 2> oscillator1, oscillator2;
-    std::array<SubOscillator, 2> subOscillator;
+    SubOscillator subOscillator;
     NoiseGeneratorPair noise;
     OnePoleHighPassPair postFilterNoiseHighPass, preDriveNoiseHighPass;
     OnePoleHighPassPair dcBlocker2x, dcBlocker1x;
