@@ -28,12 +28,18 @@ inline float sinQuarterTurn (float x) noexcept
 
 // sin(2 pi x) on each lane, |x| <= 0.25: the same operations in the same order
 // as the scalar form, so each lane gets the same bits.
+// Deliberately not const: GCC folds a constant vector back into a scalar load
+// and a shuffle at each use, where an arithmetic instruction takes a variable
+// from memory in itself. Never written.
+inline FloatLanes quarterTurnSeries[6] { floatlanes::splat (6.28318531f), floatlanes::splat (-41.3417022f),
+                                         floatlanes::splat (81.6052493f), floatlanes::splat (-76.7058598f),
+                                         floatlanes::splat (42.0586939f), floatlanes::splat (-15.0946426f) };
+
 inline FloatLanes sinQuarterTurn (FloatLanes x) noexcept
 {
-    using floatlanes::splat;
+    const FloatLanes* c = quarterTurnSeries;
     const FloatLanes s = x * x;
-    return x * (splat (6.28318531f) + s * (splat (-41.3417022f) + s * (splat (81.6052493f) + s * (splat (-76.7058598f)
-                + s * (splat (42.0586939f) + s * splat (-15.0946426f))))));
+    return x * (c[0] + s * (c[1] + s * (c[2] + s * (c[3] + s * (c[4] + s * c[5])))));
 }
 
 // x less its nearest integer, in -0.5..0.5 (whole turns removed exactly).

@@ -5,6 +5,7 @@
 #include "dsp/SafeClamp.h"
 #include "dsp/TanhLanes.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <emmintrin.h>
@@ -12,6 +13,19 @@
 
 namespace velmora::dsp
 {
+
+// The drive shapers' short-step constants. Deliberately not const: GCC folds
+// a constant vector back into a scalar load and a shuffle at each use, where
+// an arithmetic instruction takes a variable from memory in itself. Never
+// written.
+struct ShortStepConstants
+{
+    __m128d magnitudeBits { std::bit_cast<double> (INT64_MAX), std::bit_cast<double> (INT64_MAX) };
+    __m128d tinyStep { 0.001, 0.001 };
+    __m128d half { 0.5, 0.5 };
+    __m128d seriesMaxStep { tanhSeriesMaxStep, tanhSeriesMaxStep };
+};
+inline ShortStepConstants shortStepConstants;
 
 // The drive waveshaper: "soft" (tanh), "diode" (an asymmetric diode pair
 // solved with two Newton steps) and "fold" (a sine folder). "soft" and "fold"
@@ -252,16 +266,17 @@ private:
             __m128d isShort;
         };
         const auto half = [] (__m128 g, __m128 x, __m128 p) {
+            const auto& c = shortStepConstants;
             const __m128d a = _mm_cvtps_pd (g);
             const __m128d u = _mm_mul_pd (a, _mm_cvtps_pd (x));
             const __m128d v = _mm_mul_pd (a, _mm_cvtps_pd (p));
             const __m128d d = _mm_sub_pd (u, v);
-            const __m128d size = _mm_and_pd (d, _mm_castsi128_pd (_mm_set1_epi64x (INT64_MAX)));
-            const __m128d tiny = _mm_cmplt_pd (size, _mm_set1_pd (0.001));
-            const __m128d midpoint = _mm_mul_pd (_mm_set1_pd (0.5), _mm_add_pd (u, v));
+            const __m128d size = _mm_and_pd (d, c.magnitudeBits);
+            const __m128d tiny = _mm_cmplt_pd (size, c.tinyStep);
+            const __m128d midpoint = _mm_mul_pd (c.half, _mm_add_pd (u, v));
             const __m128d argument = _mm_or_pd (_mm_and_pd (tiny, u), _mm_andnot_pd (tiny, midpoint));
             return Half { _mm_cvtpd_ps (argument), _mm_cvtpd_ps (_mm_andnot_pd (tiny, d)),
-                          _mm_cmplt_pd (size, _mm_set1_pd (tanhSeriesMaxStep)) };
+                          _mm_cmplt_pd (size, c.seriesMaxStep) };
         };
 
         const Half low = half ((__m128) gain, (__m128) input, (__m128) previous);

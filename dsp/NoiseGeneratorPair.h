@@ -9,6 +9,22 @@
 namespace velmora::dsp
 {
 
+// The pair's filter constants. Deliberately not const: GCC folds a constant
+// vector back into a scalar load and a shuffle at each use, where an
+// arithmetic instruction takes a variable from memory in itself. Never written.
+struct NoisePairConstants
+{
+    FloatLanes toUnit = floatlanes::splat (1.0f / 2147483648.0f);
+    FloatLanes pole[6] { floatlanes::splat (0.99886f), floatlanes::splat (0.99332f), floatlanes::splat (0.969f),
+                         floatlanes::splat (0.8665f), floatlanes::splat (0.55f), floatlanes::splat (-0.7616f) };
+    FloatLanes gain[6] { floatlanes::splat (0.0555179f), floatlanes::splat (0.0750759f), floatlanes::splat (0.153852f),
+                         floatlanes::splat (0.3104856f), floatlanes::splat (0.5329522f), floatlanes::splat (0.016898f) };
+    FloatLanes direct = floatlanes::splat (0.5362f);
+    FloatLanes output = floatlanes::splat (0.11f);
+    FloatLanes held = floatlanes::splat (0.115926f);
+};
+inline NoisePairConstants noisePairConstants;
+
 // The left and right noise generators side by side: NoiseGenerator's
 // generator and colour filters with each channel in a lane of one register,
 // so one draw serves both channels. Each lane takes NoiseGenerator's
@@ -42,7 +58,7 @@ public:
         state = _mm_xor_si128 (state, _mm_slli_epi32 (state, 13));
         state = _mm_xor_si128 (state, _mm_srli_epi32 (state, 17));
         state = _mm_xor_si128 (state, _mm_slli_epi32 (state, 5));
-        const FloatLanes w = (FloatLanes) _mm_cvtepi32_ps (state) * splat (1.0f / 2147483648.0f);
+        const FloatLanes w = (FloatLanes) _mm_cvtepi32_ps (state) * noisePairConstants.toUnit;
 
         switch (colour)
         {
@@ -51,14 +67,15 @@ public:
 
             case NoiseGenerator::pink:
             {
-                b0 = splat (0.99886f) * b0 + splat (0.0555179f) * w;
-                b1 = splat (0.99332f) * b1 + splat (0.0750759f) * w;
-                b2 = splat (0.969f) * b2 + splat (0.153852f) * w;
-                b3 = splat (0.8665f) * b3 + splat (0.3104856f) * w;
-                b4 = splat (0.55f) * b4 + splat (0.5329522f) * w;
-                b5 = splat (-0.7616f) * b5 - splat (0.016898f) * w;
-                const FloatLanes out = (b0 + b1 + b2 + b3 + b4 + b5 + b6 + splat (0.5362f) * w) * splat (0.11f);
-                b6 = splat (0.115926f) * w;
+                const auto& c = noisePairConstants;
+                b0 = c.pole[0] * b0 + c.gain[0] * w;
+                b1 = c.pole[1] * b1 + c.gain[1] * w;
+                b2 = c.pole[2] * b2 + c.gain[2] * w;
+                b3 = c.pole[3] * b3 + c.gain[3] * w;
+                b4 = c.pole[4] * b4 + c.gain[4] * w;
+                b5 = c.pole[5] * b5 - c.gain[5] * w;
+                const FloatLanes out = (b0 + b1 + b2 + b3 + b4 + b5 + b6 + c.direct * w) * c.output;
+                b6 = c.held * w;
                 return out;
             }
 
