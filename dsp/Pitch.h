@@ -12,6 +12,27 @@ namespace velmora::dsp
 // 2^(semitones / 12); exactly 1 for 0, so an untransposed path costs no exp2.
 float semitonesToRatio (float semitones) noexcept;
 
+// semitonesToRatio that keeps its last argument and result: a transposition
+// that holds still from one sample to the next costs a comparison instead of
+// an exponential, with the same bits.
+class SemitoneRatio
+{
+public:
+    float operator() (float semitones) noexcept
+    {
+        if (semitones != lastSemitones)
+        {
+            lastSemitones = semitones;
+            lastRatio = semitonesToRatio (semitones);
+        }
+        return lastRatio;
+    }
+
+private:
+    float lastSemitones = 0.0f;
+    float lastRatio = 1.0f;
+};
+
 // Equal-tempered frequency of a (fractional) MIDI note, A4 = 69 = 440 Hz.
 float noteToFrequency (float note) noexcept;
 

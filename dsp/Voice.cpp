@@ -1386,7 +1386,7 @@ void Voice::updateSourceFrequencies() noexcept
         lastPitchNote = glideNote;
         notePitchHz = noteToFrequency (glideNote);
     }
-    const float f0 = notePitchHz * semitonesToRatio (value (Smoothed::pitchBend) + amount[moddest::pitch]);
+    const float f0 = notePitchHz * pitchRatio (value (Smoothed::pitchBend) + amount[moddest::pitch]);
 
     // Clone makes oscillator 2 a copy of oscillator 1: no detune, reese or drift.
     float spread = 0.0f, beatHz = 0.0f, detune = 0.0f;
@@ -1411,8 +1411,8 @@ void Voice::updateSourceFrequencies() noexcept
     const float driftFactor = drift.process (driftAmount);
 
     // The semitone and fine routes of an oscillator share one transposition amount.
-    const float ratio1 = semitonesToRatio (value (Smoothed::osc1Transpose) + amount[moddest::osc1Semi] + amount[moddest::osc1Fine]);
-    const float ratio2 = semitonesToRatio (value (Smoothed::osc2Transpose) + amount[moddest::osc2Semi] + amount[moddest::osc2Fine]);
+    const float ratio1 = oscillator1Ratio (value (Smoothed::osc1Transpose) + amount[moddest::osc1Semi] + amount[moddest::osc1Fine]);
+    const float ratio2 = oscillator2Ratio (value (Smoothed::osc2Transpose) + amount[moddest::osc2Semi] + amount[moddest::osc2Fine]);
 
     const float osc1Hz = ratio1 * f0 / driftFactor;
     oscillator1[0].setFrequency (osc1Hz);

@@ -336,6 +336,7 @@ private:
     float notePitchHz = 0.0f;
     std::array<float, 3> lastSubPitch { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f };
     float subRatio = 1.0f;
+    SemitoneRatio pitchRatio, oscillator1Ratio, oscillator2Ratio;
     float subPreShare = 1.0f;
     float subPostShare = 0.0f;
     float subSend = 1.0f;

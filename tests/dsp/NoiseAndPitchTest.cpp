@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 using velmora::dsp::NoiseGenerator;
@@ -204,6 +206,24 @@ TEST (Pitch, RatiosAndNoteFrequencies)
 
     for (auto [note, hz] : { std::pair { 69.0f, 440.0f }, { 57.0f, 220.0f }, { 21.0f, 27.5f }, { 105.0f, 3520.0f } })
         EXPECT_NEAR (cents (velmora::dsp::noteToFrequency (note) / hz), 0.0, 0.01) << note;
+}
+
+TEST (Pitch, AKeptRatioGivesTheExponentialsBitsThroughRepeatsAndChanges)
+{
+    // Held values, a sign change of zero, NaN and a return to an earlier value:
+    // each must give what a fresh evaluation gives, bit for bit.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float sequence[] { 0.0f, 0.0f, 7.0f, 7.0f, -0.0f, 12.5f, nan, nan, 12.5f, -24.0f, -24.0f, 0.0f, 3.25f };
+    velmora::dsp::SemitoneRatio kept;
+    for (const float semitones : sequence)
+    {
+        const float expected = velmora::dsp::semitonesToRatio (semitones);
+        const float got = kept (semitones);
+        if (std::isnan (expected))
+            EXPECT_TRUE (std::isnan (got)) << semitones;
+        else
+            EXPECT_EQ (std::bit_cast<std::uint32_t> (got), std::bit_cast<std::uint32_t> (expected)) << semitones;
+    }
 }
 
 TEST (Pitch, DetuneModesSpreadAndBeat)
