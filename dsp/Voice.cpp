@@ -135,8 +135,8 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
         character3[(size_t) ch].reset();
         multiband[(size_t) ch].prepare (doubleRate);
         modulationEffect[(size_t) ch].prepare (newSampleRate);
-        postEq[(size_t) ch].prepare (newSampleRate);
     }
+    postEq.prepare (newSampleRate);
     modulationEffect[0].setPhaseOffset (0.0f);
     modulationEffect[1].setPhaseOffset (halfPi);
 
@@ -260,8 +260,8 @@ void Voice::reset() noexcept
         character3[(size_t) ch].reset();
         multiband[(size_t) ch].reset();
         modulationEffect[(size_t) ch].reset();
-        postEq[(size_t) ch].reset();
     }
+    postEq.reset();
 
     for (auto* envelope : { &ampEnvelope, &filterEnv, &dcwSource1, &dcwSource2 })
         envelope->reset();
@@ -1061,8 +1061,7 @@ void Voice::updateOutputEffectSettings (bool fromSmoothedValuesOnly) noexcept
         }
     }
 
-    for (auto& unit : postEq)
-        unit.setEnabled (postEqEnabled);
+    postEq.setEnabled (postEqEnabled);
 
     if (postEqEnabled)
     {
@@ -1072,12 +1071,9 @@ void Voice::updateOutputEffectSettings (bool fromSmoothedValuesOnly) noexcept
         const float notchSum = sum (moddest::eqNotchHz);
         const float notch = std::clamp (notchSum != 0.0f ? notchBase * std::exp2 (notchSum / 12.0f) : notchBase, 50.0f, 12000.0f);
         const float depth = std::clamp (value (Smoothed::postEqNotchDepth), 0.0f, 1.0f);
-        for (auto& unit : postEq)
-        {
-            unit.setTilt (tilt);
-            unit.setNotchFrequency (notch);
-            unit.setNotchDepth (depth);
-        }
+        postEq.setTilt (tilt);
+        postEq.setNotchFrequency (notch);
+        postEq.setNotchDepth (depth);
     }
 }
 
@@ -1240,8 +1236,7 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
 
         float left = modulationEffect[0].process ((noiseLeft[(size_t) i] + voiceLeft[i]) * g);
         float right = modulationEffect[1].process ((noiseRight[(size_t) i] + voiceRight[i]) * g);
-        // The two units always get the same settings: the left one runs both channels.
-        postEq[0].processStereo (left, right);
+        postEq.processStereo (left, right);
         SaturationStage::processPair (character3[0], character3[1], left, right);
         blockDcAtHostRate (left, right);
 

@@ -228,7 +228,7 @@ private:
     std::array<SaturationStage, 2> character1, character2, character3;
     std::array<MultibandDrive, 2> multiband;
     std::array<VoiceDelayLine, 2> modulationEffect;
-    std::array<PostEq, 2> postEq;
+    PostEq postEq; // both channels, one setting
 
     // Control sources.
     Envelope ampEnvelope, filterEnv, dcwSource1, dcwSource2;
