@@ -28,13 +28,16 @@ public:
 
     // The low- and high-pass sides run side by side: lane 0 low, lane 1 high.
     // Two sections in a row, each a direct-form-I biquad; the second's input
-    // memories are the first's output memories, so each is kept once.
+    // memories are the first's output memories, so each is kept once. Each
+    // section's share of its memories is summed first: it is ready long before
+    // the input, which then waits for one product and one sum per section
+    // (the crossovers run in series, so this path is four sections long).
     Bands split (float x) noexcept
     {
         const BiquadLaneCoefficients& c = coefficients;
         const BiquadLanes input { x, x };
-        const BiquadLanes middle = c.b0 * input + c.b1 * in1 + c.b2 * in2 - c.a1 * middle1 - c.a2 * middle2;
-        const BiquadLanes bands = c.b0 * middle + c.b1 * middle1 + c.b2 * middle2 - c.a1 * out1 - c.a2 * out2;
+        const BiquadLanes middle = c.b0 * input + ((c.b1 * in1 + c.b2 * in2) - (c.a1 * middle1 + c.a2 * middle2));
+        const BiquadLanes bands = c.b0 * middle + ((c.b1 * middle1 + c.b2 * middle2) - (c.a1 * out1 + c.a2 * out2));
         in2 = in1;
         in1 = input;
         middle2 = middle1;

@@ -309,8 +309,9 @@ private:
     static FloatLanes softShortSteps (FloatLanes argument, FloatLanes step, FloatLanes inverse) noexcept
     {
         using namespace tanhlanes;
+        const MeanCorrectionWeights weights = meanCorrectionWeights (step);
         const FloatLanes t = tanhOf (argument);
-        return (t + meanCorrection (t, step)) * inverse;
+        return (t + meanCorrection (t, weights)) * inverse;
     }
 
     // A diode pair in series with a resistor: two Newton steps from s = z on

@@ -35,18 +35,16 @@ struct LaneConstants
     FloatLanes ln2Low = splat (2.12194440e-4f);
     FloatLanes expSeries[6] { splat (1.9875691500e-4f), splat (1.3981999507e-3f), splat (8.3334519073e-3f),
                               splat (4.1665795894e-2f), splat (1.6666665459e-1f), splat (5.0000001201e-1f) };
+    FloatLanes roundingShift = splat (12582912.0f); // 1.5 * 2^23
     FloatLanes one = splat (1.0f);
     FloatLanes two = splat (2.0f);
     FloatLanes minusTwo = splat (-2.0f);
     FloatLanes clamp = splat (tanhClamp);
-    FloatLanes sixteen = splat (16.0f);
-    FloatLanes twentyFour = splat (24.0f);
-    FloatLanes minus272 = splat (-272.0f);
-    FloatLanes nineHundredSixty = splat (960.0f);
-    FloatLanes sevenHundredTwenty = splat (720.0f);
-    FloatLanes over24 = splat (1.0f / 24.0f);
-    FloatLanes over1920 = splat (1.0f / 1920.0f);
-    FloatLanes over322560 = splat (1.0f / 322560.0f);
+    // The mean correction's weights: -1/12, 1/120 and -17/20160 for h^2, h^4
+    // and h^6 alone; -1/80 and 1/336 for h^4 and h^6 with t^2; -1/448 for h^6 with t^4.
+    FloatLanes meanA[3] { splat (-1.0f / 12.0f), splat (1.0f / 120.0f), splat (-17.0f / 20160.0f) };
+    FloatLanes meanB[2] { splat (-1.0f / 80.0f), splat (1.0f / 336.0f) };
+    FloatLanes meanC = splat (-1.0f / 448.0f);
     LaneMask exponentBias { 127, 127, 127, 127 };
     LaneMask signBit { INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN };
 };
@@ -56,15 +54,22 @@ inline LaneConstants laneConstants;
 // e^y - 1 = (2^k - 1) + 2^k (e^r - 1), with a sixth-order fit of e^r - 1
 // (within a float unit in the last place) and 2^k built in the exponent
 // field. Near 0, where k is 0, the fit alone keeps full relative accuracy.
+// The shapers wait on this chain, so it is kept short: k is rounded by adding
+// and taking away 1.5 * 2^23 (k then sits in the sum's low bits, with no
+// conversion), and the fit runs in powers of r^2 (Estrin) instead of one long
+// nested product.
 [[gnu::always_inline]] inline FloatLanes expMinusOne (FloatLanes y) noexcept
 {
     const auto& c = laneConstants;
-    const __m128i k = _mm_cvtps_epi32 ((__m128) (y * c.log2e)); // rounds to nearest
-    const FloatLanes kf = (FloatLanes) _mm_cvtepi32_ps (k);
+    const FloatLanes rounded = y * c.log2e + c.roundingShift; // rounds to nearest, as a conversion would
+    const FloatLanes kf = rounded - c.roundingShift;
     const FloatLanes r = (y - kf * c.ln2High) + kf * c.ln2Low;
     const FloatLanes* e = c.expSeries;
-    const FloatLanes q = (((((((e[0] * r + e[1]) * r + e[2]) * r + e[3]) * r + e[4]) * r + e[5]) * r * r)) + r;
-    const FloatLanes scale = fromBits ((LaneMask) _mm_slli_epi32 (_mm_add_epi32 (k, (__m128i) c.exponentBias), 23));
+    const FloatLanes r2 = r * r;
+    const FloatLanes r4 = r2 * r2;
+    const FloatLanes q = r + (r2 * (e[5] + e[4] * r) + r4 * ((e[3] + e[2] * r) + r2 * (e[1] + e[0] * r)));
+    // The sum's low bits hold k; shifted into the exponent field they give 2^k.
+    const FloatLanes scale = fromBits ((bitsOf (rounded) + c.exponentBias) << 23);
     return (scale - c.one) + scale * q;
 }
 
@@ -80,18 +85,29 @@ inline LaneConstants laneConstants;
 }
 
 // The mean of tanh over a step h around a midpoint m, beyond tanh(m) = t: the
-// terms in h^2, h^4 and h^6 of its Taylor series (see tanhMeanCorrection).
-// Well conditioned, so single precision holds it to a float's rounding.
-[[gnu::always_inline]] inline FloatLanes meanCorrection (FloatLanes t, FloatLanes h) noexcept
+// terms in h^2, h^4 and h^6 of its Taylor series (see tanhMeanCorrection),
+// gathered as t (1 - t^2) (A + B t^2 + C t^4) with A, B and C from h alone.
+// The step is known long before tanh is, so its weights are made while tanh
+// runs and only the short polynomial in t^2 waits for it. Well conditioned,
+// so single precision holds it to a float's rounding.
+struct MeanCorrectionWeights
+{
+    FloatLanes a, b, c;
+};
+
+[[gnu::always_inline]] inline MeanCorrectionWeights meanCorrectionWeights (FloatLanes h) noexcept
+{
+    const auto& c = laneConstants;
+    const FloatLanes h2 = h * h;
+    const FloatLanes h4 = h2 * h2;
+    return { h2 * (c.meanA[0] + h2 * (c.meanA[1] + h2 * c.meanA[2])), h4 * (c.meanB[0] + h2 * c.meanB[1]), h4 * h2 * c.meanC };
+}
+
+[[gnu::always_inline]] inline FloatLanes meanCorrection (FloatLanes t, const MeanCorrectionWeights& w) noexcept
 {
     const auto& c = laneConstants;
     const FloatLanes t2 = t * t;
-    const FloatLanes slope = c.one - t2;
-    const FloatLanes h2 = h * h;
-    const FloatLanes second = c.minusTwo * t * slope;
-    const FloatLanes fourth = t * (c.sixteen - c.twentyFour * t2) * slope;
-    const FloatLanes sixth = t * (c.minus272 + t2 * (c.nineHundredSixty - c.sevenHundredTwenty * t2)) * slope;
-    return h2 * (second * c.over24 + h2 * (fourth * c.over1920 + h2 * sixth * c.over322560));
+    return (t * (c.one - t2)) * (w.a + t2 * (w.b + t2 * w.c));
 }
 } // namespace tanhlanes
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -200,6 +201,25 @@ TEST (DriveShaper, SoftShortStepsStayWithinAFewFloatUnitsOfTheExactMean)
             }
         EXPECT_LT (worst, 1.0) << dB << " dB";
     }
+}
+
+// The float lanes gather the mean correction into weights of the step alone,
+// made while tanh runs; regrouped so, it must still give the double series'
+// mean to a float's rounding, from no saturation to full, at every step length.
+TEST (DriveShaper, LaneMeanCorrectionMatchesTheDoubleSeries)
+{
+    using namespace velmora::dsp::tanhlanes;
+    double worst = 0.0;
+    for (double t = -1.0; t <= 1.0; t += 0.00131)
+        for (double h = 0.0; h < velmora::dsp::tanhSeriesMaxStep; h += 0.0041)
+        {
+            const float tf = (float) t;
+            const double exact = tf + velmora::dsp::tanhMeanCorrection (tf, h);
+            const float lane = (splat (tf) + meanCorrection (splat (tf), meanCorrectionWeights (splat ((float) h))))[0];
+            const double allowed = std::numeric_limits<float>::epsilon() * std::abs (exact) + 1.0e-12;
+            worst = std::max (worst, std::abs (lane - exact) / allowed);
+        }
+    EXPECT_LT (worst, 1.0);
 }
 
 TEST (DriveShaper, AntiAliasingKeepsFoldoverBelowTheNaiveCurves)
