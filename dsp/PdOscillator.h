@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Envelope.h"
+#include "dsp/FloatLanes.h"
 #include "dsp/PdWaveform.h"
 
 #include <algorithm>
@@ -143,9 +144,21 @@ private:
     // phase advance. The waveform read is the caller's. Inlined into its callers:
     // a call per instance and sample, returning the record through memory, cost
     // more than the copies.
+    // `dcwLevel` is this step's DCW envelope level, from nextDcwLevel().
     template <bool audible>
-    [[gnu::always_inline]] inline StepRead advance() noexcept;
+    [[gnu::always_inline]] inline StepRead advance (float dcwLevel) noexcept;
     static float finish (const StepRead& read, float value) noexcept;
+
+    // The DCW envelope's level for this step: stepped, or read from the leader.
+    float nextDcwLevel() noexcept { return dcwLeader != nullptr ? dcwLeader->envelope.getLevel() : envelope.getNextSample(); }
+
+    // advance() of two instances side by side, for the step on nearly every sample:
+    // neither restarts, carries a restart's smoothing, fades or wraps. Leaves the
+    // phases and DCWs to read (each in lanes 0 and 2 for the left, 1 and 3 for the
+    // right) and returns true; returns false, having changed nothing, when any of
+    // that happens, for the caller to step each alone with the same levels.
+    [[gnu::always_inline]] static inline bool advanceQuietPair (PdOscillator& left, PdOscillator& right, float leftLevel, float rightLevel,
+                                                               FloatLanes& phases, FloatLanes& dcws) noexcept;
 
     bool sharesShapeWith (const PdOscillator& other) const noexcept;
 
