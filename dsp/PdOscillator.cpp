@@ -41,6 +41,7 @@ void PdOscillator::reset() noexcept
     pendingCorrection = 0.0f;
     lastEffectiveDcw = 0.0f;
     fadeRemaining = 0;
+    updateTransition();
     oldPhase = 0.0f;
     oldIncrement = 0.0f;
     envelope.reset();
@@ -59,6 +60,7 @@ void PdOscillator::resetPhase (float newPhase) noexcept
     oldIncrement = increment;
     oldSettings = settings;
     fadeRemaining = fadeLength;
+    updateTransition();
     phase = wrapUnit (newPhase);
 }
 
@@ -164,11 +166,10 @@ void PdOscillator::processEachAlone (PdOscillator& left, PdOscillator& right, fl
 bool PdOscillator::advanceQuietPair (PdOscillator& left, PdOscillator& right, float leftLevel, float rightLevel, FloatLanes& phases,
                                      FloatLanes& dcws) noexcept
 {
-    // A right instance restarted by its left one would have to see the left's wrap
-    // from this very step.
-    if (*left.restartSource || *right.restartSource || right.restartSource == &left.wrapped)
-        return false;
-    if (left.pendingCorrection != 0.0f || right.pendingCorrection != 0.0f || left.fadeRemaining > 0 || right.fadeRemaining > 0)
+    // One test for the rare cases. A right instance restarted by its left one would
+    // have to see the left's wrap from this very step.
+    const bool eitherBusy = *left.restartSource | *right.restartSource | left.inTransition | right.inTransition;
+    if (eitherBusy || right.restartSource == &left.wrapped)
         return false;
 
     using lanes::Floats;
@@ -208,10 +209,50 @@ bool PdOscillator::advanceQuietPair (PdOscillator& left, PdOscillator& right, fl
 }
 
 template <int shape, bool morphing>
-void PdOscillator::processSharedShapePair (PdOscillator& left, PdOscillator& right, float& leftOut, float& rightOut) noexcept
+FloatLanes PdOscillator::readSharedShape (const PdOscillator& left, const PdOscillator& right, FloatLanes phases, FloatLanes dcws) noexcept
 {
     constexpr int next = (shape + 1) % pdShapeCount;
+    const auto& s = left.settings;
+    const float nextGain = left.loudnessGains[next];
 
+    // waveValue operation for operation, left in lane 0 and right in lane 1; a
+    // morph's next shape is read in lanes 2 and 3 by the same pass.
+    const lanes::Floats skewed = skewedPhases (phases, s.pulseWidth);
+    if constexpr (morphing && next != 8)
+    {
+        const lanes::Floats both = pdWaveformLanes (shape, next, skewed, dcws, oscillatorResonance)
+                                   * lanes::Floats { s.gain, s.gain, nextGain, nextGain };
+        const lanes::Floats target = (lanes::Floats) _mm_movehl_ps ((__m128) both, (__m128) both); // lanes 2, 3, 2, 3
+        return both + (target - both) * s.morph;
+    }
+    else
+    {
+        lanes::Floats v = pdWaveformLanes (shape, skewed, dcws, oscillatorResonance) * s.gain;
+        if constexpr (morphing) // into "pwm", whose edges are smoothed with each instance's own increment
+        {
+            const lanes::Floats target { left.shapeValue (next, phases[0], dcws[0], s.pulseWidth, nextGain, true),
+                                         right.shapeValue (next, phases[1], dcws[1], s.pulseWidth, nextGain, true), 0.0f, 0.0f };
+            v += (target - v) * s.morph;
+        }
+        return v;
+    }
+}
+
+template <int shape, bool morphing>
+void PdOscillator::processSharedShapeAlone (PdOscillator& left, PdOscillator& right, float leftLevel, float rightLevel, float& leftOut,
+                                            float& rightOut) noexcept
+{
+    const StepRead l = left.advance<true> (leftLevel);
+    const StepRead r = right.advance<true> (rightLevel);
+    const lanes::Floats v = readSharedShape<shape, morphing> (left, right, lanes::Floats { l.phase, r.phase, l.phase, r.phase },
+                                                              lanes::Floats { l.dcw, r.dcw, l.dcw, r.dcw });
+    leftOut = finish (l, v[0]);
+    rightOut = finish (r, v[1]);
+}
+
+template <int shape, bool morphing>
+void PdOscillator::processSharedShapePair (PdOscillator& left, PdOscillator& right, float& leftOut, float& rightOut) noexcept
+{
     if constexpr (shape == 8)
     {
         // "pwm" reads its edges with each instance's own increment.
@@ -219,50 +260,19 @@ void PdOscillator::processSharedShapePair (PdOscillator& left, PdOscillator& rig
     }
     else
     {
-        const auto& s = left.settings;
-        const float nextGain = left.loudnessGains[next];
-
-        // waveValue operation for operation, left in lane 0 and right in lane 1; a
-        // morph's next shape is read in lanes 2 and 3 by the same pass.
-        auto read = [&] (lanes::Floats phases, lanes::Floats dcws) {
-            const lanes::Floats skewed = skewedPhases (phases, s.pulseWidth);
-            if constexpr (morphing && next != 8)
-            {
-                const lanes::Floats both = pdWaveformLanes (shape, next, skewed, dcws, oscillatorResonance)
-                                           * lanes::Floats { s.gain, s.gain, nextGain, nextGain };
-                const lanes::Floats target = (lanes::Floats) _mm_movehl_ps ((__m128) both, (__m128) both); // lanes 2, 3, 2, 3
-                return both + (target - both) * s.morph;
-            }
-            else
-            {
-                lanes::Floats v = pdWaveformLanes (shape, skewed, dcws, oscillatorResonance) * s.gain;
-                if constexpr (morphing) // into "pwm", whose edges are smoothed with each instance's own increment
-                {
-                    const lanes::Floats target { left.shapeValue (next, phases[0], dcws[0], s.pulseWidth, nextGain, true),
-                                                 right.shapeValue (next, phases[1], dcws[1], s.pulseWidth, nextGain, true), 0.0f, 0.0f };
-                    v += (target - v) * s.morph;
-                }
-                return v;
-            }
-        };
-
         // The left envelope steps first, as a right instance that follows it reads its level.
         const float leftLevel = left.nextDcwLevel();
         const float rightLevel = right.nextDcwLevel();
         lanes::Floats phases, dcws;
         if (advanceQuietPair (left, right, leftLevel, rightLevel, phases, dcws))
         {
-            const lanes::Floats v = read (phases, dcws);
+            const lanes::Floats v = readSharedShape<shape, morphing> (left, right, phases, dcws);
             leftOut = v[0];
             rightOut = v[1];
         }
         else
         {
-            const StepRead l = left.advance<true> (leftLevel);
-            const StepRead r = right.advance<true> (rightLevel);
-            const lanes::Floats v = read (lanes::Floats { l.phase, r.phase, l.phase, r.phase }, lanes::Floats { l.dcw, r.dcw, l.dcw, r.dcw });
-            leftOut = finish (l, v[0]);
-            rightOut = finish (r, v[1]);
+            processSharedShapeAlone<shape, morphing> (left, right, leftLevel, rightLevel, leftOut, rightOut);
         }
     }
 }
@@ -350,6 +360,7 @@ PdOscillator::StepRead PdOscillator::advance (float dcwLevel) noexcept
         oldPhase = advanceWrapped (oldPhase, oldIncrement);
         --fadeRemaining;
     }
+    updateTransition();
 
     phase += increment;
     if (phase >= 1.0f)
