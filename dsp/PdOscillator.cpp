@@ -41,6 +41,7 @@ void PdOscillator::reset() noexcept
     pendingCorrection = 0.0f;
     lastEffectiveDcw = 0.0f;
     fadeRemaining = 0;
+    updateTransition();
     oldPhase = 0.0f;
     oldIncrement = 0.0f;
     envelope.reset();
@@ -59,6 +60,7 @@ void PdOscillator::resetPhase (float newPhase) noexcept
     oldIncrement = increment;
     oldSettings = settings;
     fadeRemaining = fadeLength;
+    updateTransition();
     phase = wrapUnit (newPhase);
 }
 
@@ -117,13 +119,13 @@ float PdOscillator::waveValue (float atPhase, float dcw, const ShapeSettings& s,
 
 float PdOscillator::process() noexcept
 {
-    const StepRead read = advance<true>();
+    const StepRead read = advance<true> (nextDcwLevel());
     return finish (read, waveValue (read.phase, read.dcw, settings, true));
 }
 
 void PdOscillator::advanceSilently() noexcept
 {
-    advance<false>();
+    advance<false> (nextDcwLevel());
 }
 
 bool PdOscillator::sharesShapeWith (const PdOscillator& other) const noexcept
@@ -155,17 +157,102 @@ void PdOscillator::processPair (PdOscillator& left, PdOscillator& right, float& 
 
 void PdOscillator::processEachAlone (PdOscillator& left, PdOscillator& right, float& leftOut, float& rightOut) noexcept
 {
-    const StepRead l = left.advance<true>();
-    const StepRead r = right.advance<true>();
+    const StepRead l = left.advance<true> (left.nextDcwLevel());
+    const StepRead r = right.advance<true> (right.nextDcwLevel());
     leftOut = finish (l, left.waveValue (l.phase, l.dcw, left.settings, true));
     rightOut = finish (r, right.waveValue (r.phase, r.dcw, right.settings, true));
+}
+
+bool PdOscillator::advanceQuietPair (PdOscillator& left, PdOscillator& right, float leftLevel, float rightLevel, FloatLanes& phases,
+                                     FloatLanes& dcws) noexcept
+{
+    // One test for the rare cases. A right instance restarted by its left one would
+    // have to see the left's wrap from this very step.
+    const bool eitherBusy = *left.restartSource | *right.restartSource | left.inTransition | right.inTransition;
+    if (eitherBusy || right.restartSource == &left.wrapped)
+        return false;
+
+    using lanes::Floats;
+    const Floats one = lanes::constants.one, zero = lanes::constants.one - lanes::constants.one;
+    const Floats frequencies { left.frequency, right.frequency, left.frequency, right.frequency };
+    const Floats inverseRates { left.inverseRate, right.inverseRate, left.inverseRate, right.inverseRate };
+    const Floats before { left.phase, right.phase, left.phase, right.phase };
+    const Floats increments = frequencies * inverseRates;
+    const Floats after = before + increments;
+
+    // Either phase wrapping (up past 1, or down below 0 when running backwards)
+    // takes the full step.
+    const lanes::Mask stayInCycle = (after < one) & (after >= zero);
+    if (_mm_movemask_ps ((__m128) stayInCycle) != 0xf)
+        return false;
+
+    // The clamps and the minimum with advance()'s comparisons, operand for operand:
+    // max (a, b) is a > b ? a : b and min (a, b) is a < b ? a : b.
+    auto unitClamp = [one, zero] (Floats v) {
+        return (Floats) _mm_min_ps ((__m128) one, _mm_max_ps ((__m128) zero, (__m128) v));
+    };
+    const Floats limits = unitClamp (one - lanes::splat (dcwLimitSlope) * lanes::absOf (increments));
+    const Floats levels { leftLevel, rightLevel, leftLevel, rightLevel };
+    const Floats depths { left.dcwDepth, right.dcwDepth, left.dcwDepth, right.dcwDepth };
+    dcws = (Floats) _mm_min_ps ((__m128) limits, (__m128) unitClamp (levels * depths));
+    phases = before;
+
+    left.increment = increments[0];
+    right.increment = increments[1];
+    left.lastEffectiveDcw = dcws[0];
+    right.lastEffectiveDcw = dcws[1];
+    left.phase = after[0];
+    right.phase = after[1];
+    left.wrapped = right.wrapped = false;
+    left.wrapFraction = right.wrapFraction = 0.0f;
+    return true;
+}
+
+template <int shape, bool morphing>
+FloatLanes PdOscillator::readSharedShape (const PdOscillator& left, const PdOscillator& right, FloatLanes phases, FloatLanes dcws) noexcept
+{
+    constexpr int next = (shape + 1) % pdShapeCount;
+    const auto& s = left.settings;
+    const float nextGain = left.loudnessGains[next];
+
+    // waveValue operation for operation, left in lane 0 and right in lane 1; a
+    // morph's next shape is read in lanes 2 and 3 by the same pass.
+    const lanes::Floats skewed = skewedPhases (phases, s.pulseWidth);
+    if constexpr (morphing && next != 8)
+    {
+        const lanes::Floats both = pdWaveformLanes (shape, next, skewed, dcws, oscillatorResonance)
+                                   * lanes::Floats { s.gain, s.gain, nextGain, nextGain };
+        const lanes::Floats target = (lanes::Floats) _mm_movehl_ps ((__m128) both, (__m128) both); // lanes 2, 3, 2, 3
+        return both + (target - both) * s.morph;
+    }
+    else
+    {
+        lanes::Floats v = pdWaveformLanes (shape, skewed, dcws, oscillatorResonance) * s.gain;
+        if constexpr (morphing) // into "pwm", whose edges are smoothed with each instance's own increment
+        {
+            const lanes::Floats target { left.shapeValue (next, phases[0], dcws[0], s.pulseWidth, nextGain, true),
+                                         right.shapeValue (next, phases[1], dcws[1], s.pulseWidth, nextGain, true), 0.0f, 0.0f };
+            v += (target - v) * s.morph;
+        }
+        return v;
+    }
+}
+
+template <int shape, bool morphing>
+void PdOscillator::processSharedShapeAlone (PdOscillator& left, PdOscillator& right, float leftLevel, float rightLevel, float& leftOut,
+                                            float& rightOut) noexcept
+{
+    const StepRead l = left.advance<true> (leftLevel);
+    const StepRead r = right.advance<true> (rightLevel);
+    const lanes::Floats v = readSharedShape<shape, morphing> (left, right, lanes::Floats { l.phase, r.phase, l.phase, r.phase },
+                                                              lanes::Floats { l.dcw, r.dcw, l.dcw, r.dcw });
+    leftOut = finish (l, v[0]);
+    rightOut = finish (r, v[1]);
 }
 
 template <int shape, bool morphing>
 void PdOscillator::processSharedShapePair (PdOscillator& left, PdOscillator& right, float& leftOut, float& rightOut) noexcept
 {
-    constexpr int next = (shape + 1) % pdShapeCount;
-
     if constexpr (shape == 8)
     {
         // "pwm" reads its edges with each instance's own increment.
@@ -173,37 +260,19 @@ void PdOscillator::processSharedShapePair (PdOscillator& left, PdOscillator& rig
     }
     else
     {
-        const StepRead l = left.advance<true>();
-        const StepRead r = right.advance<true>();
-        const auto& s = left.settings;
-
-        // waveValue operation for operation, left in lane 0 and right in lane 1; a
-        // morph's next shape is read in lanes 2 and 3 by the same pass.
-        const lanes::Floats phases { l.phase, r.phase, l.phase, r.phase };
-        const lanes::Floats dcws { l.dcw, r.dcw, l.dcw, r.dcw };
-        const lanes::Floats skewed = skewedPhases (phases, s.pulseWidth);
-        const float nextGain = left.loudnessGains[next];
-
-        if constexpr (morphing && next != 8)
+        // The left envelope steps first, as a right instance that follows it reads its level.
+        const float leftLevel = left.nextDcwLevel();
+        const float rightLevel = right.nextDcwLevel();
+        lanes::Floats phases, dcws;
+        if (advanceQuietPair (left, right, leftLevel, rightLevel, phases, dcws))
         {
-            const lanes::Floats both = pdWaveformLanes (shape, next, skewed, dcws, oscillatorResonance)
-                                       * lanes::Floats { s.gain, s.gain, nextGain, nextGain };
-            const lanes::Floats target = (lanes::Floats) _mm_movehl_ps ((__m128) both, (__m128) both); // lanes 2, 3, 2, 3
-            const lanes::Floats v = both + (target - both) * s.morph;
-            leftOut = finish (l, v[0]);
-            rightOut = finish (r, v[1]);
+            const lanes::Floats v = readSharedShape<shape, morphing> (left, right, phases, dcws);
+            leftOut = v[0];
+            rightOut = v[1];
         }
         else
         {
-            lanes::Floats v = pdWaveformLanes (shape, skewed, dcws, oscillatorResonance) * s.gain;
-            if constexpr (morphing) // into "pwm", whose edges are smoothed with each instance's own increment
-            {
-                const lanes::Floats target { left.shapeValue (next, l.phase, l.dcw, s.pulseWidth, nextGain, true),
-                                             right.shapeValue (next, r.phase, r.dcw, s.pulseWidth, nextGain, true), 0.0f, 0.0f };
-                v += (target - v) * s.morph;
-            }
-            leftOut = finish (l, v[0]);
-            rightOut = finish (r, v[1]);
+            processSharedShapeAlone<shape, morphing> (left, right, leftLevel, rightLevel, leftOut, rightOut);
         }
     }
 }
@@ -237,7 +306,7 @@ float PdOscillator::finish (const StepRead& read, float value) noexcept
 }
 
 template <bool audible>
-PdOscillator::StepRead PdOscillator::advance() noexcept
+PdOscillator::StepRead PdOscillator::advance (float dcwLevel) noexcept
 {
     increment = frequency * inverseRate;
 
@@ -257,8 +326,7 @@ PdOscillator::StepRead PdOscillator::advance() noexcept
 
     // A backwards-running oscillator is as bright as a forwards one at the same speed.
     const float limit = std::clamp (1.0f - dcwLimitSlope * std::abs (increment), 0.0f, 1.0f);
-    const float level = dcwLeader != nullptr ? dcwLeader->envelope.getLevel() : envelope.getNextSample();
-    const float dcw = std::min (std::clamp (level * dcwDepth, 0.0f, 1.0f), limit);
+    const float dcw = std::min (std::clamp (dcwLevel * dcwDepth, 0.0f, 1.0f), limit);
     lastEffectiveDcw = dcw;
 
     StepRead read;
@@ -292,6 +360,7 @@ PdOscillator::StepRead PdOscillator::advance() noexcept
         oldPhase = advanceWrapped (oldPhase, oldIncrement);
         --fadeRemaining;
     }
+    updateTransition();
 
     phase += increment;
     if (phase >= 1.0f)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Envelope.h"
+#include "dsp/FloatLanes.h"
 #include "dsp/PdWaveform.h"
 
 #include <algorithm>
@@ -143,9 +144,22 @@ private:
     // phase advance. The waveform read is the caller's. Inlined into its callers:
     // a call per instance and sample, returning the record through memory, cost
     // more than the copies.
+    // `dcwLevel` is this step's DCW envelope level, from nextDcwLevel().
     template <bool audible>
-    [[gnu::always_inline]] inline StepRead advance() noexcept;
+    [[gnu::always_inline]] inline StepRead advance (float dcwLevel) noexcept;
     static float finish (const StepRead& read, float value) noexcept;
+
+    // The DCW envelope's level for this step: stepped, or read from the leader.
+    float nextDcwLevel() noexcept { return dcwLeader != nullptr ? dcwLeader->envelope.getLevel() : envelope.getNextSample(); }
+
+    // advance() of two instances side by side, for the step on nearly every sample:
+    // neither restarts, carries a restart's smoothing, fades or wraps. Leaves the
+    // phases and DCWs to read (each in lanes 0 and 2 for the left, 1 and 3 for the
+    // right) and returns true; returns false, having changed nothing, when any of
+    // that happens, for the caller to step each alone with the same levels.
+    [[gnu::always_inline]] static inline bool advanceQuietPair (PdOscillator& left, PdOscillator& right, float leftLevel, float rightLevel,
+                                                               FloatLanes& phases, FloatLanes& dcws) noexcept;
+    void updateTransition() noexcept { inTransition = pendingCorrection != 0.0f || fadeRemaining > 0; }
 
     bool sharesShapeWith (const PdOscillator& other) const noexcept;
 
@@ -160,6 +174,16 @@ private:
     static PairKernel sharedShapeKernel (const ShapeSettings& shared) noexcept;
     template <int shape, bool morphing>
     static void processSharedShapePair (PdOscillator& left, PdOscillator& right, float& leftOut, float& rightOut) noexcept;
+    // The shared shape's waveform at the pair's phases and DCWs (left in lanes 0 and
+    // 2, right in 1 and 3): the left's in lane 0, the right's in lane 1.
+    template <int shape, bool morphing>
+    [[gnu::always_inline]] static inline FloatLanes readSharedShape (const PdOscillator& left, const PdOscillator& right, FloatLanes phases,
+                                                                    FloatLanes dcws) noexcept;
+    // processSharedShapePair's step for the samples where advanceQuietPair declines:
+    // kept out of line, so that the usual path carries none of its state.
+    template <int shape, bool morphing>
+    [[gnu::noinline]] static void processSharedShapeAlone (PdOscillator& left, PdOscillator& right, float leftLevel, float rightLevel,
+                                                          float& leftOut, float& rightOut) noexcept;
     static void processEachAlone (PdOscillator& left, PdOscillator& right, float& leftOut, float& rightOut) noexcept;
 
     const float* loudnessGains;
@@ -183,6 +207,8 @@ private:
     float wrapFraction = 0.0f;
     // Second half of a sync restart's smoothing, added to the next sample.
     float pendingCorrection = 0.0f;
+    // Whether that smoothing or a phase reset's fade still has samples to run.
+    bool inTransition = false;
     float lastEffectiveDcw = 0.0f;
 
     int fadeLength = 1;

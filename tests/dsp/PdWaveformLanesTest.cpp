@@ -163,6 +163,53 @@ TEST (PdOscillatorPair, PlaysWhatItsInstancesPlayOneByOne)
     }
 }
 
+TEST (PdOscillatorPair, PlaysAsOneByOneRunningBackwardsUnsyncedAndPastTheDcwLimit)
+{
+    // Pairs step both instances at once while neither wraps: phases that wrap down
+    // through 0, pitches where the DCW limit takes over, and free-running copies.
+    struct Case
+    {
+        bool synced;
+        float osc1Hz, osc2LeftHz, osc2RightHz;
+    };
+    const Case cases[] = {
+        { true, -1210.0f, -173.0f, -181.5f },
+        { false, 2900.0f, 173.0f, -181.5f },
+        { false, 40.0f, 9000.0f, 9100.0f },
+        { true, 0.0f, 55.0f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        FourInstances singly (3, 5, 0.5f, 0.35f), paired (3, 5, 0.5f, 0.35f);
+        for (auto* four : { &singly, &paired })
+        {
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                four->osc1[ch].setSyncEnabled (c.synced);
+                four->osc2[ch].setSyncEnabled (c.synced);
+                four->osc1[ch].setFrequency (c.osc1Hz);
+            }
+            four->osc2[0].setFrequency (c.osc2LeftHz);
+            four->osc2[1].setFrequency (c.osc2RightHz);
+        }
+        for (int i = 0; i < 12000; ++i)
+        {
+            const auto expected = singly.stepSingly (i);
+            const auto actual = paired.stepInPairs (i);
+            for (size_t k = 0; k < 4; ++k)
+                ASSERT_EQ (bitsOf (actual[k]), bitsOf (expected[k])) << "case " << c.osc1Hz << " instance " << k << " sample " << i;
+        }
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            EXPECT_EQ (bitsOf (paired.osc1[ch].getPhase()), bitsOf (singly.osc1[ch].getPhase()));
+            EXPECT_EQ (bitsOf (paired.osc2[ch].getPhase()), bitsOf (singly.osc2[ch].getPhase()));
+            EXPECT_EQ (bitsOf (paired.osc2[ch].getLastEffectiveDcw()), bitsOf (singly.osc2[ch].getLastEffectiveDcw()));
+            EXPECT_EQ (paired.osc2[ch].wrappedOnLastStep(), singly.osc2[ch].wrappedOnLastStep());
+        }
+    }
+}
+
 TEST (PdOscillatorPair, RightInstancesReadingTheLeftDcwEnvelopesPlayAsWithTheirOwn)
 {
     // Through attack, decay, sustain, a phase reset and the release after note-off.
