@@ -1,5 +1,6 @@
 #include "dsp/Voice.h"
 
+#include "dsp/ExpLanes.h"
 #include "dsp/Fades.h"
 
 #include <algorithm>
@@ -15,12 +16,14 @@ namespace
 {
 constexpr float halfPi = juce::MathConstants<float>::halfPi;
 
-// A routes' level amount in dB as a gain, 0 at -90 dB or below: the same as
+// Routes' level amounts in dB as gains, 0 at -90 dB or below: the same as
 // the framework's conversion to float precision, through one exponential
-// instead of a power, since it moves at every sample of a modulated level.
-float modulationGain (float dB) noexcept
+// instead of a power, and the four levels' in one go, since they move at
+// every sample of a modulated patch. An amount of 0 gives exactly 1.
+FloatLanes modulationGains (FloatLanes dB) noexcept
 {
-    return dB > -90.0f ? std::exp (dB * 0.115129255f) : 0.0f;
+    const FloatLanes gains = expLanes (dB * floatlanes::splat (0.115129255f));
+    return (FloatLanes) ((LaneMask) gains & (dB > floatlanes::splat (-90.0f)));
 }
 
 // Envelope time offsets arrive in octaves; beyond 16 a time would overflow or
@@ -1459,17 +1462,18 @@ void Voice::updateSourceLevels() noexcept
     subOscillator.setDcw (subDcw);
 
     // A level is its parameter's gain (or the override's), times the gain of the
-    // routes' dB amount when there is one.
+    // routes' dB amount.
     auto level = [&] (DecibelGain& gain, int destination, Smoothed s, float overrideRangeDb, float overrideTopDb) {
         const float dB = overrides.has (destination) ? overrideRangeDb * overrides.get (destination) + overrideTopDb - overrideRangeDb
                                                      : value (s);
-        const float modulation = amount[(size_t) destination];
-        return gain (dB) * (modulation != 0.0f ? modulationGain (modulation) : 1.0f);
+        return gain (dB);
     };
-    oscillator1Gain = level (osc1LevelGain, moddest::osc1Level, Smoothed::osc1Level, 96.0f, 6.0f);
-    oscillator2Gain = level (osc2LevelGain, moddest::osc2Level, Smoothed::osc2Level, 96.0f, 6.0f);
-    subGain = level (subLevelGain, moddest::subLevel, Smoothed::subLevel, 120.0f, 0.0f);
-    noiseGain = level (noiseLevelGain, moddest::noiseLevel, Smoothed::noiseLevel, 90.0f, 0.0f);
+    const FloatLanes routeGains = modulationGains (FloatLanes { amount[moddest::osc1Level], amount[moddest::osc2Level],
+                                                                amount[moddest::subLevel], amount[moddest::noiseLevel] });
+    oscillator1Gain = level (osc1LevelGain, moddest::osc1Level, Smoothed::osc1Level, 96.0f, 6.0f) * routeGains[0];
+    oscillator2Gain = level (osc2LevelGain, moddest::osc2Level, Smoothed::osc2Level, 96.0f, 6.0f) * routeGains[1];
+    subGain = level (subLevelGain, moddest::subLevel, Smoothed::subLevel, 120.0f, 0.0f) * routeGains[2];
+    noiseGain = level (noiseLevelGain, moddest::noiseLevel, Smoothed::noiseLevel, 90.0f, 0.0f) * routeGains[3];
 }
 
 void Voice::stepPostFilterNoise (int index, float routingShare) noexcept
