@@ -102,7 +102,26 @@ inline constexpr double highest = 1000.0;
 // decibel's log2(10) / 20, say) adds no float rounding.
 [[gnu::always_inline]] inline float exp2Precise (double x) noexcept
 {
-    return _mm_cvtss_f32 (_mm_cvtpd_ps (explanes::exp2Pair (_mm_set1_pd (x))));
+    using namespace explanes;
+    x = x > highest ? highest : x < lowest ? lowest : x; // NaN stays NaN
+    const double biased = x * (double) tableSize + roundingBias;
+    std::int64_t k;
+    std::memcpy (&k, &biased, sizeof k);
+    const double r = x - (biased - roundingBias) * (1.0 / tableSize);
+    const double r2 = r * r;
+    const double p = (1.0 + r * c1) + r2 * ((c2 + r * c3) + r2 * c4);
+    const std::int64_t bits = adjustedPowers[(size_t) (k & (tableSize - 1))] + (std::int64_t) ((std::uint64_t) k << (52 - tableBits));
+    double scale;
+    std::memcpy (&scale, &bits, sizeof scale);
+    return (float) (scale * p);
+}
+
+// The framework's decibelsToGain (10^(dB / 20), 0 at or below the floor) by
+// exp2Precise: the same float product dB x 0.05, its power of ten taken as
+// a power of two in double.
+[[gnu::always_inline]] inline float decibelsToGainPrecise (float dB, float floorDb = -100.0f) noexcept
+{
+    return dB > floorDb ? exp2Precise ((double) (dB * 0.05f) * 3.32192809488736234787) : 0.0f;
 }
 
 } // namespace velmora::dsp

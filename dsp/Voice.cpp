@@ -934,7 +934,7 @@ void Voice::updateDriveSettings() noexcept
         if (makeupDb != lastMakeupDb)
         {
             lastMakeupDb = makeupDb;
-            makeupGain = juce::Decibels::decibelsToGain (makeupDb);
+            makeupGain = decibelsToGainPrecise (makeupDb);
         }
         makeup = makeupGain;
     }
@@ -959,7 +959,7 @@ void Voice::updateFilterSettings() noexcept
                                      * filterVelocityScale
                                  + sums.amount[moddest::filterEnv];
     const float semitones = envelopeAmount * filterEnvValue + sums.amount[moddest::cutoff];
-    const float cutoff = std::clamp (semitones != 0.0f ? base * std::exp2 (semitones / 12.0f) : base, 20.0f, 20000.0f);
+    const float cutoff = std::clamp (semitones != 0.0f ? base * exp2Precise (semitones / 12.0f) : base, 20.0f, 20000.0f);
 
     auto withOverride = [this] (int destination, Smoothed s) {
         return std::clamp ((overrides.has (destination) ? overrides.get (destination) : value (s)) + sums.amount[(size_t) destination],
@@ -1072,7 +1072,7 @@ void Voice::updateOutputEffectSettings (bool fromSmoothedValuesOnly) noexcept
         const float notchBase = overridden (moddest::eqNotchHz) ? 80.0f * std::pow (100.0f, overrides.get (moddest::eqNotchHz))
                                                                  : value (Smoothed::postEqNotchHz);
         const float notchSum = sum (moddest::eqNotchHz);
-        const float notch = std::clamp (notchSum != 0.0f ? notchBase * std::exp2 (notchSum / 12.0f) : notchBase, 50.0f, 12000.0f);
+        const float notch = std::clamp (notchSum != 0.0f ? notchBase * exp2Precise (notchSum / 12.0f) : notchBase, 50.0f, 12000.0f);
         const float depth = std::clamp (value (Smoothed::postEqNotchDepth), 0.0f, 1.0f);
         postEq.setTilt (tilt);
         postEq.setNotchFrequency (notch);
@@ -1084,7 +1084,7 @@ float Voice::amplitudeGain() const noexcept
 {
     const float outputDb = (overrides.has (moddest::output) ? 66.0f * overrides.get (moddest::output) - 60.0f : 0.0f)
                            + sums.amount[moddest::output];
-    const float outputGain = outputDb == 0.0f ? 1.0f : juce::Decibels::decibelsToGain (outputDb, -90.0f);
+    const float outputGain = outputDb == 0.0f ? 1.0f : decibelsToGainPrecise (outputDb, -90.0f);
     const float absoluteAmp = overrides.has (moddest::amp) ? overrides.get (moddest::amp) : 1.0f;
     return outputGain * ampValue * absoluteAmp * sums.ampFactor;
 }

@@ -8,6 +8,7 @@
 #include <limits>
 
 using velmora::dsp::exp2Lanes;
+using velmora::dsp::decibelsToGainPrecise;
 using velmora::dsp::exp2Precise;
 using velmora::dsp::expLanes;
 using velmora::dsp::FloatLanes;
@@ -70,6 +71,25 @@ TEST (ExpLanes, MatchTheExactlyRoundedExponentials)
         EXPECT_LT (tally->differing, tally->total / 100000 + 1);
     }
     EXPECT_LE (library.worst, 1);
+}
+
+// Levels in dB become gains as the framework's 10^(dB x 0.05f) does, to a
+// float unit, with nothing at or below the floor.
+TEST (ExpLanes, DecibelsBecomeTheFrameworksGains)
+{
+    Tally gains;
+    for (float dB = -89.99f; dB < 40.0f; dB += 0.00037f)
+        gains.add (decibelsToGainPrecise (dB, -90.0f), std::pow (10.0f, dB * 0.05f));
+    EXPECT_LE (gains.worst, 1);
+    EXPECT_LT (gains.differing, gains.total / 1000);
+
+    EXPECT_EQ (decibelsToGainPrecise (0.0f), 1.0f);
+    EXPECT_EQ (decibelsToGainPrecise (-90.0f, -90.0f), 0.0f);
+    EXPECT_EQ (decibelsToGainPrecise (-120.0f), 0.0f);
+    EXPECT_GT (decibelsToGainPrecise (-99.0f), 0.0f);
+    EXPECT_TRUE (std::isnan (exp2Precise (std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_EQ (exp2Precise (1.0e9), std::numeric_limits<float>::infinity());
+    EXPECT_EQ (exp2Precise (-1.0e9), 0.0f);
 }
 
 TEST (ExpLanes, KeepsTheEdgesOfTheFloatRange)
