@@ -1,5 +1,6 @@
 #include "dsp/Voice.h"
 
+#include "dsp/ExpLanes.h"
 #include "dsp/Fades.h"
 
 #include <algorithm>
@@ -15,12 +16,14 @@ namespace
 {
 constexpr float halfPi = juce::MathConstants<float>::halfPi;
 
-// A routes' level amount in dB as a gain, 0 at -90 dB or below: the same as
+// Routes' level amounts in dB as gains, 0 at -90 dB or below: the same as
 // the framework's conversion to float precision, through one exponential
-// instead of a power, since it moves at every sample of a modulated level.
-float modulationGain (float dB) noexcept
+// instead of a power, and the four levels' in one go, since they move at
+// every sample of a modulated patch. An amount of 0 gives exactly 1.
+FloatLanes modulationGains (FloatLanes dB) noexcept
 {
-    return dB > -90.0f ? std::exp (dB * 0.115129255f) : 0.0f;
+    const FloatLanes gains = expLanes (dB * floatlanes::splat (0.115129255f));
+    return (FloatLanes) ((LaneMask) gains & (dB > floatlanes::splat (-90.0f)));
 }
 
 // Envelope time offsets arrive in octaves; beyond 16 a time would overflow or
@@ -931,7 +934,7 @@ void Voice::updateDriveSettings() noexcept
         if (makeupDb != lastMakeupDb)
         {
             lastMakeupDb = makeupDb;
-            makeupGain = juce::Decibels::decibelsToGain (makeupDb);
+            makeupGain = decibelsToGainPrecise (makeupDb);
         }
         makeup = makeupGain;
     }
@@ -956,7 +959,7 @@ void Voice::updateFilterSettings() noexcept
                                      * filterVelocityScale
                                  + sums.amount[moddest::filterEnv];
     const float semitones = envelopeAmount * filterEnvValue + sums.amount[moddest::cutoff];
-    const float cutoff = std::clamp (semitones != 0.0f ? base * std::exp2 (semitones / 12.0f) : base, 20.0f, 20000.0f);
+    const float cutoff = std::clamp (semitones != 0.0f ? base * exp2Precise (semitones / 12.0f) : base, 20.0f, 20000.0f);
 
     auto withOverride = [this] (int destination, Smoothed s) {
         return std::clamp ((overrides.has (destination) ? overrides.get (destination) : value (s)) + sums.amount[(size_t) destination],
@@ -1069,7 +1072,7 @@ void Voice::updateOutputEffectSettings (bool fromSmoothedValuesOnly) noexcept
         const float notchBase = overridden (moddest::eqNotchHz) ? 80.0f * std::pow (100.0f, overrides.get (moddest::eqNotchHz))
                                                                  : value (Smoothed::postEqNotchHz);
         const float notchSum = sum (moddest::eqNotchHz);
-        const float notch = std::clamp (notchSum != 0.0f ? notchBase * std::exp2 (notchSum / 12.0f) : notchBase, 50.0f, 12000.0f);
+        const float notch = std::clamp (notchSum != 0.0f ? notchBase * exp2Precise (notchSum / 12.0f) : notchBase, 50.0f, 12000.0f);
         const float depth = std::clamp (value (Smoothed::postEqNotchDepth), 0.0f, 1.0f);
         postEq.setTilt (tilt);
         postEq.setNotchFrequency (notch);
@@ -1081,7 +1084,7 @@ float Voice::amplitudeGain() const noexcept
 {
     const float outputDb = (overrides.has (moddest::output) ? 66.0f * overrides.get (moddest::output) - 60.0f : 0.0f)
                            + sums.amount[moddest::output];
-    const float outputGain = outputDb == 0.0f ? 1.0f : juce::Decibels::decibelsToGain (outputDb, -90.0f);
+    const float outputGain = outputDb == 0.0f ? 1.0f : decibelsToGainPrecise (outputDb, -90.0f);
     const float absoluteAmp = overrides.has (moddest::amp) ? overrides.get (moddest::amp) : 1.0f;
     return outputGain * ampValue * absoluteAmp * sums.ampFactor;
 }
@@ -1459,17 +1462,18 @@ void Voice::updateSourceLevels() noexcept
     subOscillator.setDcw (subDcw);
 
     // A level is its parameter's gain (or the override's), times the gain of the
-    // routes' dB amount when there is one.
+    // routes' dB amount.
     auto level = [&] (DecibelGain& gain, int destination, Smoothed s, float overrideRangeDb, float overrideTopDb) {
         const float dB = overrides.has (destination) ? overrideRangeDb * overrides.get (destination) + overrideTopDb - overrideRangeDb
                                                      : value (s);
-        const float modulation = amount[(size_t) destination];
-        return gain (dB) * (modulation != 0.0f ? modulationGain (modulation) : 1.0f);
+        return gain (dB);
     };
-    oscillator1Gain = level (osc1LevelGain, moddest::osc1Level, Smoothed::osc1Level, 96.0f, 6.0f);
-    oscillator2Gain = level (osc2LevelGain, moddest::osc2Level, Smoothed::osc2Level, 96.0f, 6.0f);
-    subGain = level (subLevelGain, moddest::subLevel, Smoothed::subLevel, 120.0f, 0.0f);
-    noiseGain = level (noiseLevelGain, moddest::noiseLevel, Smoothed::noiseLevel, 90.0f, 0.0f);
+    const FloatLanes routeGains = modulationGains (FloatLanes { amount[moddest::osc1Level], amount[moddest::osc2Level],
+                                                                amount[moddest::subLevel], amount[moddest::noiseLevel] });
+    oscillator1Gain = level (osc1LevelGain, moddest::osc1Level, Smoothed::osc1Level, 96.0f, 6.0f) * routeGains[0];
+    oscillator2Gain = level (osc2LevelGain, moddest::osc2Level, Smoothed::osc2Level, 96.0f, 6.0f) * routeGains[1];
+    subGain = level (subLevelGain, moddest::subLevel, Smoothed::subLevel, 120.0f, 0.0f) * routeGains[2];
+    noiseGain = level (noiseLevelGain, moddest::noiseLevel, Smoothed::noiseLevel, 90.0f, 0.0f) * routeGains[3];
 }
 
 void Voice::stepPostFilterNoise (int index, float routingShare) noexcept

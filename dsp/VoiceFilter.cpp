@@ -74,7 +74,10 @@ void VoiceFilter::followSettings (const VoiceFilter& leader) noexcept
 void VoiceFilter::updateCutoffCoefficients() noexcept
 {
     const double hz = std::clamp ((double) cutoff, 20.0, 0.45 * sampleRate);
-    cutoffCoefficients = OnePoleCoefficients::fromWarpedCutoff ((float) prewarpTan (3.14159265358979323846 * hz / sampleRate));
+    // The rate's part is worked out apart from the cutoff, so that the
+    // coefficients do not wait on a division by the rate; for every float
+    // cutoff at the usual rates the float tangent comes out the same.
+    cutoffCoefficients = OnePoleCoefficients::fromWarpedCutoff ((float) prewarpTan (hz * (3.14159265358979323846 / sampleRate)));
     centreHz = (float) hz;
     applyCutoffCoefficients();
 }
