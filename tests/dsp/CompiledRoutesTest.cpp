@@ -113,25 +113,28 @@ std::uint32_t bitsOf (float x)
 // Moving routes summed as columns, four destinations at a time, must leave the
 // same amounts as the route loop bit for bit (signs of zero included): pitch
 // amounts set oscillator increments, where a last-bit change moves a sync reset.
+// Routes reach destinations within a window of random width, so that columns
+// span from one group of four to all of them; sources include unknown ones.
 TEST (CompiledRoutes, MovingColumnsGiveTheRouteLoopsSumsBitForBit)
 {
     std::mt19937 random (20261214);
     auto pick = [&random] (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); };
     auto unit = [&random] { return std::uniform_real_distribution<float> (-1.0f, 1.0f) (random); };
 
-    std::vector<int> destinations;
-    for (int d = 1; d < moddest::count; ++d)
-        if (d != moddest::amp)
-            destinations.push_back (d);
-
-    for (int trial = 0; trial < 400; ++trial)
+    for (int trial = 0; trial < 800; ++trial)
     {
+        const int width = pick (9, moddest::count - 1);
         std::array<ModulationRoute, numModulationRoutes> routes {};
         for (auto& route : routes)
         {
-            route.source = pick (0, 3) == 0 ? modsource::off : pick (1, modsource::count - 1);
+            route.source = pick (0, 3) == 0 ? modsource::off : pick (-1, modsource::count);
             route.mode = pick (modmode::up, modmode::bidir);
             route.curve = pick (0, 1);
+            const int low = pick (1, moddest::count - width);
+            std::vector<int> destinations;
+            for (int d = low; d < low + width; ++d)
+                if (d != moddest::amp)
+                    destinations.push_back (d);
             std::shuffle (destinations.begin(), destinations.end(), random);
             for (size_t t = 0; t < route.targets.size(); ++t)
                 route.targets[t] = { pick (0, 4) == 0 ? moddest::off : destinations[t], pick (0, 5) == 0 ? 0.0f : unit() };
@@ -157,7 +160,8 @@ TEST (CompiledRoutes, MovingColumnsGiveTheRouteLoopsSumsBitForBit)
 
         for (size_t d = 0; d < columnSums.amount.size(); ++d)
             ASSERT_EQ (bitsOf (columnSums.amount[d]), bitsOf (loopSums.amount[d])) << trial << " " << d;
-        ASSERT_EQ (columnSlots, loopSlots) << trial;
+        for (size_t slot = 0; slot < columnSlots.size(); ++slot)
+            ASSERT_EQ (bitsOf (columnSlots[slot]), bitsOf (loopSlots[slot])) << trial << " " << slot;
         ASSERT_EQ (columnSums.ampFactor, loopSums.ampFactor) << trial;
     }
 }
