@@ -119,6 +119,11 @@ void evaluateModulationRoutes (const std::array<ModulationRoute, numModulationRo
 
 void CompiledRoutes::compile (const std::array<ModulationRoute, numModulationRoutes>& from) noexcept
 {
+    if (hasCompiled && from == compiledFrom)
+        return;
+    compiledFrom = from;
+    hasCompiled = true;
+
     numRoutes = numHeld = numMoving = 0;
     int numTargets = 0;
     for (size_t r = 0; r < from.size(); ++r)

@@ -65,12 +65,16 @@ struct ModulationRoute
     {
         int destination = 0;
         float depth = 0.0f;
+
+        bool operator== (const Target&) const = default;
     };
 
     int source = modsource::off;
     std::array<Target, 8> targets {};
     int mode = 0;  // 0 "up", 1 "down", 2 "bidir", 3 "abs"
     int curve = 0; // 0 "lin", 1 "exp"
+
+    bool operator== (const ModulationRoute&) const = default;
 };
 
 // How a route's amount reaches each destination: the factor that turns an
@@ -284,9 +288,14 @@ struct CompiledRoutes
     // Column i at [i * columnSpan, (i + 1) * columnSpan).
     std::array<FloatLanes, numModulationRoutes * moddest::numGroups> columnDepths {};
 
+    // Routes equal to the last ones compiled (the usual case from one chunk to
+    // the next) leave everything as it is.
     void compile (const std::array<ModulationRoute, numModulationRoutes>& from) noexcept;
 
 private:
+    std::array<ModulationRoute, numModulationRoutes> compiledFrom {};
+    bool hasCompiled = false;
+
     void compileColumns() noexcept;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace velmora::dsp;
@@ -197,5 +198,46 @@ TEST (CompiledRoutes, MovingRoutesTheColumnsCannotHoldKeepTheRouteLoop)
         CompiledRoutes compiled;
         compiled.compile (routes);
         EXPECT_EQ (compiled.movingAsColumns, c.asColumns) << c.mode << " " << c.firstDestination << " " << c.secondDestination;
+    }
+}
+
+// Compiling routes that differ from the last ones in any field must give what
+// a fresh compile gives; compiling the same routes again must change nothing.
+TEST (CompiledRoutes, RecompilingFollowsEveryChangeOfTheRoutes)
+{
+    std::array<ModulationRoute, numModulationRoutes> base {};
+    base[0].source = modsource::lfo1;
+    base[0].targets[0] = { moddest::cutoff, 0.5f };
+    base[1].source = modsource::velocity;
+    base[1].targets[0] = { moddest::drive, -0.25f };
+
+    auto withSource = base, withMode = base, withCurve = base, withDestination = base, withDepth = base;
+    withSource[0].source = modsource::ampEnv;
+    withMode[0].mode = modmode::bidir;
+    withCurve[0].curve = 1;
+    withDestination[1].targets[0].destination = moddest::pitch;
+    withDepth[1].targets[0].depth = 0.75f;
+
+    std::array<float, modsource::count> sources {};
+    for (size_t s = 0; s < sources.size(); ++s)
+        sources[s] = 0.1f + 0.05f * (float) s;
+
+    auto evaluate = [&sources] (const CompiledRoutes& compiled) {
+        ModulationSums sums;
+        std::array<float, numMatrixSlots> slots {};
+        AbsoluteOverrides overrides;
+        evaluateHeldRoutes (compiled, sources, sums, slots);
+        addMovingRoutes (compiled, sources, sums, overrides, slots);
+        return std::make_pair (sums.amount, slots);
+    };
+
+    CompiledRoutes reused;
+    reused.compile (base);
+    for (const auto* changed : { &withSource, &withMode, &withCurve, &withDestination, &withDepth, &base, &base })
+    {
+        reused.compile (*changed);
+        CompiledRoutes fresh;
+        fresh.compile (*changed);
+        EXPECT_EQ (evaluate (reused), evaluate (fresh));
     }
 }
