@@ -20,6 +20,38 @@ bool holdsThroughChunk (int source) noexcept
     return source == modsource::velocity || source == modsource::key || source == modsource::noteRandom
            || (source >= modsource::macro1 && source <= modsource::macro4);
 }
+
+// The test-free form of a route's value (see routeValue below). Each form
+// rounds as the tested one does: 2v - 1 and v * 1 - 0 alike, and v * 0.5 +
+// 0.5 as (v + 1) * 0.5, since halving is exact; an unknown source's 0 * v
+// gives the 0 it reads, made -1 by "bidir".
+CompiledRoutes::MovingValue movingValueOf (const CompiledRoutes::Route& route) noexcept
+{
+    CompiledRoutes::MovingValue m { route.sourceIndex, 1.0f, -0.0f, 0.0f, 1.0f, route.slot, route.depthSum, 0 };
+    const bool bidir = route.mode == modmode::bidir;
+    if (route.sourceIndex < 0)
+    {
+        m.sourceIndex = 0;
+        m.scale = 0.0f;
+        m.offset = bidir ? -1.0f : 0.0f;
+    }
+    else if (bidir && ! route.bipolar)
+    {
+        m.scale = 2.0f;
+        m.offset = -1.0f;
+    }
+    else if (! bidir && route.bipolar)
+    {
+        m.scale = 0.5f;
+        m.offset = 0.5f;
+    }
+    if (route.signedSquare)
+    {
+        m.squared = 1.0f;
+        m.unsquared = 0.0f;
+    }
+    return m;
+}
 } // namespace
 
 void evaluateModulationRoutes (const std::array<ModulationRoute, numModulationRoutes>& routes,
@@ -87,6 +119,11 @@ void evaluateModulationRoutes (const std::array<ModulationRoute, numModulationRo
 
 void CompiledRoutes::compile (const std::array<ModulationRoute, numModulationRoutes>& from) noexcept
 {
+    if (hasCompiled && from == compiledFrom)
+        return;
+    compiledFrom = from;
+    hasCompiled = true;
+
     numRoutes = numHeld = numMoving = 0;
     int numTargets = 0;
     for (size_t r = 0; r < from.size(); ++r)
@@ -136,8 +173,9 @@ void CompiledRoutes::compile (const std::array<ModulationRoute, numModulationRou
 void CompiledRoutes::compileColumns() noexcept
 {
     movingAsColumns = false;
-    firstGroup = moddest::numGroups;
-    endGroup = 0;
+    alignas (16) std::array<std::array<float, moddest::paddedCount>, numModulationRoutes> columns;
+    std::array<int, numModulationRoutes> firstGroups;
+    columnSpan = 0;
     for (int i = 0; i < numMoving; ++i)
     {
         const auto& route = routes[(size_t) movingRoutes[(size_t) i]];
@@ -145,8 +183,10 @@ void CompiledRoutes::compileColumns() noexcept
             return;
 
         // A column has one place per destination: a route reaching one twice keeps the route loop.
-        alignas (16) std::array<float, moddest::paddedCount> column {};
+        auto& column = columns[(size_t) i];
+        column.fill (0.0f);
         std::array<bool, moddest::count> reached {};
+        int firstGroup = moddest::numGroups, endGroup = 0;
         for (int t = route.firstTarget; t < route.firstTarget + route.numTargets; ++t)
         {
             const auto& target = targets[(size_t) t];
@@ -157,7 +197,18 @@ void CompiledRoutes::compileColumns() noexcept
             firstGroup = std::min (firstGroup, target.destination / 4);
             endGroup = std::max (endGroup, target.destination / 4 + 1);
         }
-        std::memcpy (columns[(size_t) i].data(), column.data(), sizeof column);
+        firstGroups[(size_t) i] = firstGroup;
+        columnSpan = std::max (columnSpan, endGroup - firstGroup);
+        movingValues[(size_t) i] = movingValueOf (route);
+    }
+
+    // Columns narrower than the widest start early enough to end in the amounts.
+    for (int i = 0; i < numMoving; ++i)
+    {
+        const int firstGroup = std::min (firstGroups[(size_t) i], moddest::numGroups - columnSpan);
+        movingValues[(size_t) i].firstAmount = 4 * firstGroup;
+        std::memcpy (&columnDepths[(size_t) (i * columnSpan)], columns[(size_t) i].data() + 4 * firstGroup,
+                     (size_t) columnSpan * sizeof (FloatLanes));
     }
     movingAsColumns = true;
 }
@@ -184,53 +235,48 @@ float routeValue (const CompiledRoutes::Route& route, const std::array<float, mo
     return value;
 }
 
-// Adds columns 0..N-1 of each group of four destinations onto the amounts, in
-// route order. N is fixed, so the route values stay in registers through the
-// groups.
-template <size_t... I>
-void sumColumns (const CompiledRoutes& compiled, const FloatLanes* routeValues, float* amounts, std::index_sequence<I...>) noexcept
+// The moving routes as columns (see CompiledRoutes), route after route; with
+// the span fixed, each column's groups are added in unrolled steps.
+template <int Span>
+void addColumns (const CompiledRoutes& compiled,
+                 const std::array<float, modsource::count>& sources,
+                 ModulationSums& sums,
+                 std::array<float, numMatrixSlots>& slotSums) noexcept
 {
-    [[maybe_unused]] const FloatLanes values[] { FloatLanes {}, routeValues[I]... };
-    for (int g = compiled.firstGroup; g < compiled.endGroup; ++g)
+    const FloatLanes* depths = compiled.columnDepths.data();
+    for (int i = 0; i < compiled.numMoving; ++i, depths += Span)
     {
-        FloatLanes sum;
-        std::memcpy (&sum, amounts + 4 * g, sizeof sum);
-        ((sum = sum + values[I + 1] * compiled.columns[I][(size_t) g]), ...);
-        std::memcpy (amounts + 4 * g, &sum, sizeof sum);
+        const auto& m = compiled.movingValues[(size_t) i];
+        const float shaped = sources[(size_t) m.sourceIndex] * m.scale + m.offset;
+        const float value = shaped * (std::abs (shaped) * m.squared + m.unsquared);
+        if (m.slot < numMatrixSlots)
+            slotSums[(size_t) m.slot] = value * m.depthSum;
+
+        const FloatLanes values = floatlanes::splat (value);
+        float* amounts = sums.amount.data() + m.firstAmount;
+        for (int g = 0; g < Span; ++g)
+        {
+            FloatLanes sum;
+            std::memcpy (&sum, amounts + 4 * g, sizeof sum);
+            sum = sum + values * depths[g];
+            std::memcpy (amounts + 4 * g, &sum, sizeof sum);
+        }
     }
 }
 
-using ColumnSummer = void (*) (const CompiledRoutes&, const FloatLanes*, float*) noexcept;
+using ColumnAdder = void (*) (const CompiledRoutes&,
+                              const std::array<float, modsource::count>&,
+                              ModulationSums&,
+                              std::array<float, numMatrixSlots>&) noexcept;
 
-template <size_t... N>
-constexpr std::array<ColumnSummer, sizeof...(N)> makeColumnSummers (std::index_sequence<N...>) noexcept
+template <int... Span>
+constexpr std::array<ColumnAdder, sizeof...(Span)> makeColumnAdders (std::integer_sequence<int, Span...>) noexcept
 {
-    return { { [] (const CompiledRoutes& c, const FloatLanes* v, float* a) noexcept {
-        sumColumns (c, v, a, std::make_index_sequence<N> {});
-    }... } };
+    return { { &addColumns<Span>... } };
 }
 
-// One summer per number of moving routes, 0 to all of them.
-constexpr auto columnSummers = makeColumnSummers (std::make_index_sequence<numModulationRoutes + 1> {});
-
-// The moving routes as columns (see CompiledRoutes): each group of four
-// destinations is summed in one register, route after route.
-void addMovingColumns (const CompiledRoutes& compiled,
-                       const std::array<float, modsource::count>& sources,
-                       ModulationSums& sums,
-                       std::array<float, numMatrixSlots>& slotSums) noexcept
-{
-    std::array<FloatLanes, numModulationRoutes> values;
-    for (int i = 0; i < compiled.numMoving; ++i)
-    {
-        const auto& route = compiled.routes[(size_t) compiled.movingRoutes[(size_t) i]];
-        const float value = routeValue (route, sources);
-        values[(size_t) i] = floatlanes::splat (value);
-        if (route.slot < numMatrixSlots)
-            slotSums[(size_t) route.slot] = value * route.depthSum;
-    }
-    columnSummers[(size_t) compiled.numMoving](compiled, values.data(), sums.amount.data());
-}
+// One adder per column span, 0 to all the groups.
+constexpr auto columnAdders = makeColumnAdders (std::make_integer_sequence<int, moddest::numGroups + 1> {});
 
 // Runs the listed routes, in route order.
 void runRoutes (const CompiledRoutes& compiled,
@@ -316,7 +362,7 @@ void addMovingRoutes (const CompiledRoutes& compiled,
 {
     overrides.clear();
     if (compiled.movingAsColumns)
-        addMovingColumns (compiled, sources, sums, slotSums);
+        columnAdders[(size_t) compiled.columnSpan](compiled, sources, sums, slotSums);
     else
         runRoutes (compiled, compiled.movingRoutes.data(), compiled.numMoving, sources, sums, overrides, slotSums);
 }

@@ -65,12 +65,16 @@ struct ModulationRoute
     {
         int destination = 0;
         float depth = 0.0f;
+
+        bool operator== (const Target&) const = default;
     };
 
     int source = modsource::off;
     std::array<Target, 8> targets {};
     int mode = 0;  // 0 "up", 1 "down", 2 "bidir", 3 "abs"
     int curve = 0; // 0 "lin", 1 "exp"
+
+    bool operator== (const ModulationRoute&) const = default;
 };
 
 // How a route's amount reaches each destination: the factor that turns an
@@ -256,20 +260,42 @@ struct CompiledRoutes
     std::array<int, numModulationRoutes> heldRoutes {}, movingRoutes {};
     int numHeld = 0, numMoving = 0;
 
-    // The moving routes once more, as columns, when all of them are plain and
-    // none reaches a destination twice (the common case): column i holds the
-    // scaled depths of moving route i at its destinations' places and 0
-    // elsewhere, over the groups of four destinations [firstGroup, endGroup)
-    // that any of them reaches. Summing the columns in route order adds, to
+    // The moving routes once more, as columns, when all of them are plain
+    // and none reaches a destination twice (the common case). A column holds
+    // a route's scaled depths at its destinations' places and 0 elsewhere,
+    // over `columnSpan` groups of four destinations from `firstAmount` on:
+    // as many as the widest route spans, so that every column is added by
+    // the same unrolled steps. Adding the columns in route order adds, to
     // each destination, the same products in the same order as the route
     // loop, with zeros between them, which change no sum.
     bool movingAsColumns = false;
-    int firstGroup = 0, endGroup = 0;
-    std::array<std::array<FloatLanes, moddest::numGroups>, numModulationRoutes> columns {};
+    int columnSpan = 0;
 
+    // How a moving route's value comes from its source without tests:
+    // source * scale + offset (mode and bipolarity folded in; a source the
+    // table does not know reads index 0 at scale 0), then times
+    // |value| * squared + unsquared (1 and 0, or 0 and 1, for the curve).
+    struct MovingValue
+    {
+        int sourceIndex;
+        float scale, offset, squared, unsquared;
+        int slot;        // as the route's
+        float depthSum;  // as the route's
+        int firstAmount; // index of the column's first destination place
+    };
+
+    std::array<MovingValue, numModulationRoutes> movingValues {};
+    // Column i at [i * columnSpan, (i + 1) * columnSpan).
+    std::array<FloatLanes, numModulationRoutes * moddest::numGroups> columnDepths {};
+
+    // Routes equal to the last ones compiled (the usual case from one chunk to
+    // the next) leave everything as it is.
     void compile (const std::array<ModulationRoute, numModulationRoutes>& from) noexcept;
 
 private:
+    std::array<ModulationRoute, numModulationRoutes> compiledFrom {};
+    bool hasCompiled = false;
+
     void compileColumns() noexcept;
 };
 

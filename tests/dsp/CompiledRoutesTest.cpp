@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace velmora::dsp;
@@ -113,25 +114,28 @@ std::uint32_t bitsOf (float x)
 // Moving routes summed as columns, four destinations at a time, must leave the
 // same amounts as the route loop bit for bit (signs of zero included): pitch
 // amounts set oscillator increments, where a last-bit change moves a sync reset.
+// Routes reach destinations within a window of random width, so that columns
+// span from one group of four to all of them; sources include unknown ones.
 TEST (CompiledRoutes, MovingColumnsGiveTheRouteLoopsSumsBitForBit)
 {
     std::mt19937 random (20261214);
     auto pick = [&random] (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); };
     auto unit = [&random] { return std::uniform_real_distribution<float> (-1.0f, 1.0f) (random); };
 
-    std::vector<int> destinations;
-    for (int d = 1; d < moddest::count; ++d)
-        if (d != moddest::amp)
-            destinations.push_back (d);
-
-    for (int trial = 0; trial < 400; ++trial)
+    for (int trial = 0; trial < 800; ++trial)
     {
+        const int width = pick (9, moddest::count - 1);
         std::array<ModulationRoute, numModulationRoutes> routes {};
         for (auto& route : routes)
         {
-            route.source = pick (0, 3) == 0 ? modsource::off : pick (1, modsource::count - 1);
+            route.source = pick (0, 3) == 0 ? modsource::off : pick (-1, modsource::count);
             route.mode = pick (modmode::up, modmode::bidir);
             route.curve = pick (0, 1);
+            const int low = pick (1, moddest::count - width);
+            std::vector<int> destinations;
+            for (int d = low; d < low + width; ++d)
+                if (d != moddest::amp)
+                    destinations.push_back (d);
             std::shuffle (destinations.begin(), destinations.end(), random);
             for (size_t t = 0; t < route.targets.size(); ++t)
                 route.targets[t] = { pick (0, 4) == 0 ? moddest::off : destinations[t], pick (0, 5) == 0 ? 0.0f : unit() };
@@ -157,7 +161,8 @@ TEST (CompiledRoutes, MovingColumnsGiveTheRouteLoopsSumsBitForBit)
 
         for (size_t d = 0; d < columnSums.amount.size(); ++d)
             ASSERT_EQ (bitsOf (columnSums.amount[d]), bitsOf (loopSums.amount[d])) << trial << " " << d;
-        ASSERT_EQ (columnSlots, loopSlots) << trial;
+        for (size_t slot = 0; slot < columnSlots.size(); ++slot)
+            ASSERT_EQ (bitsOf (columnSlots[slot]), bitsOf (loopSlots[slot])) << trial << " " << slot;
         ASSERT_EQ (columnSums.ampFactor, loopSums.ampFactor) << trial;
     }
 }
@@ -193,5 +198,46 @@ TEST (CompiledRoutes, MovingRoutesTheColumnsCannotHoldKeepTheRouteLoop)
         CompiledRoutes compiled;
         compiled.compile (routes);
         EXPECT_EQ (compiled.movingAsColumns, c.asColumns) << c.mode << " " << c.firstDestination << " " << c.secondDestination;
+    }
+}
+
+// Compiling routes that differ from the last ones in any field must give what
+// a fresh compile gives; compiling the same routes again must change nothing.
+TEST (CompiledRoutes, RecompilingFollowsEveryChangeOfTheRoutes)
+{
+    std::array<ModulationRoute, numModulationRoutes> base {};
+    base[0].source = modsource::lfo1;
+    base[0].targets[0] = { moddest::cutoff, 0.5f };
+    base[1].source = modsource::velocity;
+    base[1].targets[0] = { moddest::drive, -0.25f };
+
+    auto withSource = base, withMode = base, withCurve = base, withDestination = base, withDepth = base;
+    withSource[0].source = modsource::ampEnv;
+    withMode[0].mode = modmode::bidir;
+    withCurve[0].curve = 1;
+    withDestination[1].targets[0].destination = moddest::pitch;
+    withDepth[1].targets[0].depth = 0.75f;
+
+    std::array<float, modsource::count> sources {};
+    for (size_t s = 0; s < sources.size(); ++s)
+        sources[s] = 0.1f + 0.05f * (float) s;
+
+    auto evaluate = [&sources] (const CompiledRoutes& compiled) {
+        ModulationSums sums;
+        std::array<float, numMatrixSlots> slots {};
+        AbsoluteOverrides overrides;
+        evaluateHeldRoutes (compiled, sources, sums, slots);
+        addMovingRoutes (compiled, sources, sums, overrides, slots);
+        return std::make_pair (sums.amount, slots);
+    };
+
+    CompiledRoutes reused;
+    reused.compile (base);
+    for (const auto* changed : { &withSource, &withMode, &withCurve, &withDestination, &withDepth, &base, &base })
+    {
+        reused.compile (*changed);
+        CompiledRoutes fresh;
+        fresh.compile (*changed);
+        EXPECT_EQ (evaluate (reused), evaluate (fresh));
     }
 }
