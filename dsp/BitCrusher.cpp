@@ -1,8 +1,11 @@
 #include "dsp/BitCrusher.h"
 
+#include "dsp/FloatLanes.h"
 #include "dsp/RangeClamp.h"
 #include "dsp/RoundHalfAway.h"
 #include "dsp/StereoBlock.h"
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -103,9 +106,73 @@ void BitCrusher::process (float& left, float& right) noexcept
     right += (heldRight - right) * mix;
 }
 
+namespace
+{
+// roundHalfAwayFromZero on each lane, the same operations so the same bits.
+FloatLanes roundHalfAwayLanes (FloatLanes x) noexcept
+{
+    const FloatLanes magnitude = floatlanes::absOf (x);
+    const __m128 whole = _mm_cvtepi32_ps (_mm_cvttps_epi32 ((__m128) magnitude));
+    const __m128 raised = _mm_add_ps (whole, _mm_and_ps (_mm_cmpge_ps (_mm_sub_ps ((__m128) magnitude, whole), _mm_set1_ps (0.5f)),
+                                                        _mm_set1_ps (1.0f)));
+    const __m128 signedWhole = _mm_or_ps (raised, _mm_andnot_ps (_mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)), (__m128) x));
+    // From 2^23 on (and for NaN) the value is already whole.
+    const __m128 small = _mm_cmplt_ps ((__m128) magnitude, _mm_set1_ps (8388608.0f));
+    return (FloatLanes) _mm_or_ps (_mm_and_ps (small, signedWhole), _mm_andnot_ps (small, (__m128) x));
+}
+} // namespace
+
 void BitCrusher::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    forEachStereoSample (left, right, numSamples, [this] (float& l, float& r) { process (l, r); });
+    if (! enabled || mix <= 0.0f)
+        return;
+
+    // Dither draws from the random sequence only when a value is renewed: that
+    // path keeps the per-sample branch.
+    if (dither || levels < 1.0f)
+    {
+        forEachStereoSample (left, right, numSamples, [this] (float& l, float& r) { process (l, r); });
+        return;
+    }
+
+    // Without dither both channels are quantised at every sample, in one
+    // register, and the renewal only picks the new or the held pair: the hold
+    // clock's irregular pattern then costs no mispredicted branch. The hold
+    // phase is never negative, so taking its floor changes nothing below 1.
+    float phase = holdPhase;
+    bool renewedBefore = hasHeld;
+    FloatLanes heldPair { heldLeft, heldRight, 0.0f, 0.0f };
+    const auto rate = (float) sampleRate;
+    const float steadyIncrement = rateHz / rate;
+    const FloatLanes stepLanes = floatlanes::splat (step);
+    const FloatLanes mixLanes = floatlanes::splat (mix);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float increment = steadyIncrement;
+        if (jitter > 0.0f)
+            increment = ((nextUnit() - 0.5f) * 1.5f * jitter + 1.0f) * rateHz / rate;
+
+        phase += increment;
+        const bool renew = phase >= 1.0f || ! renewedBefore;
+        phase -= std::floor (phase);
+        renewedBefore = true;
+
+        const FloatLanes x { left[i], right[i], 0.0f, 0.0f };
+        const FloatLanes crushed = roundHalfAwayLanes (x / stepLanes) * stepLanes;
+        const __m128 clamped = _mm_min_ps (_mm_set1_ps (1.0f), _mm_max_ps (_mm_set1_ps (-1.0f), (__m128) crushed));
+        const __m128 take = _mm_castsi128_ps (_mm_set1_epi32 (renew ? -1 : 0));
+        heldPair = (FloatLanes) _mm_or_ps (_mm_and_ps (take, clamped), _mm_andnot_ps (take, (__m128) heldPair));
+
+        const FloatLanes y = x + (heldPair - x) * mixLanes;
+        left[i] = y[0];
+        right[i] = y[1];
+    }
+
+    holdPhase = phase;
+    hasHeld = renewedBefore;
+    heldLeft = heldPair[0];
+    heldRight = heldPair[1];
 }
 
 } // namespace velmora::dsp

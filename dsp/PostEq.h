@@ -85,10 +85,46 @@ public:
         right = (float) y[1];
     }
 
+    // processStereo() over a block, in place; the settings hold through it.
+    void processBlock (float* left, float* right, int numSamples) noexcept
+    {
+        if (! enabled)
+            return;
+        const bool tilted = std::abs (tilt) > 0.01f;
+        const bool notched = notchDepth > 0.001f;
+        if (tilted && notched)
+            runSections<true, true> (left, right, numSamples);
+        else if (tilted)
+            runSections<true, false> (left, right, numSamples);
+        else if (notched)
+            runSections<false, true> (left, right, numSamples);
+    }
+
     void updateTilt() noexcept;
     void updateNotch() noexcept;
 
 private:
+    // The memories live in locals through the block, where the stores of the
+    // samples cannot touch them.
+    template <bool tilted, bool notched>
+    void runSections (float* left, float* right, int numSamples) noexcept
+    {
+        BiquadLaneState low = stereoLowShelf, high = stereoHighShelf, cut = stereoNotch;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            BiquadLanes y { left[i], right[i] };
+            if constexpr (tilted)
+                y = high.process (low.process (y, lowShelfLanes), highShelfLanes);
+            if constexpr (notched)
+                y = cut.process (y, notchLanes);
+            left[i] = (float) y[0];
+            right[i] = (float) y[1];
+        }
+        stereoLowShelf = low;
+        stereoHighShelf = high;
+        stereoNotch = cut;
+    }
+
     static bool storeIfMoved (float& setting, float value, float tolerance) noexcept
     {
         if (std::abs (value - setting) < tolerance)

@@ -1219,49 +1219,81 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
     const int numChannels = buffer.getNumChannels();
     float* out0 = numChannels > 0 ? buffer.getWritePointer (0, startSample) : nullptr;
     float* out1 = numChannels > 1 ? buffer.getWritePointer (1, startSample) : nullptr;
-    const float* voiceLeft = hostRateBlock.getReadPointer (0);
-    const float* voiceRight = hostRateBlock.getReadPointer (1);
+    // The voice's samples are worked on in place, stage after stage over a run
+    // of samples: each stage's state then stays at hand, and its recurrence
+    // overlaps with the next samples' independent work.
+    float* voiceLeft = hostRateBlock.getWritePointer (0);
+    float* voiceRight = hostRateBlock.getWritePointer (1);
 
+    const auto renderRun = [&] (int begin, int end) {
+        for (int i = begin; i < end; ++i)
+        {
+            float g = gainBuffer[(size_t) i];
+            if (declickRemaining > 0)
+            {
+                g *= smoothstepFadeIn (declickRemaining, declickLength);
+                --declickRemaining;
+            }
+            voiceLeft[i] = (noiseLeft[(size_t) i] + voiceLeft[i]) * g;
+            voiceRight[i] = (noiseRight[(size_t) i] + voiceRight[i]) * g;
+        }
+
+        VoiceDelayLine::processPair (modulationEffect[0], modulationEffect[1], voiceLeft + begin, voiceRight + begin, end - begin);
+
+        postEq.processBlock (voiceLeft + begin, voiceRight + begin, end - begin);
+
+        // The stereo smoothers step per sample while they ramp; otherwise the
+        // side filter's cutoff and the mono-low amount hold through the run.
+        const auto finish = [&] (auto stereoRamping) {
+            if constexpr (! stereoRamping)
+                monoLowSideFilter.setFrequency (value (Smoothed::monoLowFreq));
+            for (int i = begin; i < end; ++i)
+            {
+                float left = voiceLeft[i];
+                float right = voiceRight[i];
+                SaturationStage::processPair (character3[0], character3[1], left, right);
+                blockDcAtHostRate (left, right);
+
+                if constexpr (stereoRamping)
+                    advanceSmoothers (SmoothingGroup::stereo);
+                const float mid = (left + right) * 0.5f;
+                float side = (left - right) * 0.5f;
+                float highPassed = side;
+                highPassSide (highPassed, stereoRamping);
+                side += (highPassed - side) * value (Smoothed::monoLowEnabled);
+
+                const float outLeft = mid + side;
+                const float outRight = mid - side;
+                if (out1 != nullptr)
+                {
+                    out0[i] += outLeft;
+                    out1[i] += outRight;
+                }
+                else if (out0 != nullptr)
+                {
+                    out0[i] += (outLeft + outRight) * 0.7071068f;
+                }
+            }
+        };
+        // A tail leaves them where they are.
+        if (! tail && numActiveSmoothers[(size_t) SmoothingGroup::stereo] > 0)
+            finish (std::true_type {});
+        else
+            finish (std::false_type {});
+    };
+
+    if (! tail)
+    {
+        renderRun (0, numSamples);
+        return;
+    }
+
+    // A ringing tail takes its settings from the smoothers at every sample.
     for (int i = 0; i < numSamples; ++i)
     {
-        float g = gainBuffer[(size_t) i];
-        if (declickRemaining > 0)
-        {
-            g *= smoothstepFadeIn (declickRemaining, declickLength);
-            --declickRemaining;
-        }
-
-        if (tail)
-        {
-            advanceSmoothers (SmoothingGroup::output);
-            updateOutputEffectSettings (true);
-        }
-
-        float left = modulationEffect[0].process ((noiseLeft[(size_t) i] + voiceLeft[i]) * g);
-        float right = modulationEffect[1].process ((noiseRight[(size_t) i] + voiceRight[i]) * g);
-        postEq.processStereo (left, right);
-        SaturationStage::processPair (character3[0], character3[1], left, right);
-        blockDcAtHostRate (left, right);
-
-        if (! tail)
-            advanceSmoothers (SmoothingGroup::stereo);
-        const float mid = (left + right) * 0.5f;
-        float side = (left - right) * 0.5f;
-        float highPassed = side;
-        highPassSide (highPassed);
-        side += (highPassed - side) * value (Smoothed::monoLowEnabled);
-
-        const float outLeft = mid + side;
-        const float outRight = mid - side;
-        if (out1 != nullptr)
-        {
-            out0[i] += outLeft;
-            out1[i] += outRight;
-        }
-        else if (out0 != nullptr)
-        {
-            out0[i] += (outLeft + outRight) * 0.7071068f;
-        }
+        advanceSmoothers (SmoothingGroup::output);
+        updateOutputEffectSettings (true);
+        renderRun (i, i + 1);
     }
 }
 
@@ -1563,9 +1595,10 @@ void Voice::blockDcAtHostRate (float& left, float& right) noexcept
     right = out[1];
 }
 
-void Voice::highPassSide (float& side) noexcept
+void Voice::highPassSide (float& side, bool frequencyMoving) noexcept
 {
-    monoLowSideFilter.setFrequency (value (Smoothed::monoLowFreq));
+    if (frequencyMoving)
+        monoLowSideFilter.setFrequency (value (Smoothed::monoLowFreq));
     side = monoLowSideFilter.process (side);
 }
 

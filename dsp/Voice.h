@@ -190,7 +190,8 @@ private:
     void renderSources (float& oscillatorMixLeft, float& oscillatorMixRight, float& subLeft, float& subRight) noexcept;
     void addPreDriveNoise (float& left, float& right) noexcept;
     void blockDcAtHostRate (float& left, float& right) noexcept;
-    void highPassSide (float& side) noexcept;
+    // The side filter takes the mono-low frequency first where it may have moved.
+    void highPassSide (float& side, bool frequencyMoving) noexcept;
 
     //==============================================================================
     float raw (VoiceParam p, float fallback) const noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/FloatLanes.h"
 #include "dsp/SafeClamp.h"
 
 #include <array>
@@ -55,6 +56,14 @@ public:
 
     float process (float x) noexcept;
 
+    // A left and a right unit over a block, in place. The voice gives both the
+    // same settings; where they hold them in "phaser" mode, the two channels
+    // run side by side in the lanes of one register, each lane taking
+    // process()'s operations in the same order, so its samples. Otherwise each
+    // unit runs process() on its own channel.
+    static void processPair (VoiceDelayLine& left, VoiceDelayLine& right, float* leftSamples, float* rightSamples,
+                             int numSamples) noexcept;
+
     // The phaser's all-pass chain for LFO value s (-1..1), plus the dry input.
     float processPhaser (float x, float s) noexcept;
 
@@ -64,6 +73,16 @@ public:
 
 private:
     static constexpr double twoPi = 6.283185307179586476925;
+
+    // Both units in "phaser" mode with the same settings and the same LFO step.
+    static bool canPairPhasers (const VoiceDelayLine& left, const VoiceDelayLine& right) noexcept;
+    static void processPhaserPair (VoiceDelayLine& left, VoiceDelayLine& right, float* leftSamples, float* rightSamples,
+                                   int numSamples) noexcept;
+
+    // The LFO's angle in turns for this sample, then one step on.
+    float nextLfoTurns() noexcept;
+
+    FloatLanes stageCoefficientsFor (float centre) const noexcept;
 
     static bool storeIfMoved (float& setting, float value) noexcept
     {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -238,4 +239,54 @@ TEST (VoiceDelayLine, UnpreparedUnitReadsSilence)
     unit.setMix (1.0f);
     EXPECT_EQ (unit.readDelayed (10.0f), 0.0f);
     EXPECT_EQ (unit.process (0.5f), 0.0f); // the chorus' wet signal is all there is at mix 1
+}
+
+// The voice runs its two units as a pair over whole blocks; whatever path the
+// pair takes, each channel must come out as its unit alone gives it.
+TEST (VoiceDelayLine, PairedUnitsGiveEachUnitsOwnSamples)
+{
+    struct Case { int mode; float depth; float feedback; float mix; float lfoRate; };
+    const Case cases[] = {
+        { VoiceDelayLine::phaser, 0.6f, 0.4f, 0.5f, 3.0f },
+        { VoiceDelayLine::phaser, 1.0f, 0.95f, 1.0f, 8.0f },
+        { VoiceDelayLine::phaser, 0.0f, 0.0f, 0.3f, 0.6f },
+        { VoiceDelayLine::phaser, 0.5f, 0.2f, 0.0f, 1.0f },
+        { VoiceDelayLine::chorus, 0.7f, 0.0f, 0.5f, 2.0f },
+        { VoiceDelayLine::flanger, 0.8f, 0.7f, 0.6f, 0.3f },
+    };
+    const auto inputLeft = sine (110.0, 4000, 0.8);
+    const auto inputRight = sine (165.0, 4000, 0.6);
+
+    for (const auto& c : cases)
+    {
+        auto soloLeft = unitFor (c.mode, c.depth, c.feedback, c.mix, c.lfoRate, 0.0f);
+        auto soloRight = unitFor (c.mode, c.depth, c.feedback, c.mix, c.lfoRate, halfPi);
+        auto pairLeft = unitFor (c.mode, c.depth, c.feedback, c.mix, c.lfoRate, 0.0f);
+        auto pairRight = unitFor (c.mode, c.depth, c.feedback, c.mix, c.lfoRate, halfPi);
+        const auto expectedLeft = run (soloLeft, inputLeft);
+        const auto expectedRight = run (soloRight, inputRight);
+
+        auto left = inputLeft;
+        auto right = inputRight;
+        // Blocks of uneven lengths, one of a single sample, as a ringing tail runs them.
+        for (int start = 0, length = 1; start < (int) left.size(); start += length, length = length * 3 + 7)
+        {
+            const int count = std::min (length, (int) left.size() - start);
+            VoiceDelayLine::processPair (pairLeft, pairRight, left.data() + start, right.data() + start, count);
+        }
+
+        int mismatches = 0;
+        for (size_t i = 0; i < left.size(); ++i)
+            mismatches += (left[i] != expectedLeft[i] || right[i] != expectedRight[i]) ? 1 : 0;
+        EXPECT_EQ (mismatches, 0) << "mode " << c.mode << " depth " << c.depth;
+        EXPECT_EQ (pairLeft.getLevel(), soloLeft.getLevel());
+        EXPECT_EQ (pairRight.getLevel(), soloRight.getLevel());
+
+        // The units carry on alone from where the pair left them.
+        for (float x : { 0.5f, -0.25f, 0.0f, 0.125f })
+        {
+            EXPECT_EQ (pairLeft.process (x), soloLeft.process (x));
+            EXPECT_EQ (pairRight.process (x), soloRight.process (x));
+        }
+    }
 }
