@@ -738,6 +738,11 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
             renderControlSample (i);
             renderSignalPair (left, right, 2 * i);
         }
+        if (outputSettingsMoved)
+        {
+            updateOutputEffectSettings (false);
+            outputSettingsMoved = false;
+        }
 
         downsampler.process (left, right, block.getChannelPointer (0), block.getChannelPointer (1), numSamples);
     }
@@ -845,7 +850,7 @@ void Voice::renderControlSample (int i) noexcept
         updateSourceLevels();
         updateDriveSettings();
         updateMultibandSettings();
-        updateOutputEffectSettings (false);
+        outputSettingsMoved = true;
     }
 
     gainBuffer[(size_t) i] = amplitudeGain();

@@ -284,6 +284,10 @@ private:
     bool settingsStale = true;
     bool smoothersMoving = true;
     int settingsDriveMode = -1;
+    // The output stage runs once the chunk's control and signal samples are
+    // done, so its effects take the settings of the chunk's last sample: they
+    // are worked out once, after the chunk, when any sample moved them.
+    bool outputSettingsMoved = false;
     ModulationSnapshot snapshot {};
 
     // Carry-overs from the matrix.
