@@ -79,7 +79,8 @@ inline PairConstants pairConstants;
     const DoublePair biased = y * c.toIndex + c.roundingBias;
     const DoublePair kd = biased - c.roundingBias;
     const DoublePair r = (y - kd * c.stepHigh) - kd * c.stepLow;
-    const DoublePair p = c.one + r * (c.one + r * (c.half + r * (c.sixth + r * (c.twentyFourth + r * c.hundredTwentieth))));
+    const DoublePair r2 = r * r;
+    const DoublePair p = c.one + (r + (r2 * (c.half + r * c.sixth) + (r2 * r2) * (c.twentyFourth + r * c.hundredTwentieth)));
 
     // The bias's low 52 bits are clear, so its low bits are k's (two's complement).
     const auto bits = (__m128i) biased;
