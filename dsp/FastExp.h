@@ -35,6 +35,10 @@ inline const std::array<double, tableSize> powersOfTwo = [] {
 // ln2 / 128, so a fifth-order series for e^r (next term under 4e-17) times a
 // table entry times a power of two is within two units in the last place of
 // the library's value. Below -708 it gives 0; NaN stays NaN.
+// The series runs in Estrin's form, two halves side by side: a shaper's
+// feedback loop waits for this exponential every sample, and Horner's rule
+// would have it wait for five multiply-adds in a row. The small terms are
+// summed before the 1, so the result still rounds once at its own scale.
 inline double expOfNonPositive (double y) noexcept
 {
     using namespace fastexp;
@@ -45,7 +49,8 @@ inline double expOfNonPositive (double y) noexcept
     const double r = (y - kd * stepHigh) - kd * stepLow;
     const auto k = (std::int64_t) kd;
 
-    const double p = 1.0 + r * (1.0 + r * (0.5 + r * (1.0 / 6.0 + r * (1.0 / 24.0 + r * (1.0 / 120.0)))));
+    const double r2 = r * r;
+    const double p = 1.0 + (r + (r2 * (0.5 + r * (1.0 / 6.0)) + (r2 * r2) * (1.0 / 24.0 + r * (1.0 / 120.0))));
 
     // 2^(k >> 6) built in the exponent field; y >= -708 keeps it normal.
     const std::uint64_t bits = (std::uint64_t) ((k >> tableBits) + 1023) << 52;

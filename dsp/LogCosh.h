@@ -43,16 +43,19 @@ inline double logCosh (double z) noexcept
 // rounding.
 inline constexpr double tanhSeriesMaxStep = 0.25;
 
-// The part of that mean beyond tanh(m), from t = tanh(m) and the step h.
+// The part of that mean beyond tanh(m), from t = tanh(m) and the step h: the
+// three derivatives share the factor t (1 - t^2), and what remains is gathered
+// by powers of t^2, with coefficients from the step alone. Those are ready
+// while tanh(m) is still being computed, so a feedback loop through a shaper
+// waits for four multiply-adds after tanh instead of a dozen.
 inline double tanhMeanCorrection (double t, double h) noexcept
 {
-    const double t2 = t * t;
-    const double slope = 1.0 - t2;
     const double h2 = h * h;
-    const double second = -2.0 * t * slope;
-    const double fourth = t * (16.0 - 24.0 * t2) * slope;
-    const double sixth = t * (-272.0 + t2 * (960.0 - 720.0 * t2)) * slope;
-    return h2 * (second * (1.0 / 24.0) + h2 * (fourth * (1.0 / 1920.0) + h2 * sixth * (1.0 / 322560.0)));
+    const double c0 = -1.0 / 12.0 + h2 * (1.0 / 120.0 - h2 * (17.0 / 20160.0));
+    const double c1 = h2 * (-1.0 / 80.0 + h2 * (1.0 / 336.0));
+    const double c2 = h2 * h2 * (-1.0 / 448.0);
+    const double t2 = t * t;
+    return (t * h2) * (1.0 - t2) * (c0 + t2 * (c1 + t2 * c2));
 }
 
 } // namespace velmora::dsp

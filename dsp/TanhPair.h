@@ -39,13 +39,11 @@ struct PairConstants
     DoublePair twentyFourth = splat (1.0 / 24.0);
     DoublePair hundredTwentieth = splat (1.0 / 120.0);
     DoublePair minusTwo = splat (-2.0);
-    DoublePair sixteen = splat (16.0);
-    DoublePair twentyFour = splat (24.0);
-    DoublePair minus272 = splat (-272.0);
-    DoublePair ninehundredSixty = splat (960.0);
-    DoublePair sevenhundredTwenty = splat (720.0);
-    DoublePair over1920 = splat (1.0 / 1920.0);
-    DoublePair over322560 = splat (1.0 / 322560.0);
+    DoublePair minusTwelfth = splat (-1.0 / 12.0);
+    DoublePair seventeenOver20160 = splat (17.0 / 20160.0);
+    DoublePair minusOver80 = splat (-1.0 / 80.0);
+    DoublePair over336 = splat (1.0 / 336.0);
+    DoublePair minusOver448 = splat (-1.0 / 448.0);
     DoublePair nearZero = splat (1.0e-4);
     DoublePair exponentialLimit = splat (354.0);
     DoublePair seriesMaxStep = splat (tanhSeriesMaxStep);
@@ -79,7 +77,8 @@ inline PairConstants pairConstants;
     const DoublePair biased = y * c.toIndex + c.roundingBias;
     const DoublePair kd = biased - c.roundingBias;
     const DoublePair r = (y - kd * c.stepHigh) - kd * c.stepLow;
-    const DoublePair p = c.one + r * (c.one + r * (c.half + r * (c.sixth + r * (c.twentyFourth + r * c.hundredTwentieth))));
+    const DoublePair r2 = r * r;
+    const DoublePair p = c.one + (r + (r2 * (c.half + r * c.sixth) + (r2 * r2) * (c.twentyFourth + r * c.hundredTwentieth)));
 
     // The bias's low 52 bits are clear, so its low bits are k's (two's complement).
     const auto bits = (__m128i) biased;
@@ -115,13 +114,12 @@ inline bool bothOnExponentialPath (DoublePair x) noexcept { return bothSet (onEx
 [[gnu::always_inline]] inline DoublePair meanCorrection (DoublePair t, DoublePair h) noexcept
 {
     const PairConstants& c = pairConstants;
-    const DoublePair t2 = t * t;
-    const DoublePair slope = c.one - t2;
     const DoublePair h2 = h * h;
-    const DoublePair second = c.minusTwo * t * slope;
-    const DoublePair fourth = t * (c.sixteen - c.twentyFour * t2) * slope;
-    const DoublePair sixth = t * (c.minus272 + t2 * (c.ninehundredSixty - c.sevenhundredTwenty * t2)) * slope;
-    return h2 * (second * c.twentyFourth + h2 * (fourth * c.over1920 + h2 * sixth * c.over322560));
+    const DoublePair c0 = c.minusTwelfth + h2 * (c.hundredTwentieth - h2 * c.seventeenOver20160);
+    const DoublePair c1 = h2 * (c.minusOver80 + h2 * c.over336);
+    const DoublePair c2 = h2 * h2 * c.minusOver448;
+    const DoublePair t2 = t * t;
+    return (t * h2) * (c.one - t2) * (c0 + t2 * (c1 + t2 * c2));
 }
 } // namespace tanhpair
 

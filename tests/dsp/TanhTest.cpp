@@ -39,6 +39,22 @@ TEST (Tanh, MatchesTheLibraryToItsLastDigitsFromTinyToHuge)
     EXPECT_TRUE (std::isnan (tanhExact (std::numeric_limits<float>::quiet_NaN())));
 }
 
+// The inline exponential under tanhExact and logCosh: within two units in the
+// last place of the library's over its whole range, and 0 beyond it.
+TEST (Tanh, ExponentialStaysWithinTwoUnitsInTheLastPlaceOfTheLibrary)
+{
+    double worst = 0.0;
+    for (double y = -708.0; y <= 0.0; y += 0.000917)
+    {
+        const double exact = std::exp (y);
+        worst = std::max (worst, std::abs (velmora::dsp::expOfNonPositive (y) - exact) / (exact * std::numeric_limits<double>::epsilon()));
+    }
+    EXPECT_LE (worst, 2.0);
+    EXPECT_EQ (velmora::dsp::expOfNonPositive (0.0), 1.0);
+    EXPECT_EQ (velmora::dsp::expOfNonPositive (-709.0), 0.0);
+    EXPECT_TRUE (std::isnan (velmora::dsp::expOfNonPositive (std::numeric_limits<double>::quiet_NaN())));
+}
+
 // The midpoint series stands in for the anti-derivative quotient on short
 // steps: it must agree with the exact quotient far below a float's rounding,
 // up to the longest step it is used for, at any level of saturation.
