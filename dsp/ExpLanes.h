@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/FastExp.h"
 #include "dsp/FloatLanes.h"
 
 #include <emmintrin.h>
@@ -21,20 +22,8 @@ inline constexpr int tableSize = 1 << tableBits;
 // the sum's low bits hold that integer.
 inline constexpr double roundingBias = 6755399441055744.0;
 
-// The bits of 2^(j / 64), each rounded once from long double, less j in the
-// place where the index's low bits land when it is shifted into the exponent
-// field: adding the shifted index then leaves 2^(k / 64) whole.
-inline const std::array<std::int64_t, tableSize> adjustedPowers = [] {
-    std::array<std::int64_t, tableSize> t {};
-    for (int j = 0; j < tableSize; ++j)
-    {
-        const double power = (double) std::exp2l ((long double) j / tableSize);
-        std::int64_t bits;
-        std::memcpy (&bits, &power, sizeof bits);
-        t[(size_t) j] = bits - ((std::int64_t) j << (52 - tableBits));
-    }
-    return t;
-}();
+// 2^(j / 64) as bits, ready to take the index's upper bits in the exponent field.
+inline const auto adjustedPowers = fastexp::powerBitsLessIndex<tableBits>();
 
 // e^(r ln2) = 1 + c1 r + ... + c4 r^4 for |r| <= 1/128: the next term stays
 // below 4e-14 of the value.

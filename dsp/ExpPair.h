@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/FastExp.h"
+
 #include <emmintrin.h>
 
 #include <array>
@@ -26,19 +28,8 @@ inline constexpr int tableSize = 1 << tableBits;
 // Where the library leaves its main path for overflow, underflow and NaN.
 inline constexpr float largestMagnitude = 88.0f;
 
-// 2^(j / 32) for j = 0..31, as bit patterns less j / 32 in the exponent field,
-// so that adding k << (52 - 5) to entry k mod 32 gives 2^(k / 32).
-inline const std::array<std::uint64_t, tableSize> powerBits = [] {
-    std::array<std::uint64_t, tableSize> t {};
-    for (int j = 0; j < tableSize; ++j)
-    {
-        const auto value = (double) std::exp2l ((long double) j / tableSize);
-        std::uint64_t bits;
-        std::memcpy (&bits, &value, sizeof bits);
-        t[(size_t) j] = bits - (((std::uint64_t) j << 52) / tableSize);
-    }
-    return t;
-}();
+// 2^(j / 32) as bits, ready to take k's upper bits in the exponent field.
+inline const auto powerBits = fastexp::powerBitsLessIndex<tableBits>();
 
 struct Constants
 {

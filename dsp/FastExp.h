@@ -28,6 +28,25 @@ inline const std::array<double, tableSize> powersOfTwo = [] {
         t[(size_t) j] = (double) std::exp2l ((long double) j / tableSize);
     return t;
 }();
+
+// The bits of 2^(j / 2^bits) for j = 0 .. 2^bits - 1, each rounded once from
+// long double, less j in the place where an index's low bits land when it is
+// shifted into the exponent field: adding (k << (52 - bits)) to entry
+// k mod 2^bits then gives 2^(k / 2^bits) whole, in one integer addition.
+template <int bits>
+std::array<std::int64_t, (size_t) 1 << bits> powerBitsLessIndex()
+{
+    constexpr int size = 1 << bits;
+    std::array<std::int64_t, (size_t) size> t {};
+    for (int j = 0; j < size; ++j)
+    {
+        const auto value = (double) std::exp2l ((long double) j / size);
+        std::int64_t valueBits;
+        std::memcpy (&valueBits, &value, sizeof valueBits);
+        t[(size_t) j] = valueBits - ((std::int64_t) j << (52 - bits));
+    }
+    return t;
+}
 } // namespace fastexp
 
 // e^y for y <= 0, inline and without the library's error handling: the
