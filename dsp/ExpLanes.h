@@ -5,10 +5,7 @@
 
 #include <emmintrin.h>
 
-#include <array>
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace velmora::dsp
 {
@@ -62,6 +59,17 @@ inline constexpr double highest = 1000.0;
     const __m128i scale = _mm_add_epi64 (entries, _mm_slli_epi64 (k, 52 - tableBits));
     return _mm_mul_pd (_mm_castsi128_pd (scale), p);
 }
+
+// 2^(x scale) of four floats, the product taken in double so that the scale
+// adds no float rounding, each lane rounded to float once.
+[[gnu::always_inline]] inline FloatLanes exp2OfScaled (const FloatLanes x, double scale) noexcept
+{
+    const __m128 xs = (__m128) x;
+    const __m128d s = _mm_set1_pd (scale);
+    const __m128 low = _mm_cvtpd_ps (exp2Pair (_mm_mul_pd (_mm_cvtps_pd (xs), s)));
+    const __m128 high = _mm_cvtpd_ps (exp2Pair (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (xs, xs)), s)));
+    return (FloatLanes) _mm_movelh_ps (low, high);
+}
 } // namespace explanes
 
 // 2^x of four floats, worked out in double precision and rounded once: within
@@ -70,39 +78,21 @@ inline constexpr double highest = 1000.0;
 // move at every sample take theirs together through this.
 [[gnu::always_inline]] inline FloatLanes exp2Lanes (const FloatLanes x) noexcept
 {
-    const __m128 xs = (__m128) x;
-    const __m128 low = _mm_cvtpd_ps (explanes::exp2Pair (_mm_cvtps_pd (xs)));
-    const __m128 high = _mm_cvtpd_ps (explanes::exp2Pair (_mm_cvtps_pd (_mm_movehl_ps (xs, xs))));
-    return (FloatLanes) _mm_movelh_ps (low, high);
+    return explanes::exp2OfScaled (x, 1.0);
 }
 
 // e^y of four floats the same way: y log2(e) is taken in double, so the
 // result stays as close as exp2Lanes's.
 [[gnu::always_inline]] inline FloatLanes expLanes (const FloatLanes y) noexcept
 {
-    const __m128 ys = (__m128) y;
-    const __m128d log2e = _mm_set1_pd (1.44269504088896340736);
-    const __m128 low = _mm_cvtpd_ps (explanes::exp2Pair (_mm_mul_pd (_mm_cvtps_pd (ys), log2e)));
-    const __m128 high = _mm_cvtpd_ps (explanes::exp2Pair (_mm_mul_pd (_mm_cvtps_pd (_mm_movehl_ps (ys, ys)), log2e)));
-    return (FloatLanes) _mm_movelh_ps (low, high);
+    return explanes::exp2OfScaled (y, 1.44269504088896340736);
 }
 
 // 2^x of one value, given in double so that an exponent's own scaling (a
 // decibel's log2(10) / 20, say) adds no float rounding.
 [[gnu::always_inline]] inline float exp2Precise (double x) noexcept
 {
-    using namespace explanes;
-    x = x > highest ? highest : x < lowest ? lowest : x; // NaN stays NaN
-    const double biased = x * (double) tableSize + roundingBias;
-    std::int64_t k;
-    std::memcpy (&k, &biased, sizeof k);
-    const double r = x - (biased - roundingBias) * (1.0 / tableSize);
-    const double r2 = r * r;
-    const double p = (1.0 + r * c1) + r2 * ((c2 + r * c3) + r2 * c4);
-    const std::int64_t bits = adjustedPowers[(size_t) (k & (tableSize - 1))] + (std::int64_t) ((std::uint64_t) k << (52 - tableBits));
-    double scale;
-    std::memcpy (&scale, &bits, sizeof scale);
-    return (float) (scale * p);
+    return (float) _mm_cvtsd_f64 (explanes::exp2Pair (_mm_set_sd (x)));
 }
 
 // The framework's decibelsToGain (10^(dB / 20), 0 at or below the floor) by

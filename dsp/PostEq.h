@@ -71,19 +71,7 @@ public:
     // Left and right in one pass, for two channels that get the same settings:
     // each channel takes process()'s operations in the same order, so its
     // samples, from memories of its own beside those of process().
-    void processStereo (float& left, float& right) noexcept
-    {
-        if (! enabled)
-            return;
-
-        BiquadLanes y { left, right };
-        if (std::abs (tilt) > 0.01f)
-            y = stereoHighShelf.process (stereoLowShelf.process (y, lowShelfLanes), highShelfLanes);
-        if (notchDepth > 0.001f)
-            y = stereoNotch.process (y, notchLanes);
-        left = (float) y[0];
-        right = (float) y[1];
-    }
+    void processStereo (float& left, float& right) noexcept { processBlock (&left, &right, 1); }
 
     // processStereo() over a block, in place; the settings hold through it.
     void processBlock (float* left, float* right, int numSamples) noexcept
