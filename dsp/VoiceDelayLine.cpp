@@ -142,8 +142,10 @@ float VoiceDelayLine::processPhaser (float x, float s) noexcept
     float u = feedback * phaserMemory + x;
     for (size_t i = 0; i < stageCoefficients.size(); ++i)
     {
+        // The previous memories' share first: it is ready before u, which
+        // then waits for one product and one difference per stage only.
         const float c = stageCoefficients[i];
-        const float y = stageInputs[i] - c * u + c * stageOutputs[i];
+        const float y = (stageInputs[i] + c * stageOutputs[i]) - c * u;
         stageInputs[i] = u;
         stageOutputs[i] = y;
         u = y;
@@ -199,7 +201,7 @@ inline FloatLanes sinCyclesLanes (FloatLanes turns) noexcept
 // One first-order all-pass of the phaser on each lane, as processPhaser() runs it.
 [[gnu::always_inline]] inline FloatLanes allPassStep (FloatLanes& input, FloatLanes& output, FloatLanes c, FloatLanes u) noexcept
 {
-    const FloatLanes y = input - c * u + c * output;
+    const FloatLanes y = (input + c * output) - c * u;
     input = u;
     output = y;
     return y;
