@@ -107,13 +107,18 @@ float VoiceDelayLine::process (float x) noexcept
     return y;
 }
 
+inline float VoiceDelayLine::lfoTurnsThenStep (double& phase, double increment, double offset) noexcept
+{
+    const auto turns = (float) ((phase + offset) * (1.0 / twoPi));
+    phase += increment;
+    if (phase >= twoPi)
+        phase -= twoPi;
+    return turns;
+}
+
 inline float VoiceDelayLine::nextLfoTurns() noexcept
 {
-    const auto turns = (float) ((lfoPhase + phaseOffset) * (1.0 / twoPi));
-    lfoPhase += lfoIncrement;
-    if (lfoPhase >= twoPi)
-        lfoPhase -= twoPi;
-    return turns;
+    return lfoTurnsThenStep (lfoPhase, lfoIncrement, phaseOffset);
 }
 
 // The four stages' coefficients for a sweep centre in Hz.
@@ -236,11 +241,18 @@ void VoiceDelayLine::sweepPair (VoiceDelayLine& left, VoiceDelayLine& right, Swe
     // lone last sample fills the spare lanes with a quiet angle.
     alignas (16) float turns[2 * sweepRun + 2];
     alignas (16) float centres[2 * sweepRun + 2];
+    // The phases in locals: the two units could be one object as far as the
+    // compiler knows, which would keep each step waiting on the other's store.
+    double leftPhase = left.lfoPhase, rightPhase = right.lfoPhase;
+    const double leftOffset = left.phaseOffset, rightOffset = right.phaseOffset;
+    const double increment = left.lfoIncrement;
     for (int i = 0; i < count; ++i)
     {
-        turns[2 * i] = left.nextLfoTurns();
-        turns[2 * i + 1] = right.nextLfoTurns();
+        turns[2 * i] = lfoTurnsThenStep (leftPhase, increment, leftOffset);
+        turns[2 * i + 1] = lfoTurnsThenStep (rightPhase, increment, rightOffset);
     }
+    left.lfoPhase = leftPhase;
+    right.lfoPhase = rightPhase;
     if ((count & 1) != 0)
         turns[2 * count] = turns[2 * count + 1] = 0.0f;
 

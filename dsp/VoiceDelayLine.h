@@ -94,6 +94,7 @@ private:
 
     // The LFO's angle in turns for this sample, then one step on.
     float nextLfoTurns() noexcept;
+    static float lfoTurnsThenStep (double& phase, double increment, double offset) noexcept;
 
     FloatLanes stageCoefficientsFor (float centre) const noexcept;
 
