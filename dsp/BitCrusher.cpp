@@ -108,6 +108,13 @@ void BitCrusher::process (float& left, float& right) noexcept
 
 namespace
 {
+// std::floor for a phase that is never negative: below 2^23 its whole part
+// is what truncation gives, from there on (and for NaN) the value itself.
+float wholePartOfNonNegative (float x) noexcept
+{
+    return x < 8388608.0f ? (float) (int) x : x;
+}
+
 // roundHalfAwayFromZero on each lane, the same operations so the same bits.
 FloatLanes roundHalfAwayLanes (FloatLanes x) noexcept
 {
@@ -135,35 +142,63 @@ void BitCrusher::processBlock (float* left, float* right, int numSamples) noexce
         return;
     }
 
-    // Without dither both channels are quantised at every sample, in one
-    // register, and the renewal only picks the new or the held pair: the hold
-    // clock's irregular pattern then costs no mispredicted branch. The hold
-    // phase is never negative, so taking its floor changes nothing below 1.
+    // Without dither both channels of two samples are quantised at once, in
+    // one register, and the renewals only pick the new or the held values:
+    // the hold clock's irregular pattern then costs no mispredicted branch.
     float phase = holdPhase;
     bool renewedBefore = hasHeld;
-    FloatLanes heldPair { heldLeft, heldRight, 0.0f, 0.0f };
+    FloatLanes heldPair { heldLeft, heldRight, heldLeft, heldRight };
     const auto rate = (float) sampleRate;
     const float steadyIncrement = rateHz / rate;
     const FloatLanes stepLanes = floatlanes::splat (step);
     const FloatLanes mixLanes = floatlanes::splat (mix);
 
-    for (int i = 0; i < numSamples; ++i)
-    {
+    // One step of the hold clock: whether this sample renews the held values.
+    const auto clockRenews = [&]() {
         float increment = steadyIncrement;
         if (jitter > 0.0f)
             increment = ((nextUnit() - 0.5f) * 1.5f * jitter + 1.0f) * rateHz / rate;
 
         phase += increment;
         const bool renew = phase >= 1.0f || ! renewedBefore;
-        phase -= std::floor (phase);
+        phase -= wholePartOfNonNegative (phase);
         renewedBefore = true;
-
-        const FloatLanes x { left[i], right[i], 0.0f, 0.0f };
-        const FloatLanes crushed = roundHalfAwayLanes (x / stepLanes) * stepLanes;
-        const __m128 clamped = _mm_min_ps (_mm_set1_ps (1.0f), _mm_max_ps (_mm_set1_ps (-1.0f), (__m128) crushed));
+        return renew;
+    };
+    const auto crushed = [&stepLanes] (FloatLanes x) {
+        const FloatLanes quantised = roundHalfAwayLanes (x / stepLanes) * stepLanes;
+        return (FloatLanes) _mm_min_ps (_mm_set1_ps (1.0f), _mm_max_ps (_mm_set1_ps (-1.0f), (__m128) quantised));
+    };
+    // The new values where the clock renewed, the held ones elsewhere.
+    const auto pick = [] (bool renew, FloatLanes fresh, FloatLanes held) {
         const __m128 take = _mm_castsi128_ps (_mm_set1_epi32 (renew ? -1 : 0));
-        heldPair = (FloatLanes) _mm_or_ps (_mm_and_ps (take, clamped), _mm_andnot_ps (take, (__m128) heldPair));
+        return (FloatLanes) _mm_or_ps (_mm_and_ps (take, (__m128) fresh), _mm_andnot_ps (take, (__m128) held));
+    };
 
+    int i = 0;
+    for (; i + 1 < numSamples; i += 2)
+    {
+        const bool renewFirst = clockRenews();
+        const bool renewSecond = clockRenews();
+
+        const FloatLanes x { left[i], right[i], left[i + 1], right[i + 1] };
+        const FloatLanes fresh = crushed (x);
+        // The first sample's pair in both halves, then the second's renewal on the upper one.
+        const FloatLanes first = pick (renewFirst, (FloatLanes) _mm_movelh_ps ((__m128) fresh, (__m128) fresh), heldPair);
+        const FloatLanes both = pick (renewSecond, fresh, first);
+        heldPair = (FloatLanes) _mm_movehl_ps ((__m128) both, (__m128) both);
+
+        const FloatLanes y = x + (floatlanes::lowHalfOf (first, both) - x) * mixLanes;
+        left[i] = y[0];
+        right[i] = y[1];
+        left[i + 1] = y[2];
+        right[i + 1] = y[3];
+    }
+    if (i < numSamples)
+    {
+        const bool renew = clockRenews();
+        const FloatLanes x { left[i], right[i], 0.0f, 0.0f };
+        heldPair = pick (renew, crushed (x), heldPair);
         const FloatLanes y = x + (heldPair - x) * mixLanes;
         left[i] = y[0];
         right[i] = y[1];

@@ -46,16 +46,12 @@ inline const Constants constants {
 };
 } // namespace exppair
 
-// e^a and e^b in lanes 0 and 1 (lanes 2 and 3 hold 0). Inputs of 88 or more
-// in magnitude, and NaN, take the library's own function.
-inline __m128 expPair (float a, float b) noexcept
+namespace exppair
 {
-    using namespace exppair;
-    if (! (std::abs (a) < largestMagnitude && std::abs (b) < largestMagnitude))
-        return _mm_setr_ps (std::exp (a), std::exp (b), 0.0f, 0.0f);
-
+// The method on two values already widened to double.
+[[gnu::always_inline]] inline __m128d expOfWidened (__m128d x) noexcept
+{
     const Constants& c = constants;
-    const __m128d x = _mm_cvtps_pd (_mm_unpacklo_ps (_mm_set_ss (a), _mm_set_ss (b)));
     const __m128d z = _mm_mul_pd (c.toIndex, x);
     const __m128d shifted = _mm_add_pd (z, c.shift);
     const __m128i k = _mm_castpd_si128 (shifted);
@@ -69,7 +65,37 @@ inline __m128 expPair (float a, float b) noexcept
     const __m128d cubicPart = _mm_add_pd (_mm_mul_pd (c.c0, r), c.c1);
     const __m128d linearPart = _mm_add_pd (_mm_mul_pd (c.c2, r), c.one);
     const __m128d series = _mm_add_pd (_mm_mul_pd (cubicPart, _mm_mul_pd (r, r)), linearPart);
-    return _mm_cvtpd_ps (_mm_mul_pd (series, scale));
+    return _mm_mul_pd (series, scale);
+}
+} // namespace exppair
+
+// e^a and e^b in lanes 0 and 1 (lanes 2 and 3 hold 0). Inputs of 88 or more
+// in magnitude, and NaN, take the library's own function.
+inline __m128 expPair (float a, float b) noexcept
+{
+    using namespace exppair;
+    if (! (std::abs (a) < largestMagnitude && std::abs (b) < largestMagnitude))
+        return _mm_setr_ps (std::exp (a), std::exp (b), 0.0f, 0.0f);
+
+    return _mm_cvtpd_ps (expOfWidened (_mm_cvtps_pd (_mm_unpacklo_ps (_mm_set_ss (a), _mm_set_ss (b)))));
+}
+
+// e^x of four floats as two pairs, lanes 0 and 1 and lanes 2 and 3 each to
+// the bits expPair gives them: a sweep worked out ahead for two samples of a
+// left and right pair at once.
+inline __m128 expFour (__m128 x) noexcept
+{
+    using namespace exppair;
+    const __m128 magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), x);
+    const int withinRange = _mm_movemask_ps (_mm_cmplt_ps (magnitude, _mm_set1_ps (largestMagnitude)));
+    const __m128 upper = _mm_movehl_ps (x, x);
+    if (withinRange != 0xf)
+        return _mm_movelh_ps (expPair (_mm_cvtss_f32 (x), _mm_cvtss_f32 (_mm_shuffle_ps (x, x, 1))),
+                              expPair (_mm_cvtss_f32 (upper), _mm_cvtss_f32 (_mm_shuffle_ps (upper, upper, 1))));
+
+    const __m128 low = _mm_cvtpd_ps (expOfWidened (_mm_cvtps_pd (x)));
+    const __m128 high = _mm_cvtpd_ps (expOfWidened (_mm_cvtps_pd (upper)));
+    return _mm_movelh_ps (low, high);
 }
 
 } // namespace velmora::dsp

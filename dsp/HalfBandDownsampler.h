@@ -52,9 +52,65 @@ public:
     // numOutput samples per channel from twice as many inputs.
     void process (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numOutput) noexcept
     {
+        // The design at this quality has three stages on each path: with the
+        // count known the loop over them unrolls and their memories stay in
+        // registers through the block.
+        if (numPairedStages == 3 && ! extraDirectStage)
+            processStages<3> (inLeft, inRight, outLeft, outRight, numOutput);
+        else
+            processAnyStages (inLeft, inRight, outLeft, outRight, numOutput);
+    }
+
+private:
+    using Lanes = FloatLanes;
+    static constexpr int maxStages = 16;
+
+    static Lanes allPass (Lanes input, Lanes alpha, Lanes& memory) noexcept
+    {
+        const Lanes output = alpha * input + memory;
+        memory = input - alpha * output;
+        return output;
+    }
+
+    Lanes allPass (Lanes input, size_t n) noexcept { return allPass (input, alphas[n], memories[n]); }
+
+    static Lanes inputPair (const float* inLeft, const float* inRight, int i) noexcept
+    {
+        return Lanes { inLeft[2 * i], inRight[2 * i], inLeft[2 * i + 1], inRight[2 * i + 1] };
+    }
+
+    template <int stages>
+    void processStages (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numOutput) noexcept
+    {
+        std::array<Lanes, stages> alpha, memory;
+        for (size_t n = 0; n < (size_t) stages; ++n)
+        {
+            alpha[n] = alphas[n];
+            memory[n] = memories[n];
+        }
+        float left = delayLeft, right = delayRight;
         for (int i = 0; i < numOutput; ++i)
         {
-            Lanes x { inLeft[2 * i], inRight[2 * i], inLeft[2 * i + 1], inRight[2 * i + 1] };
+            Lanes x = inputPair (inLeft, inRight, i);
+            for (size_t n = 0; n < (size_t) stages; ++n)
+                x = allPass (x, alpha[n], memory[n]);
+            // The direct paths' outputs with the delayed paths' previous ones.
+            outLeft[i] = (left + x[0]) * 0.5f;
+            outRight[i] = (right + x[1]) * 0.5f;
+            left = x[2];
+            right = x[3];
+        }
+        for (size_t n = 0; n < (size_t) stages; ++n)
+            memories[n] = memory[n];
+        delayLeft = left;
+        delayRight = right;
+    }
+
+    void processAnyStages (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numOutput) noexcept
+    {
+        for (int i = 0; i < numOutput; ++i)
+        {
+            Lanes x = inputPair (inLeft, inRight, i);
             for (int n = 0; n < numPairedStages; ++n)
                 x = allPass (x, (size_t) n);
 
@@ -67,17 +123,6 @@ public:
             delayLeft = x[2];
             delayRight = x[3];
         }
-    }
-
-private:
-    using Lanes = FloatLanes;
-    static constexpr int maxStages = 16;
-
-    Lanes allPass (Lanes input, size_t n) noexcept
-    {
-        const Lanes output = alphas[n] * input + memories[n];
-        memories[n] = input - alphas[n] * output;
-        return output;
     }
 
     std::array<Lanes, maxStages> alphas {}, memories {};

@@ -44,6 +44,7 @@ void VoiceDelayLine::prepare (double newSampleRate)
     toneCoefficient = (float) (1.0 - std::exp (-twoPi * 4000.0 / sampleRate));
     lfoIncrement = twoPi * rate / sampleRate;
     turnsPerHz = (float) (0.5 / sampleRate);
+    highestStageHz = (float) (0.45 * sampleRate);
     reset();
 }
 
@@ -106,19 +107,24 @@ float VoiceDelayLine::process (float x) noexcept
     return y;
 }
 
+inline float VoiceDelayLine::lfoTurnsThenStep (double& phase, double increment, double offset) noexcept
+{
+    const auto turns = (float) ((phase + offset) * (1.0 / twoPi));
+    phase += increment;
+    if (phase >= twoPi)
+        phase -= twoPi;
+    return turns;
+}
+
 inline float VoiceDelayLine::nextLfoTurns() noexcept
 {
-    const auto turns = (float) ((lfoPhase + phaseOffset) * (1.0 / twoPi));
-    lfoPhase += lfoIncrement;
-    if (lfoPhase >= twoPi)
-        lfoPhase -= twoPi;
-    return turns;
+    return lfoTurnsThenStep (lfoPhase, lfoIncrement, phaseOffset);
 }
 
 // The four stages' coefficients for a sweep centre in Hz.
 [[gnu::always_inline]] inline FloatLanes VoiceDelayLine::stageCoefficientsFor (float centre) const noexcept
 {
-    const float top = (float) (0.45 * sampleRate);
+    const float top = highestStageHz;
     // (1 - tan w) / (1 + tan w) = (cos w - sin w) / (cos w + sin w), with w
     // below a quarter turn: two short polynomials instead of a tangent, for
     // the four stages at once.
@@ -141,8 +147,10 @@ float VoiceDelayLine::processPhaser (float x, float s) noexcept
     float u = feedback * phaserMemory + x;
     for (size_t i = 0; i < stageCoefficients.size(); ++i)
     {
+        // The previous memories' share first: it is ready before u, which
+        // then waits for one product and one difference per stage only.
         const float c = stageCoefficients[i];
-        const float y = stageInputs[i] - c * u + c * stageOutputs[i];
+        const float y = (stageInputs[i] + c * stageOutputs[i]) - c * u;
         stageInputs[i] = u;
         stageOutputs[i] = y;
         u = y;
@@ -198,21 +206,90 @@ inline FloatLanes sinCyclesLanes (FloatLanes turns) noexcept
 // One first-order all-pass of the phaser on each lane, as processPhaser() runs it.
 [[gnu::always_inline]] inline FloatLanes allPassStep (FloatLanes& input, FloatLanes& output, FloatLanes c, FloatLanes u) noexcept
 {
-    const FloatLanes y = input - c * u + c * output;
+    const FloatLanes y = (input + c * output) - c * u;
     input = u;
     output = y;
     return y;
 }
 
-inline bool bothWithinFoldRange (float a, float b) noexcept
+inline bool allWithinFoldRange (FloatLanes turns) noexcept
 {
-    constexpr float limit = 4194304.0f;
-    return std::abs (a) < limit && std::abs (b) < limit;
+    const __m128 limit = _mm_set1_ps (4194304.0f);
+    return _mm_movemask_ps (_mm_cmplt_ps ((__m128) floatlanes::absOf (turns), limit)) == 0xf;
 }
 } // namespace
 
 void VoiceDelayLine::processPhaserPair (VoiceDelayLine& left, VoiceDelayLine& right, float* leftSamples,
                                         float* rightSamples, int numSamples) noexcept
+{
+    // The sweep hangs on the LFO alone, so it is worked out a run of samples
+    // ahead, two samples of both units per step, and the all-pass loop then
+    // only reads its coefficients.
+    alignas (16) SweptCoefficients swept[sweepRun];
+    for (int start = 0; start < numSamples; start += sweepRun)
+    {
+        const int count = std::min (sweepRun, numSamples - start);
+        sweepPair (left, right, swept, count);
+        runAllPassPair (left, right, swept, leftSamples + start, rightSamples + start, count);
+    }
+}
+
+void VoiceDelayLine::sweepPair (VoiceDelayLine& left, VoiceDelayLine& right, SweptCoefficients* swept, int count) noexcept
+{
+    using floatlanes::splat;
+    // Per sample: the left and right turns, then centres, side by side; a
+    // lone last sample fills the spare lanes with a quiet angle.
+    alignas (16) float turns[2 * sweepRun + 2];
+    alignas (16) float centres[2 * sweepRun + 2];
+    // The phases in locals: the two units could be one object as far as the
+    // compiler knows, which would keep each step waiting on the other's store.
+    double leftPhase = left.lfoPhase, rightPhase = right.lfoPhase;
+    const double leftOffset = left.phaseOffset, rightOffset = right.phaseOffset;
+    const double increment = left.lfoIncrement;
+    for (int i = 0; i < count; ++i)
+    {
+        turns[2 * i] = lfoTurnsThenStep (leftPhase, increment, leftOffset);
+        turns[2 * i + 1] = lfoTurnsThenStep (rightPhase, increment, rightOffset);
+    }
+    left.lfoPhase = leftPhase;
+    right.lfoPhase = rightPhase;
+    if ((count & 1) != 0)
+        turns[2 * count] = turns[2 * count + 1] = 0.0f;
+
+    // As processPhaser() sweeps, with two samples' sines and exponentials in one step.
+    const FloatLanes sweep = splat (left.depth * 1.245f);
+    for (int i = 0; i < count; i += 2)
+    {
+        const FloatLanes t = (FloatLanes) _mm_load_ps (turns + 2 * i);
+        const FloatLanes s = allWithinFoldRange (t) ? sinCyclesLanes (t)
+                                                    : FloatLanes { sinCycles (t[0]), sinCycles (t[1]), sinCycles (t[2]), sinCycles (t[3]) };
+        _mm_store_ps (centres + 2 * i, expFour ((__m128) (sweep * s + splat (6.765f))));
+    }
+
+    float leftCentre = left.phaserCentre, rightCentre = right.phaserCentre;
+    FloatLanes leftCoefficients = (FloatLanes) _mm_load_ps (left.stageCoefficients.data());
+    FloatLanes rightCoefficients = (FloatLanes) _mm_load_ps (right.stageCoefficients.data());
+    for (int i = 0; i < count; ++i)
+    {
+        if (centres[2 * i] != leftCentre || centres[2 * i + 1] != rightCentre)
+        {
+            leftCentre = centres[2 * i];
+            rightCentre = centres[2 * i + 1];
+            leftCoefficients = left.stageCoefficientsFor (leftCentre);
+            rightCoefficients = right.stageCoefficientsFor (rightCentre);
+        }
+        // l0 r0 l1 r1 and l2 r2 l3 r3: stages 0 and 2 in the low lanes, 1 and 3 in the high ones.
+        swept[i].first = (FloatLanes) _mm_unpacklo_ps ((__m128) leftCoefficients, (__m128) rightCoefficients);
+        swept[i].second = (FloatLanes) _mm_unpackhi_ps ((__m128) leftCoefficients, (__m128) rightCoefficients);
+    }
+    _mm_store_ps (left.stageCoefficients.data(), (__m128) leftCoefficients);
+    _mm_store_ps (right.stageCoefficients.data(), (__m128) rightCoefficients);
+    left.phaserCentre = leftCentre;
+    right.phaserCentre = rightCentre;
+}
+
+void VoiceDelayLine::runAllPassPair (VoiceDelayLine& left, VoiceDelayLine& right, const SweptCoefficients* swept,
+                                     float* leftSamples, float* rightSamples, int count) noexcept
 {
     using floatlanes::splat;
     // Per stage, the left unit's value in lane 0 and the right one's in lane 1;
@@ -226,43 +303,20 @@ void VoiceDelayLine::processPhaserPair (VoiceDelayLine& left, VoiceDelayLine& ri
     FloatLanes in1 = stagePair (left.stageInputs, right.stageInputs, 1), out1 = stagePair (left.stageOutputs, right.stageOutputs, 1);
     FloatLanes in2 = stagePair (left.stageInputs, right.stageInputs, 2), out2 = stagePair (left.stageOutputs, right.stageOutputs, 2);
     FloatLanes in3 = stagePair (left.stageInputs, right.stageInputs, 3), out3 = stagePair (left.stageOutputs, right.stageOutputs, 3);
-
-    FloatLanes leftCoefficients = (FloatLanes) _mm_load_ps (left.stageCoefficients.data());
-    FloatLanes rightCoefficients = (FloatLanes) _mm_load_ps (right.stageCoefficients.data());
-    // l0 r0 l1 r1 and l2 r2 l3 r3: stages 0 and 2 in the low lanes, 1 and 3 in the high ones.
-    FloatLanes c01 = (FloatLanes) _mm_unpacklo_ps ((__m128) leftCoefficients, (__m128) rightCoefficients);
-    FloatLanes c23 = (FloatLanes) _mm_unpackhi_ps ((__m128) leftCoefficients, (__m128) rightCoefficients);
     const auto highHalf = [] (FloatLanes x) { return (FloatLanes) _mm_movehl_ps ((__m128) x, (__m128) x); };
 
-    float leftCentre = left.phaserCentre, rightCentre = right.phaserCentre;
     FloatLanes memory = pairOf (left.phaserMemory, right.phaserMemory);
     FloatLanes level = pairOf (left.level, right.level);
-    const FloatLanes sweep = splat (left.depth * 1.245f);
     const FloatLanes feedback = splat (left.feedback);
     const FloatLanes mix = splat (left.mix);
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < count; ++i)
     {
         const FloatLanes x = pairOf (leftSamples[i], rightSamples[i]);
         level = maxLanes (floatlanes::absOf (x), level * splat (levelDecay));
 
-        // As processPhaser() sweeps, with both sines and both exponentials in one step.
-        const float leftTurns = left.nextLfoTurns();
-        const float rightTurns = right.nextLfoTurns();
-        const FloatLanes s = bothWithinFoldRange (leftTurns, rightTurns) ? sinCyclesLanes (pairOf (leftTurns, rightTurns))
-                                                                         : pairOf (sinCycles (leftTurns), sinCycles (rightTurns));
-        const FloatLanes sweeps = sweep * s + splat (6.765f);
-        const FloatLanes centres = (FloatLanes) expPair (sweeps[0], sweeps[1]);
-        if (centres[0] != leftCentre || centres[1] != rightCentre)
-        {
-            leftCentre = centres[0];
-            rightCentre = centres[1];
-            leftCoefficients = left.stageCoefficientsFor (leftCentre);
-            rightCoefficients = right.stageCoefficientsFor (rightCentre);
-            c01 = (FloatLanes) _mm_unpacklo_ps ((__m128) leftCoefficients, (__m128) rightCoefficients);
-            c23 = (FloatLanes) _mm_unpackhi_ps ((__m128) leftCoefficients, (__m128) rightCoefficients);
-        }
-
+        const FloatLanes c01 = swept[i].first;
+        const FloatLanes c23 = swept[i].second;
         const FloatLanes u0 = feedback * memory + x;
         const FloatLanes u1 = allPassStep (in0, out0, c01, u0);
         const FloatLanes u2 = allPassStep (in1, out1, highHalf (c01), u1);
@@ -276,10 +330,6 @@ void VoiceDelayLine::processPhaserPair (VoiceDelayLine& left, VoiceDelayLine& ri
         rightSamples[i] = y[1];
     }
 
-    _mm_store_ps (left.stageCoefficients.data(), (__m128) leftCoefficients);
-    _mm_store_ps (right.stageCoefficients.data(), (__m128) rightCoefficients);
-    left.phaserCentre = leftCentre;
-    right.phaserCentre = rightCentre;
     const auto store = [&left, &right] (FloatLanes in, FloatLanes out, size_t n) {
         left.stageInputs[n] = in[0];
         right.stageInputs[n] = in[1];

@@ -79,8 +79,22 @@ private:
     static void processPhaserPair (VoiceDelayLine& left, VoiceDelayLine& right, float* leftSamples, float* rightSamples,
                                    int numSamples) noexcept;
 
+    // Both units' stage coefficients for one sample, interleaved left and
+    // right: stages 0 and 1 in `first`, 2 and 3 in `second`.
+    struct SweptCoefficients
+    {
+        FloatLanes first, second;
+    };
+    static constexpr int sweepRun = 32;
+
+    // The next `count` samples' coefficients (count <= sweepRun), the LFOs stepped on.
+    static void sweepPair (VoiceDelayLine& left, VoiceDelayLine& right, SweptCoefficients* swept, int count) noexcept;
+    static void runAllPassPair (VoiceDelayLine& left, VoiceDelayLine& right, const SweptCoefficients* swept,
+                                float* leftSamples, float* rightSamples, int count) noexcept;
+
     // The LFO's angle in turns for this sample, then one step on.
     float nextLfoTurns() noexcept;
+    static float lfoTurnsThenStep (double& phase, double increment, double offset) noexcept;
 
     FloatLanes stageCoefficientsFor (float centre) const noexcept;
 
@@ -126,6 +140,7 @@ private:
     std::array<float, 4> stageInputs {}, stageOutputs {};
     float phaserCentre = -1.0f; // the centre the stage coefficients were last set for
     float turnsPerHz = 0.5f / 44100.0f; // half a cycle at the rate, per Hz
+    float highestStageHz = (float) (0.45 * 44100.0); // the stages stay below 45 % of the rate
     float phaserMemory = 0.0f;
 };
 

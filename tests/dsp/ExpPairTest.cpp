@@ -68,5 +68,43 @@ TEST (ExpPair, ValuesOffTheMainRangeTakeTheLibrarysResult)
     EXPECT_EQ (lane (expPair (nan, 1.0f), 1), std::exp (1.0f));
 }
 
+// The phaser works two samples' sweeps out at once; each pair of lanes must
+// come out as expPair gives it, also where one value leaves the main range.
+TEST (ExpPair, FourLanesGiveWhatTwoPairsGive)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float cases[][4] = {
+        { 6.765f, 7.5f, 6.0f, 5.9f },         { -87.9f, 87.9f, 0.0f, -0.0f },   { 88.0f, 1.0f, 2.0f, 3.0f },
+        { 1.0f, 2.0f, -100.0f, 3.0f },        { 0.5f, inf, -inf, 0.25f },       { nan, 1.0f, 2.0f, nan },
+        { 1.0e-30f, -1.0e-30f, 20.0f, -20.0f },
+    };
+    const auto sameBits = [] (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+    for (const auto& c : cases)
+    {
+        const __m128 four = expFour (_mm_loadu_ps (c));
+        const __m128 low = expPair (c[0], c[1]);
+        const __m128 high = expPair (c[2], c[3]);
+        EXPECT_TRUE (sameBits (lane (four, 0), lane (low, 0))) << c[0];
+        EXPECT_TRUE (sameBits (lane (four, 1), lane (low, 1))) << c[1];
+        EXPECT_TRUE (sameBits (lane (four, 2), lane (high, 0))) << c[2];
+        EXPECT_TRUE (sameBits (lane (four, 3), lane (high, 1))) << c[3];
+    }
+
+    int mismatches = 0;
+    for (int i = 0; i < 400000; i += 4)
+    {
+        float x[4];
+        for (int n = 0; n < 4; ++n)
+            x[n] = -87.9f + 175.8f * (float) (i + n) / 400000.0f;
+        const __m128 four = expFour (_mm_loadu_ps (x));
+        const __m128 low = expPair (x[0], x[1]);
+        const __m128 high = expPair (x[2], x[3]);
+        mismatches += (lane (four, 0) != lane (low, 0)) + (lane (four, 1) != lane (low, 1)) + (lane (four, 2) != lane (high, 0))
+                      + (lane (four, 3) != lane (high, 1));
+    }
+    EXPECT_EQ (mismatches, 0);
+}
+
 } // namespace
 } // namespace velmora::dsp

@@ -89,6 +89,25 @@ TEST (StereoBlock, EveryMasterEffectGivesTheSameSamplesByBlockAsBySample)
         crusher.setDither (true);
         crusher.setMix (0.8f);
     });
+    // Without dither the block form quantises two samples at a time: the
+    // hold clock must still renew at the same samples, steady or jittered,
+    // slower than the rate or at every sample.
+    struct CrusherCase { float bits; float rateHz; float jitter; float mix; };
+    const CrusherCase undithered[] = {
+        { 10.0f, 7000.0f, 0.0f, 0.3f },
+        { 5.5f, 3100.0f, 0.7f, 1.0f },
+        { 16.0f, 96000.0f, 0.0f, 0.8f },
+        { 4.0f, 100.0f, 1.0f, 0.5f },
+    };
+    for (const auto& c : undithered)
+        expectBlocksMatchSamples<velmora::dsp::BitCrusher> ([&c] (auto& crusher) {
+            crusher.prepare (rate);
+            crusher.setEnabled (true);
+            crusher.setBits (c.bits);
+            crusher.setRateHz (c.rateHz);
+            crusher.setJitter (c.jitter);
+            crusher.setMix (c.mix);
+        });
     expectBlocksMatchSamples<velmora::dsp::PeakLimiter> ([] (auto& limiter) {
         limiter.prepare (rate);
         limiter.setCeilingDb (-3.0f);

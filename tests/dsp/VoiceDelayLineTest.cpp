@@ -138,6 +138,58 @@ TEST (VoiceDelayLine, PhaserAtRestIsAFixedAllPassAddedToTheInput)
     }
 }
 
+// The swept phaser against the same phaser worked out in double precision:
+// what the unit computes in single precision, and how it orders the all-pass
+// sums, may only add rounding, never audible error.
+TEST (VoiceDelayLine, SweptPhaserStaysWithinRoundingOfItsExactForm)
+{
+    struct Case { float depth; float feedback; float mix; float lfoRate; float phaseOffset; };
+    const Case cases[] = {
+        { 0.6f, 0.4f, 0.5f, 3.0f, 0.0f },
+        { 1.0f, 0.95f, 1.0f, 8.0f, halfPi },
+        { 0.3f, 0.0f, 1.0f, 0.6f, 0.0f },
+    };
+    const auto input = sine (110.0, 24000, 0.8);
+
+    for (const auto& c : cases)
+    {
+        auto unit = unitFor (VoiceDelayLine::phaser, c.depth, c.feedback, c.mix, c.lfoRate, c.phaseOffset);
+        const auto out = run (unit, input);
+
+        const double twoPi = 2.0 * M_PI;
+        const double increment = twoPi * (double) c.lfoRate / rate;
+        double lfoPhase = 0.0, memory = 0.0;
+        double inputs[4] {}, outputs[4] {};
+        double error = 0.0, power = 0.0;
+        for (size_t n = 0; n < input.size(); ++n)
+        {
+            const double s = std::sin (lfoPhase + c.phaseOffset);
+            lfoPhase += increment;
+            if (lfoPhase >= twoPi)
+                lfoPhase -= twoPi;
+            const double centre = std::exp (c.depth * 1.245 * s + 6.765);
+
+            const double x = input[n];
+            double u = c.feedback * memory + x;
+            const double ratios[] = { 0.5, 0.85, 1.2, 1.6 };
+            for (int k = 0; k < 4; ++k)
+            {
+                const double t = std::tan (M_PI * std::clamp (centre * ratios[k], 20.0, 0.45 * rate) / rate);
+                const double a = (1.0 - t) / (1.0 + t);
+                const double y = inputs[k] - a * u + a * outputs[k];
+                inputs[k] = u;
+                outputs[k] = y;
+                u = y;
+            }
+            memory = u;
+            const double expected = x + u * c.mix;
+            error += (out[n] - expected) * (out[n] - expected);
+            power += expected * expected;
+        }
+        EXPECT_LT (10.0 * std::log10 (error / power), -110.0) << "depth " << c.depth << " feedback " << c.feedback;
+    }
+}
+
 TEST (VoiceDelayLine, EveryModeStaysBoundedAtMaximumFeedback)
 {
     // Bounds: the chorus' wet signal is a tanh times 0.85; the flanger's line
