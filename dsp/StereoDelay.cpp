@@ -3,7 +3,7 @@
 #include "dsp/RangeClamp.h"
 #include "dsp/StereoBlock.h"
 #include "dsp/Tanh.h"
-#include "dsp/TanhPair.h"
+#include "dsp/TanhLanes.h"
 
 #include <juce_core/juce_core.h>
 
@@ -144,21 +144,20 @@ float StereoDelay::FeedbackShaper::filter (float wet, float toneLowPass, float p
     return highPassed;
 }
 
-// tanhExact of both channels, in one register where both take its
-// exponential path (bit for bit the scalar result), one at a time otherwise.
+// tanh of both channels in one register, to a float's rounding (only a
+// float is kept of it). NaN keeps the exact form, which passes it on.
 // Inlined, since a call would pass the pair through memory.
 [[gnu::always_inline]] inline void StereoDelay::saturatePair (float& left, float& right) noexcept
 {
-    const DoublePair x = tanhpair::make ((double) left, (double) right);
-    if (tanhpair::bothOnExponentialPath (x))
+    if (std::isnan (left) || std::isnan (right))
     {
-        const DoublePair t = tanhpair::tanh (x);
-        left = (float) t[0];
-        right = (float) t[1];
+        left = tanhExact (left);
+        right = tanhExact (right);
         return;
     }
-    left = tanhExact (left);
-    right = tanhExact (right);
+    const FloatLanes t = tanhlanes::tanhOf (FloatLanes { left, right, 0.0f, 0.0f });
+    left = t[0];
+    right = t[1];
 }
 
 void StereoDelay::process (float& left, float& right) noexcept
