@@ -233,6 +233,29 @@ inline void runDelay (const LineRun& run, float* samples, std::uint32_t position
                     });
 }
 
+// A tank half's input over a chunk: the diffused signal plus the decayed
+// feedback, where the other half's output of sample i - 1 is its last line
+// read as of sample i - 1 (the first from the previous chunk, `held`), taken
+// from before the chunk's writes, four samples at a time.
+inline void addFeedback (const LineRun& otherLast, float held, float decay, const float* diffused, float* input,
+                         std::uint32_t position, int numSamples) noexcept
+{
+    input[0] = diffused[0] + decay * held;
+    const std::uint32_t from = position + 1u - otherLast.delay;
+    forEachStretch (otherLast.mask, from, from, numSamples - 1,
+                    [&otherLast, decay, diffused, input] (std::uint32_t readAt, std::uint32_t, int first, int length) {
+                        const float* outputs = otherLast.data + readAt;
+                        const float* x = diffused + 1 + first;
+                        float* y = input + 1 + first;
+                        const FloatLanes d = floatlanes::splat (decay);
+                        int i = 0;
+                        for (; i + 4 <= length; i += 4)
+                            storeLanes (y + i, loadLanes (x + i) + d * (loadLanes (outputs + i) * d));
+                        for (; i < length; ++i)
+                            y[i] = x[i] + decay * (outputs[i] * decay);
+                    });
+}
+
 // wet[i] += sign * line[first + i - offset], four samples at a time.
 template <int sign>
 inline void addTap (const LineRun& line, std::uint32_t first, float* wet, int numSamples) noexcept
@@ -529,15 +552,8 @@ void PlateReverb::processChunk (float* left, float* right, int numSamples) noexc
         const LineRun lastA { halfA.delay2.data, halfA.delay2.mask, (std::uint32_t) halfA.delay2.delay };
         const LineRun lastB { halfB.delay2.data, halfB.delay2.mask, (std::uint32_t) halfB.delay2.delay };
         const float d = decay;
-        float intoA = feedbackIntoA, intoB = feedbackIntoB;
-        for (int i = 0; i < numSamples; ++i)
-        {
-            inputA[(size_t) i] = diffused[(size_t) i] + d * intoA;
-            inputB[(size_t) i] = diffused[(size_t) i] + d * intoB;
-            const auto next = position + (std::uint32_t) i + 1u;
-            intoA = lastB.at (next - lastB.delay) * d;
-            intoB = lastA.at (next - lastA.delay) * d;
-        }
+        addFeedback (lastB, feedbackIntoA, d, diffused.data(), inputA.data(), position, numSamples);
+        addFeedback (lastA, feedbackIntoB, d, diffused.data(), inputB.data(), position, numSamples);
         runHalf (halfA, inputA.data(), modulationA.data(), numSamples);
         runHalf (halfB, inputB.data(), modulationB.data(), numSamples);
         const auto next = position + (std::uint32_t) numSamples;
