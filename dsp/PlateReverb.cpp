@@ -600,18 +600,41 @@ void PlateReverb::runHalf (TankHalf& half, float* samples, const float* modulati
 
 // Unrolled over the constant table, so that every tap reads its line directly
 // and its sign becomes an add or a subtract; each sample's sum runs in table
-// order. The taps count back from the position that follows each sample's writes.
+// order. The taps count back from the position that follows each sample's
+// writes. Mostly no tap's stretch wraps round its line within the chunk: the
+// seven are then summed in a register, four samples at a time; otherwise
+// each tap adds its stretches to the sums in turn.
 template <const auto& rows>
 void PlateReverb::sumTaps (const std::array<int, 7>& offsets, float* wet, int numSamples) const noexcept
 {
-    std::fill (wet, wet + numSamples, 0.0f);
     const auto first = writePosition - (std::uint32_t) numSamples + 1u;
     [&]<size_t... t> (std::index_sequence<t...>) {
         const auto run = [this, &offsets] (size_t tap) {
             const Line& line = tankLine<Line> (halfA, halfB, rows[tap].line);
             return LineRun { line.data, line.mask, (std::uint32_t) offsets[tap] };
         };
-        (addTap<(rows[t].sign > 0.0f ? 1 : -1)> (run (t), first, wet, numSamples), ...);
+        const std::array<LineRun, sizeof...(t)> runs { run (t)... };
+        const auto startOf = [&runs, first] (size_t tap) { return (first - runs[tap].delay) & runs[tap].mask; };
+        if (((startOf (t) + (std::uint32_t) numSamples <= runs[t].mask + 1u) && ...))
+        {
+            const std::array<const float*, sizeof...(t)> taps { (runs[t].data + startOf (t))... };
+            int i = 0;
+            for (; i + 4 <= numSamples; i += 4)
+            {
+                FloatLanes sum = floatlanes::splat (0.0f);
+                ((sum = rows[t].sign > 0.0f ? sum + loadLanes (taps[t] + i) : sum - loadLanes (taps[t] + i)), ...);
+                storeLanes (wet + i, sum);
+            }
+            for (; i < numSamples; ++i)
+            {
+                float sum = 0.0f;
+                ((sum = rows[t].sign > 0.0f ? sum + taps[t][i] : sum - taps[t][i]), ...);
+                wet[i] = sum;
+            }
+            return;
+        }
+        std::fill (wet, wet + numSamples, 0.0f);
+        (addTap<(rows[t].sign > 0.0f ? 1 : -1)> (runs[t], first, wet, numSamples), ...);
     }(std::make_index_sequence<rows.size()> {});
 }
 
