@@ -33,30 +33,45 @@ void PeakLimiter::updateReleaseCoefficient() noexcept
     releaseCoefficient = (float) (1.0 - std::exp (-1.0 / std::max (1.0, sampleRate * releaseMs * 0.001)));
 }
 
-void PeakLimiter::process (float& left, float& right) noexcept
+namespace
 {
-    if (! enabled)
-        return;
-
+// One sample through the limiter, its gain carried by the caller.
+[[gnu::always_inline]] inline void limit (float& left, float& right, float& gain, float ceiling, float release) noexcept
+{
     if (! std::isfinite (left))
         left = 0.0f;
     if (! std::isfinite (right))
         right = 0.0f;
 
     const float peak = std::max (std::abs (left), std::abs (right));
-    const float target = peak > ceilingGain && peak > 0.0f ? ceilingGain / peak : 1.0f;
+    const float target = peak > ceiling && peak > 0.0f ? ceiling / peak : 1.0f;
     if (gain > target)
         gain = target;
     else
-        gain += (target - gain) * releaseCoefficient;
+        gain += (target - gain) * release;
 
-    left = std::clamp (left * gain, -ceilingGain, ceilingGain);
-    right = std::clamp (right * gain, -ceilingGain, ceilingGain);
+    left = std::clamp (left * gain, -ceiling, ceiling);
+    right = std::clamp (right * gain, -ceiling, ceiling);
+}
+} // namespace
+
+void PeakLimiter::process (float& left, float& right) noexcept
+{
+    if (enabled)
+        limit (left, right, gain, ceilingGain, releaseCoefficient);
 }
 
+// The gain and settings in locals for the block: the stores to the buffer
+// could change them as far as the compiler can tell.
 void PeakLimiter::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    forEachStereoSample (left, right, numSamples, [this] (float& l, float& r) { process (l, r); });
+    if (! enabled)
+        return;
+    float running = gain;
+    const float ceiling = ceilingGain, release = releaseCoefficient;
+    forEachStereoSample (left, right, numSamples,
+                         [&running, ceiling, release] (float& l, float& r) { limit (l, r, running, ceiling, release); });
+    gain = running;
 }
 
 } // namespace velmora::dsp

@@ -1,6 +1,7 @@
 #include "dsp/PlateReverb.h"
 
-#include "dsp/RadianSine.h"
+#include "dsp/CycleTrig.h"
+#include "dsp/FloatLanes.h"
 #include "dsp/RangeClamp.h"
 #include "dsp/StereoBlock.h"
 
@@ -80,12 +81,215 @@ constexpr float allpass1Coefficient = -0.7f;
 constexpr float maximumPredelaySeconds = 0.2f;
 constexpr float modulationSamplesAtDesignRate = 8.0f;
 constexpr float modulationPhaseSpread = 2.094f; // about a third of a cycle between the halves
+constexpr float turnsPerRadian = 0.159154943f;   // 1 / 2 pi, as sinRadians takes it
 constexpr float settingThreshold = 1.0e-6f;
 
 // Extra room behind a modulated allpass, so that its swing never reads past
 // the oldest sample.
 constexpr int modulatedHeadroom = 32;
 constexpr int lineHeadroom = 4;
+
+// The line a tap reads, of the two halves.
+template <typename Line, typename Half>
+const Line& tankLine (const Half& a, const Half& b, TankLine line) noexcept
+{
+    switch (line)
+    {
+        case TankLine::aDelay1: return (a.delay1);
+        case TankLine::aAllpass2: return (a.allpass2);
+        case TankLine::aDelay2: return (a.delay2);
+        case TankLine::bDelay1: return (b.delay1);
+        case TankLine::bAllpass2: return (b.allpass2);
+        case TankLine::bDelay2: return (b.delay2);
+    }
+    return (a.delay1);
+}
+
+// A line as a chunk's loop walks it, copied into locals: the loop stores
+// floats through the line, which the compiler would otherwise have to assume
+// may change the coefficients kept beside it.
+struct LineRun
+{
+    float* data;
+    std::uint32_t mask;
+    std::uint32_t delay;
+
+    float at (std::uint32_t position) const noexcept { return data[position & mask]; }
+    void put (std::uint32_t position, float x) const noexcept { data[position & mask] = x; }
+
+    // As a plain delay: the read follows the write.
+    float delayed (float x, std::uint32_t position) const noexcept
+    {
+        put (position, x);
+        return at (position + 1u - delay);
+    }
+};
+
+struct AllpassRun : LineRun
+{
+    float g;
+
+    float process (float x, std::uint32_t position) const noexcept
+    {
+        return step (x, at (position - delay), position);
+    }
+
+    // Read between samples, `offset` samples further back than the delay.
+    // The distance back is always positive (the swing is far shorter than
+    // the line), so truncation is its floor.
+    float processModulated (float x, float offset, std::uint32_t position) const noexcept
+    {
+        const float back = (float) delay + offset;
+        const int wholeSamples = (int) back;
+        const float whole = (float) wholeSamples;
+        const std::uint32_t newer = position - (std::uint32_t) wholeSamples;
+        const float atNewer = at (newer);
+        const float atOlder = at (newer - 1u);
+        return step (x, atNewer + (atOlder - atNewer) * (back - whole), position);
+    }
+
+    float step (float x, float delayedSample, std::uint32_t position) const noexcept
+    {
+        const float v = x - delayedSample * g;
+        put (position, v);
+        return v * g + delayedSample;
+    }
+};
+// Calls body (from, to, i, length) for each stretch of a chunk over which
+// neither the read position `from` nor the write position `to` wraps round a
+// line of mask + 1 samples, so that the stretch is plain memory.
+template <typename Body>
+[[gnu::always_inline]] inline void forEachStretch (std::uint32_t mask, std::uint32_t from, std::uint32_t to, int numSamples,
+                                                   Body&& body) noexcept
+{
+    for (int i = 0; i < numSamples;)
+    {
+        const std::uint32_t readAt = (from + (std::uint32_t) i) & mask;
+        const std::uint32_t writeAt = (to + (std::uint32_t) i) & mask;
+        const int length = std::min ({ numSamples - i, (int) (mask - readAt) + 1, (int) (mask - writeAt) + 1 });
+        body (readAt, writeAt, i, length);
+        i += length;
+    }
+}
+
+inline FloatLanes loadLanes (const float* p) noexcept { return (FloatLanes) _mm_loadu_ps (p); }
+inline void storeLanes (float* p, FloatLanes x) noexcept { _mm_storeu_ps (p, (__m128) x); }
+
+// An allpass over a chunk, in place: four samples at a time wherever its delay
+// is long enough that the four reads come before the four writes. Each lane
+// takes the scalar form's operations, so the result is the same to the bit.
+inline void runAllpass (const AllpassRun& run, float* samples, std::uint32_t position, int numSamples) noexcept
+{
+    if (run.delay < 4)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = run.process (samples[i], position + (std::uint32_t) i);
+        return;
+    }
+
+    forEachStretch (run.mask, position - run.delay, position, numSamples,
+                    [&run, samples] (std::uint32_t readAt, std::uint32_t writeAt, int first, int length) {
+                        const float* delayedSamples = run.data + readAt;
+                        float* written = run.data + writeAt;
+                        float* x = samples + first;
+                        const FloatLanes g = floatlanes::splat (run.g);
+                        int i = 0;
+                        for (; i + 4 <= length; i += 4)
+                        {
+                            const FloatLanes delayed = loadLanes (delayedSamples + i);
+                            const FloatLanes v = loadLanes (x + i) - delayed * g;
+                            storeLanes (written + i, v);
+                            storeLanes (x + i, v * g + delayed);
+                        }
+                        for (; i < length; ++i)
+                        {
+                            const float v = x[i] - delayedSamples[i] * run.g;
+                            written[i] = v;
+                            x[i] = v * run.g + delayedSamples[i];
+                        }
+                    });
+}
+
+// A plain delay over a chunk, in place. Four samples go in before four come
+// out: the read follows the write, so none of the four reads a later write.
+inline void runDelay (const LineRun& run, float* samples, std::uint32_t position, int numSamples) noexcept
+{
+    forEachStretch (run.mask, position + 1u - run.delay, position, numSamples,
+                    [&run, samples] (std::uint32_t readAt, std::uint32_t writeAt, int first, int length) {
+                        const float* delayed = run.data + readAt;
+                        float* written = run.data + writeAt;
+                        float* x = samples + first;
+                        int i = 0;
+                        for (; i + 4 <= length; i += 4)
+                        {
+                            storeLanes (written + i, loadLanes (x + i));
+                            storeLanes (x + i, loadLanes (delayed + i));
+                        }
+                        for (; i < length; ++i)
+                        {
+                            written[i] = x[i];
+                            x[i] = delayed[i];
+                        }
+                    });
+}
+
+// A tank half's input over a chunk: the diffused signal plus the decayed
+// feedback, where the other half's output of sample i - 1 is its last line
+// read as of sample i - 1 (the first from the previous chunk, `held`), taken
+// from before the chunk's writes, four samples at a time.
+inline void addFeedback (const LineRun& otherLast, float held, float decay, const float* diffused, float* input,
+                         std::uint32_t position, int numSamples) noexcept
+{
+    input[0] = diffused[0] + decay * held;
+    const std::uint32_t from = position + 1u - otherLast.delay;
+    forEachStretch (otherLast.mask, from, from, numSamples - 1,
+                    [&otherLast, decay, diffused, input] (std::uint32_t readAt, std::uint32_t, int first, int length) {
+                        const float* outputs = otherLast.data + readAt;
+                        const float* x = diffused + 1 + first;
+                        float* y = input + 1 + first;
+                        const FloatLanes d = floatlanes::splat (decay);
+                        int i = 0;
+                        for (; i + 4 <= length; i += 4)
+                            storeLanes (y + i, loadLanes (x + i) + d * (loadLanes (outputs + i) * d));
+                        for (; i < length; ++i)
+                            y[i] = x[i] + decay * (outputs[i] * decay);
+                    });
+}
+
+// wet[i] += sign * line[first + i - offset], four samples at a time.
+template <int sign>
+inline void addTap (const LineRun& line, std::uint32_t first, float* wet, int numSamples) noexcept
+{
+    forEachStretch (line.mask, first - line.delay, first - line.delay, numSamples,
+                    [&line, wet] (std::uint32_t readAt, std::uint32_t, int start, int length) {
+                        const float* taps = line.data + readAt;
+                        float* sum = wet + start;
+                        int i = 0;
+                        for (; i + 4 <= length; i += 4)
+                        {
+                            if constexpr (sign > 0)
+                                storeLanes (sum + i, loadLanes (sum + i) + loadLanes (taps + i));
+                            else
+                                storeLanes (sum + i, loadLanes (sum + i) - loadLanes (taps + i));
+                        }
+                        for (; i < length; ++i)
+                            sum[i] = sign > 0 ? sum[i] + taps[i] : sum[i] - taps[i];
+                    });
+}
+
+// sinCycles on each lane, the same operations so the same bits, for turns
+// within 2^22 of zero (where sinCycles needs no special case).
+inline FloatLanes sinCyclesLanes (FloatLanes turns) noexcept
+{
+    using floatlanes::splat;
+    const FloatLanes bias = splat (cycletrig::roundingBias);
+    const FloatLanes r = turns - ((turns + bias) - bias);
+    // The outer quarters fold inward: r above 1/4 becomes 1/2 - r, below -1/4 -1/2 - r.
+    const LaneMask above = r > splat (0.25f);
+    const LaneMask below = r < splat (-0.25f);
+    const LaneMask folded = (above & (LaneMask) (splat (0.5f) - r)) | (below & (LaneMask) (splat (-0.5f) - r));
+    return cycletrig::sinQuarterTurn ((FloatLanes) (folded | (~(above | below) & (LaneMask) r)));
+}
 } // namespace
 
 void PlateReverb::Line::allocate (int minimumLength, int delaySamples)
@@ -147,10 +351,19 @@ void PlateReverb::prepare (double newSampleRate)
 
 void PlateReverb::collectTaps() noexcept
 {
+    // A chunk may not outrun the halves' last delays, whose older outputs feed
+    // the other half, nor let a write land on a sample a tap has yet to read.
+    chunkLimit = std::min ({ longestChunk, halfA.delay2.delay, halfB.delay2.delay });
+    const auto limitByTap = [this] (const TapRow& row, int offset) {
+        const Line& line = tankLine<Line> (halfA, halfB, row.line);
+        chunkLimit = std::min (chunkLimit, (int) line.mask + 2 - offset);
+    };
     for (size_t i = 0; i < kLeftTaps.size(); ++i)
     {
         leftTapOffsets[i] = scaled (kLeftTaps[i].length);
         rightTapOffsets[i] = scaled (kRightTaps[i].length);
+        limitByTap (kLeftTaps[i], leftTapOffsets[i]);
+        limitByTap (kRightTaps[i], rightTapOffsets[i]);
     }
 }
 
@@ -244,101 +457,185 @@ void PlateReverb::setMix (float newMix) noexcept
         mix = clamped;
 }
 
-// Inlined into both calls, so that each half's lines stay in registers.
-[[gnu::always_inline]] inline float PlateReverb::runHalf (TankHalf& half, float input, float modulation) noexcept
-{
-    const auto position = writePosition;
-    const float diffused = half.allpass1.process (input, position);
-    const float delayed = half.delay1.process (diffused, position);
-    half.damping += (delayed - half.damping) * dampingCoefficient;
-    const float swept = half.allpass2.processModulated (half.damping * decay, modulation, position);
-    return half.delay2.process (swept, position);
-}
-
-// Unrolled over the constant table, so that every tap reads its line directly
-// and its sign becomes an add or a subtract; the sum runs in table order.
-template <const auto& rows>
-float PlateReverb::sumTaps (const std::array<int, 7>& offsets, std::uint32_t position) const noexcept
-{
-    const auto lineOf = [this] (TankLine line) -> const Line& {
-        switch (line)
-        {
-            case TankLine::aDelay1: return halfA.delay1;
-            case TankLine::aAllpass2: return halfA.allpass2;
-            case TankLine::aDelay2: return halfA.delay2;
-            case TankLine::bDelay1: return halfB.delay1;
-            case TankLine::bAllpass2: return halfB.allpass2;
-            case TankLine::bDelay2: return halfB.delay2;
-        }
-        return halfA.delay1;
-    };
-
-    return [&]<size_t... i> (std::index_sequence<i...>) {
-        float sum = 0.0f;
-        ((sum += rows[i].sign * lineOf (rows[i].line).at (position - (std::uint32_t) offsets[i])), ...);
-        return sum;
-    }(std::make_index_sequence<rows.size()> {});
-}
-
-void PlateReverb::process (float& left, float& right) noexcept
+void PlateReverb::processBlock (float* left, float* right, int numSamples) noexcept
 {
     if (! prepared)
         return;
+    for (int start = 0; start < numSamples; start += chunkLimit)
+        processChunk (left + start, right + start, std::min (chunkLimit, numSamples - start));
+}
 
-    if (enabled)
-    {
-        dormant = false;
-    }
-    else if (! dormant && --quietCheckCountdown <= 0)
-    {
-        quietCheckCountdown = quietCheckInterval;
-        dormant = holdsNothing();
-    }
-    if (dormant)
+void PlateReverb::advanceModulation (int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
     {
         modulationPhase += phaseIncrement;
         if (modulationPhase >= twoPi)
             modulationPhase -= twoPi;
+    }
+}
+
+void PlateReverb::processChunk (float* left, float* right, int numSamples) noexcept
+{
+    if (enabled)
+    {
+        dormant = false;
+    }
+    else if (! dormant)
+    {
+        quietCheckCountdown -= numSamples;
+        if (quietCheckCountdown <= 0)
+        {
+            quietCheckCountdown = quietCheckInterval;
+            dormant = holdsNothing();
+        }
+    }
+    if (dormant)
+    {
+        advanceModulation (numSamples);
         return;
     }
 
-    // A predelay of 0 hands this sample's input straight on.
-    const float input = enabled ? (left + right) * 0.5f : 0.0f;
     const auto position = writePosition;
-    predelay.put (position, input);
-    const float delayedInput = predelay.at (position - (std::uint32_t) predelaySamples);
 
-    bandwidthState += (delayedInput - bandwidthState) * bandwidthCoefficient;
-    float v = bandwidthState;
+    // Predelay and bandwidth. A predelay of 0 hands a sample's input straight on.
+    {
+        const LineRun line { predelay.data, predelay.mask, (std::uint32_t) predelaySamples };
+        const float coefficient = bandwidthCoefficient;
+        float state = bandwidthState;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float input = enabled ? (left[i] + right[i]) * 0.5f : 0.0f;
+            const auto at = position + (std::uint32_t) i;
+            line.put (at, input);
+            state += (line.at (at - line.delay) - state) * coefficient;
+            diffused[(size_t) i] = state;
+        }
+        bandwidthState = state;
+    }
+
     for (auto& diffuser : diffusers)
-        v = diffuser.process (v, position);
+    {
+        const AllpassRun run { { diffuser.data, diffuser.mask, (std::uint32_t) diffuser.delay }, diffuser.g };
+        runAllpass (run, diffused.data(), position, numSamples);
+    }
 
-    modulationPhase += phaseIncrement;
-    if (modulationPhase >= twoPi)
-        modulationPhase -= twoPi;
-    const float modulationA = sinRadians (modulationPhase) * modulationDepth;
-    const float modulationB = sinRadians (modulationPhase + modulationPhaseSpread) * modulationDepth;
+    // The phase steps one sample at a time; its sines then go four at a time
+    // (the buffers hold whole lanes, so the last lanes may run past the chunk
+    // over an earlier chunk's finite leftovers, which nothing reads).
+    {
+        float phase = modulationPhase;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            phase += phaseIncrement;
+            if (phase >= twoPi)
+                phase -= twoPi;
+            modulationA[(size_t) i] = phase;
+        }
+        modulationPhase = phase;
 
-    // Both halves hear the other's output from the previous sample.
-    const float outA = runHalf (halfA, v + decay * feedbackIntoA, modulationA);
-    const float outB = runHalf (halfB, v + decay * feedbackIntoB, modulationB);
-    feedbackIntoA = outB * decay;
-    feedbackIntoB = outA * decay;
-    writePosition = position + 1u;
+        using floatlanes::splat;
+        const FloatLanes depth = splat (modulationDepth);
+        for (int i = 0; i < numSamples; i += 4)
+        {
+            const FloatLanes phases = loadLanes (modulationA.data() + i);
+            storeLanes (modulationA.data() + i, sinCyclesLanes (phases * splat (turnsPerRadian)) * depth);
+            storeLanes (modulationB.data() + i,
+                        sinCyclesLanes ((phases + splat (modulationPhaseSpread)) * splat (turnsPerRadian)) * depth);
+        }
+    }
+
+    // Both halves hear the other's output from the previous sample: a chunk is
+    // no longer than their last delays, so those outputs are all older than
+    // the chunk, but for the last one, which waits for the halves.
+    {
+        const LineRun lastA { halfA.delay2.data, halfA.delay2.mask, (std::uint32_t) halfA.delay2.delay };
+        const LineRun lastB { halfB.delay2.data, halfB.delay2.mask, (std::uint32_t) halfB.delay2.delay };
+        const float d = decay;
+        addFeedback (lastB, feedbackIntoA, d, diffused.data(), inputA.data(), position, numSamples);
+        addFeedback (lastA, feedbackIntoB, d, diffused.data(), inputB.data(), position, numSamples);
+        runHalf (halfA, inputA.data(), modulationA.data(), numSamples);
+        runHalf (halfB, inputB.data(), modulationB.data(), numSamples);
+        const auto next = position + (std::uint32_t) numSamples;
+        feedbackIntoA = lastB.at (next - lastB.delay) * d;
+        feedbackIntoB = lastA.at (next - lastA.delay) * d;
+    }
+    writePosition = position + (std::uint32_t) numSamples;
 
     if (! enabled)
         return;
 
-    // The taps count back from the position that follows this sample's writes.
-    const float wetLeft = tapGain * sumTaps<kLeftTaps> (leftTapOffsets, writePosition);
-    const float wetRight = tapGain * sumTaps<kRightTaps> (rightTapOffsets, writePosition);
-    left += (wetLeft - left) * mix;
-    right += (wetRight - right) * mix;
+    sumTaps<kLeftTaps> (leftTapOffsets, wetLeft.data(), numSamples);
+    sumTaps<kRightTaps> (rightTapOffsets, wetRight.data(), numSamples);
+    const float m = mix;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] += (tapGain * wetLeft[(size_t) i] - left[i]) * m;
+        right[i] += (tapGain * wetRight[(size_t) i] - right[i]) * m;
+    }
 }
 
-void PlateReverb::processBlock (float* left, float* right, int numSamples) noexcept
+// The two lines ahead of the damping run over the whole chunk first, in the
+// input's place; the damping's recurrence then sets the pace of the rest.
+void PlateReverb::runHalf (TankHalf& half, float* samples, const float* modulation, int numSamples) noexcept
 {
-    forEachStereoSample (left, right, numSamples, [this] (float& l, float& r) { process (l, r); });
+    const auto position = writePosition;
+    runAllpass ({ { half.allpass1.data, half.allpass1.mask, (std::uint32_t) half.allpass1.delay }, half.allpass1.g },
+                samples, position, numSamples);
+    runDelay ({ half.delay1.data, half.delay1.mask, (std::uint32_t) half.delay1.delay }, samples, position, numSamples);
+
+    const AllpassRun allpass2 { { half.allpass2.data, half.allpass2.mask, (std::uint32_t) half.allpass2.delay }, half.allpass2.g };
+    const LineRun delay2 { half.delay2.data, half.delay2.mask, (std::uint32_t) half.delay2.delay };
+    const float coefficient = dampingCoefficient;
+    const float d = decay;
+    float damped = half.damping;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto at = position + (std::uint32_t) i;
+        damped += (samples[i] - damped) * coefficient;
+        delay2.put (at, allpass2.processModulated (damped * d, modulation[i], at));
+    }
+    half.damping = damped;
+}
+
+// Unrolled over the constant table, so that every tap reads its line directly
+// and its sign becomes an add or a subtract; each sample's sum runs in table
+// order. The taps count back from the position that follows each sample's
+// writes. Mostly no tap's stretch wraps round its line within the chunk: the
+// seven are then summed in a register, four samples at a time; otherwise
+// each tap adds its stretches to the sums in turn.
+template <const auto& rows>
+void PlateReverb::sumTaps (const std::array<int, 7>& offsets, float* wet, int numSamples) const noexcept
+{
+    const auto first = writePosition - (std::uint32_t) numSamples + 1u;
+    [&]<size_t... t> (std::index_sequence<t...>) {
+        const auto run = [this, &offsets] (size_t tap) {
+            const Line& line = tankLine<Line> (halfA, halfB, rows[tap].line);
+            return LineRun { line.data, line.mask, (std::uint32_t) offsets[tap] };
+        };
+        const std::array<LineRun, sizeof...(t)> runs { run (t)... };
+        const auto startOf = [&runs, first] (size_t tap) { return (first - runs[tap].delay) & runs[tap].mask; };
+        if (((startOf (t) + (std::uint32_t) numSamples <= runs[t].mask + 1u) && ...))
+        {
+            const std::array<const float*, sizeof...(t)> taps { (runs[t].data + startOf (t))... };
+            int i = 0;
+            for (; i + 4 <= numSamples; i += 4)
+            {
+                FloatLanes sum = floatlanes::splat (0.0f);
+                ((sum = rows[t].sign > 0.0f ? sum + loadLanes (taps[t] + i) : sum - loadLanes (taps[t] + i)), ...);
+                storeLanes (wet + i, sum);
+            }
+            for (; i < numSamples; ++i)
+            {
+                float sum = 0.0f;
+                ((sum = rows[t].sign > 0.0f ? sum + taps[t][i] : sum - taps[t][i]), ...);
+                wet[i] = sum;
+            }
+            return;
+        }
+        std::fill (wet, wet + numSamples, 0.0f);
+        (addTap<(rows[t].sign > 0.0f ? 1 : -1)> (runs[t], first, wet, numSamples), ...);
+    }(std::make_index_sequence<rows.size()> {});
 }
 
 } // namespace velmora::dsp

@@ -38,10 +38,9 @@ public:
 
     // Replaces the pair with the reverb's output. The tank keeps running while
     // disabled, so a tail switched back on within its life is still there.
-    void process (float& left, float& right) noexcept;
+    void process (float& left, float& right) noexcept { processBlock (&left, &right, 1); }
 
-    // process over a block, in place: one call per block, so that the
-    // per-sample work runs inline with its state at hand.
+    // process over a block, in place, with the same result sample for sample.
     void processBlock (float* left, float* right, int numSamples) noexcept;
 
 private:
@@ -66,44 +65,12 @@ private:
     struct Allpass : Line
     {
         float g = 0.0f;
-
-        float process (float x, std::uint32_t position) noexcept
-        {
-            return step (x, at (position - (std::uint32_t) delay), position);
-        }
-
-        // Read between samples, `offset` samples further back than the delay.
-        // The distance back is always positive (the swing is far shorter than
-        // the line), so truncation is its floor.
-        float processModulated (float x, float offset, std::uint32_t position) noexcept
-        {
-            const float back = (float) delay + offset;
-            const int wholeSamples = (int) back;
-            const float whole = (float) wholeSamples;
-            const std::uint32_t newer = position - (std::uint32_t) wholeSamples;
-            const float atNewer = at (newer);
-            const float atOlder = at (newer - 1u);
-            return step (x, atNewer + (atOlder - atNewer) * (back - whole), position);
-        }
-
-    private:
-        float step (float x, float delayed, std::uint32_t position) noexcept
-        {
-            const float v = x - delayed * g;
-            put (position, v);
-            return v * g + delayed;
-        }
     };
 
     // The read follows the write, so a delay of k returns the input of k - 1
     // samples earlier; the design's lengths count that way.
     struct Delay : Line
     {
-        float process (float x, std::uint32_t position) noexcept
-        {
-            put (position, x);
-            return at (position + 1u - (std::uint32_t) delay);
-        }
     };
 
     struct TankHalf
@@ -115,12 +82,21 @@ private:
         float damping = 0.0f;
     };
 
+    // A block runs in chunks, each stage over the whole chunk before the next
+    // one: every line is then walked by one short loop with its state in
+    // registers. A chunk stays short enough that no stage needs a value a later
+    // stage writes in the same chunk (see chunkLimit).
+    static constexpr int longestChunk = 64;
+    using ChunkBuffer = std::array<float, longestChunk>;
+
     int scaled (int designLength) const noexcept;
-    float runHalf (TankHalf& half, float input, float modulation) noexcept;
     void updateTankCoefficients() noexcept;
     void collectTaps() noexcept;
+    void processChunk (float* left, float* right, int numSamples) noexcept;
+    void advanceModulation (int numSamples) noexcept;
+    void runHalf (TankHalf& half, float* input, const float* modulation, int numSamples) noexcept;
     template <const auto& rows>
-    float sumTaps (const std::array<int, 7>& offsets, std::uint32_t position) const noexcept;
+    void sumTaps (const std::array<int, 7>& offsets, float* wet, int numSamples) const noexcept;
 
     double sampleRate = 44100.0;
     double scale = 1.0;
@@ -143,6 +119,9 @@ private:
     float feedbackIntoA = 0.0f, feedbackIntoB = 0.0f;
     // The output taps' scaled distances, in the order of their tables.
     std::array<int, 7> leftTapOffsets {}, rightTapOffsets {};
+    int chunkLimit = 1;
+    // Each stage's output over the running chunk.
+    ChunkBuffer diffused {}, inputA {}, inputB {}, modulationA {}, modulationB {}, wetLeft {}, wetRight {};
 
     // Set while disabled with every line and state at exactly zero: the tank
     // then only circulates zeros, so a sample costs its modulation phase and

@@ -3,7 +3,7 @@
 #include "dsp/RangeClamp.h"
 #include "dsp/StereoBlock.h"
 #include "dsp/Tanh.h"
-#include "dsp/TanhPair.h"
+#include "dsp/TanhLanes.h"
 
 #include <juce_core/juce_core.h>
 
@@ -23,6 +23,33 @@ constexpr double arrivedSamples = 1.0e-6;
 constexpr int lineHeadroom = 4;
 constexpr float settingThreshold = 1.0e-6f;
 constexpr float toneThresholdHz = 0.001f;
+
+// One step of the time glide.
+[[gnu::always_inline]] inline double glide (double current, float target, double smoothing) noexcept
+{
+    const double distance = (double) target - current;
+    return std::abs (distance) > arrivedSamples ? current + distance * smoothing : (double) target;
+}
+
+// A line read `delay` samples behind the write position, between samples.
+// Whole and fractional parts are taken from the delay rather than from the
+// read position, so that a whole-sample delay reads its sample exactly. The
+// delay is never negative, so truncation is its floor.
+struct DelayRead
+{
+    std::uint32_t newer, older;
+    float fraction;
+
+    DelayRead (double delay, std::uint32_t writePosition, std::uint32_t mask) noexcept
+    {
+        const int wholeSamples = (int) delay;
+        fraction = (float) (delay - (double) wholeSamples);
+        newer = (writePosition - (std::uint32_t) wholeSamples) & mask;
+        older = (newer - 1u) & mask;
+    }
+
+    float from (const float* line) const noexcept { return line[newer] + (line[older] - line[newer]) * fraction; }
+};
 } // namespace
 
 void StereoDelay::prepare (double newSampleRate)
@@ -117,20 +144,20 @@ float StereoDelay::FeedbackShaper::filter (float wet, float toneLowPass, float p
     return highPassed;
 }
 
-// tanhExact of both channels, in one register where both take its
-// exponential path (bit for bit the scalar result), one at a time otherwise.
-void StereoDelay::saturatePair (float& left, float& right) noexcept
+// tanh of both channels in one register, to a float's rounding (only a
+// float is kept of it). NaN keeps the exact form, which passes it on.
+// Inlined, since a call would pass the pair through memory.
+[[gnu::always_inline]] inline void StereoDelay::saturatePair (float& left, float& right) noexcept
 {
-    const DoublePair x = tanhpair::make ((double) left, (double) right);
-    if (tanhpair::bothOnExponentialPath (x))
+    if (std::isnan (left) || std::isnan (right))
     {
-        const DoublePair t = tanhpair::tanh (x);
-        left = (float) t[0];
-        right = (float) t[1];
+        left = tanhExact (left);
+        right = tanhExact (right);
         return;
     }
-    left = tanhExact (left);
-    right = tanhExact (right);
+    const FloatLanes t = tanhlanes::tanhOf (FloatLanes { left, right, 0.0f, 0.0f });
+    left = t[0];
+    right = t[1];
 }
 
 void StereoDelay::process (float& left, float& right) noexcept
@@ -138,9 +165,7 @@ void StereoDelay::process (float& left, float& right) noexcept
     if (leftLine.empty())
         return;
 
-    const double distance = (double) targetDelay - currentDelay;
-    currentDelay = std::abs (distance) > arrivedSamples ? currentDelay + distance * timeSmoothing
-                                                        : (double) targetDelay;
+    currentDelay = glide (currentDelay, targetDelay, timeSmoothing);
 
     if (enabled)
     {
@@ -158,17 +183,11 @@ void StereoDelay::process (float& left, float& right) noexcept
         return;
     }
 
-    // Whole and fractional parts taken from the delay rather than from the
-    // read position, so that a whole-sample delay reads its sample exactly.
-    // The delay is never negative, so truncation is its floor.
-    const int wholeSamples = (int) currentDelay;
-    const auto fraction = (float) (currentDelay - (double) wholeSamples);
-    const std::uint32_t newer = (writePosition - (std::uint32_t) wholeSamples) & mask;
-    const std::uint32_t older = (newer - 1u) & mask;
+    const DelayRead read (currentDelay, writePosition, mask);
     float* const leftData = leftLine.data();
     float* const rightData = rightLine.data();
-    const float wetLeft = leftData[newer] + (leftData[older] - leftData[newer]) * fraction;
-    const float wetRight = rightData[newer] + (rightData[older] - rightData[newer]) * fraction;
+    const float wetLeft = read.from (leftData);
+    const float wetRight = read.from (rightData);
 
     float shapedLeft = leftShaper.filter (wetLeft, toneCoefficient, highPassPole);
     float shapedRight = rightShaper.filter (wetRight, toneCoefficient, highPassPole);
@@ -199,7 +218,53 @@ void StereoDelay::process (float& left, float& right) noexcept
 
 void StereoDelay::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    forEachStereoSample (left, right, numSamples, [this] (float& l, float& r) { process (l, r); });
+    if (! enabled || leftLine.empty())
+    {
+        forEachStereoSample (left, right, numSamples, [this] (float& l, float& r) { process (l, r); });
+        return;
+    }
+
+    // process while enabled, with its state in locals for the block: the
+    // lines' stores could change any float member as far as the compiler can
+    // tell, which would reload every setting and state at every sample.
+    dormant = false;
+    float* const leftData = leftLine.data();
+    float* const rightData = rightLine.data();
+    const std::uint32_t lineMask = mask;
+    const float target = targetDelay, toneLowPass = toneCoefficient, pole = highPassPole;
+    const float gain = feedback, wetMix = mix;
+    const double smoothing = timeSmoothing;
+    const bool cross = pingPong;
+    double delaySamples = currentDelay;
+    std::uint32_t position = writePosition;
+    FeedbackShaper leftState = leftShaper, rightState = rightShaper;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        delaySamples = glide (delaySamples, target, smoothing);
+        const DelayRead read (delaySamples, position, lineMask);
+        const float wetLeft = read.from (leftData);
+        const float wetRight = read.from (rightData);
+
+        float shapedLeft = leftState.filter (wetLeft, toneLowPass, pole);
+        float shapedRight = rightState.filter (wetRight, toneLowPass, pole);
+        saturatePair (shapedLeft, shapedRight);
+
+        const float inLeft = left[i];
+        const float inRight = right[i];
+        const std::uint32_t write = position & lineMask;
+        leftData[write] = gain * (cross ? shapedRight : shapedLeft) + (cross ? inRight : inLeft);
+        rightData[write] = gain * (cross ? shapedLeft : shapedRight) + (cross ? inLeft : inRight);
+        ++position;
+
+        left[i] = inLeft + (wetLeft - inLeft) * wetMix;
+        right[i] = inRight + (wetRight - inRight) * wetMix;
+    }
+
+    currentDelay = delaySamples;
+    writePosition = position;
+    leftShaper = leftState;
+    rightShaper = rightState;
 }
 
 } // namespace velmora::dsp

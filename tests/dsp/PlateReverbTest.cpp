@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 #include <vector>
 
 using velmora::dsp::PlateReverb;
@@ -202,4 +203,61 @@ TEST (PlateReverb, PassesTheSignalUntilPreparedAndTunesABadRateFor44100)
     const auto a = runStereo (zeroRate.reverb, impulse (30000));
     const auto b = runStereo (at44k.reverb, impulse (30000));
     EXPECT_EQ (a.left, b.left);
+}
+
+TEST (PlateReverb, BlocksOfAnySizeGiveTheSamplesOfOneAtATime)
+{
+    // Rates from one where every line is a few samples long (the shortest
+    // reads overlap what the same block writes) to a high one; block sizes
+    // that split the lines' wraps anywhere; settings that move between blocks.
+    struct Case { double sampleRate; std::vector<int> blockSizes; };
+    const Case cases[] = {
+        { 30.0, { 1, 2, 3, 5, 7 } },
+        { 200.0, { 4, 9, 16, 33 } },
+        { 44100.0, { 1, 63, 64, 65, 256, 1000 } },
+        { 96000.0, { 64, 31, 512, 4096 } },
+    };
+    for (const auto& c : cases)
+    {
+        Plate byBlock (c.sampleRate, 0.8f), bySample (c.sampleRate, 0.8f);
+        std::mt19937 random (42);
+        std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+        StereoSignal blocked, reference;
+        int blockIndex = 0;
+        for (int done = 0; done < (int) (c.sampleRate * 0.5) + 20000; ++blockIndex)
+        {
+            const int n = c.blockSizes[(size_t) blockIndex % c.blockSizes.size()];
+            const bool on = blockIndex % 7 != 3;
+            const float predelay = blockIndex % 5 == 0 ? 0.0f : 37.5f;
+            const float decay = blockIndex % 2 == 0 ? 0.8f : 0.3f;
+            for (auto* plate : { &byBlock, &bySample })
+            {
+                plate->reverb.setEnabled (on);
+                plate->reverb.setPredelayMs (predelay);
+                plate->reverb.setDecay (decay);
+                plate->reverb.setMix (on ? 0.7f : 1.0f);
+            }
+            StereoSignal in { std::vector<float> ((size_t) n), std::vector<float> ((size_t) n) };
+            for (int i = 0; i < n; ++i)
+            {
+                const bool sounding = (done + i) % 3000 < 200;
+                in.left[(size_t) i] = sounding ? noise (random) : 0.0f;
+                in.right[(size_t) i] = sounding ? noise (random) : 0.0f;
+            }
+            auto block = in;
+            {
+                juce::ScopedNoDenormals noDenormals;
+                byBlock.reverb.processBlock (block.left.data(), block.right.data(), n);
+            }
+            const auto samples = runStereo (bySample.reverb, in);
+            blocked.left.insert (blocked.left.end(), block.left.begin(), block.left.end());
+            blocked.right.insert (blocked.right.end(), block.right.begin(), block.right.end());
+            reference.left.insert (reference.left.end(), samples.left.begin(), samples.left.end());
+            reference.right.insert (reference.right.end(), samples.right.begin(), samples.right.end());
+            done += n;
+        }
+        ASSERT_GT (velmora::test::rmsDb (reference.left), -60.0) << c.sampleRate << " Hz: the tank sounds";
+        EXPECT_EQ (blocked.left, reference.left) << c.sampleRate << " Hz";
+        EXPECT_EQ (blocked.right, reference.right) << c.sampleRate << " Hz";
+    }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 using velmora::dsp::StereoDelay;
@@ -229,4 +230,53 @@ TEST (StereoDelay, PassesTheSignalUntilPrepared)
     unprepared.setMix (1.0f);
     unprepared.setTimeMs (10.0f);
     EXPECT_TRUE (passesUnchanged (unprepared, constant (64, 0.5f, -0.25f)));
+}
+
+TEST (StereoDelay, BlocksGiveTheSamplesOfOneAtATime)
+{
+    // Settings that move between blocks of changing size: times that glide
+    // (down to the shortest), loud feedback into the saturation, the
+    // ping-pong cross and the enable switch.
+    struct Setting { int blockSize; bool on; bool cross; float ms; float feedback; };
+    const Setting settings[] = {
+        { 64, true, false, 250.0f, 0.5f }, { 1, true, true, 1.0f, 0.95f },    { 100, true, true, 1.0f, 0.95f },
+        { 512, false, true, 80.0f, 0.6f }, { 33, true, false, 80.0f, 0.9f },  { 2048, true, false, 1500.0f, 0.3f },
+        { 7, false, false, 10.0f, 0.0f },  { 256, true, true, 10.0f, 0.7f },
+    };
+    Echo byBlock, bySample;
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> noise (-2.0f, 2.0f);
+    StereoSignal blocked, reference;
+    for (int round = 0; round < 40; ++round)
+    {
+        const auto& setting = settings[(size_t) round % std::size (settings)];
+        for (auto* echo : { &byBlock, &bySample })
+        {
+            echo->delay.setEnabled (setting.on);
+            echo->delay.setPingPong (setting.cross);
+            echo->delay.setTimeMs (setting.ms);
+            echo->delay.setFeedback (setting.feedback);
+            echo->delay.setMix (0.6f);
+        }
+        StereoSignal in { std::vector<float> ((size_t) setting.blockSize), std::vector<float> ((size_t) setting.blockSize) };
+        for (int i = 0; i < setting.blockSize; ++i)
+        {
+            in.left[(size_t) i] = round % 3 == 0 ? noise (random) : 0.0f;
+            in.right[(size_t) i] = round % 3 == 0 ? noise (random) : 0.0f;
+        }
+        auto block = in;
+        {
+            juce::ScopedNoDenormals noDenormals;
+            byBlock.delay.processBlock (block.left.data(), block.right.data(), setting.blockSize);
+        }
+        const auto samples = runStereo (bySample.delay, in);
+        blocked.left.insert (blocked.left.end(), block.left.begin(), block.left.end());
+        blocked.right.insert (blocked.right.end(), block.right.begin(), block.right.end());
+        reference.left.insert (reference.left.end(), samples.left.begin(), samples.left.end());
+        reference.right.insert (reference.right.end(), samples.right.begin(), samples.right.end());
+    }
+    ASSERT_GT (velmora::test::rmsDb (reference.left), -40.0) << "the repeats sound";
+    EXPECT_EQ (blocked.left, reference.left);
+    EXPECT_EQ (blocked.right, reference.right);
+    EXPECT_EQ (byBlock.delay.getCurrentDelaySamples(), bySample.delay.getCurrentDelaySamples());
 }
