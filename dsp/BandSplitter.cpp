@@ -26,7 +26,7 @@ void BandSplitter::setFrequency (float hz) noexcept
 
 void BandSplitter::clear() noexcept
 {
-    in1 = in2 = middle1 = middle2 = out1 = out2 = BiquadLanes {};
+    memories = Memories {};
 }
 
 // Second-order Butterworth low- and high-pass (Q = 1/sqrt 2), sharing their poles.

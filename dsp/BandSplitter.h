@@ -32,19 +32,26 @@ public:
     // section's share of its memories is summed first: it is ready long before
     // the input, which then waits for one product and one sum per section
     // (the crossovers run in series, so this path is four sections long).
-    Bands split (float x) noexcept
+    [[gnu::always_inline]] Bands split (float x) noexcept
     {
-        const BiquadLaneCoefficients& c = coefficients;
-        const BiquadLanes input { x, x };
-        const BiquadLanes middle = c.b0 * input + ((c.b1 * in1 + c.b2 * in2) - (c.a1 * middle1 + c.a2 * middle2));
-        const BiquadLanes bands = c.b0 * middle + ((c.b1 * middle1 + c.b2 * middle2) - (c.a1 * out1 + c.a2 * out2));
-        in2 = in1;
-        in1 = input;
-        middle2 = middle1;
-        middle1 = middle;
-        out2 = out1;
-        out1 = bands;
+        const BiquadLanes bands = advance (coefficients, memories, x);
         return { (float) bands[0], (float) bands[1] };
+    }
+
+    // split() on two inputs in a row, the bands before rounding to float
+    // (lane 0 low, lane 1 high); the memories stay in registers in between.
+    struct LanePair
+    {
+        BiquadLanes first, second;
+    };
+
+    [[gnu::always_inline]] LanePair splitLanesTwice (float x0, float x1) noexcept
+    {
+        Memories m = memories;
+        const BiquadLanes first = advance (coefficients, m, x0);
+        const BiquadLanes second = advance (coefficients, m, x1);
+        memories = m;
+        return { first, second };
     }
 
     void clear() noexcept;
@@ -56,7 +63,25 @@ private:
     float frequency = 1000.0f;
     BiquadLaneCoefficients coefficients; // lane 0 low-pass, lane 1 high-pass
     // The last two inputs, first-section outputs and outputs.
-    BiquadLanes in1 {}, in2 {}, middle1 {}, middle2 {}, out1 {}, out2 {};
+    struct Memories
+    {
+        BiquadLanes in1 {}, in2 {}, middle1 {}, middle2 {}, out1 {}, out2 {};
+    };
+    Memories memories;
+
+    [[gnu::always_inline]] static BiquadLanes advance (const BiquadLaneCoefficients& c, Memories& m, float x) noexcept
+    {
+        const BiquadLanes input { x, x };
+        const BiquadLanes middle = c.b0 * input + ((c.b1 * m.in1 + c.b2 * m.in2) - (c.a1 * m.middle1 + c.a2 * m.middle2));
+        const BiquadLanes bands = c.b0 * middle + ((c.b1 * m.middle1 + c.b2 * m.middle2) - (c.a1 * m.out1 + c.a2 * m.out2));
+        m.in2 = m.in1;
+        m.in1 = input;
+        m.middle2 = m.middle1;
+        m.middle1 = middle;
+        m.out2 = m.out1;
+        m.out1 = bands;
+        return bands;
+    }
 };
 
 } // namespace velmora::dsp

@@ -164,27 +164,54 @@ public:
     {
         static_assert (count >= 1 && count <= 4);
         const FloatLanes input = gather<count> ([x] (int i) { return x[i]; });
-        const FloatLanes gain = gather<count> ([shapers] (int i) { return shapers[i]->laneGain; });
         const FloatLanes previous = gather<count> ([shapers] (int i) { return shapers[i]->previousInput; });
+        takeLanes<count> (shapers, x, softLanes<count> (shapers, input, previous));
+    }
 
+    // The lanes of a pass of processLanes: y on the lanes marked in on (bit i
+    // for lane i), where the shaper runs the series; the others are left to
+    // process().
+    struct Lanes
+    {
+        FloatLanes y;
+        unsigned on;
+    };
+
+    // The series pass alone, from each lane's input and the input before it.
+    // A shaper may take two lanes, two samples in a row: the later lane's
+    // previous is the earlier one's input, and whether the shaper may run in
+    // lanes cannot change in between (only the end of a fade changes it, and a
+    // fading shaper runs alone). So passes can be made ahead of takeLanes.
+    template <int count>
+    [[gnu::always_inline]] static Lanes softLanes (DriveShaper* const* shapers, FloatLanes input, FloatLanes previous) noexcept
+    {
+        static_assert (count >= 1 && count <= 4);
+        const FloatLanes gain = gather<count> ([shapers] (int i) { return shapers[i]->laneGain; });
         const auto lanes = shortSteps<count> (gain, input, previous);
         const auto onMask = (LaneMask) _mm_and_ps ((__m128) lanes.isShort, _mm_cmpgt_ps ((__m128) gain, _mm_setzero_ps()));
-        const unsigned onLanes = (unsigned) _mm_movemask_ps ((__m128) onMask);
+        const unsigned on = (unsigned) _mm_movemask_ps ((__m128) onMask);
+        if (on == 0)
+            return { FloatLanes {}, 0 };
 
+        const FloatLanes inverse = gather<count> ([shapers] (int i) { return shapers[i]->inverseGain; });
+        // Lanes off the series are zeroed, so that no stray value runs through it.
+        const FloatLanes argument = (FloatLanes) ((LaneMask) lanes.argument & onMask);
+        const FloatLanes step = (FloatLanes) ((LaneMask) lanes.step & onMask);
+        return { softShortSteps (argument, step, inverse), on };
+    }
+
+    // Ends a pass: each shaper takes its lane's input and result, or runs
+    // process() on x[i] where its lane is off; in lane order, so a shaper in
+    // two lanes takes the earlier sample first. x[i] becomes the output.
+    template <int count>
+    [[gnu::always_inline]] static void takeLanes (DriveShaper* const* shapers, float* x, const Lanes& lanes) noexcept
+    {
         float y[4];
-        if (onLanes != 0)
-        {
-            const FloatLanes inverse = gather<count> ([shapers] (int i) { return shapers[i]->inverseGain; });
-            // Lanes off the series are zeroed, so that no stray value runs through it.
-            const FloatLanes argument = (FloatLanes) ((LaneMask) lanes.argument & onMask);
-            const FloatLanes step = (FloatLanes) ((LaneMask) lanes.step & onMask);
-            _mm_storeu_ps (y, (__m128) softShortSteps (argument, step, inverse));
-        }
-
+        _mm_storeu_ps (y, (__m128) lanes.y);
         for (int i = 0; i < count; ++i)
         {
             DriveShaper& s = *shapers[i];
-            if ((onLanes & (1u << i)) == 0)
+            if ((lanes.on & (1u << i)) == 0)
             {
                 x[i] = s.process (x[i]);
                 continue;
@@ -193,6 +220,8 @@ public:
             x[i] = s.lastOutput = y[i];
         }
     }
+
+    float getPreviousInput() const noexcept { return previousInput; }
 
     // One curve's value for input x, anti-aliased against the previous input.
     // At 0 dB every curve passes the signal; an unknown curve always does.
@@ -306,7 +335,7 @@ private:
     // tanh(a x) / a over each lane's short step, from shortStepLane's inputs
     // and 1 / a. The series is well conditioned, so float holds it to a
     // float's rounding; only the anti-derivative difference needs double.
-    static FloatLanes softShortSteps (FloatLanes argument, FloatLanes step, FloatLanes inverse) noexcept
+    [[gnu::always_inline]] static FloatLanes softShortSteps (FloatLanes argument, FloatLanes step, FloatLanes inverse) noexcept
     {
         using namespace tanhlanes;
         const MeanCorrectionWeights weights = meanCorrectionWeights (step);

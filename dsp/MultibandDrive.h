@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <emmintrin.h>
 
 namespace velmora::dsp
 {
@@ -139,7 +140,85 @@ public:
         x1 = x1 + (drivenRight - x1) * right.mix;
     }
 
+    // processPair() on two samples in a row, x0[k] and x1[k]; the same results.
+    // The crossovers run sample after sample, but a band shaper's step needs
+    // only its input and the one before, so both samples' twelve band steps
+    // run in three passes of four lanes instead of four passes, side by side.
+    static void processPairTwice (MultibandDrive& left, MultibandDrive& right, float* x0, float* x1) noexcept
+    {
+        if (! left.isRunning() || ! right.isRunning())
+        {
+            processPairEach (left, right, x0, x1);
+            return;
+        }
+
+        const auto [left0, left1] = left.splitBandsTwice (x0[0], x0[1]);
+        const auto [right0, right1] = right.splitBandsTwice (x1[0], x1[1]);
+
+        // Lanes: left mid, left high, right mid, right high at each sample; and
+        // left low, right low at the first sample, then at the second.
+        DriveShaper* const midHighShapers[] = { &left.shapers[mid], &left.shapers[high], &right.shapers[mid], &right.shapers[high] };
+        DriveShaper* const lowShapers[] = { &left.shapers[low], &right.shapers[low], &left.shapers[low], &right.shapers[low] };
+        const auto midHigh0 = (FloatLanes) _mm_movelh_ps (left0.midHigh, right0.midHigh);
+        const auto midHigh1 = (FloatLanes) _mm_movelh_ps (left1.midHigh, right1.midHigh);
+        const FloatLanes lows { left0.low, right0.low, left1.low, right1.low };
+        const FloatLanes midHighBefore { left.shapers[mid].getPreviousInput(), left.shapers[high].getPreviousInput(),
+                                         right.shapers[mid].getPreviousInput(), right.shapers[high].getPreviousInput() };
+        const FloatLanes lowsBefore { left.shapers[low].getPreviousInput(), right.shapers[low].getPreviousInput(), left0.low, right0.low };
+
+        const auto passMidHigh0 = DriveShaper::softLanes<4> (midHighShapers, midHigh0, midHighBefore);
+        const auto passMidHigh1 = DriveShaper::softLanes<4> (midHighShapers, midHigh1, midHigh0);
+        const auto passLows = DriveShaper::softLanes<4> (lowShapers, lows, lowsBefore);
+
+        float midHighBands0[4], midHighBands1[4], lowBands[4];
+        _mm_storeu_ps (midHighBands0, (__m128) midHigh0);
+        _mm_storeu_ps (midHighBands1, (__m128) midHigh1);
+        _mm_storeu_ps (lowBands, (__m128) lows);
+        DriveShaper::takeLanes<4> (midHighShapers, midHighBands0, passMidHigh0);
+        DriveShaper::takeLanes<4> (midHighShapers, midHighBands1, passMidHigh1);
+        DriveShaper::takeLanes<4> (lowShapers, lowBands, passLows);
+
+        const float* const midHighBands[] = { midHighBands0, midHighBands1 };
+        for (int k = 0; k < 2; ++k)
+        {
+            const float* const b = midHighBands[k];
+            const float drivenLeft = lowBands[2 * k] + b[0] + b[1];
+            const float drivenRight = lowBands[2 * k + 1] + b[2] + b[3];
+            x0[k] = x0[k] + (drivenLeft - x0[k]) * left.mix;
+            x1[k] = x1[k] + (drivenRight - x1[k]) * right.mix;
+        }
+    }
+
 private:
+    // Out of line, to keep the side-by-side path's registers its own.
+    [[gnu::noinline]] static void processPairEach (MultibandDrive& left, MultibandDrive& right, float* x0, float* x1) noexcept
+    {
+        for (int k = 0; k < 2; ++k)
+            processPair (left, right, x0[k], x1[k]);
+    }
+
+    // One sample's bands: the low band, and the mid and high bands in lanes 0 and 1.
+    struct SplitBands
+    {
+        float low;
+        __m128 midHigh;
+    };
+
+    struct SplitBandsPair
+    {
+        SplitBands first, second;
+    };
+
+    // Two samples in a row through both crossovers. The rest above the low
+    // crossover is rounded to float on its way to the next, as split() does.
+    [[gnu::always_inline]] SplitBandsPair splitBandsTwice (float first, float second) noexcept
+    {
+        const auto lowSplit = lowSplitter.splitLanesTwice (first, second);
+        const auto highSplit = highSplitter.splitLanesTwice ((float) lowSplit.first[1], (float) lowSplit.second[1]);
+        return { { (float) lowSplit.first[0], _mm_cvtpd_ps ((__m128d) highSplit.first) },
+                 { (float) lowSplit.second[0], _mm_cvtpd_ps ((__m128d) highSplit.second) } };
+    }
+
     bool isRunning() const noexcept { return enabled && mix > 0.0f; }
 
     bool enabled = false;

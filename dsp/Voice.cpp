@@ -1140,6 +1140,7 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
             filterBoth();
     };
 
+    float subOutL[2], subOutR[2];
     for (int j = index2x; j < index2x + 2; ++j)
     {
         float mixL, mixR, subL, subR;
@@ -1208,11 +1209,19 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
         feedbackL += (yL - feedbackL) * toneCoefficient;
         feedbackR += (yR - feedbackR) * toneCoefficient;
 
-        if (runMultiband)
-            MultibandDrive::processPair (multiband[0], multiband[1], yL, yR);
+        left[j] = yL;
+        right[j] = yR;
+        subOutL[j - index2x] = subL * postShare;
+        subOutR[j - index2x] = subR * postShare;
+    }
 
-        left[j] = yL + subL * postShare;
-        right[j] = yR + subR * postShare;
+    // Nothing in the loop reads the bands' output, so they take both samples at once.
+    if (runMultiband)
+        MultibandDrive::processPairTwice (multiband[0], multiband[1], left + index2x, right + index2x);
+    for (int k = 0; k < 2; ++k)
+    {
+        left[index2x + k] += subOutL[k];
+        right[index2x + k] += subOutR[k];
     }
 
     feedbackSample[0] = feedbackL;

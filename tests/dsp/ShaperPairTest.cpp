@@ -175,3 +175,64 @@ TEST (ShaperPair, MultibandPairEqualsEachUnitAlone)
         [] (MultibandDrive& a, MultibandDrive& b, float& x0, float& x1) { MultibandDrive::processPair (a, b, x0, x1); },
         sameBitsOrBothNaN);
 }
+
+// Two samples at a time, both units' twelve band steps in lanes: every sample
+// as each unit alone gives it, whichever path each band takes and wherever a
+// fade's end falls within the pair.
+TEST (ShaperPair, MultibandPairOnTwoSamplesEqualsEachUnitAlone)
+{
+    struct Case
+    {
+        const char* name;
+        float rightLowDb;
+        int rightMidMode, leftHighMode;
+        bool rightEnabled;
+        int lead; // samples run one at a time first, moving where the pairs start
+    };
+    constexpr int soft = DriveShaper::soft;
+    for (const auto c : { Case { "all soft", 6.0f, soft, soft, true, 0 },
+                          Case { "a band at 0 dB, two fading to other curves", 0.0f, DriveShaper::diode, DriveShaper::fold, true, 0 },
+                          Case { "the same, pairs starting one sample later", 0.0f, DriveShaper::diode, DriveShaper::fold, true, 1 },
+                          Case { "one unit off", 6.0f, soft, soft, false, 0 } })
+    {
+        SCOPED_TRACE (c.name);
+        MultibandDrive left, right;
+        for (auto* unit : { &left, &right })
+        {
+            unit->prepare (rate2x);
+            unit->setEnabled (true);
+            unit->setMix (0.8f);
+            unit->setCrossovers (200.0f, 2200.0f);
+            unit->setBandAmountDb (MultibandDrive::low, 6.0f);
+            unit->setBandAmountDb (MultibandDrive::mid, 12.0f);
+            unit->setBandAmountDb (MultibandDrive::high, 24.0f);
+        }
+        right.setBandAmountDb (MultibandDrive::low, c.rightLowDb);
+        right.requestBandMode (MultibandDrive::mid, c.rightMidMode);
+        left.requestBandMode (MultibandDrive::high, c.leftHighMode);
+        right.setEnabled (c.rightEnabled);
+
+        MultibandDrive soloLeft = left, soloRight = right;
+        const auto input = mixedInput();
+        for (size_t i = 0; i < (size_t) c.lead; ++i)
+        {
+            auto [l, r] = input[i];
+            const float expectedLeft = soloLeft.process (l), expectedRight = soloRight.process (r);
+            MultibandDrive::processPair (left, right, l, r);
+            ASSERT_TRUE (sameBitsOrBothNaN (l, expectedLeft) && sameBitsOrBothNaN (r, expectedRight)) << "lead sample " << i;
+        }
+        for (size_t i = (size_t) c.lead; i + 1 < input.size(); i += 2)
+        {
+            float l[] = { input[i].first, input[i + 1].first };
+            float r[] = { input[i].second, input[i + 1].second };
+            const float expectedLeft[] = { soloLeft.process (l[0]), soloLeft.process (l[1]) };
+            const float expectedRight[] = { soloRight.process (r[0]), soloRight.process (r[1]) };
+            MultibandDrive::processPairTwice (left, right, l, r);
+            for (size_t k = 0; k < 2; ++k)
+            {
+                ASSERT_TRUE (sameBitsOrBothNaN (l[k], expectedLeft[k])) << "left, sample " << i + k << ": " << l[k] << " vs " << expectedLeft[k];
+                ASSERT_TRUE (sameBitsOrBothNaN (r[k], expectedRight[k])) << "right, sample " << i + k << ": " << r[k] << " vs " << expectedRight[k];
+            }
+        }
+    }
+}
