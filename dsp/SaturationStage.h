@@ -78,8 +78,9 @@ public:
         return (float) ((upperEnd - lowerEnd) / (x - p));
     }
 
-    // process() on a left and a right stage set alike: where both take the
-    // short-step series, they run it side by side, to the same results.
+    // process() on a left and a right stage set alike: where each takes the
+    // held-input curve or the short-step series, they run side by side, to the
+    // same results.
     static void processPair (SaturationStage& left, SaturationStage& right, float& x0, float& x1) noexcept
     {
         // Both off, the common case of a plain patch, stays a pass without a call.
@@ -94,9 +95,13 @@ public:
     }
 
 private:
-    // The short-step series on both lanes, inline at every call site since a
-    // moving signal takes it nearly always; false, with nothing changed, where
-    // either lane needs another path.
+    // The held-input and short-step paths on both lanes, inline at every call
+    // site since a signal takes them nearly always: a bass holds nearly still
+    // around its peaks, often in one channel while the other moves, so each
+    // lane picks its own. A held lane takes the curve at its input, which is
+    // the series' midpoint with the previous input replaced by the input
+    // itself and no mean correction. False, with nothing changed, where either
+    // lane needs another path.
     [[gnu::always_inline]] static bool seriesPair (SaturationStage& left, SaturationStage& right, float& x0, float& x1) noexcept
     {
         using namespace tanhpair;
@@ -105,17 +110,21 @@ private:
         const auto p = (DoublePair) _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (&left.previousInput), _mm_load_ss (&right.previousInput)));
         const auto k = (DoublePair) _mm_loadh_pd (_mm_load_sd (&left.driveAsDouble), &right.driveAsDouble);
         const auto b = (DoublePair) _mm_loadh_pd (_mm_load_sd (&left.biasAsDouble), &right.biasAsDouble);
-        const DoublePair step = (x - p) * k;
-        const DoublePair argument = (b + pairConstants.half * (x + p)) * k;
-        const __m128d moving = _mm_cmpge_pd ((__m128d) abs (x - p), (__m128d) stillStepPair);
+        const DoublePair difference = x - p;
+        const DoublePair step = difference * k;
+        const __m128d held = _mm_cmplt_pd ((__m128d) abs (difference), (__m128d) stillStepPair);
+        const auto midpoint = (DoublePair) _mm_or_pd (_mm_and_pd (held, (__m128d) x), _mm_andnot_pd (held, (__m128d) (pairConstants.half * (x + p))));
+        const DoublePair argument = (b + midpoint) * k;
         const __m128d shortStep = _mm_cmplt_pd ((__m128d) abs (step), (__m128d) pairConstants.seriesMaxStep);
-        if (! bothSet (_mm_and_pd (_mm_and_pd (moving, shortStep), onExponentialPath (argument))))
+        if (! bothSet (_mm_and_pd (_mm_or_pd (held, shortStep), onExponentialPath (argument))))
             return false;
 
         const DoublePair t = tanh (argument);
         const DoublePair offset = (DoublePair) _mm_loadh_pd (_mm_load_sd (&left.offset), &right.offset);
         const DoublePair scale = (DoublePair) _mm_loadh_pd (_mm_load_sd (&left.scale), &right.scale);
-        const __m128 y = _mm_cvtpd_ps ((__m128d) ((t - offset + meanCorrection (t, step)) * scale));
+        // A held lane's correction is +0, which leaves its sum as it was.
+        const auto correction = (DoublePair) _mm_andnot_pd (held, (__m128d) meanCorrection (t, step));
+        const __m128 y = _mm_cvtpd_ps ((__m128d) ((t - offset + correction) * scale));
         _mm_store_ss (&left.previousInput, inputs);
         _mm_store_ss (&right.previousInput, _mm_shuffle_ps (inputs, inputs, _MM_SHUFFLE (1, 1, 1, 1)));
         _mm_store_ss (&x0, y);
@@ -123,7 +132,7 @@ private:
         return true;
     }
 
-    // Rare enough (held input, long steps, one stage off) to stay out of line.
+    // Rare enough (long steps, a curve near its centre, one stage off) to stay out of line.
     [[gnu::noinline]] static void processEach (SaturationStage& left, SaturationStage& right, float& x0, float& x1) noexcept
     {
         x0 = left.process (x0);

@@ -30,6 +30,7 @@ namespace tanhpair
 struct PairConstants
 {
     DoublePair toIndex = splat (fastexp::toIndex);
+    DoublePair minusTwoToIndex = splat (-2.0 * fastexp::toIndex);
     DoublePair roundingBias = splat (fastexp::roundingBias);
     DoublePair stepHigh = splat (fastexp::stepHigh);
     DoublePair stepLow = splat (fastexp::stepLow);
@@ -69,12 +70,13 @@ inline PairConstants pairConstants;
 // low bits of the biased sum, so the table index and the power of two come
 // from those bits in the register instead of through a conversion per lane;
 // 2^(k >> 6) times a table entry in 1..2 is exact and normal here, so adding
-// it to the entry's exponent field gives the same product.
-[[gnu::always_inline]] inline DoublePair expOfNonPositive (DoublePair y) noexcept
+// it to the entry's exponent field gives the same product. biased is y times
+// the index scale plus the rounding bias: a caller may reach that sum by a
+// shorter path, as long as it rounds alike.
+[[gnu::always_inline]] inline DoublePair expOfNonPositive (DoublePair y, DoublePair biased) noexcept
 {
     using namespace fastexp;
     const PairConstants& c = pairConstants;
-    const DoublePair biased = y * c.toIndex + c.roundingBias;
     const DoublePair kd = biased - c.roundingBias;
     const DoublePair r = (y - kd * c.stepHigh) - kd * c.stepLow;
     const DoublePair r2 = r * r;
@@ -89,6 +91,11 @@ inline PairConstants pairConstants;
     const __m128i exponent = _mm_and_si128 (_mm_slli_epi64 (bits, 52 - tableBits), _mm_set1_epi64x ((std::int64_t) (~0ULL << 52)));
     const auto scaled = (DoublePair) _mm_add_epi64 ((__m128i) entries, exponent);
     return scaled * p;
+}
+
+[[gnu::always_inline]] inline DoublePair expOfNonPositive (DoublePair y) noexcept
+{
+    return expOfNonPositive (y, y * pairConstants.toIndex + pairConstants.roundingBias);
 }
 
 // The lanes of x where tanhExact takes its exponential path: neither near
@@ -106,7 +113,10 @@ inline bool bothOnExponentialPath (DoublePair x) noexcept { return bothSet (onEx
 [[gnu::always_inline]] inline DoublePair tanh (DoublePair x) noexcept
 {
     const PairConstants& c = pairConstants;
-    const DoublePair e = expOfNonPositive (c.minusTwo * abs (x));
+    const DoublePair m = abs (x);
+    // Doubling is exact, so m times -2 toIndex rounds as -2 m times toIndex
+    // does: the index is ready one multiplication sooner.
+    const DoublePair e = expOfNonPositive (c.minusTwo * m, m * c.minusTwoToIndex + c.roundingBias);
     return withSignOf ((c.one - e) / (c.one + e), x);
 }
 

@@ -52,6 +52,8 @@ std::vector<std::pair<float, float>> mixedInput()
             right = left; // both channels alike
         if (i >= 1500 && i < 1700)
             left = 0.25f; // held
+        if (i >= 1600 && i < 1650)
+            right = -0.5f; // both held
         if (i >= 2000 && i < 2300)
             right *= 1.0e-6f; // near silence
         if (i >= 2500 && i < 2800)

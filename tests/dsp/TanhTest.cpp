@@ -129,3 +129,22 @@ TEST (TanhPair, ExponentEqualsTheScalarOneBitForBitOverItsRange)
     }
     EXPECT_EQ (mismatches, 0);
 }
+
+// The paired tanh finds its exponential's index from |x| with the doubling
+// folded into the index scale; the shapers' and the ladder's pair tests rely
+// on it rounding as tanhExact does, so check that across the exponential path.
+TEST (TanhPair, TanhEqualsTheScalarOneBitForBitOnItsExponentialPath)
+{
+    namespace pair = velmora::dsp::tanhpair;
+    auto sameBits = [] (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+    int mismatches = 0;
+    for (double m = 1.0001e-4; m <= 353.9; m *= 1.0000137)
+    {
+        const double other = -(354.0 * 1.0e-4) / m; // the other lane runs the range backwards, negated
+        ASSERT_TRUE (pair::bothOnExponentialPath (pair::make (m, other))) << m;
+        const velmora::dsp::DoublePair t = pair::tanh (pair::make (m, other));
+        if (! sameBits (t[0], tanhExact (m)) || ! sameBits (t[1], tanhExact (other)))
+            ++mismatches;
+    }
+    EXPECT_EQ (mismatches, 0);
+}
