@@ -184,7 +184,6 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
     sums.clear();
     overrides.clear();
     sources.fill (0.0f);
-    slotSums.fill (0.0f);
     clearSnapshot();
     modulationEvaluated = false;
     lfoRateOffset = lfoDepthOffset = oscillator2PhaseCarry = 0.0f;
@@ -299,7 +298,6 @@ void Voice::reset() noexcept
     sums.clear();
     overrides.clear();
     sources.fill (0.0f);
-    slotSums.fill (0.0f);
     clearSnapshot();
     modulationEvaluated = false;
 }
@@ -663,6 +661,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
     if (! tail)
     {
         resolveModulationRoutes();
+        beatPhaseRouted = compiledRoutes.readsSource (modsource::beatPhase);
         updateEnvelopeParameters (false);
         if (currentMidiNote >= 0)
         {
@@ -765,6 +764,12 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
 //==============================================================================
 void Voice::publishSnapshot() noexcept
 {
+    // The slot sums of the last evaluation, worked out here instead of at every sample.
+    auto slotSums = heldSlotSums;
+    setMovingSlotSums (compiledRoutes, evaluatedSources, slotSums);
+    if (! beatPhaseRouted)
+        sources[modsource::beatPhase] = beatPhaseSine();
+
     for (size_t i = 0; i < sources.size(); ++i)
         snapshot[i].store (sources[i], std::memory_order_relaxed);
     for (size_t i = 0; i < slotSums.size(); ++i)
@@ -776,6 +781,16 @@ void Voice::clearSnapshot() noexcept
 {
     for (auto& element : snapshot)
         element.store (0.0f, std::memory_order_relaxed);
+}
+
+float Voice::beatPhaseSine() noexcept
+{
+    if (sourceBeatPhase != lastBeatPhase)
+    {
+        lastBeatPhase = sourceBeatPhase;
+        lastBeatPhaseSine = beat.sineOf (sourceBeatPhase);
+    }
+    return lastBeatPhaseSine;
 }
 
 //==============================================================================
@@ -814,11 +829,11 @@ void Voice::renderControlSample (int i) noexcept
     const float lfoValue = lfo1.nextValue (lfoDepth != 0.0f);
     const float smoothRandomValue = smoothRandom.step();
 
-    if (beat.getPhase() != lastBeatPhase)
-    {
-        lastBeatPhase = beat.getPhase();
-        beatPhaseSine = beat.sine();
-    }
+    // The beat's sine is taken only when a route reads it; otherwise the
+    // snapshot takes it once per chunk, from the phase of the chunk's last sample.
+    sourceBeatPhase = beat.getPhase();
+    if (beatPhaseRouted)
+        sources[modsource::beatPhase] = beatPhaseSine();
 
     sources[modsource::modWheel] = value (Smoothed::modWheel);
     sources[modsource::aftertouch] = value (Smoothed::pressure);
@@ -828,7 +843,6 @@ void Voice::renderControlSample (int i) noexcept
     sources[modsource::filterEnv] = filterEnvValue;
     sources[modsource::ampEnv] = ampValue;
     sources[modsource::smoothRandom] = smoothRandomValue;
-    sources[modsource::beatPhase] = beatPhaseSine;
 
     evaluateModulation();
     advanceSmoothers (SmoothingGroup::block, true);
@@ -907,8 +921,7 @@ void Voice::evaluateModulation() noexcept
     settingsStale = true;
 
     sums = heldSums;
-    slotSums = heldSlotSums;
-    addMovingRoutes (compiledRoutes, sources, sums, overrides, slotSums);
+    addMovingRoutes (compiledRoutes, sources, sums, overrides);
     if (clone)
         applyCloneRule (sums, overrides);
 }
