@@ -26,6 +26,11 @@ FloatLanes modulationGains (FloatLanes dB) noexcept
     return (FloatLanes) ((LaneMask) gains & (dB > floatlanes::splat (-90.0f)));
 }
 
+// The output level's floor, and log2(10) for its power of ten as a power of
+// two, as decibelsToGainPrecise takes them.
+constexpr float outputFloorDb = -90.0f;
+constexpr double log2OfTen = 3.32192809488736234787;
+
 // Envelope time offsets arrive in octaves; beyond 16 a time would overflow or
 // never end, so the summed offset stops there.
 constexpr float maxEnvelopeOffsetOctaves = 16.0f;
@@ -109,6 +114,7 @@ Voice::Voice (const VoiceParameterSource* source, const MacroValues* macros)
 void Voice::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate;
+    inverseSampleRate = (float) (1.0 / sampleRate);
     const double doubleRate = 2.0 * newSampleRate;
     const int fadeLength = samplesFor (0.005, doubleRate);
 
@@ -977,7 +983,17 @@ void Voice::updateFilterSettings() noexcept
                                      * filterVelocityScale
                                  + sums.amount[moddest::filterEnv];
     const float semitones = envelopeAmount * filterEnvValue + sums.amount[moddest::cutoff];
-    const float cutoff = std::clamp (semitones != 0.0f ? base * exp2Precise (semitones / 12.0f) : base, 20.0f, 20000.0f);
+
+    // The output level's power is taken here too, beside the cutoff's, in one
+    // exponential: two lanes cost little more than one, and amplitudeGain
+    // finds its gain ready instead of waiting on a power of its own.
+    const float outputDb = (overrides.has (moddest::output) ? 66.0f * overrides.get (moddest::output) - 60.0f : 0.0f)
+                           + sums.amount[moddest::output];
+    float cutoffRatio = 1.0f, outputPower = 1.0f;
+    exp2PreciseTwo ((double) (semitones / 12.0f), (double) (outputDb * 0.05f) * log2OfTen, cutoffRatio, outputPower);
+    outputGain = outputDb == 0.0f ? 1.0f : outputDb > outputFloorDb ? outputPower : 0.0f;
+
+    const float cutoff = std::clamp (semitones != 0.0f ? base * cutoffRatio : base, 20.0f, 20000.0f);
 
     auto withOverride = [this] (int destination, Smoothed s) {
         return std::clamp ((overrides.has (destination) ? overrides.get (destination) : value (s)) + sums.amount[(size_t) destination],
@@ -1100,9 +1116,7 @@ void Voice::updateOutputEffectSettings (bool fromSmoothedValuesOnly) noexcept
 
 float Voice::amplitudeGain() const noexcept
 {
-    const float outputDb = (overrides.has (moddest::output) ? 66.0f * overrides.get (moddest::output) - 60.0f : 0.0f)
-                           + sums.amount[moddest::output];
-    const float outputGain = outputDb == 0.0f ? 1.0f : decibelsToGainPrecise (outputDb, -90.0f);
+    // outputGain comes from updateFilterSettings, which runs first.
     const float absoluteAmp = overrides.has (moddest::amp) ? overrides.get (moddest::amp) : 1.0f;
     return outputGain * ampValue * absoluteAmp * sums.ampFactor;
 }
@@ -1450,7 +1464,7 @@ void Voice::updateSourceFrequencies() noexcept
                                 + amount[moddest::osc2Detune];
     }
     const auto detuned = detunedOscillator2 (f0, hzDetune, detune, beatHz, spread);
-    beat.advance (detuned, (float) (1.0 / sampleRate));
+    beat.advance (detuned, inverseSampleRate);
 
     const float driftAmount = clone ? 0.0f
                                     : std::clamp ((overrides.has (moddest::drift) ? overrides.get (moddest::drift) : value (Smoothed::drift))

@@ -302,6 +302,7 @@ private:
 
     // Note state.
     double sampleRate = 44100.0;
+    float inverseSampleRate = (float) (1.0 / 44100.0);
     int currentMidiNote = -1;
     float glideNote = 0.0f;
     float targetNoteValue = 0.0f;
@@ -334,6 +335,7 @@ private:
     float oscillator2Gain = 0.0f;
     float subGain = 0.0f;
     float preDriveNoiseAmount = 0.0f;
+    float outputGain = 1.0f; // the output level's gain, with the cutoff's settings
     float noiseGain = 0.0f;
     DecibelGain osc1LevelGain { -90.0f }, osc2LevelGain { -90.0f }, subLevelGain { -110.0f }, noiseLevelGain { -90.0f };
     // The note's frequency and the sub ratio, taken again only when their inputs move.
