@@ -95,6 +95,15 @@ inline constexpr double highest = 1000.0;
     return (float) _mm_cvtsd_f64 (explanes::exp2Pair (_mm_set_sd (x)));
 }
 
+// exp2Precise of two values at once, in the two lanes of one exponential:
+// each result has the bits exp2Precise gives it alone.
+[[gnu::always_inline]] inline void exp2PreciseTwo (double x0, double x1, float& result0, float& result1) noexcept
+{
+    const __m128d powers = explanes::exp2Pair (_mm_set_pd (x1, x0));
+    result0 = (float) _mm_cvtsd_f64 (powers);
+    result1 = (float) _mm_cvtsd_f64 (_mm_unpackhi_pd (powers, powers));
+}
+
 // The framework's decibelsToGain (10^(dB / 20), 0 at or below the floor) by
 // exp2Precise: the same float product dB x 0.05, its power of ten taken as
 // a power of two in double.

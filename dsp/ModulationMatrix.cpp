@@ -125,6 +125,7 @@ void CompiledRoutes::compile (const std::array<ModulationRoute, numModulationRou
     hasCompiled = true;
 
     numRoutes = numHeld = numMoving = 0;
+    sourceRead.fill (false);
     int numTargets = 0;
     for (size_t r = 0; r < from.size(); ++r)
     {
@@ -136,6 +137,8 @@ void CompiledRoutes::compile (const std::array<ModulationRoute, numModulationRou
         auto& compiled = routes[(size_t) numRoutes++];
         compiled.slot = (int) r;
         compiled.sourceIndex = known ? route.source : -1;
+        if (known)
+            sourceRead[(size_t) route.source] = true;
         compiled.mode = route.mode >= modmode::up && route.mode <= modmode::absolute ? route.mode : modmode::up;
         compiled.bipolar = isBipolar (route.source);
         compiled.signedSquare = route.curve == 1;
@@ -237,22 +240,21 @@ float routeValue (const CompiledRoutes::Route& route, const std::array<float, mo
 
 // The moving routes as columns (see CompiledRoutes), route after route; with
 // the span fixed, each column's groups are added in unrolled steps.
+// A moving route's value from its source, in the test-free form.
+float movingValue (const CompiledRoutes::MovingValue& m, const std::array<float, modsource::count>& sources) noexcept
+{
+    const float shaped = sources[(size_t) m.sourceIndex] * m.scale + m.offset;
+    return shaped * (std::abs (shaped) * m.squared + m.unsquared);
+}
+
 template <int Span>
-void addColumns (const CompiledRoutes& compiled,
-                 const std::array<float, modsource::count>& sources,
-                 ModulationSums& sums,
-                 std::array<float, numMatrixSlots>& slotSums) noexcept
+void addColumns (const CompiledRoutes& compiled, const std::array<float, modsource::count>& sources, ModulationSums& sums) noexcept
 {
     const FloatLanes* depths = compiled.columnDepths.data();
     for (int i = 0; i < compiled.numMoving; ++i, depths += Span)
     {
         const auto& m = compiled.movingValues[(size_t) i];
-        const float shaped = sources[(size_t) m.sourceIndex] * m.scale + m.offset;
-        const float value = shaped * (std::abs (shaped) * m.squared + m.unsquared);
-        if (m.slot < numMatrixSlots)
-            slotSums[(size_t) m.slot] = value * m.depthSum;
-
-        const FloatLanes values = floatlanes::splat (value);
+        const FloatLanes values = floatlanes::splat (movingValue (m, sources));
         float* amounts = sums.amount.data() + m.firstAmount;
         for (int g = 0; g < Span; ++g)
         {
@@ -264,10 +266,7 @@ void addColumns (const CompiledRoutes& compiled,
     }
 }
 
-using ColumnAdder = void (*) (const CompiledRoutes&,
-                              const std::array<float, modsource::count>&,
-                              ModulationSums&,
-                              std::array<float, numMatrixSlots>&) noexcept;
+using ColumnAdder = void (*) (const CompiledRoutes&, const std::array<float, modsource::count>&, ModulationSums&) noexcept;
 
 template <int... Span>
 constexpr std::array<ColumnAdder, sizeof...(Span)> makeColumnAdders (std::integer_sequence<int, Span...>) noexcept
@@ -357,14 +356,46 @@ void evaluateHeldRoutes (const CompiledRoutes& compiled,
 void addMovingRoutes (const CompiledRoutes& compiled,
                       const std::array<float, modsource::count>& sources,
                       ModulationSums& sums,
-                      AbsoluteOverrides& overrides,
-                      std::array<float, numMatrixSlots>& slotSums) noexcept
+                      AbsoluteOverrides& overrides) noexcept
 {
     overrides.clear();
     if (compiled.movingAsColumns)
-        columnAdders[(size_t) compiled.columnSpan](compiled, sources, sums, slotSums);
-    else
-        runRoutes (compiled, compiled.movingRoutes.data(), compiled.numMoving, sources, sums, overrides, slotSums);
+    {
+        columnAdders[(size_t) compiled.columnSpan](compiled, sources, sums);
+        return;
+    }
+    // The route loop works out the slot sums on the way; nobody reads these.
+    std::array<float, numMatrixSlots> unusedSlotSums;
+    runRoutes (compiled, compiled.movingRoutes.data(), compiled.numMoving, sources, sums, overrides, unusedSlotSums);
+}
+
+void setMovingSlotSums (const CompiledRoutes& compiled,
+                        const std::array<float, modsource::count>& sources,
+                        std::array<float, numMatrixSlots>& slotSums) noexcept
+{
+    if (compiled.movingAsColumns)
+    {
+        for (int i = 0; i < compiled.numMoving; ++i)
+        {
+            const auto& m = compiled.movingValues[(size_t) i];
+            if (m.slot < numMatrixSlots)
+                slotSums[(size_t) m.slot] = movingValue (m, sources) * m.depthSum;
+        }
+        return;
+    }
+    ModulationSums unusedSums;
+    AbsoluteOverrides unusedOverrides;
+    runRoutes (compiled, compiled.movingRoutes.data(), compiled.numMoving, sources, unusedSums, unusedOverrides, slotSums);
+}
+
+void addMovingRoutes (const CompiledRoutes& compiled,
+                      const std::array<float, modsource::count>& sources,
+                      ModulationSums& sums,
+                      AbsoluteOverrides& overrides,
+                      std::array<float, numMatrixSlots>& slotSums) noexcept
+{
+    addMovingRoutes (compiled, sources, sums, overrides);
+    setMovingSlotSums (compiled, sources, slotSums);
 }
 
 void applyCloneRule (ModulationSums& sums, AbsoluteOverrides& overrides) noexcept

@@ -292,9 +292,13 @@ struct CompiledRoutes
     // the next) leave everything as it is.
     void compile (const std::array<ModulationRoute, numModulationRoutes>& from) noexcept;
 
+    // Whether any route reads the source: a source nobody reads need not be worked out.
+    bool readsSource (int source) const noexcept { return source >= 0 && source < modsource::count && sourceRead[(size_t) source]; }
+
 private:
     std::array<ModulationRoute, numModulationRoutes> compiledFrom {};
     bool hasCompiled = false;
+    std::array<bool, modsource::count> sourceRead {};
 
     void compileColumns() noexcept;
 };
@@ -316,6 +320,18 @@ void addMovingRoutes (const CompiledRoutes& routes,
                       ModulationSums& sums,
                       AbsoluteOverrides& overrides,
                       std::array<float, numMatrixSlots>& slotSums) noexcept;
+
+// The sums alone, for a caller that shows the slot sums less often than it
+// evaluates: it sets them from the sources of its last evaluation with
+// setMovingSlotSums, on top of the held slot sums, and gets the same values.
+void addMovingRoutes (const CompiledRoutes& routes,
+                      const std::array<float, modsource::count>& sources,
+                      ModulationSums& sums,
+                      AbsoluteOverrides& overrides) noexcept;
+
+void setMovingSlotSums (const CompiledRoutes& routes,
+                        const std::array<float, modsource::count>& sources,
+                        std::array<float, numMatrixSlots>& slotSums) noexcept;
 
 // While oscillator 2 is a clone, it takes oscillator 1's DCW, pulse-width and
 // level modulation, transposition and DCW-envelope offsets, and loses its own

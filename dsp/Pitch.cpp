@@ -54,9 +54,9 @@ void BeatPhase::advance (StereoFrequencies oscillator2, float inverseSampleRate)
         phase = wrapUnit (phase);
 }
 
-float BeatPhase::sine() const noexcept
+float BeatPhase::sineOf (float beatPhase) noexcept
 {
-    return std::sin (6.28318530717959f * phase);
+    return std::sin (6.28318530717959f * beatPhase);
 }
 
 float DriftWalk::process (float amount) noexcept

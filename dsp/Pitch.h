@@ -64,7 +64,9 @@ public:
     void reset() noexcept { phase = 0.0f; }
     void advance (StereoFrequencies oscillator2, float inverseSampleRate) noexcept;
     float getPhase() const noexcept { return phase; }
-    float sine() const noexcept;
+    float sine() const noexcept { return sineOf (phase); }
+    // The sine of a phase this beat had.
+    static float sineOf (float beatPhase) noexcept;
 
 private:
     float phase = 0.0f;

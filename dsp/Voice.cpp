@@ -26,6 +26,11 @@ FloatLanes modulationGains (FloatLanes dB) noexcept
     return (FloatLanes) ((LaneMask) gains & (dB > floatlanes::splat (-90.0f)));
 }
 
+// The output level's floor, and log2(10) for its power of ten as a power of
+// two, as decibelsToGainPrecise takes them.
+constexpr float outputFloorDb = -90.0f;
+constexpr double log2OfTen = 3.32192809488736234787;
+
 // Envelope time offsets arrive in octaves; beyond 16 a time would overflow or
 // never end, so the summed offset stops there.
 constexpr float maxEnvelopeOffsetOctaves = 16.0f;
@@ -109,6 +114,7 @@ Voice::Voice (const VoiceParameterSource* source, const MacroValues* macros)
 void Voice::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate;
+    inverseSampleRate = (float) (1.0 / sampleRate);
     const double doubleRate = 2.0 * newSampleRate;
     const int fadeLength = samplesFor (0.005, doubleRate);
 
@@ -184,7 +190,6 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
     sums.clear();
     overrides.clear();
     sources.fill (0.0f);
-    slotSums.fill (0.0f);
     clearSnapshot();
     modulationEvaluated = false;
     lfoRateOffset = lfoDepthOffset = oscillator2PhaseCarry = 0.0f;
@@ -299,7 +304,6 @@ void Voice::reset() noexcept
     sums.clear();
     overrides.clear();
     sources.fill (0.0f);
-    slotSums.fill (0.0f);
     clearSnapshot();
     modulationEvaluated = false;
 }
@@ -663,6 +667,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
     if (! tail)
     {
         resolveModulationRoutes();
+        beatPhaseRouted = compiledRoutes.readsSource (modsource::beatPhase);
         updateEnvelopeParameters (false);
         if (currentMidiNote >= 0)
         {
@@ -765,6 +770,12 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
 //==============================================================================
 void Voice::publishSnapshot() noexcept
 {
+    // The slot sums of the last evaluation, worked out here instead of at every sample.
+    auto slotSums = heldSlotSums;
+    setMovingSlotSums (compiledRoutes, evaluatedSources, slotSums);
+    if (! beatPhaseRouted)
+        sources[modsource::beatPhase] = beatPhaseSine();
+
     for (size_t i = 0; i < sources.size(); ++i)
         snapshot[i].store (sources[i], std::memory_order_relaxed);
     for (size_t i = 0; i < slotSums.size(); ++i)
@@ -776,6 +787,16 @@ void Voice::clearSnapshot() noexcept
 {
     for (auto& element : snapshot)
         element.store (0.0f, std::memory_order_relaxed);
+}
+
+float Voice::beatPhaseSine() noexcept
+{
+    if (sourceBeatPhase != lastBeatPhase)
+    {
+        lastBeatPhase = sourceBeatPhase;
+        lastBeatPhaseSine = beat.sineOf (sourceBeatPhase);
+    }
+    return lastBeatPhaseSine;
 }
 
 //==============================================================================
@@ -814,11 +835,11 @@ void Voice::renderControlSample (int i) noexcept
     const float lfoValue = lfo1.nextValue (lfoDepth != 0.0f);
     const float smoothRandomValue = smoothRandom.step();
 
-    if (beat.getPhase() != lastBeatPhase)
-    {
-        lastBeatPhase = beat.getPhase();
-        beatPhaseSine = beat.sine();
-    }
+    // The beat's sine is taken only when a route reads it; otherwise the
+    // snapshot takes it once per chunk, from the phase of the chunk's last sample.
+    sourceBeatPhase = beat.getPhase();
+    if (beatPhaseRouted)
+        sources[modsource::beatPhase] = beatPhaseSine();
 
     sources[modsource::modWheel] = value (Smoothed::modWheel);
     sources[modsource::aftertouch] = value (Smoothed::pressure);
@@ -828,7 +849,6 @@ void Voice::renderControlSample (int i) noexcept
     sources[modsource::filterEnv] = filterEnvValue;
     sources[modsource::ampEnv] = ampValue;
     sources[modsource::smoothRandom] = smoothRandomValue;
-    sources[modsource::beatPhase] = beatPhaseSine;
 
     evaluateModulation();
     advanceSmoothers (SmoothingGroup::block, true);
@@ -907,8 +927,7 @@ void Voice::evaluateModulation() noexcept
     settingsStale = true;
 
     sums = heldSums;
-    slotSums = heldSlotSums;
-    addMovingRoutes (compiledRoutes, sources, sums, overrides, slotSums);
+    addMovingRoutes (compiledRoutes, sources, sums, overrides);
     if (clone)
         applyCloneRule (sums, overrides);
 }
@@ -964,7 +983,17 @@ void Voice::updateFilterSettings() noexcept
                                      * filterVelocityScale
                                  + sums.amount[moddest::filterEnv];
     const float semitones = envelopeAmount * filterEnvValue + sums.amount[moddest::cutoff];
-    const float cutoff = std::clamp (semitones != 0.0f ? base * exp2Precise (semitones / 12.0f) : base, 20.0f, 20000.0f);
+
+    // The output level's power is taken here too, beside the cutoff's, in one
+    // exponential: two lanes cost little more than one, and amplitudeGain
+    // finds its gain ready instead of waiting on a power of its own.
+    const float outputDb = (overrides.has (moddest::output) ? 66.0f * overrides.get (moddest::output) - 60.0f : 0.0f)
+                           + sums.amount[moddest::output];
+    float cutoffRatio = 1.0f, outputPower = 1.0f;
+    exp2PreciseTwo ((double) (semitones / 12.0f), (double) (outputDb * 0.05f) * log2OfTen, cutoffRatio, outputPower);
+    outputGain = outputDb == 0.0f ? 1.0f : outputDb > outputFloorDb ? outputPower : 0.0f;
+
+    const float cutoff = std::clamp (semitones != 0.0f ? base * cutoffRatio : base, 20.0f, 20000.0f);
 
     auto withOverride = [this] (int destination, Smoothed s) {
         return std::clamp ((overrides.has (destination) ? overrides.get (destination) : value (s)) + sums.amount[(size_t) destination],
@@ -1087,9 +1116,7 @@ void Voice::updateOutputEffectSettings (bool fromSmoothedValuesOnly) noexcept
 
 float Voice::amplitudeGain() const noexcept
 {
-    const float outputDb = (overrides.has (moddest::output) ? 66.0f * overrides.get (moddest::output) - 60.0f : 0.0f)
-                           + sums.amount[moddest::output];
-    const float outputGain = outputDb == 0.0f ? 1.0f : decibelsToGainPrecise (outputDb, -90.0f);
+    // outputGain comes from updateFilterSettings, which runs first.
     const float absoluteAmp = overrides.has (moddest::amp) ? overrides.get (moddest::amp) : 1.0f;
     return outputGain * ampValue * absoluteAmp * sums.ampFactor;
 }
@@ -1446,7 +1473,7 @@ void Voice::updateSourceFrequencies() noexcept
                                 + amount[moddest::osc2Detune];
     }
     const auto detuned = detunedOscillator2 (f0, hzDetune, detune, beatHz, spread);
-    beat.advance (detuned, (float) (1.0 / sampleRate));
+    beat.advance (detuned, inverseSampleRate);
 
     const float driftAmount = clone ? 0.0f
                                     : std::clamp ((overrides.has (moddest::drift) ? overrides.get (moddest::drift) : value (Smoothed::drift))

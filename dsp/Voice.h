@@ -167,6 +167,7 @@ private:
     bool routedSourcesMoved() const noexcept;
     void storeCarryOvers() noexcept;
     void publishSnapshot() noexcept;
+    float beatPhaseSine() noexcept;
     void clearSnapshot() noexcept;
     void updateDriveSettings() noexcept;
     void updateFilterSettings() noexcept;
@@ -273,7 +274,6 @@ private:
     ModulationSums sums;
     AbsoluteOverrides overrides;
     std::array<float, modsource::count> sources {};
-    std::array<float, numMatrixSlots> slotSums {};
     std::array<float, modsource::count> evaluatedSources {}; // the sources the sums above came from
     bool modulationEvaluated = false;
     // What the routes from sources that hold still through a chunk add, worked
@@ -302,6 +302,7 @@ private:
 
     // Note state.
     double sampleRate = 44100.0;
+    float inverseSampleRate = (float) (1.0 / 44100.0);
     int currentMidiNote = -1;
     float glideNote = 0.0f;
     float targetNoteValue = 0.0f;
@@ -334,6 +335,7 @@ private:
     float oscillator2Gain = 0.0f;
     float subGain = 0.0f;
     float preDriveNoiseAmount = 0.0f;
+    float outputGain = 1.0f; // the output level's gain, with the cutoff's settings
     float noiseGain = 0.0f;
     DecibelGain osc1LevelGain { -90.0f }, osc2LevelGain { -90.0f }, subLevelGain { -110.0f }, noiseLevelGain { -90.0f };
     // The note's frequency and the sub ratio, taken again only when their inputs move.
@@ -355,8 +357,11 @@ private:
     float driveGainLinear = 1.0f;
     float lastMakeupDb = 0.0f;
     float makeupGain = 1.0f;
+    // The beat phase the sources see at this sample, and its sine, taken again only when it moves.
+    float sourceBeatPhase = 0.0f;
     float lastBeatPhase = 0.0f;
-    float beatPhaseSine = 0.0f;
+    float lastBeatPhaseSine = 0.0f;
+    bool beatPhaseRouted = false;
     std::array<float, 2> feedbackSample {};
     bool multibandActive = false;
 

@@ -9,6 +9,8 @@ namespace velmora::dsp
 void VoiceFilter::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 88200.0;
+    radiansPerHz = 3.14159265358979323846 / sampleRate;
+    highestCutoff = 0.45 * sampleRate;
     fadeLength = samplesFor (0.005, sampleRate);
     diodeModel.prepare (sampleRate);
     phaseModel.prepare (sampleRate);
@@ -73,11 +75,11 @@ void VoiceFilter::followSettings (const VoiceFilter& leader) noexcept
 
 void VoiceFilter::updateCutoffCoefficients() noexcept
 {
-    const double hz = std::clamp ((double) cutoff, 20.0, 0.45 * sampleRate);
+    const double hz = std::clamp ((double) cutoff, 20.0, highestCutoff);
     // The rate's part is worked out apart from the cutoff, so that the
     // coefficients do not wait on a division by the rate; for every float
     // cutoff at the usual rates the float tangent comes out the same.
-    cutoffCoefficients = OnePoleCoefficients::fromWarpedCutoff ((float) prewarpTan (hz * (3.14159265358979323846 / sampleRate)));
+    cutoffCoefficients = OnePoleCoefficients::fromWarpedCutoff ((float) prewarpTan (hz * radiansPerHz));
     centreHz = (float) hz;
     applyCutoffCoefficients();
 }

@@ -104,6 +104,9 @@ private:
     void updateResonance() noexcept;
 
     double sampleRate = 88200.0;
+    // pi / rate and the highest cutoff, taken once per rate instead of at every cutoff move.
+    double radiansPerHz = 3.14159265358979323846 / 88200.0;
+    double highestCutoff = 0.45 * 88200.0;
     float cutoff = 20000.0f;
     OnePoleCoefficients cutoffCoefficients;
     float centreHz = 20000.0f;

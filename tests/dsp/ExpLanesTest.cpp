@@ -113,3 +113,28 @@ TEST (ExpLanes, KeepsTheEdgesOfTheFloatRange)
     EXPECT_EQ (exp2Lanes (FloatLanes { -1.0e30f, 3.0f, -3.0f, 10.0f })[2], 0.125f);
     EXPECT_EQ (exp2Lanes (FloatLanes { -1.0e30f, 3.0f, -3.0f, 10.0f })[3], 1024.0f);
 }
+
+// Two powers taken in one go must each be the one exp2Precise gives alone, bit
+// for bit: a voice takes its cutoff's and its output level's together.
+TEST (ExpLanes, TwoPowersInOneGoMatchEachAlone)
+{
+    const double edges[] = { 0.0, -0.0, 1.0e-12, -1.0e-12, 0.5, -7.25, 3.999, 127.0, -149.0, 1.0e9, -1.0e9,
+                             std::numeric_limits<double>::quiet_NaN() };
+    auto bits = [] (float x) {
+        std::uint32_t b;
+        std::memcpy (&b, &x, sizeof b);
+        return b;
+    };
+    auto check = [&] (double x0, double x1) {
+        float r0 = -1.0f, r1 = -1.0f;
+        velmora::dsp::exp2PreciseTwo (x0, x1, r0, r1);
+        ASSERT_EQ (bits (r0), bits (exp2Precise (x0))) << x0 << " beside " << x1;
+        ASSERT_EQ (bits (r1), bits (exp2Precise (x1))) << x1 << " beside " << x0;
+    };
+    for (double a : edges)
+        for (double b : edges)
+            check (a, b);
+    // A sweep of semitone-sized and decibel-sized exponents, each beside another.
+    for (int i = -4000; i <= 4000; ++i)
+        check (i * (1.0 / 1200.0), -i * 0.0166096404744368);
+}

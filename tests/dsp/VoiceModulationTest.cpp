@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -20,6 +21,7 @@ constexpr int modWheelSource = 3;
 constexpr int lfoSource = 5;
 constexpr int filterEnvSource = 8;
 constexpr int ampEnvSource = 9;
+constexpr int beatPhaseSource = 12;
 constexpr int firstMacroSource = 13;
 constexpr int firstSlotSum = 17;
 constexpr int filterEnvLevel = 25;
@@ -106,6 +108,79 @@ TEST (VoiceModulation, SnapshotHoldsSourcesSlotSumsAndTheFilterEnvelope)
     rig.voice.reset();
     for (int i = 0; i < velmora::dsp::Voice::modulationSnapshotSize; ++i)
         EXPECT_EQ (snapshot[i], 0.0f) << i;
+}
+
+// Oscillator 2's copies 2 Hz either side of the note: they beat 4 times a second.
+void setFourHertzBeat (velmora::test::PlainParameterSource& p)
+{
+    setPlainTone (p);
+    p.set ("reeseBeat", 2.0f);
+    p.set ("reeseSpread", 1.0f);
+}
+
+// The beat phase's source value reaches the editor whether a route reads it
+// or not; a routed slot shows the value its route used at the same sample.
+TEST (VoiceModulation, BeatPhaseSourceShowsTheBeatWhetherRoutedOrNot)
+{
+    VoiceRig traced;
+    setFourHertzBeat (traced.parameters);
+    traced.voice.noteOn (45, 1.0f, false);
+    EXPECT_NEAR (crossingsPerSecond (traced.traceSnapshot (beatPhaseSource, (int) rate)), 4.0, 0.05);
+
+    VoiceRig plain, routed;
+    setFourHertzBeat (plain.parameters);
+    setFourHertzBeat (routed.parameters);
+    route (routed.parameters, 3, beatPhaseSource, 0 /* up */, 1, 51 /* macro 1: nothing in the voice */, 0.5f);
+    plain.voice.noteOn (45, 1.0f, false);
+    routed.voice.noteOn (45, 1.0f, false);
+    const auto& shown = plain.voice.modulationSnapshot();
+    const auto& shownRouted = routed.voice.modulationSnapshot();
+    float lowest = 1.0f, highest = -1.0f;
+    // Blocks that end anywhere in a chunk, over more than a beat.
+    for (int block = 0; block < 60; ++block)
+    {
+        plain.render (211);
+        routed.render (211);
+        const float value = shown[beatPhaseSource];
+        ASSERT_EQ (shownRouted[beatPhaseSource], value) << block;
+        ASSERT_FLOAT_EQ (shownRouted[firstSlotSum + 2], (value + 1.0f) * 0.5f * 0.5f) << block;
+        lowest = std::min (lowest, value);
+        highest = std::max (highest, value);
+    }
+    EXPECT_LT (lowest, -0.9f);
+    EXPECT_GT (highest, 0.9f);
+}
+
+// A route from the beat phase moves its destination at every sample: "bidir"
+// to the output level at depth 0.5 swings it 12 dB either way at the beat rate.
+TEST (VoiceModulation, RoutedBeatPhaseMovesItsTargetAtTheBeatRate)
+{
+    auto play = [] (bool routed) {
+        VoiceRig rig;
+        setFourHertzBeat (rig.parameters);
+        if (routed)
+            route (rig.parameters, 3, beatPhaseSource, 2 /* bidir */, 1, 19 /* output */, 0.5f);
+        rig.voice.noteOn (45, 1.0f, false);
+        return velmora::test::channelSamples (rig.render ((int) (1.2 * rate)), 0);
+    };
+    const auto plain = play (false);
+    const auto routed = play (true);
+
+    // The level difference over 5 ms windows, in dB.
+    constexpr int window = 240;
+    auto rms = [] (const std::vector<float>& x, int from) {
+        double sum = 0.0;
+        for (int i = from; i < from + window; ++i)
+            sum += (double) x[(size_t) i] * x[(size_t) i];
+        return std::sqrt (sum / window);
+    };
+    std::vector<float> difference;
+    for (int from = (int) (0.1 * rate); from + window <= (int) plain.size(); from += window)
+        difference.push_back ((float) (20.0 * std::log10 (rms (routed, from) / rms (plain, from))));
+
+    EXPECT_NEAR (*std::max_element (difference.begin(), difference.end()), 12.0, 0.5);
+    EXPECT_NEAR (*std::min_element (difference.begin(), difference.end()), -12.0, 0.5);
+    EXPECT_NEAR (crossingsPerSecond (difference) / window, 4.0, 0.2);
 }
 
 TEST (VoiceModulation, CutoffRoutesMoveTheFilterAsHeard)
