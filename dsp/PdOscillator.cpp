@@ -128,12 +128,17 @@ void PdOscillator::advanceSilently() noexcept
     advance<false> (nextDcwLevel());
 }
 
-bool PdOscillator::sharesShapeWith (const PdOscillator& other) const noexcept
+bool PdOscillator::sameSettings (const ShapeSettings& a, const ShapeSettings& b) noexcept
 {
     // The same bits give the same samples (two words compared instead of four
     // floats). Every instance reads the one loudness table.
     static_assert (sizeof (ShapeSettings) == 16);
-    return std::memcmp (&settings, &other.settings, sizeof (ShapeSettings)) == 0;
+    return std::memcmp (&a, &b, sizeof (ShapeSettings)) == 0;
+}
+
+bool PdOscillator::sharesShapeWith (const PdOscillator& other) const noexcept
+{
+    return sameSettings (settings, other.settings);
 }
 
 namespace
@@ -145,6 +150,44 @@ lanes::Floats skewedPhases (lanes::Floats atPhase, float width) noexcept
     return lanes::select (atPhase < width, atPhase * 0.5f / width, 0.5f + (atPhase - width) * 0.5f / (1.0f - width));
 }
 } // namespace
+
+namespace
+{
+// waveValue without anti-aliasing, operation for operation, at the phases and
+// DCWs in lanes 0 and 1 (2 and 3 repeat them), for settings whose shapes
+// (this and, when morphing, the next) are not "pwm".
+lanes::Floats nonPwmWaveValues (const PdOscillator::ShapeSettings& s, const float* gains, lanes::Floats phases, lanes::Floats dcws) noexcept
+{
+    const lanes::Floats skewed = skewedPhases (phases, s.pulseWidth);
+    if (s.morph > 0.0f)
+    {
+        const int next = (s.shape + 1) % pdShapeCount;
+        const lanes::Floats both = pdWaveformLanes (s.shape, next, skewed, dcws, oscillatorResonance)
+                                   * lanes::Floats { s.gain, s.gain, gains[next], gains[next] };
+        const lanes::Floats target = (lanes::Floats) _mm_movehl_ps ((__m128) both, (__m128) both);
+        return both + (target - both) * s.morph;
+    }
+    return pdWaveformLanes (s.shape, skewed, dcws, oscillatorResonance) * s.gain;
+}
+} // namespace
+
+void PdOscillator::readFadedPair (const PdOscillator& left, const PdOscillator& right, StepRead& l, StepRead& r) noexcept
+{
+    const ShapeSettings& s = left.oldSettings;
+    const bool pwmRead = s.shape == 8 || (s.morph > 0.0f && s.shape == 7);
+    if (l.fading && r.fading && ! pwmRead && sameSettings (s, right.oldSettings))
+    {
+        const lanes::Floats faded = nonPwmWaveValues (s, left.loudnessGains, lanes::Floats { l.fadedPhase, r.fadedPhase, l.fadedPhase, r.fadedPhase },
+                                                      lanes::Floats { left.oldDcw, right.oldDcw, left.oldDcw, right.oldDcw });
+        l.fadedOut = faded[0];
+        r.fadedOut = faded[1];
+        return;
+    }
+    if (l.fading)
+        l.fadedOut = left.waveValue (l.fadedPhase, left.oldDcw, left.oldSettings, false);
+    if (r.fading)
+        r.fadedOut = right.waveValue (r.fadedPhase, right.oldDcw, right.oldSettings, false);
+}
 
 void PdOscillator::processPair (PdOscillator& left, PdOscillator& right, float& leftOut, float& rightOut) noexcept
 {
@@ -242,10 +285,11 @@ template <int shape, bool morphing>
 void PdOscillator::processSharedShapeAlone (PdOscillator& left, PdOscillator& right, float leftLevel, float rightLevel, float& leftOut,
                                             float& rightOut) noexcept
 {
-    const StepRead l = left.advance<true> (leftLevel);
-    const StepRead r = right.advance<true> (rightLevel);
+    StepRead l = left.advance<true, false> (leftLevel);
+    StepRead r = right.advance<true, false> (rightLevel);
     const lanes::Floats v = readSharedShape<shape, morphing> (left, right, lanes::Floats { l.phase, r.phase, l.phase, r.phase },
                                                               lanes::Floats { l.dcw, r.dcw, l.dcw, r.dcw });
+    readFadedPair (left, right, l, r);
     leftOut = finish (l, v[0]);
     rightOut = finish (r, v[1]);
 }
@@ -305,7 +349,7 @@ float PdOscillator::finish (const StepRead& read, float value) noexcept
     return value;
 }
 
-template <bool audible>
+template <bool audible, bool readsFade>
 PdOscillator::StepRead PdOscillator::advance (float dcwLevel) noexcept
 {
     increment = frequency * inverseRate;
@@ -354,7 +398,9 @@ PdOscillator::StepRead PdOscillator::advance (float dcwLevel) noexcept
         if (audible)
         {
             read.fading = true;
-            read.fadedOut = waveValue (oldPhase, oldDcw, oldSettings, false);
+            read.fadedPhase = oldPhase;
+            if (readsFade)
+                read.fadedOut = waveValue (oldPhase, oldDcw, oldSettings, false);
             read.fadeIn = smoothstepFadeIn (fadeRemaining, fadeLength);
         }
         oldPhase = advanceWrapped (oldPhase, oldIncrement);

@@ -136,6 +136,7 @@ private:
         bool corrected = false; // a sync restart's smoothing lands on this sample
         float correction = 0.0f;
         bool fading = false; // a phase reset's cross-fade runs
+        float fadedPhase = 0.0f; // where the faded-out waveform is read
         float fadedOut = 0.0f;
         float fadeIn = 1.0f;
     };
@@ -144,8 +145,10 @@ private:
     // phase advance. The waveform read is the caller's. Inlined into its callers:
     // a call per instance and sample, returning the record through memory, cost
     // more than the copies.
-    // `dcwLevel` is this step's DCW envelope level, from nextDcwLevel().
-    template <bool audible>
+    // `dcwLevel` is this step's DCW envelope level, from nextDcwLevel(). With
+    // `readsFade` false a fading step leaves its faded-out value to the caller
+    // (see readFadedPair).
+    template <bool audible, bool readsFade = audible>
     [[gnu::always_inline]] inline StepRead advance (float dcwLevel) noexcept;
     static float finish (const StepRead& read, float value) noexcept;
 
@@ -162,6 +165,7 @@ private:
     void updateTransition() noexcept { inTransition = pendingCorrection != 0.0f || fadeRemaining > 0; }
 
     bool sharesShapeWith (const PdOscillator& other) const noexcept;
+    static bool sameSettings (const ShapeSettings& a, const ShapeSettings& b) noexcept;
 
     // The flag that restarts this instance when set: the partner's wrap while
     // synced, else one that never is, so a step tests one flag.
@@ -185,6 +189,11 @@ private:
     [[gnu::noinline]] static void processSharedShapeAlone (PdOscillator& left, PdOscillator& right, float leftLevel, float rightLevel,
                                                           float& leftOut, float& rightOut) noexcept;
     static void processEachAlone (PdOscillator& left, PdOscillator& right, float& leftOut, float& rightOut) noexcept;
+
+    // The faded-out values of two steps taken with advance<true, false>: in one
+    // lane pass when both fade from the same settings (a phase reset of the voice
+    // resets both), else one by one.
+    static void readFadedPair (const PdOscillator& left, const PdOscillator& right, StepRead& l, StepRead& r) noexcept;
 
     const float* loudnessGains;
 

@@ -2,6 +2,7 @@
 
 #include "dsp/Fades.h"
 #include "dsp/PdWaveform.h"
+#include "dsp/PdWaveformLanes.h"
 #include "dsp/UnitPhase.h"
 
 #include <algorithm>
@@ -9,10 +10,46 @@
 
 namespace velmora::dsp
 {
+namespace
+{
+constexpr float subResonance = 16.0f;
+
+// valueAt's two modes on lanes, operation for operation, so each lane is the
+// scalar value bit for bit.
+FloatLanes sineLanes (FloatLanes phases, float, float) noexcept
+{
+    return lanes::sinQuarterTurn (lanes::sineArgument (lanes::fractionalTurn (phases)));
+}
+
+template <int shape>
+FloatLanes shapeLanes (FloatLanes phases, float dcwAmount, float shapeGain) noexcept
+{
+    return pdWaveformLanes (shape, phases, lanes::splat (dcwAmount), subResonance) * shapeGain;
+}
+} // namespace
+
 SubOscillator::SubOscillator() noexcept
     : loudnessGains (shapeLoudnessGains()) // built here, off the audio thread
 {
     gain = oldGain = loudnessGains[0];
+    updateReader();
+}
+
+void SubOscillator::updateReader() noexcept
+{
+    static constexpr LaneReader shapeReaders[] = {
+        shapeLanes<0>, shapeLanes<1>, shapeLanes<2>, shapeLanes<3>, shapeLanes<4>,
+        shapeLanes<5>, shapeLanes<6>, shapeLanes<7>, shapeLanes<8>, shapeLanes<9>,
+    };
+    static_assert (sizeof (shapeReaders) / sizeof (shapeReaders[0]) == pdShapeCount);
+    reader = mode == pd ? shapeReaders[shape] : sineLanes;
+    holdsNext = false;
+}
+
+void SubOscillator::setMode (int newMode) noexcept
+{
+    mode = newMode;
+    updateReader();
 }
 
 void SubOscillator::prepare (double newSampleRate) noexcept
@@ -29,12 +66,14 @@ void SubOscillator::reset() noexcept
     increment = 0.0f;
     fadeRemaining = 0;
     oldPhase = 0.0f;
+    holdsNext = false;
 }
 
 void SubOscillator::setShape (int newShape) noexcept
 {
     shape = std::clamp (newShape, 0, pdShapeCount - 1);
     gain = loudnessGains[shape];
+    updateReader();
 }
 
 void SubOscillator::resetPhase() noexcept
@@ -47,35 +86,51 @@ void SubOscillator::resetPhase() noexcept
     oldGain = gain;
     fadeRemaining = fadeLength;
     phase = 0.0f;
+    holdsNext = false;
 }
 
 float SubOscillator::valueAt (int waveMode, int waveShape, float atPhase, float dcwAmount, float shapeGain) const noexcept
 {
     if (waveMode == pd)
-        return pdWaveform (waveShape, atPhase, dcwAmount, 16.0f) * shapeGain;
+        return pdWaveform (waveShape, atPhase, dcwAmount, subResonance) * shapeGain;
 
     return sinCycles (atPhase);
 }
 
 float SubOscillator::process() noexcept
 {
-    float v = valueAt (mode, shape, phase, dcw, gain);
+    if (holdsNext)
+    {
+        // Read at this very phase by the last call.
+        holdsNext = false;
+        phase = advanceWrapped (phase, increment);
+        return nextValue;
+    }
 
     if (fadeRemaining > 0)
     {
+        float v = valueAt (mode, shape, phase, dcw, gain);
         const float old = valueAt (oldMode, oldShape, oldPhase, oldDcw, oldGain);
         const float r = smoothstepFadeIn (fadeRemaining, fadeLength);
         v = (1.0f - r) * old + r * v;
         oldPhase = advanceWrapped (oldPhase, oldIncrement);
         --fadeRemaining;
+        phase = advanceWrapped (phase, increment);
+        return v;
     }
 
-    phase = advanceWrapped (phase, increment);
-    return v;
+    // This sample and the next, which needs only the step between them.
+    const float following = advanceWrapped (phase, increment);
+    const FloatLanes v = reader (FloatLanes { phase, following, phase, following }, dcw, gain);
+    phase = following;
+    nextValue = v[1];
+    holdsNext = true;
+    return v[0];
 }
 
 void SubOscillator::advanceSilently() noexcept
 {
+    holdsNext = false;
     if (fadeRemaining > 0)
     {
         oldPhase = advanceWrapped (oldPhase, oldIncrement);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/FloatLanes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,11 +27,16 @@ public:
     // is multiplied by 0.
     void advanceSilently() noexcept;
 
+    // The frequency moves the next step, never a value already read.
     void setFrequency (float hz) noexcept { increment = std::isfinite (hz) ? hz * inverseRate : 0.0f; }
-    void setMode (int newMode) noexcept { mode = newMode; }
+    void setMode (int newMode) noexcept;
     // Stores the shape (clamped to 0..9) with its loudness gain.
     void setShape (int newShape) noexcept;
-    void setDcw (float amount) noexcept { dcw = std::clamp (amount, 0.0f, 1.0f); }
+    void setDcw (float amount) noexcept
+    {
+        dcw = std::clamp (amount, 0.0f, 1.0f);
+        holdsNext = false;
+    }
 
     // Restarts at phase 0, cross-fading from the waveform that was playing.
     void resetPhase() noexcept;
@@ -42,7 +49,18 @@ public:
 private:
     float valueAt (int waveMode, int waveShape, float atPhase, float dcwAmount, float shapeGain) const noexcept;
 
+    // valueAt for the current mode and shape on the phases in lanes 0 and 1
+    // (2 and 3 repeat them), chosen when the mode or shape is set.
+    using LaneReader = FloatLanes (*) (FloatLanes phases, float dcwAmount, float shapeGain) noexcept;
+    void updateReader() noexcept;
+
     const float* loudnessGains;
+    LaneReader reader = nullptr;
+    // The voice sets the sub once per host sample and reads it twice: the
+    // second value is read in the same lane pass as the first and held here
+    // until that call, unless a setting that shapes the wave moves first.
+    bool holdsNext = false;
+    float nextValue = 0.0f;
 
     double sampleRate = 88200.0;
     float inverseRate = 1.0f / 88200.0f;

@@ -382,6 +382,56 @@ TEST (SubOscillator, SineAndPdModesPlayInTuneAndResetWithAFade)
     EXPECT_FALSE (resetting.isFading());
 }
 
+TEST (SubOscillator, EverySampleIsTheWaveformAtItsPhaseWhateverChangesBetweenCalls)
+{
+    // The voice sets the sub once and reads it twice per host sample; settings
+    // that move between any two calls, silent steps and a reset must still give
+    // each sample the waveform at the phase it is read at, bit for bit.
+    const float* gains = shapeLoudnessGains();
+    struct Case
+    {
+        int mode, shape;
+        int setEvery; // samples between setter calls
+    };
+    const Case cases[] = {
+        { SubOscillator::sine, 0, 2 }, { SubOscillator::pd, 0, 2 }, { SubOscillator::pd, 3, 1 },
+        { SubOscillator::pd, 5, 3 },   { SubOscillator::pd, 7, 2 }, { SubOscillator::pd, 9, 5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SubOscillator sub;
+        sub.prepare (rate2x);
+        sub.setMode (c.mode);
+        sub.setShape (c.shape);
+        float dcw = 0.0f;
+        for (int i = 0; i < 6000; ++i)
+        {
+            if (i % c.setEvery == 0)
+            {
+                dcw = 0.5f + 0.45f * (float) std::sin (0.01 * i);
+                sub.setDcw (dcw);
+                sub.setFrequency (40.0f + 0.01f * (float) i);
+            }
+            if (i == 2500)
+                sub.resetPhase();
+            if (i % 7 == 3)
+            {
+                sub.advanceSilently();
+                continue;
+            }
+            const float phase = sub.getPhase();
+            const bool fading = sub.isFading();
+            const float v = sub.process();
+            if (fading)
+                continue;
+            const float expected = c.mode == SubOscillator::pd ? pdWaveform (c.shape, phase, dcw, 16.0f) * gains[c.shape]
+                                                               : velmora::dsp::sinCycles (phase);
+            ASSERT_EQ (v, expected) << "mode " << c.mode << " shape " << c.shape << " sample " << i;
+        }
+    }
+}
+
 TEST (PdOscillator, SilentStepsKeepPhaseSyncEnvelopeAndFadeInStep)
 {
     // Two identical synced pairs; one synced oscillator is stepped silently for a
