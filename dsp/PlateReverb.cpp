@@ -277,19 +277,6 @@ inline void addTap (const LineRun& line, std::uint32_t first, float* wet, int nu
                     });
 }
 
-// sinCycles on each lane, the same operations so the same bits, for turns
-// within 2^22 of zero (where sinCycles needs no special case).
-inline FloatLanes sinCyclesLanes (FloatLanes turns) noexcept
-{
-    using floatlanes::splat;
-    const FloatLanes bias = splat (cycletrig::roundingBias);
-    const FloatLanes r = turns - ((turns + bias) - bias);
-    // The outer quarters fold inward: r above 1/4 becomes 1/2 - r, below -1/4 -1/2 - r.
-    const LaneMask above = r > splat (0.25f);
-    const LaneMask below = r < splat (-0.25f);
-    const LaneMask folded = (above & (LaneMask) (splat (0.5f) - r)) | (below & (LaneMask) (splat (-0.5f) - r));
-    return cycletrig::sinQuarterTurn ((FloatLanes) (folded | (~(above | below) & (LaneMask) r)));
-}
 } // namespace
 
 void PlateReverb::Line::allocate (int minimumLength, int delaySamples)

@@ -189,20 +189,6 @@ inline FloatLanes maxLanes (FloatLanes a, FloatLanes b) noexcept
     return (FloatLanes) _mm_max_ps ((__m128) a, (__m128) b);
 }
 
-// sinCycles on each lane, the same operations so the same bits, for turns
-// within 2^22 of zero (where sinCycles needs no special case).
-inline FloatLanes sinCyclesLanes (FloatLanes turns) noexcept
-{
-    using floatlanes::splat;
-    const FloatLanes bias = splat (cycletrig::roundingBias);
-    const FloatLanes r = turns - ((turns + bias) - bias);
-    // The outer quarters fold inward: r above 1/4 becomes 1/2 - r, below -1/4 -1/2 - r.
-    const LaneMask above = r > splat (0.25f);
-    const LaneMask below = r < splat (-0.25f);
-    const LaneMask folded = (above & (LaneMask) (splat (0.5f) - r)) | (below & (LaneMask) (splat (-0.5f) - r));
-    return cycletrig::sinQuarterTurn ((FloatLanes) (folded | (~(above | below) & (LaneMask) r)));
-}
-
 // One first-order all-pass of the phaser on each lane, as processPhaser() runs it.
 [[gnu::always_inline]] inline FloatLanes allPassStep (FloatLanes& input, FloatLanes& output, FloatLanes c, FloatLanes u) noexcept
 {
