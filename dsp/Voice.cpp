@@ -990,7 +990,8 @@ void Voice::updateFilterSettings() noexcept
     const float outputDb = (overrides.has (moddest::output) ? 66.0f * overrides.get (moddest::output) - 60.0f : 0.0f)
                            + sums.amount[moddest::output];
     float cutoffRatio = 1.0f, outputPower = 1.0f;
-    exp2PreciseTwo ((double) (semitones / 12.0f), (double) (outputDb * 0.05f) * log2OfTen, cutoffRatio, outputPower);
+    if (semitones != 0.0f || outputDb != 0.0f) // neither power is read otherwise
+        exp2PreciseTwo ((double) (semitones / 12.0f), (double) (outputDb * 0.05f) * log2OfTen, cutoffRatio, outputPower);
     outputGain = outputDb == 0.0f ? 1.0f : outputDb > outputFloorDb ? outputPower : 0.0f;
 
     const float cutoff = std::clamp (semitones != 0.0f ? base * cutoffRatio : base, 20.0f, 20000.0f);
@@ -1148,10 +1149,12 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
     };
 
     // Both channels' chain A, their drive shapers side by side.
-    auto runChainPair = [this, gain, dMix, fMix] (float& l, float& r, int position) {
+    // Both lambdas are forced inline: left to itself GCC calls them out of line
+    // from this loop, and the working values go through memory at each call.
+    auto runChainPair = [this, gain, dMix, fMix] (float& l, float& r, int position) __attribute__ ((always_inline)) {
         auto& a = chainA[0];
         auto& b = chainA[1];
-        auto filterBoth = [&] {
+        auto filterBoth = [&] () __attribute__ ((always_inline)) {
             float fl = l, fr = r;
             VoiceFilter::processPair (a.filter, b.filter, fl, fr);
             l = l + (fl - l) * fMix;
