@@ -51,7 +51,7 @@ inline float limitUnit (float v) noexcept
 // reach at full DCW; below 1 it acts as 1. Returns -1..1, and 0 for a shape
 // outside 0..9. Pure and allocation-free: the oscillators call it per sample at
 // twice the host rate, so it lives here to be inlined into their loops.
-inline float pdWaveform (int shape, float phase, float dcwAmount, float resonanceFactor) noexcept
+[[gnu::always_inline]] inline float pdWaveform (int shape, float phase, float dcwAmount, float resonanceFactor) noexcept
 {
     using namespace detail;
 
