@@ -147,21 +147,28 @@ TEST (ShaperPair, DrivePairEqualsEachShaperAlone)
 }
 
 
+namespace
+{
+// An enabled unit at 2x with the three bands at different amounts.
+void prepareBands (MultibandDrive& unit)
+{
+    unit.prepare (rate2x);
+    unit.setEnabled (true);
+    unit.setMix (0.8f);
+    unit.setCrossovers (200.0f, 2200.0f);
+    unit.setBandAmountDb (MultibandDrive::low, 6.0f);
+    unit.setBandAmountDb (MultibandDrive::mid, 12.0f);
+    unit.setBandAmountDb (MultibandDrive::high, 24.0f);
+}
+} // namespace
+
 TEST (ShaperPair, MultibandPairEqualsEachUnitAlone)
 {
     // Band amounts apart, one band passing at 0 dB, one on another curve, and
     // one fading between curves while the rest run side by side.
     MultibandDrive left, right;
     for (auto* unit : { &left, &right })
-    {
-        unit->prepare (rate2x);
-        unit->setEnabled (true);
-        unit->setMix (0.8f);
-        unit->setCrossovers (200.0f, 2200.0f);
-        unit->setBandAmountDb (MultibandDrive::low, 6.0f);
-        unit->setBandAmountDb (MultibandDrive::mid, 12.0f);
-        unit->setBandAmountDb (MultibandDrive::high, 24.0f);
-    }
+        prepareBands (*unit);
     right.setBandAmountDb (MultibandDrive::low, 0.0f);
     right.requestBandMode (MultibandDrive::mid, DriveShaper::diode);
     left.requestBandMode (MultibandDrive::high, DriveShaper::fold);
@@ -200,15 +207,7 @@ TEST (ShaperPair, MultibandPairOnTwoSamplesEqualsEachUnitAlone)
         SCOPED_TRACE (c.name);
         MultibandDrive left, right;
         for (auto* unit : { &left, &right })
-        {
-            unit->prepare (rate2x);
-            unit->setEnabled (true);
-            unit->setMix (0.8f);
-            unit->setCrossovers (200.0f, 2200.0f);
-            unit->setBandAmountDb (MultibandDrive::low, 6.0f);
-            unit->setBandAmountDb (MultibandDrive::mid, 12.0f);
-            unit->setBandAmountDb (MultibandDrive::high, 24.0f);
-        }
+            prepareBands (*unit);
         right.setBandAmountDb (MultibandDrive::low, c.rightLowDb);
         right.requestBandMode (MultibandDrive::mid, c.rightMidMode);
         left.requestBandMode (MultibandDrive::high, c.leftHighMode);
