@@ -46,11 +46,17 @@ public:
         const __m128 high = _mm_unpackhi_ps (leftMemories, rightMemories);
         __m128 s[4] = { low, _mm_movehl_ps (low, low), high, _mm_movehl_ps (high, high) };
 
-        const __m128 GG = G * G;
-        const __m128 estimate = (GG * G * s[0] + GG * s[1] + G * s[2] + s[3]) * inverseOnePlusG;
-        const __m128 feedback = _mm_and_ps (_mm_cmpneq_ps (k, _mm_setzero_ps()), k * saturatedPair (left, right, estimate));
-
-        __m128 x = (1.0f + 0.5f * k) * _mm_setr_ps (x0, x1, 0.0f, 0.0f) - feedback;
+        __m128 x = _mm_setr_ps (x0, x1, 0.0f, 0.0f);
+        // Without resonance in either lane the input passes as it is (1 * x - 0
+        // is x, bit for bit), and the estimate's tanh stays off the path from
+        // one sample to the next, where the masked product would still wait on it.
+        if (left.k != 0.0f || right.k != 0.0f)
+        {
+            const __m128 GG = G * G;
+            const __m128 estimate = (GG * G * s[0] + GG * s[1] + G * s[2] + s[3]) * inverseOnePlusG;
+            const __m128 feedback = _mm_and_ps (_mm_cmpneq_ps (k, _mm_setzero_ps()), k * saturatedPair (left, right, estimate));
+            x = (1.0f + 0.5f * k) * x - feedback;
+        }
         const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
         for (auto& memory : s)
         {
