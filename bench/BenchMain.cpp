@@ -134,8 +134,15 @@ int main (int argc, char** argv)
         for (int r = 0; r < repeat; ++r)
         {
             const auto m = measure (scenario, lengths, r == 0 ? dump : nullptr);
+            // Each window of silence costs a few milliseconds, so one interrupt
+            // moves it by more than the creep it looks for: each keeps its best
+            // over the repeats. A creep shows in every repeat and so in the best.
+            const double firstWindow = r == 0 ? m.firstWindowCpu : std::min (best.firstWindowCpu, m.firstWindowCpu);
+            const double lastWindow = r == 0 ? m.lastWindowCpu : std::min (best.lastWindowCpu, m.lastWindowCpu);
             if (r == 0 || better (m, best))
                 best = m;
+            best.firstWindowCpu = firstWindow;
+            best.lastWindowCpu = lastWindow;
         }
         results.emplace_back (&scenario, best);
         std::printf ("%-4s %-42s %8.0f %6d %9.1f %9.1f %10.1f", scenario.name, scenario.description,
