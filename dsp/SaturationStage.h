@@ -80,8 +80,9 @@ public:
 
     // process() on a left and a right stage set alike: where each takes the
     // held-input curve or the short-step series, they run side by side, to the
-    // same results.
-    static void processPair (SaturationStage& left, SaturationStage& right, float& x0, float& x1) noexcept
+    // same results. Inline, as the voice's feedback loop runs through it: a
+    // call would put the inputs and results through memory on that loop.
+    [[gnu::always_inline]] static void processPair (SaturationStage& left, SaturationStage& right, float& x0, float& x1) noexcept
     {
         // Both off, the common case of a plain patch, stays a pass without a call.
         if (! left.enabled && ! right.enabled)
@@ -94,7 +95,79 @@ public:
             processEach (left, right, x0, x1);
     }
 
+    // processPair on each of numSamples consecutive samples, in place. Where
+    // the input arrives ahead of the output (no feedback through the stage),
+    // two samples' curves are independent once their inputs are known, so they
+    // run as two chains side by side: each sample's previous input is the one
+    // before it in the run.
+    [[gnu::always_inline]] static void processRun (SaturationStage& left, SaturationStage& right, float* x0, float* x1, int numSamples) noexcept
+    {
+        if (numSamples <= 0)
+            return;
+        if (! left.enabled && ! right.enabled)
+        {
+            left.previousInput = x0[numSamples - 1];
+            right.previousInput = x1[numSamples - 1];
+            return;
+        }
+        processRunOn (left, right, x0, x1, numSamples);
+    }
+
 private:
+    [[gnu::noinline]] static void processRunOn (SaturationStage& left, SaturationStage& right, float* x0, float* x1, int numSamples) noexcept
+    {
+        int i = 0;
+        for (; i + 1 < numSamples; i += 2)
+            if (! (left.enabled && right.enabled && seriesPairTwice (left, right, x0 + i, x1 + i)))
+                for (int j = i; j < i + 2; ++j)
+                    processPairOn (left, right, x0[j], x1[j]);
+        if (i < numSamples)
+            processPairOn (left, right, x0[i], x1[i]);
+    }
+
+    [[gnu::noinline]] static void processPairOn (SaturationStage& left, SaturationStage& right, float& x0, float& x1) noexcept
+    {
+        if (! (left.enabled && right.enabled && seriesPair (left, right, x0, x1)))
+            processEach (left, right, x0, x1);
+    }
+
+    // One sample's held or short-step curve on both lanes, up to its tanh: what
+    // the paired paths below share.
+    struct SeriesLanes
+    {
+        DoublePair step;
+        DoublePair argument;
+        __m128d held;
+        // Both lanes take the held or short-step path.
+        __m128d paired;
+    };
+
+    [[gnu::always_inline]] static SeriesLanes prepareSeries (DoublePair x, DoublePair p, DoublePair k, DoublePair b) noexcept
+    {
+        using namespace tanhpair;
+        const DoublePair difference = x - p;
+        const DoublePair step = difference * k;
+        const __m128d held = _mm_cmplt_pd ((__m128d) abs (difference), (__m128d) stillStepPair);
+        const auto midpoint = (DoublePair) _mm_or_pd (_mm_and_pd (held, (__m128d) x), _mm_andnot_pd (held, (__m128d) (pairConstants.half * (x + p))));
+        const DoublePair argument = (b + midpoint) * k;
+        const __m128d shortStep = _mm_cmplt_pd ((__m128d) abs (step), (__m128d) pairConstants.seriesMaxStep);
+        return { step, argument, held, _mm_and_pd (_mm_or_pd (held, shortStep), onExponentialPath (argument)) };
+    }
+
+    [[gnu::always_inline]] static __m128 finishSeries (const SeriesLanes& lanes, DoublePair offset, DoublePair scale) noexcept
+    {
+        using namespace tanhpair;
+        const DoublePair t = tanh (lanes.argument);
+        // A held lane's correction is +0, which leaves its sum as it was.
+        const auto correction = (DoublePair) _mm_andnot_pd (lanes.held, (__m128d) meanCorrection (t, lanes.step));
+        return _mm_cvtpd_ps ((__m128d) ((t - offset + correction) * scale));
+    }
+
+    [[gnu::always_inline]] static DoublePair lanePair (const double& left, const double& right) noexcept
+    {
+        return (DoublePair) _mm_loadh_pd (_mm_load_sd (&left), &right);
+    }
+
     // The held-input and short-step paths on both lanes, inline at every call
     // site since a signal takes them nearly always: a bass holds nearly still
     // around its peaks, often in one channel while the other moves, so each
@@ -104,31 +177,48 @@ private:
     // lane needs another path.
     [[gnu::always_inline]] static bool seriesPair (SaturationStage& left, SaturationStage& right, float& x0, float& x1) noexcept
     {
-        using namespace tanhpair;
         const __m128 inputs = _mm_unpacklo_ps (_mm_load_ss (&x0), _mm_load_ss (&x1));
         const auto x = (DoublePair) _mm_cvtps_pd (inputs);
         const auto p = (DoublePair) _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (&left.previousInput), _mm_load_ss (&right.previousInput)));
-        const auto k = (DoublePair) _mm_loadh_pd (_mm_load_sd (&left.driveAsDouble), &right.driveAsDouble);
-        const auto b = (DoublePair) _mm_loadh_pd (_mm_load_sd (&left.biasAsDouble), &right.biasAsDouble);
-        const DoublePair difference = x - p;
-        const DoublePair step = difference * k;
-        const __m128d held = _mm_cmplt_pd ((__m128d) abs (difference), (__m128d) stillStepPair);
-        const auto midpoint = (DoublePair) _mm_or_pd (_mm_and_pd (held, (__m128d) x), _mm_andnot_pd (held, (__m128d) (pairConstants.half * (x + p))));
-        const DoublePair argument = (b + midpoint) * k;
-        const __m128d shortStep = _mm_cmplt_pd ((__m128d) abs (step), (__m128d) pairConstants.seriesMaxStep);
-        if (! bothSet (_mm_and_pd (_mm_or_pd (held, shortStep), onExponentialPath (argument))))
+        const SeriesLanes lanes = prepareSeries (x, p, lanePair (left.driveAsDouble, right.driveAsDouble), lanePair (left.biasAsDouble, right.biasAsDouble));
+        if (! tanhpair::bothSet (lanes.paired))
             return false;
 
-        const DoublePair t = tanh (argument);
-        const DoublePair offset = (DoublePair) _mm_loadh_pd (_mm_load_sd (&left.offset), &right.offset);
-        const DoublePair scale = (DoublePair) _mm_loadh_pd (_mm_load_sd (&left.scale), &right.scale);
-        // A held lane's correction is +0, which leaves its sum as it was.
-        const auto correction = (DoublePair) _mm_andnot_pd (held, (__m128d) meanCorrection (t, step));
-        const __m128 y = _mm_cvtpd_ps ((__m128d) ((t - offset + correction) * scale));
+        const __m128 y = finishSeries (lanes, lanePair (left.offset, right.offset), lanePair (left.scale, right.scale));
         _mm_store_ss (&left.previousInput, inputs);
         _mm_store_ss (&right.previousInput, _mm_shuffle_ps (inputs, inputs, _MM_SHUFFLE (1, 1, 1, 1)));
         _mm_store_ss (&x0, y);
         _mm_store_ss (&x1, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+        return true;
+    }
+
+    // seriesPair on two consecutive samples at x0[0..1] and x1[0..1], the
+    // second's previous inputs being the first's: two independent chains.
+    // False, with nothing changed, where any of the four lanes needs another path.
+    [[gnu::always_inline]] static bool seriesPairTwice (SaturationStage& left, SaturationStage& right, float* x0, float* x1) noexcept
+    {
+        // Lanes: left first, right first, left second, right second.
+        const __m128 inputs = _mm_unpacklo_ps (_mm_castsi128_ps (_mm_loadl_epi64 ((const __m128i*) x0)),
+                                               _mm_castsi128_ps (_mm_loadl_epi64 ((const __m128i*) x1)));
+        const auto first = (DoublePair) _mm_cvtps_pd (inputs);
+        const auto second = (DoublePair) _mm_cvtps_pd (_mm_movehl_ps (inputs, inputs));
+        const auto previous = (DoublePair) _mm_cvtps_pd (_mm_unpacklo_ps (_mm_load_ss (&left.previousInput), _mm_load_ss (&right.previousInput)));
+        const DoublePair k = lanePair (left.driveAsDouble, right.driveAsDouble);
+        const DoublePair b = lanePair (left.biasAsDouble, right.biasAsDouble);
+        const SeriesLanes lanesFirst = prepareSeries (first, previous, k, b);
+        const SeriesLanes lanesSecond = prepareSeries (second, first, k, b);
+        if (! tanhpair::bothSet (_mm_and_pd (lanesFirst.paired, lanesSecond.paired)))
+            return false;
+
+        const DoublePair offset = lanePair (left.offset, right.offset);
+        const DoublePair scale = lanePair (left.scale, right.scale);
+        const __m128 y = _mm_movelh_ps (finishSeries (lanesFirst, offset, scale), finishSeries (lanesSecond, offset, scale));
+        // Back to left first, left second, right first, right second.
+        const __m128 out = _mm_shuffle_ps (y, y, _MM_SHUFFLE (3, 1, 2, 0));
+        _mm_storel_pi ((__m64*) x0, out);
+        _mm_storel_pi ((__m64*) x1, _mm_movehl_ps (out, out));
+        _mm_store_ss (&left.previousInput, _mm_shuffle_ps (inputs, inputs, _MM_SHUFFLE (2, 2, 2, 2)));
+        _mm_store_ss (&right.previousInput, _mm_shuffle_ps (inputs, inputs, _MM_SHUFFLE (3, 3, 3, 3)));
         return true;
     }
 

@@ -1170,13 +1170,21 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
             filterBoth();
     };
 
+    // The sources and the first character stage hang on nothing in the
+    // feedback loop below: both samples' go first, the stage's two curves side
+    // by side, each draw in its sample's order as before.
+    float mixesL[2], mixesR[2], subsL[2], subsR[2];
+    for (int k = 0; k < 2; ++k)
+        renderSources (mixesL[k], mixesR[k], subsL[k], subsR[k]);
+    SaturationStage::processRun (character1[0], character1[1], mixesL, mixesR, 2);
+    for (int k = 0; k < 2; ++k)
+        addPreDriveNoise (mixesL[k], mixesR[k]);
+
     float subOutL[2], subOutR[2];
     for (int j = index2x; j < index2x + 2; ++j)
     {
-        float mixL, mixR, subL, subR;
-        renderSources (mixL, mixR, subL, subR);
-        SaturationStage::processPair (character1[0], character1[1], mixL, mixR);
-        addPreDriveNoise (mixL, mixR);
+        const float mixL = mixesL[j - index2x], mixR = mixesR[j - index2x];
+        const float subL = subsL[j - index2x], subR = subsR[j - index2x];
 
         float preShare = subPreShare;
         float postShare = subPostShare;
@@ -1285,6 +1293,7 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
         VoiceDelayLine::processPair (modulationEffect[0], modulationEffect[1], voiceLeft + begin, voiceRight + begin, end - begin);
 
         postEq.processBlock (voiceLeft + begin, voiceRight + begin, end - begin);
+        SaturationStage::processRun (character3[0], character3[1], voiceLeft + begin, voiceRight + begin, end - begin);
 
         // The stereo smoothers step per sample while they ramp; otherwise the
         // side filter's cutoff and the mono-low amount hold through the run.
@@ -1295,7 +1304,6 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
             {
                 float left = voiceLeft[i];
                 float right = voiceRight[i];
-                SaturationStage::processPair (character3[0], character3[1], left, right);
                 blockDcAtHostRate (left, right);
 
                 if constexpr (stereoRamping)

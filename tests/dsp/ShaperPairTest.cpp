@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -103,6 +104,55 @@ TEST (ShaperPair, SaturationPairEqualsEachStageAlone)
             left, right, [] (SaturationStage& s, float x) { return s.process (x); },
             [] (SaturationStage& a, SaturationStage& b, float& x0, float& x1) { SaturationStage::processPair (a, b, x0, x1); });
     }
+}
+
+TEST (ShaperPair, SaturationRunEqualsEachStageAlone)
+{
+    struct Case
+    {
+        float leftDrive, leftBias, rightDrive, rightBias;
+    };
+    // Both off, the character stages' ratios, a steep curve, and one side off.
+    constexpr Case cases[] = {
+        { 0.0f, 0.0f, 0.0f, 0.0f },
+        { 1.12f, 0.224f, 1.12f, 0.224f },
+        { 0.44f, 0.128f, 0.44f, 0.128f },
+        { 6.0f, 0.5f, 6.0f, 0.5f },
+        { 0.0f, 0.0f, 0.72f, 0.176f },
+    };
+    // Single samples, the two-sample form alone, an odd tail, and a block.
+    constexpr int runLengths[] = { 1, 2, 3, 64 };
+
+    const auto input = mixedInput();
+    for (const auto& c : cases)
+        for (int runLength : runLengths)
+        {
+            SCOPED_TRACE (testing::Message() << "drive " << c.leftDrive << "/" << c.rightDrive << ", runs of " << runLength);
+            SaturationStage left, right;
+            left.set (c.leftDrive, c.leftBias);
+            right.set (c.rightDrive, c.rightBias);
+            SaturationStage soloLeft = left, soloRight = right;
+
+            std::vector<float> l, r;
+            for (auto [x0, x1] : input)
+            {
+                l.push_back (x0);
+                r.push_back (x1);
+            }
+            for (size_t begin = 0; begin < l.size(); begin += (size_t) runLength)
+            {
+                const int n = (int) std::min ((size_t) runLength, l.size() - begin);
+                SaturationStage::processRun (left, right, l.data() + begin, r.data() + begin, n);
+            }
+
+            for (size_t i = 0; i < input.size(); ++i)
+            {
+                const float expectedLeft = soloLeft.process (input[i].first);
+                const float expectedRight = soloRight.process (input[i].second);
+                ASSERT_TRUE (sameBits (l[i], expectedLeft)) << "left, sample " << i << ": " << l[i] << " vs " << expectedLeft;
+                ASSERT_TRUE (sameBits (r[i], expectedRight)) << "right, sample " << i << ": " << r[i] << " vs " << expectedRight;
+            }
+        }
 }
 
 TEST (ShaperPair, DrivePairEqualsEachShaperAlone)
