@@ -1,8 +1,7 @@
 #pragma once
 
 #include "dsp/FilterStages.h"
-#include "dsp/Tanh.h"
-#include "dsp/TanhPair.h"
+#include "dsp/RationalTanh.h"
 
 #include <emmintrin.h>
 
@@ -25,7 +24,7 @@ public:
     float process (float x) noexcept
     {
         // Without resonance the feedback is nothing whatever the estimate.
-        const float feedback = k != 0.0f ? k * tanhExact (cascade.memoryEstimate (coefficients)) : 0.0f;
+        const float feedback = k != 0.0f ? k * rationaltanh::tanh (cascade.memoryEstimate (coefficients)) : 0.0f;
         return cascade.process ((1.0f + 0.5f * k) * x - feedback, coefficients);
     }
 
@@ -54,7 +53,7 @@ public:
         {
             const __m128 GG = G * G;
             const __m128 estimate = (GG * G * s[0] + GG * s[1] + G * s[2] + s[3]) * inverseOnePlusG;
-            const __m128 feedback = _mm_and_ps (_mm_cmpneq_ps (k, _mm_setzero_ps()), k * saturatedPair (left, right, estimate));
+            const __m128 feedback = _mm_and_ps (_mm_cmpneq_ps (k, _mm_setzero_ps()), k * rationaltanh::tanhPair (estimate));
             x = (1.0f + 0.5f * k) * x - feedback;
         }
         const __m128 magnitudeMask = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
@@ -76,16 +75,6 @@ public:
     }
 
 private:
-    // tanhExact of both estimates in lanes 0 and 1; a lane without feedback
-    // does not need it (its product is masked off).
-    static __m128 saturatedPair (const LadderFilter& left, const LadderFilter& right, __m128 estimate) noexcept
-    {
-        const auto e = (DoublePair) _mm_cvtps_pd (estimate);
-        if (tanhpair::bothOnExponentialPath (e))
-            return _mm_cvtpd_ps ((__m128d) tanhpair::tanh (e));
-        return _mm_setr_ps (left.k != 0.0f ? tanhExact ((float) e[0]) : 0.0f, right.k != 0.0f ? tanhExact ((float) e[1]) : 0.0f, 0.0f, 0.0f);
-    }
-
     FourPoleCascade cascade;
     OnePoleCoefficients coefficients;
     float k = 0.0f;
