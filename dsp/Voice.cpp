@@ -1605,16 +1605,17 @@ void Voice::renderSources (float& oscillatorMixLeft, float& oscillatorMixRight, 
     }
     if (hear2)
     {
-        PdOscillator::advanceSilently (silent, silentCount);
-        silentCount = 0;
+        // Oscillator 1's silent steps first: a synced oscillator 2 reads their wraps.
+        if (silentCount > 0)
+            PdOscillator::advanceSilently (silent, silentCount);
         PdOscillator::processPair (oscillator2[0], oscillator2[1], osc2[0], osc2[1]);
     }
     else
     {
         silent[silentCount++] = &oscillator2[0];
         silent[silentCount++] = &oscillator2[1];
+        PdOscillator::advanceSilently (silent, silentCount);
     }
-    PdOscillator::advanceSilently (silent, silentCount);
 
     // The sub is centred: one instance feeds both channels.
     float sub[2] = { 0.0f, 0.0f };
