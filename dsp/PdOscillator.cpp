@@ -128,6 +128,78 @@ void PdOscillator::advanceSilently() noexcept
     advance<false> (nextDcwLevel());
 }
 
+void PdOscillator::advanceSilently (PdOscillator* const* instances, int count) noexcept
+{
+    switch (count)
+    {
+        case 1: instances[0]->advanceSilently(); break;
+        case 2: advanceSilentlyTogether<2> (instances); break;
+        case 3: advanceSilentlyTogether<3> (instances); break;
+        case 4: advanceSilentlyTogether<4> (instances); break;
+        default: break;
+    }
+}
+
+template <int count>
+void PdOscillator::advanceSilentlyTogether (PdOscillator* const* instances) noexcept
+{
+    static_assert (count >= 2 && count <= 4);
+
+    // In the given order, so that a leader's envelope steps before its followers read it.
+    float levels[count];
+    bool busy = false;
+    for (int i = 0; i < count; ++i)
+    {
+        levels[i] = instances[i]->nextDcwLevel();
+        busy |= *instances[i]->restartSource | instances[i]->inTransition;
+    }
+
+    // A restart flag read here is the one each would read alone: a flag of an
+    // instance that steps earlier in the group turns false, as no lane wraps.
+    if (! busy)
+    {
+        using lanes::Floats;
+        // Unused lanes repeat the last instance, whose step stays in its cycle as well.
+        const PdOscillator& a = *instances[0];
+        const PdOscillator& b = *instances[1];
+        const PdOscillator& c = *instances[count > 2 ? 2 : 1];
+        const PdOscillator& d = *instances[count - 1];
+        const Floats one = lanes::constants.one, zero = lanes::constants.one - lanes::constants.one;
+        const Floats frequencies { a.frequency, b.frequency, c.frequency, d.frequency };
+        const Floats inverseRates { a.inverseRate, b.inverseRate, c.inverseRate, d.inverseRate };
+        const Floats before { a.phase, b.phase, c.phase, d.phase };
+        const Floats increments = frequencies * inverseRates;
+        const Floats after = before + increments;
+
+        const lanes::Mask stayInCycle = (after < one) & (after >= zero);
+        if (_mm_movemask_ps ((__m128) stayInCycle) == 0xf)
+        {
+            // advance()'s clamps and minimum, operand for operand, as advanceQuietPair takes them.
+            auto unitClamp = [one, zero] (Floats v) {
+                return (Floats) _mm_min_ps ((__m128) one, _mm_max_ps ((__m128) zero, (__m128) v));
+            };
+            const Floats limits = unitClamp (one - lanes::splat (dcwLimitSlope) * lanes::absOf (increments));
+            const Floats dcwLevels { levels[0], levels[1], levels[count > 2 ? 2 : 1], levels[count - 1] };
+            const Floats depths { a.dcwDepth, b.dcwDepth, c.dcwDepth, d.dcwDepth };
+            const Floats dcws = (Floats) _mm_min_ps ((__m128) limits, (__m128) unitClamp (dcwLevels * depths));
+
+            for (int i = 0; i < count; ++i)
+            {
+                PdOscillator& o = *instances[i];
+                o.increment = increments[i];
+                o.lastEffectiveDcw = dcws[i];
+                o.phase = after[i];
+                o.wrapped = false;
+                o.wrapFraction = 0.0f;
+            }
+            return;
+        }
+    }
+
+    for (int i = 0; i < count; ++i)
+        instances[i]->advance<false> (levels[i]);
+}
+
 bool PdOscillator::sameSettings (const ShapeSettings& a, const ShapeSettings& b) noexcept
 {
     // The same bits give the same samples (two words compared instead of four

@@ -72,6 +72,11 @@ public:
     // exactly as they would, so the sound resumes seamlessly when it is heard again.
     void advanceSilently() noexcept;
 
+    // advanceSilently() on each of `count` instances (up to four), in the order
+    // given: their usual steps, where none restarts, fades or wraps, are taken
+    // side by side.
+    static void advanceSilently (PdOscillator* const* instances, int count) noexcept;
+
     // Set once per host sample, so kept inline.
     void setFrequency (float hz) noexcept
     {
@@ -162,6 +167,9 @@ private:
     // that happens, for the caller to step each alone with the same levels.
     [[gnu::always_inline]] static inline bool advanceQuietPair (PdOscillator& left, PdOscillator& right, float leftLevel, float rightLevel,
                                                                FloatLanes& phases, FloatLanes& dcws) noexcept;
+    // advanceSilently (instances, count) for a count of 2 to 4.
+    template <int count>
+    static void advanceSilentlyTogether (PdOscillator* const* instances) noexcept;
     void updateTransition() noexcept { inTransition = pendingCorrection != 0.0f || fadeRemaining > 0; }
 
     bool sharesShapeWith (const PdOscillator& other) const noexcept;

@@ -1589,6 +1589,10 @@ void Voice::renderSources (float& oscillatorMixLeft, float& oscillatorMixRight, 
     const bool hear1 = ringMode ? oscillator1Gain != 0.0f && oscillator2Gain != 0.0f : oscillator1Gain != 0.0f;
     const bool hear2 = ringMode ? hear1 : oscillator2Gain != 0.0f;
 
+    // Instances that only keep time step together, in the order they would alone.
+    PdOscillator* silent[4];
+    int silentCount = 0;
+
     // Oscillator 1 first, so oscillator 2 sees its partner's wrap from this sample.
     float osc1[2] = { 0.0f, 0.0f }, osc2[2] = { 0.0f, 0.0f };
     if (hear1 && ! oscillator1[0].isSyncEnabled())
@@ -1596,7 +1600,7 @@ void Voice::renderSources (float& oscillatorMixLeft, float& oscillatorMixRight, 
         // Unsynced, the two oscillator 1 instances get the same settings at every
         // step and so play the same samples: the right one only keeps time.
         osc1[0] = osc1[1] = oscillator1[0].process();
-        oscillator1[1].advanceSilently();
+        silent[silentCount++] = &oscillator1[1];
     }
     else if (hear1)
     {
@@ -1604,17 +1608,21 @@ void Voice::renderSources (float& oscillatorMixLeft, float& oscillatorMixRight, 
     }
     else
     {
-        oscillator1[0].advanceSilently();
-        oscillator1[1].advanceSilently();
+        silent[silentCount++] = &oscillator1[0];
+        silent[silentCount++] = &oscillator1[1];
     }
     if (hear2)
     {
+        // Oscillator 1's silent steps first: a synced oscillator 2 reads their wraps.
+        if (silentCount > 0)
+            PdOscillator::advanceSilently (silent, silentCount);
         PdOscillator::processPair (oscillator2[0], oscillator2[1], osc2[0], osc2[1]);
     }
     else
     {
-        oscillator2[0].advanceSilently();
-        oscillator2[1].advanceSilently();
+        silent[silentCount++] = &oscillator2[0];
+        silent[silentCount++] = &oscillator2[1];
+        PdOscillator::advanceSilently (silent, silentCount);
     }
 
     // The sub is centred: one instance feeds both channels.

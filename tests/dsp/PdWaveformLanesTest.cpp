@@ -228,6 +228,90 @@ TEST (PdOscillatorPair, RightInstancesReadingTheLeftDcwEnvelopesPlayAsWithTheirO
     }
 }
 
+namespace
+{
+// Steps the four instances in the voice's order, the ones marked silent only
+// keeping time: one by one, or gathered and stepped together before the next
+// heard instance (which may be synced to them) and at the end.
+std::array<float, 4> stepWithSilent (FourInstances& four, int sample, const std::array<bool, 4>& silent, bool together)
+{
+    four.everyInstance (sample);
+    PdOscillator* const all[4] = { &four.osc1[0], &four.osc1[1], &four.osc2[0], &four.osc2[1] };
+    PdOscillator* group[4];
+    int count = 0;
+    std::array<float, 4> out {};
+    for (size_t k = 0; k < 4; ++k)
+    {
+        if (silent[k] && together)
+        {
+            group[count++] = all[k];
+        }
+        else if (silent[k])
+        {
+            all[k]->advanceSilently();
+        }
+        else
+        {
+            PdOscillator::advanceSilently (group, count);
+            count = 0;
+            out[k] = all[k]->process();
+        }
+    }
+    PdOscillator::advanceSilently (group, count);
+    return out;
+}
+} // namespace
+
+TEST (PdOscillatorSilentSteps, TogetherSoundAsOneByOneWhenTurnedUpAgain)
+{
+    // Silent through a phase reset, then every instance is heard while its fade
+    // still runs: what they play from there on shows any phase, sync, DCW or fade
+    // state the steps taken together left different.
+    struct Case
+    {
+        std::array<bool, 4> silent; // oscillator 1 left, right, oscillator 2 left, right
+        bool synced, following;
+    };
+    const Case cases[] = {
+        { { false, true, true, true }, false, true }, // a heard oscillator 1 with its silent twin, oscillator 2 off
+        { { false, true, true, true }, true, true },
+        { { true, true, true, true }, true, false },
+        { { true, true, false, false }, true, true }, // a heard oscillator 2 synced to silent partners
+        { { true, false, true, true }, true, true },
+        { { false, false, true, true }, false, false },
+    };
+    constexpr int turnedUpAt = 3100; // the reset comes at 3000 and fades for 441 samples
+
+    for (const auto& c : cases)
+    {
+        FourInstances singly (3, 5, 0.5f, 0.4f), together (3, 5, 0.5f, 0.4f);
+        for (auto* four : { &singly, &together })
+        {
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                four->osc1[ch].setSyncEnabled (c.synced);
+                four->osc2[ch].setSyncEnabled (c.synced);
+            }
+            if (c.following)
+            {
+                four->osc1[1].followDcwEnvelopeOf (&four->osc1[0]);
+                four->osc2[1].followDcwEnvelopeOf (&four->osc2[0]);
+            }
+        }
+        const std::array<bool, 4> allHeard {};
+        for (int i = 0; i < 12000; ++i)
+        {
+            const auto& silent = i < turnedUpAt ? c.silent : allHeard;
+            const auto expected = stepWithSilent (singly, i, silent, false);
+            const auto actual = stepWithSilent (together, i, silent, true);
+            for (size_t k = 0; k < 4; ++k)
+                ASSERT_EQ (bitsOf (actual[k]), bitsOf (expected[k]))
+                    << "silent " << c.silent[0] << c.silent[1] << c.silent[2] << c.silent[3] << " synced " << c.synced
+                    << " instance " << k << " sample " << i;
+        }
+    }
+}
+
 TEST (AdvanceWrapped, IsWrapUnitOfTheSumBitForBit)
 {
     const float phases[] = { 0.0f, -0.0f, 1.0e-9f, 0.25f, 0.5f, 0.9999999f, -1.0e-9f, -0.3f, 1.0f, 2.75f, -2.75f,
