@@ -35,8 +35,6 @@ public:
     static void processPair (LadderFilter& left, LadderFilter& right, float& x0, float& x1) noexcept
     {
         const __m128 G = _mm_setr_ps (left.coefficients.G, right.coefficients.G, 0.0f, 0.0f);
-        const __m128 inverseOnePlusG = _mm_setr_ps (left.coefficients.inverseOnePlusG, right.coefficients.inverseOnePlusG, 0.0f, 0.0f);
-        const __m128 k = _mm_setr_ps (left.k, right.k, 0.0f, 0.0f);
 
         // Memories of stage i in lanes 0 and 1 of s[i].
         const __m128 leftMemories = _mm_loadu_ps (left.cascade.s.data());
@@ -51,6 +49,9 @@ public:
         // one sample to the next, where the masked product would still wait on it.
         if (left.k != 0.0f || right.k != 0.0f)
         {
+            // Gathered only here: a patch without resonance has no use for them.
+            const __m128 inverseOnePlusG = _mm_setr_ps (left.coefficients.inverseOnePlusG, right.coefficients.inverseOnePlusG, 0.0f, 0.0f);
+            const __m128 k = _mm_setr_ps (left.k, right.k, 0.0f, 0.0f);
             const __m128 GG = G * G;
             const __m128 estimate = (GG * G * s[0] + GG * s[1] + G * s[2] + s[3]) * inverseOnePlusG;
             const __m128 feedback = _mm_and_ps (_mm_cmpneq_ps (k, _mm_setzero_ps()), k * rationaltanh::tanhPair (estimate));
