@@ -1523,22 +1523,25 @@ void Voice::updateSourceLevels() noexcept
 {
     const auto& amount = sums.amount;
     auto base = [this] (int destination, Smoothed s) { return overrides.has (destination) ? overrides.get (destination) : value (s); };
-    auto unit = [] (float v) { return std::clamp (v, 0.0f, 1.0f); };
 
-    const float dcw1 = unit (base (moddest::osc1Dcw, Smoothed::osc1Dcw) + amount[moddest::osc1Dcw]);
+    // The sources' setters clamp these to their ranges themselves; only oscillator
+    // 1's width is clamped here too, as a locked oscillator 2 starts from it.
+    const bool locked = rawSwitch (VoiceParam::reeseLock);
+    const float dcw1 = base (moddest::osc1Dcw, Smoothed::osc1Dcw) + amount[moddest::osc1Dcw];
     const float dcw2Base = overrides.has (moddest::osc2Dcw) ? overrides.get (moddest::osc2Dcw)
-                                                            : value (rawSwitch (VoiceParam::reeseLock) ? Smoothed::osc1Dcw : Smoothed::osc2Dcw);
-    const float dcw2 = unit (dcw2Base + amount[moddest::osc2Dcw]);
-    const float morph = unit (base (moddest::pdMorph, Smoothed::pdMorph) + amount[moddest::pdMorph]);
-    const float subDcw = unit (base (moddest::subDcw, Smoothed::subDcw) + amount[moddest::subDcw]);
+                                                            : value (locked ? Smoothed::osc1Dcw : Smoothed::osc2Dcw);
+    const float dcw2 = dcw2Base + amount[moddest::osc2Dcw];
+    const float morph = base (moddest::pdMorph, Smoothed::pdMorph) + amount[moddest::pdMorph];
+    const float subDcw = base (moddest::subDcw, Smoothed::subDcw) + amount[moddest::subDcw];
 
-    auto width = [] (float v) { return std::clamp (v, 0.05f, 0.95f); };
-    const float width1 = width ((overrides.has (moddest::osc1Pw) ? 0.9f * overrides.get (moddest::osc1Pw) + 0.05f : value (Smoothed::osc1PulseWidth))
-                                + amount[moddest::osc1Pw]);
+    const float width1 = std::clamp ((overrides.has (moddest::osc1Pw) ? 0.9f * overrides.get (moddest::osc1Pw) + 0.05f
+                                                                       : value (Smoothed::osc1PulseWidth))
+                                         + amount[moddest::osc1Pw],
+                                     0.05f, 0.95f);
     const float width2Base = overrides.has (moddest::osc2Pw) ? 0.9f * overrides.get (moddest::osc2Pw) + 0.05f
-                             : rawSwitch (VoiceParam::reeseLock) ? width1
-                                                                 : value (Smoothed::osc2PulseWidth);
-    const float width2 = width (width2Base + amount[moddest::osc2Pw]);
+                             : locked                         ? width1
+                                                              : value (Smoothed::osc2PulseWidth);
+    const float width2 = width2Base + amount[moddest::osc2Pw];
 
     for (size_t ch = 0; ch < 2; ++ch)
     {
