@@ -41,6 +41,8 @@ constexpr float maxEnvelopeOffsetOctaves = 16.0f;
 constexpr float logCurveKnee = 0.01f;
 const float logCurveKneeSlope = std::pow (logCurveKnee, -0.6f); // meets value^0.4 at the knee
 
+bool sameBits (float a, float b) noexcept { return std::memcmp (&a, &b, sizeof a) == 0; }
+
 float fadeCos (int remaining, int length) noexcept
 {
     return std::cos ((1.0f - (float) remaining / (float) length) * halfPi);
@@ -863,8 +865,8 @@ void Voice::renderControlSample (int i) noexcept
     settingsStale = false;
     settingsDriveMode = driveMode;
 
-    updateSourceFrequencies();
-    updateFilterSettings();
+    updateSourceFrequencies (settingsMoved);
+    updateFilterSettings (settingsMoved);
     if (settingsMoved)
     {
         updateSourceLevels();
@@ -897,11 +899,6 @@ void Voice::renderControlSample (int i) noexcept
         feedbackToneCoefficient = (float) (1.0 - std::exp (-juce::MathConstants<double>::twoPi * lastFeedbackTone / (2.0 * sampleRate)));
     }
 }
-
-namespace
-{
-bool sameBits (float a, float b) noexcept { return std::memcmp (&a, &b, sizeof a) == 0; }
-} // namespace
 
 bool Voice::routedSourcesMoved() const noexcept
 {
@@ -974,15 +971,21 @@ void Voice::updateDriveSettings() noexcept
     filterMix = value (Smoothed::filterEnabled);
 }
 
-void Voice::updateFilterSettings() noexcept
+void Voice::updateFilterSettings (bool settingsMoved) noexcept
 {
-    const float base = overrides.has (moddest::cutoff) ? 20.0f * std::pow (1000.0f, overrides.get (moddest::cutoff))
-                                                        : value (Smoothed::filterCutoff);
     const float envelopeAmount = (overrides.has (moddest::filterEnv) ? 96.0f * overrides.get (moddest::filterEnv) - 48.0f
                                                                      : value (Smoothed::filterEnvAmount))
                                      * filterVelocityScale
                                  + sums.amount[moddest::filterEnv];
     const float semitones = envelopeAmount * filterEnvValue + sums.amount[moddest::cutoff];
+    // The envelope moves the cutoff only through its amount: with the settings
+    // still and the cutoff's offset the same, the filters keep what they have.
+    if (! settingsMoved && sameBits (semitones, lastCutoffSemitones))
+        return;
+    lastCutoffSemitones = semitones;
+
+    const float base = overrides.has (moddest::cutoff) ? 20.0f * std::pow (1000.0f, overrides.get (moddest::cutoff))
+                                                        : value (Smoothed::filterCutoff);
 
     // The output level's power is taken here too, beside the cutoff's, in one
     // exponential: two lanes cost little more than one, and amplitudeGain
@@ -1458,8 +1461,26 @@ void Voice::setSourceEnvelopeParameters (int oscillator, const Envelope::Paramet
         osc.dcwEnvelope().setParameters (settings);
 }
 
-// Pitch, detune, reese, drift and beat phase of one host sample.
-void Voice::updateSourceFrequencies() noexcept
+// Pitch, detune, reese, drift and beat phase of one host sample. While
+// neither the settings nor the gliding note moved and the drift rests, the
+// oscillators keep last sample's frequencies: only the beat runs on.
+void Voice::updateSourceFrequencies (bool settingsMoved) noexcept
+{
+    if (settingsMoved || driftRunning || glideNote != lastPitchNote)
+        updateOscillatorFrequencies();
+    beat.advance (oscillator2Detuned, inverseSampleRate);
+
+    const std::array<float, 3> subPitch { raw (VoiceParam::subOctave, 0.0f), raw (VoiceParam::subSemitone, 0.0f),
+                                          raw (VoiceParam::subFine, 0.0f) };
+    if (subPitch != lastSubPitch)
+    {
+        lastSubPitch = subPitch;
+        subRatio = subOscillatorRatio (subPitch[0], subPitch[1], subPitch[2]);
+    }
+    subOscillator.setFrequency (subRatio * pitchHz);
+}
+
+void Voice::updateOscillatorFrequencies() noexcept
 {
     const auto& amount = sums.amount;
 
@@ -1484,13 +1505,15 @@ void Voice::updateSourceFrequencies() noexcept
                                 + amount[moddest::osc2Detune];
     }
     const auto detuned = detunedOscillator2 (f0, hzDetune, detune, beatHz, spread);
-    beat.advance (detuned, inverseSampleRate);
+    oscillator2Detuned = detuned;
+    pitchHz = f0;
 
     const float driftAmount = clone ? 0.0f
                                     : std::clamp ((overrides.has (moddest::drift) ? overrides.get (moddest::drift) : value (Smoothed::drift))
                                                       + amount[moddest::drift],
                                                   0.0f, 1.0f);
     const float driftFactor = drift.process (driftAmount);
+    driftRunning = driftAmount > 0.0f;
 
     // The semitone and fine routes of an oscillator share one transposition amount.
     const float ratio1 = oscillator1Ratio (value (Smoothed::osc1Transpose) + amount[moddest::osc1Semi] + amount[moddest::osc1Fine]);
@@ -1501,15 +1524,6 @@ void Voice::updateSourceFrequencies() noexcept
     oscillator1[1].setFrequency (osc1Hz);
     oscillator2[0].setFrequency (ratio2 * detuned.left * driftFactor);
     oscillator2[1].setFrequency (ratio2 * detuned.right * driftFactor);
-
-    const std::array<float, 3> subPitch { raw (VoiceParam::subOctave, 0.0f), raw (VoiceParam::subSemitone, 0.0f),
-                                          raw (VoiceParam::subFine, 0.0f) };
-    if (subPitch != lastSubPitch)
-    {
-        lastSubPitch = subPitch;
-        subRatio = subOscillatorRatio (subPitch[0], subPitch[1], subPitch[2]);
-    }
-    subOscillator.setFrequency (subRatio * f0);
 }
 
 // DCW depths, morph, sub DCW, pulse widths and level gains of one host sample.
@@ -1517,22 +1531,25 @@ void Voice::updateSourceLevels() noexcept
 {
     const auto& amount = sums.amount;
     auto base = [this] (int destination, Smoothed s) { return overrides.has (destination) ? overrides.get (destination) : value (s); };
-    auto unit = [] (float v) { return std::clamp (v, 0.0f, 1.0f); };
 
-    const float dcw1 = unit (base (moddest::osc1Dcw, Smoothed::osc1Dcw) + amount[moddest::osc1Dcw]);
+    // The sources' setters clamp these to their ranges themselves; only oscillator
+    // 1's width is clamped here too, as a locked oscillator 2 starts from it.
+    const bool locked = rawSwitch (VoiceParam::reeseLock);
+    const float dcw1 = base (moddest::osc1Dcw, Smoothed::osc1Dcw) + amount[moddest::osc1Dcw];
     const float dcw2Base = overrides.has (moddest::osc2Dcw) ? overrides.get (moddest::osc2Dcw)
-                                                            : value (rawSwitch (VoiceParam::reeseLock) ? Smoothed::osc1Dcw : Smoothed::osc2Dcw);
-    const float dcw2 = unit (dcw2Base + amount[moddest::osc2Dcw]);
-    const float morph = unit (base (moddest::pdMorph, Smoothed::pdMorph) + amount[moddest::pdMorph]);
-    const float subDcw = unit (base (moddest::subDcw, Smoothed::subDcw) + amount[moddest::subDcw]);
+                                                            : value (locked ? Smoothed::osc1Dcw : Smoothed::osc2Dcw);
+    const float dcw2 = dcw2Base + amount[moddest::osc2Dcw];
+    const float morph = base (moddest::pdMorph, Smoothed::pdMorph) + amount[moddest::pdMorph];
+    const float subDcw = base (moddest::subDcw, Smoothed::subDcw) + amount[moddest::subDcw];
 
-    auto width = [] (float v) { return std::clamp (v, 0.05f, 0.95f); };
-    const float width1 = width ((overrides.has (moddest::osc1Pw) ? 0.9f * overrides.get (moddest::osc1Pw) + 0.05f : value (Smoothed::osc1PulseWidth))
-                                + amount[moddest::osc1Pw]);
+    const float width1 = std::clamp ((overrides.has (moddest::osc1Pw) ? 0.9f * overrides.get (moddest::osc1Pw) + 0.05f
+                                                                       : value (Smoothed::osc1PulseWidth))
+                                         + amount[moddest::osc1Pw],
+                                     0.05f, 0.95f);
     const float width2Base = overrides.has (moddest::osc2Pw) ? 0.9f * overrides.get (moddest::osc2Pw) + 0.05f
-                             : rawSwitch (VoiceParam::reeseLock) ? width1
-                                                                 : value (Smoothed::osc2PulseWidth);
-    const float width2 = width (width2Base + amount[moddest::osc2Pw]);
+                             : locked                         ? width1
+                                                              : value (Smoothed::osc2PulseWidth);
+    const float width2 = width2Base + amount[moddest::osc2Pw];
 
     for (size_t ch = 0; ch < 2; ++ch)
     {

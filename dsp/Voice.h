@@ -170,7 +170,7 @@ private:
     float beatPhaseSine() noexcept;
     void clearSnapshot() noexcept;
     void updateDriveSettings() noexcept;
-    void updateFilterSettings() noexcept;
+    void updateFilterSettings (bool settingsMoved) noexcept;
     void updateMultibandSettings() noexcept;
     void updateOutputEffectSettings (bool fromSmoothedValuesOnly) noexcept;
     float amplitudeGain() const noexcept;
@@ -185,7 +185,8 @@ private:
     void sourceEnvelopesNoteOn() noexcept;
     void sourceEnvelopesNoteOff() noexcept;
     void setSourceEnvelopeParameters (int oscillator, const Envelope::Parameters& parameters) noexcept;
-    void updateSourceFrequencies() noexcept;
+    void updateSourceFrequencies (bool settingsMoved) noexcept;
+    void updateOscillatorFrequencies() noexcept;
     void updateSourceLevels() noexcept;
     void stepPostFilterNoise (int index, float routingShare) noexcept;
     void renderSources (float& oscillatorMixLeft, float& oscillatorMixRight, float& subLeft, float& subRight) noexcept;
@@ -343,6 +344,13 @@ private:
     float notePitchHz = 0.0f;
     std::array<float, 3> lastSubPitch { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f };
     float subRatio = 1.0f;
+    // The note's frequency after bend and pitch routes, oscillator 2's detuned
+    // pair and whether the drift walks, as the oscillators' frequencies last took them.
+    float pitchHz = 0.0f;
+    StereoFrequencies oscillator2Detuned;
+    bool driftRunning = false;
+    // The cutoff's offset in semitones the filters last took.
+    float lastCutoffSemitones = std::numeric_limits<float>::quiet_NaN();
     SemitoneRatio pitchRatio, oscillator1Ratio, oscillator2Ratio;
     float subPreShare = 1.0f;
     float subPostShare = 0.0f;
