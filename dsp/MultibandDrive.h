@@ -43,6 +43,7 @@ public:
         highSplitter.clear();
         for (auto& shaper : shapers)
             shaper.reset();
+        bandsBefore.held = false;
     }
 
     // Switching off clears the bands.
@@ -98,6 +99,7 @@ public:
         selected = mode;
         shapers[(size_t) band].requestMode (mode);
     }
+    // A band's shaper; its last input and output lag while the bands run side by side.
     const DriveShaper& bandShaper (int band) const noexcept { return shapers[(size_t) band]; }
 
     float process (float x) noexcept
@@ -105,6 +107,7 @@ public:
         if (! isRunning())
             return x;
 
+        catchUpShapers();
         const auto [lowBand, rest] = lowSplitter.split (x);
         const auto [midBand, highBand] = highSplitter.split (rest);
         const float driven = shapers[low].process (lowBand) + shapers[mid].process (midBand)
@@ -123,6 +126,8 @@ public:
             return;
         }
 
+        left.catchUpShapers();
+        right.catchUpShapers();
         const auto [lowLeft, restLeft] = left.lowSplitter.split (x0);
         const auto [midLeft, highLeft] = left.highSplitter.split (restLeft);
         const auto [lowRight, restRight] = right.lowSplitter.split (x1);
@@ -162,21 +167,67 @@ public:
         const auto midHigh0 = (FloatLanes) _mm_movelh_ps (left0.midHigh, right0.midHigh);
         const auto midHigh1 = (FloatLanes) _mm_movelh_ps (left1.midHigh, right1.midHigh);
         const FloatLanes lows { left0.low, right0.low, left1.low, right1.low };
-        const FloatLanes midHighBefore { left.shapers[mid].getPreviousInput(), left.shapers[high].getPreviousInput(),
-                                         right.shapers[mid].getPreviousInput(), right.shapers[high].getPreviousInput() };
-        const FloatLanes lowsBefore { left.shapers[low].getPreviousInput(), right.shapers[low].getPreviousInput(), left0.low, right0.low };
+        left.bandsBefore.takeFrom (left.shapers);
+        right.bandsBefore.takeFrom (right.shapers);
+        const auto midHighBefore = (FloatLanes) _mm_movelh_ps (left.bandsBefore.midHighInputs(), right.bandsBefore.midHighInputs());
+        const FloatLanes lowsBefore { left.bandsBefore.input[2], right.bandsBefore.input[2], left0.low, right0.low };
 
         const auto passMidHigh0 = DriveShaper::softLanes<4> (midHighShapers, midHigh0, midHighBefore);
         const auto passMidHigh1 = DriveShaper::softLanes<4> (midHighShapers, midHigh1, midHigh0);
         const auto passLows = DriveShaper::softLanes<4> (lowShapers, lows, lowsBefore);
 
+        if ((passMidHigh0.on & passMidHigh1.on & passLows.on) != 0xfu)
+        {
+            const FloatLanes bands[] = { midHigh0, midHigh1, lows };
+            const DriveShaper::Lanes passes[] = { passMidHigh0, passMidHigh1, passLows };
+            finishAlone (left, right, x0, x1, bands, passes);
+            return;
+        }
+
+        // Every step ran in lanes: the shapers' last inputs and outputs stay
+        // here until a shaper next runs alone.
+        left.bandsBefore.hold ((__m128) midHigh1, left1.low, (__m128) passMidHigh1.y, passLows.y[2]);
+        right.bandsBefore.hold (_mm_movehl_ps ((__m128) midHigh1, (__m128) midHigh1), right1.low,
+                                _mm_movehl_ps ((__m128) passMidHigh1.y, (__m128) passMidHigh1.y), passLows.y[3]);
+
+        // Lanes: left and right at the first sample, then at the second.
+        const auto mids = (FloatLanes) _mm_shuffle_ps ((__m128) passMidHigh0.y, (__m128) passMidHigh1.y, _MM_SHUFFLE (2, 0, 2, 0));
+        const auto highs = (FloatLanes) _mm_shuffle_ps ((__m128) passMidHigh0.y, (__m128) passMidHigh1.y, _MM_SHUFFLE (3, 1, 3, 1));
+        const FloatLanes driven = (passLows.y + mids) + highs;
+        const auto dry = (FloatLanes) _mm_unpacklo_ps (loadPair (x0), loadPair (x1));
+        const FloatLanes mixes { left.mix, right.mix, left.mix, right.mix };
+        const FloatLanes wet = dry + (driven - dry) * mixes;
+        const __m128 byChannel = _mm_shuffle_ps ((__m128) wet, (__m128) wet, _MM_SHUFFLE (3, 1, 2, 0));
+        _mm_storel_pi ((__m64*) x0, byChannel);
+        _mm_storeh_pi ((__m64*) x1, byChannel);
+    }
+
+private:
+    // Out of line, to keep the side-by-side path's registers its own.
+    [[gnu::noinline]] static void processPairEach (MultibandDrive& left, MultibandDrive& right, float* x0, float* x1) noexcept
+    {
+        for (int k = 0; k < 2; ++k)
+            processPair (left, right, x0[k], x1[k]);
+    }
+
+    // The end of processPairTwice where some band steps run alone: the
+    // shapers catch up, take their lanes' results or run process(), in lane
+    // order, and the bands mix one sample at a time.
+    [[gnu::noinline]] static void finishAlone (MultibandDrive& left, MultibandDrive& right, float* x0, float* x1,
+                                               const FloatLanes (&bands)[3], const DriveShaper::Lanes (&passes)[3]) noexcept
+    {
+        left.catchUpShapers();
+        right.catchUpShapers();
+        DriveShaper* const midHighShapers[] = { &left.shapers[mid], &left.shapers[high], &right.shapers[mid], &right.shapers[high] };
+        DriveShaper* const lowShapers[] = { &left.shapers[low], &right.shapers[low], &left.shapers[low], &right.shapers[low] };
+
         float midHighBands0[4], midHighBands1[4], lowBands[4];
-        _mm_storeu_ps (midHighBands0, (__m128) midHigh0);
-        _mm_storeu_ps (midHighBands1, (__m128) midHigh1);
-        _mm_storeu_ps (lowBands, (__m128) lows);
-        DriveShaper::takeLanes<4> (midHighShapers, midHighBands0, passMidHigh0);
-        DriveShaper::takeLanes<4> (midHighShapers, midHighBands1, passMidHigh1);
-        DriveShaper::takeLanes<4> (lowShapers, lowBands, passLows);
+        _mm_storeu_ps (midHighBands0, (__m128) bands[0]);
+        _mm_storeu_ps (midHighBands1, (__m128) bands[1]);
+        _mm_storeu_ps (lowBands, (__m128) bands[2]);
+        DriveShaper::takeLanes<4> (midHighShapers, midHighBands0, passes[0]);
+        DriveShaper::takeLanes<4> (midHighShapers, midHighBands1, passes[1]);
+        DriveShaper::takeLanes<4> (lowShapers, lowBands, passes[2]);
 
         const float* const midHighBands[] = { midHighBands0, midHighBands1 };
         for (int k = 0; k < 2; ++k)
@@ -189,12 +240,53 @@ public:
         }
     }
 
-private:
-    // Out of line, to keep the side-by-side path's registers its own.
-    [[gnu::noinline]] static void processPairEach (MultibandDrive& left, MultibandDrive& right, float* x0, float* x1) noexcept
+    [[gnu::always_inline]] static __m128 loadPair (const float* x) noexcept { return _mm_loadl_pi (_mm_setzero_ps(), (const __m64*) x); }
+
+    // The band shapers' last inputs and outputs (mid, high, low) while the
+    // bands run side by side: a pass that runs every step in lanes keeps them
+    // here instead of writing them back to each shaper, and the shapers take
+    // them only before one of them runs alone (or is read).
+    struct BandsBefore
     {
-        for (int k = 0; k < 2; ++k)
-            processPair (left, right, x0[k], x1[k]);
+        float input[3] {}, output[3] {};
+        bool held = false; // the shapers lag behind these
+
+        // The shapers' inputs, unless these are already ahead of them.
+        [[gnu::always_inline]] void takeFrom (const std::array<DriveShaper, 3>& s) noexcept
+        {
+            if (held)
+                return;
+            input[0] = s[mid].getPreviousInput();
+            input[1] = s[high].getPreviousInput();
+            input[2] = s[low].getPreviousInput();
+        }
+
+        [[gnu::always_inline]] __m128 midHighInputs() const noexcept { return loadPair (input); }
+
+        // Lanes 0 and 1 of the mid and high inputs and outputs.
+        [[gnu::always_inline]] void hold (__m128 midHighInputs, float lowInput, __m128 midHighOutputs, float lowOutput) noexcept
+        {
+            _mm_storel_pi ((__m64*) input, midHighInputs);
+            _mm_storel_pi ((__m64*) output, midHighOutputs);
+            input[2] = lowInput;
+            output[2] = lowOutput;
+            held = true;
+        }
+    };
+
+    void catchUpShapers() noexcept
+    {
+        if (bandsBefore.held)
+            handHeldStepsToShapers();
+    }
+
+    [[gnu::noinline]] void handHeldStepsToShapers() noexcept
+    {
+        bandsBefore.held = false;
+        DriveShaper* const s[] = { &shapers[mid], &shapers[high], &shapers[low] };
+        float inputs[] = { bandsBefore.input[0], bandsBefore.input[1], bandsBefore.input[2] };
+        const FloatLanes outputs { bandsBefore.output[0], bandsBefore.output[1], bandsBefore.output[2], 0.0f };
+        DriveShaper::takeLanes<3> (s, inputs, { outputs, 0x7u });
     }
 
     // One sample's bands: the low band, and the mid and high bands in lanes 0 and 1.
@@ -228,6 +320,7 @@ private:
     BandSplitter lowSplitter, highSplitter;
     std::array<DriveShaper, 3> shapers;
     std::array<int, 3> selectedModes {};
+    BandsBefore bandsBefore;
 };
 
 } // namespace velmora::dsp

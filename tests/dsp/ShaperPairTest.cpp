@@ -287,3 +287,90 @@ TEST (ShaperPair, MultibandPairOnTwoSamplesEqualsEachUnitAlone)
         }
     }
 }
+
+// Two samples at a time while the settings move between pairs and stretches
+// run one sample at a time (as a pair, or each unit alone): the bands that
+// ran side by side hand their last steps on to whichever path runs next, so
+// every sample stays what each unit alone gives.
+TEST (ShaperPair, MultibandPairOnTwoSamplesFollowsSettingsMoves)
+{
+    using Apply = void (*) (MultibandDrive& unit, bool isLeft);
+    struct Move
+    {
+        size_t at;
+        const char* name;
+        Apply apply;
+    };
+    const Move moves[] = {
+        { 300, "left mid fades to diode", [] (MultibandDrive& u, bool isLeft) { if (isLeft) u.requestBandMode (MultibandDrive::mid, DriveShaper::diode); } },
+        { 700, "left mid fades back to soft", [] (MultibandDrive& u, bool isLeft) { if (isLeft) u.requestBandMode (MultibandDrive::mid, DriveShaper::soft); } },
+        { 1300, "right high to 0 dB", [] (MultibandDrive& u, bool isLeft) { if (! isLeft) u.setBandAmountDb (MultibandDrive::high, 0.0f); } },
+        { 1450, "right high to 18 dB", [] (MultibandDrive& u, bool isLeft) { if (! isLeft) u.setBandAmountDb (MultibandDrive::high, 18.0f); } },
+        { 1700, "all bands to 3 dB", [] (MultibandDrive& u, bool) { for (int b = 0; b < 3; ++b) u.setBandAmountDb (b, 3.0f); } },
+        { 1900, "switched off and on (cleared)", [] (MultibandDrive& u, bool) { u.setEnabled (false); u.setEnabled (true); } },
+        { 2000, "mix to 0 (both units stop)", [] (MultibandDrive& u, bool) { u.setMix (0.0f); } },
+        { 2101, "mix back", [] (MultibandDrive& u, bool) { u.setMix (0.8f); } },
+        { 3000, "left low fades to fold", [] (MultibandDrive& u, bool isLeft) { if (isLeft) u.requestBandMode (MultibandDrive::low, DriveShaper::fold); } },
+        { 3300, "left low fades back to soft", [] (MultibandDrive& u, bool isLeft) { if (isLeft) u.requestBandMode (MultibandDrive::low, DriveShaper::soft); } },
+        { 3900, "switched off and on (clears the NaN)", [] (MultibandDrive& u, bool) { u.setEnabled (false); u.setEnabled (true); } },
+        { 4500, "crossovers move", [] (MultibandDrive& u, bool) { u.setCrossovers (300.0f, 4000.0f); } },
+    };
+    enum class Run { twice, pair, alone };
+    struct Stretch
+    {
+        size_t from, to;
+        Run run;
+    };
+    // Odd lengths, so that the pairs after them start one sample later.
+    const Stretch stretches[] = { { 1100, 1131, Run::pair }, { 2400, 2411, Run::alone }, { 2460, 2461, Run::pair } };
+    auto runAt = [&stretches] (size_t i) {
+        for (const auto& s : stretches)
+            if (i >= s.from && i < s.to)
+                return s.run;
+        return Run::twice;
+    };
+
+    MultibandDrive left, right;
+    for (auto* unit : { &left, &right })
+        prepareBands (*unit);
+    MultibandDrive soloLeft = left, soloRight = right;
+    const auto input = mixedInput();
+    size_t nextMove = 0;
+    for (size_t i = 0; i + 1 < input.size();)
+    {
+        for (; nextMove < std::size (moves) && moves[nextMove].at <= i; ++nextMove)
+        {
+            SCOPED_TRACE (moves[nextMove].name);
+            for (auto [unit, isLeft] : { std::pair { &left, true }, std::pair { &right, false }, std::pair { &soloLeft, true },
+                                         std::pair { &soloRight, false } })
+                moves[nextMove].apply (*unit, isLeft);
+        }
+
+        const Run run = runAt (i);
+        const size_t count = run == Run::twice && runAt (i + 1) == Run::twice ? 2 : 1;
+        float l[] = { input[i].first, input[i + 1].first };
+        float r[] = { input[i].second, input[i + 1].second };
+        float expectedLeft[2], expectedRight[2];
+        for (size_t k = 0; k < count; ++k)
+        {
+            expectedLeft[k] = soloLeft.process (l[k]);
+            expectedRight[k] = soloRight.process (r[k]);
+        }
+        if (count == 2)
+            MultibandDrive::processPairTwice (left, right, l, r);
+        else if (run == Run::pair)
+            MultibandDrive::processPair (left, right, l[0], r[0]);
+        else
+        {
+            l[0] = left.process (l[0]);
+            r[0] = right.process (r[0]);
+        }
+        for (size_t k = 0; k < count; ++k)
+        {
+            ASSERT_TRUE (sameBitsOrBothNaN (l[k], expectedLeft[k])) << "left, sample " << i + k << ": " << l[k] << " vs " << expectedLeft[k];
+            ASSERT_TRUE (sameBitsOrBothNaN (r[k], expectedRight[k])) << "right, sample " << i + k << ": " << r[k] << " vs " << expectedRight[k];
+        }
+        i += count;
+    }
+    EXPECT_EQ (nextMove, std::size (moves));
+}
