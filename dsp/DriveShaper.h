@@ -149,6 +149,14 @@ public:
     // process() on a left and a right shaper, side by side where both can be.
     static void processPair (DriveShaper& left, DriveShaper& right, float& x0, float& x1) noexcept
     {
+        // At 0 dB with no fade both pass their input: the initial sound takes
+        // this on every sample, with no lanes to set up and no call to process().
+        if (left.passes && right.passes)
+        {
+            left.pass (x0);
+            right.pass (x1);
+            return;
+        }
         DriveShaper* const shapers[] = { &left, &right };
         float x[] = { x0, x1 };
         processLanes<2> (shapers, x);
@@ -401,8 +409,16 @@ private:
     void forgetMemos() noexcept { softMemo = foldMemo = Memo {}; }
 
     // The gain when this shaper may run in lanes ("soft", no fade, above
-    // 0 dB), else 0: one value for processLanes to test instead of three.
-    void updateLaneGain() noexcept { laneGain = mode == soft && fadeRemaining == 0 && gain > 1.000001f ? gain : 0.0f; }
+    // 0 dB), else 0: one value for processLanes to test instead of three; and
+    // whether it passes its input unchanged (0 dB, no fade).
+    void updateLaneGain() noexcept
+    {
+        laneGain = mode == soft && fadeRemaining == 0 && gain > 1.000001f ? gain : 0.0f;
+        passes = fadeRemaining == 0 && gain <= 1.000001f;
+    }
+
+    // process() where the shaper passes: shape() gives x, and no memo moves.
+    void pass (float x) noexcept { previousInput = lastOutput = x; }
 
     int mode = soft;
     int fadingFrom = soft;
@@ -416,6 +432,7 @@ private:
     int fadeRemaining = 0;
     int pendingMode = soft;
     bool pending = false;
+    bool passes = true;
     Memo softMemo, foldMemo;
 };
 
