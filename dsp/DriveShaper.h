@@ -167,8 +167,10 @@ public:
     // process() on count (up to four) shapers, x[i] through shapers[i]: those
     // on the "soft" curve with no fade and a short step run side by side in
     // float lanes, the others alone. Each gives the same bits as process() alone.
+    // Forced inline: called out of line from processPair, its values would go
+    // through memory on the voice's sample-to-sample path.
     template <int count>
-    static void processLanes (DriveShaper* const* shapers, float* x) noexcept
+    [[gnu::always_inline]] static void processLanes (DriveShaper* const* shapers, float* x) noexcept
     {
         static_assert (count >= 1 && count <= 4);
         const FloatLanes input = gather<count> ([x] (int i) { return x[i]; });
