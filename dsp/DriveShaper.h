@@ -149,6 +149,14 @@ public:
     // process() on a left and a right shaper, side by side where both can be.
     static void processPair (DriveShaper& left, DriveShaper& right, float& x0, float& x1) noexcept
     {
+        // At 0 dB with no fade both pass their input: the initial sound takes
+        // this on every sample, with no lanes to set up and no call to process().
+        if (left.passes && right.passes)
+        {
+            left.pass (x0);
+            right.pass (x1);
+            return;
+        }
         DriveShaper* const shapers[] = { &left, &right };
         float x[] = { x0, x1 };
         processLanes<2> (shapers, x);
@@ -159,8 +167,10 @@ public:
     // process() on count (up to four) shapers, x[i] through shapers[i]: those
     // on the "soft" curve with no fade and a short step run side by side in
     // float lanes, the others alone. Each gives the same bits as process() alone.
+    // Forced inline: called out of line from processPair, its values would go
+    // through memory on the voice's sample-to-sample path.
     template <int count>
-    static void processLanes (DriveShaper* const* shapers, float* x) noexcept
+    [[gnu::always_inline]] static void processLanes (DriveShaper* const* shapers, float* x) noexcept
     {
         static_assert (count >= 1 && count <= 4);
         const FloatLanes input = gather<count> ([x] (int i) { return x[i]; });
@@ -194,10 +204,12 @@ public:
             return { FloatLanes {}, 0 };
 
         const FloatLanes inverse = gather<count> ([shapers] (int i) { return shapers[i]->inverseGain; });
-        // Lanes off the series are zeroed, so that no stray value runs through it.
-        const FloatLanes argument = (FloatLanes) ((LaneMask) lanes.argument & onMask);
+        // Lanes off the series have their step zeroed, so no stray value runs
+        // through it; their argument is left as it is, as the clamp inside
+        // tanh takes any value, NaN included, to a finite one, and a mask
+        // there would hold the series up for the step test.
         const FloatLanes step = (FloatLanes) ((LaneMask) lanes.step & onMask);
-        return { softShortSteps (argument, step, inverse), on };
+        return { softShortSteps (lanes.argument, step, inverse), on };
     }
 
     // Ends a pass: each shaper takes its lane's input and result, or runs
@@ -289,38 +301,51 @@ private:
     template <int count>
     [[gnu::always_inline]] static ShortSteps shortSteps (FloatLanes gain, FloatLanes input, FloatLanes previous) noexcept
     {
+        // The series waits on the argument, so its path is kept short: the
+        // midpoint 0.5 (u + v) is formed as a/2 x + a/2 p, the same double to
+        // the bit (halving is exact), after one product instead of two; and
+        // both candidates go to float at once, so that the choice between
+        // them, the last to be known, comes after the conversion.
         struct Half
         {
-            __m128 argument, step;
-            __m128d isShort;
+            __m128 u, midpoint, step;
+            __m128d tiny, isShort;
         };
         const auto half = [] (__m128 g, __m128 x, __m128 p) {
             const auto& c = shortStepConstants;
             const __m128d a = _mm_cvtps_pd (g);
-            const __m128d u = _mm_mul_pd (a, _mm_cvtps_pd (x));
-            const __m128d v = _mm_mul_pd (a, _mm_cvtps_pd (p));
-            const __m128d d = _mm_sub_pd (u, v);
+            const __m128d halfA = _mm_mul_pd (c.half, a);
+            const __m128d xd = _mm_cvtps_pd (x);
+            const __m128d pd = _mm_cvtps_pd (p);
+            const __m128d u = _mm_mul_pd (a, xd);
+            const __m128d d = _mm_sub_pd (u, _mm_mul_pd (a, pd));
             const __m128d size = _mm_and_pd (d, c.magnitudeBits);
             const __m128d tiny = _mm_cmplt_pd (size, c.tinyStep);
-            const __m128d midpoint = _mm_mul_pd (c.half, _mm_add_pd (u, v));
-            const __m128d argument = _mm_or_pd (_mm_and_pd (tiny, u), _mm_andnot_pd (tiny, midpoint));
-            return Half { _mm_cvtpd_ps (argument), _mm_cvtpd_ps (_mm_andnot_pd (tiny, d)),
+            const __m128d midpoint = _mm_add_pd (_mm_mul_pd (halfA, xd), _mm_mul_pd (halfA, pd));
+            return Half { _mm_cvtpd_ps (u), _mm_cvtpd_ps (midpoint), _mm_cvtpd_ps (_mm_andnot_pd (tiny, d)), tiny,
                           _mm_cmplt_pd (size, c.seriesMaxStep) };
+        };
+        // Both halves' double masks as one float mask, lanes in order.
+        const auto narrow = [] (__m128d low, __m128d high) {
+            return (LaneMask) _mm_shuffle_ps (_mm_castpd_ps (low), _mm_castpd_ps (high), _MM_SHUFFLE (2, 0, 2, 0));
+        };
+        const auto choose = [] (LaneMask tiny, __m128 u, __m128 midpoint) {
+            return (FloatLanes) _mm_or_ps (_mm_and_ps ((__m128) tiny, u), _mm_andnot_ps ((__m128) tiny, midpoint));
         };
 
         const Half low = half ((__m128) gain, (__m128) input, (__m128) previous);
         if constexpr (count <= 2)
         {
-            const __m128 isShort = _mm_castpd_ps (low.isShort);
-            return { (FloatLanes) low.argument, (FloatLanes) low.step,
-                     (LaneMask) _mm_shuffle_ps (isShort, isShort, _MM_SHUFFLE (2, 0, 2, 0)) };
+            const LaneMask tiny = narrow (low.tiny, low.tiny);
+            return { choose (tiny, low.u, low.midpoint), (FloatLanes) low.step, narrow (low.isShort, low.isShort) };
         }
         else
         {
             const Half high = half (_mm_movehl_ps ((__m128) gain, (__m128) gain), _mm_movehl_ps ((__m128) input, (__m128) input),
                                     _mm_movehl_ps ((__m128) previous, (__m128) previous));
-            return { (FloatLanes) _mm_movelh_ps (low.argument, high.argument), (FloatLanes) _mm_movelh_ps (low.step, high.step),
-                     (LaneMask) _mm_shuffle_ps (_mm_castpd_ps (low.isShort), _mm_castpd_ps (high.isShort), _MM_SHUFFLE (2, 0, 2, 0)) };
+            const LaneMask tiny = narrow (low.tiny, high.tiny);
+            return { choose (tiny, _mm_movelh_ps (low.u, high.u), _mm_movelh_ps (low.midpoint, high.midpoint)),
+                     (FloatLanes) _mm_movelh_ps (low.step, high.step), narrow (low.isShort, high.isShort) };
         }
     }
 
@@ -339,8 +364,10 @@ private:
     {
         using namespace tanhlanes;
         const MeanCorrectionWeights weights = meanCorrectionWeights (step);
-        const FloatLanes t = tanhOf (argument);
-        return (t + meanCorrection (t, weights)) * inverse;
+        const FloatLanes magnitude = tanhOfMagnitude (absOf (argument));
+        // The square needs no sign, so it starts while the sign is set.
+        const FloatLanes t = withSignOf (magnitude, argument);
+        return (t + meanCorrection (t, magnitude * magnitude, weights)) * inverse;
     }
 
     // A diode pair in series with a resistor: two Newton steps from s = z on
@@ -384,8 +411,16 @@ private:
     void forgetMemos() noexcept { softMemo = foldMemo = Memo {}; }
 
     // The gain when this shaper may run in lanes ("soft", no fade, above
-    // 0 dB), else 0: one value for processLanes to test instead of three.
-    void updateLaneGain() noexcept { laneGain = mode == soft && fadeRemaining == 0 && gain > 1.000001f ? gain : 0.0f; }
+    // 0 dB), else 0: one value for processLanes to test instead of three; and
+    // whether it passes its input unchanged (0 dB, no fade).
+    void updateLaneGain() noexcept
+    {
+        laneGain = mode == soft && fadeRemaining == 0 && gain > 1.000001f ? gain : 0.0f;
+        passes = fadeRemaining == 0 && gain <= 1.000001f;
+    }
+
+    // process() where the shaper passes: shape() gives x, and no memo moves.
+    void pass (float x) noexcept { previousInput = lastOutput = x; }
 
     int mode = soft;
     int fadingFrom = soft;
@@ -399,6 +434,7 @@ private:
     int fadeRemaining = 0;
     int pendingMode = soft;
     bool pending = false;
+    bool passes = true;
     Memo softMemo, foldMemo;
 };
 

@@ -30,6 +30,7 @@ inline constexpr float tanhClamp = 20.0f;
 struct LaneConstants
 {
     FloatLanes log2e = splat (1.44269504088896341f);
+    FloatLanes minusTwoLog2e = splat (-2.0f * 1.44269504088896341f); // exact: a power of two times log2(e)
     // ln2 in two parts: the first has its low bits clear, so k times it is exact.
     FloatLanes ln2High = splat (0.693359375f);
     FloatLanes ln2Low = splat (2.12194440e-4f);
@@ -57,11 +58,12 @@ inline LaneConstants laneConstants;
 // The shapers wait on this chain, so it is kept short: k is rounded by adding
 // and taking away 1.5 * 2^23 (k then sits in the sum's low bits, with no
 // conversion), and the fit runs in powers of r^2 (Estrin) instead of one long
-// nested product.
-[[gnu::always_inline]] inline FloatLanes expMinusOne (FloatLanes y) noexcept
+// nested product. y log2(e) comes in beside y, as a caller holding y as a
+// product can form it from y's factors a step sooner.
+[[gnu::always_inline]] inline FloatLanes expMinusOne (FloatLanes y, FloatLanes yLog2e) noexcept
 {
     const auto& c = laneConstants;
-    const FloatLanes rounded = y * c.log2e + c.roundingShift; // rounds to nearest, as a conversion would
+    const FloatLanes rounded = yLog2e + c.roundingShift; // rounds to nearest, as a conversion would
     const FloatLanes kf = rounded - c.roundingShift;
     const FloatLanes r = (y - kf * c.ln2High) + kf * c.ln2Low;
     const FloatLanes* e = c.expSeries;
@@ -73,15 +75,33 @@ inline LaneConstants laneConstants;
     return (scale - c.one) + scale * q;
 }
 
-// tanh on each lane, within a few units in the last place of float:
-// tanh |x| = -m / (2 + m) with m = e^(-2|x|) - 1, which keeps its relative
-// accuracy near zero. The caller keeps NaN out.
-[[gnu::always_inline]] inline FloatLanes tanhOf (FloatLanes x) noexcept
+[[gnu::always_inline]] inline FloatLanes expMinusOne (FloatLanes y) noexcept
+{
+    return expMinusOne (y, y * laneConstants.log2e);
+}
+
+// tanh of a magnitude on each lane, within a few units in the last place of
+// float: tanh z = -m / (2 + m) with m = e^(-2z) - 1, which keeps its relative
+// accuracy near zero. -2 z log2(e) is taken as z (-2 log2(e)): the same
+// product, rounded once, without waiting for -2 z. A NaN takes the clamp.
+[[gnu::always_inline]] inline FloatLanes tanhOfMagnitude (FloatLanes magnitude) noexcept
 {
     const auto& c = laneConstants;
-    const FloatLanes m = expMinusOne (c.minusTwo * __builtin_ia32_minps (absOf (x), c.clamp));
-    const FloatLanes t = -m / (c.two + m);
-    return fromBits (bitsOf (t) | (bitsOf (x) & c.signBit));
+    const FloatLanes z = __builtin_ia32_minps (magnitude, c.clamp);
+    const FloatLanes m = expMinusOne (c.minusTwo * z, z * c.minusTwoLog2e);
+    return -m / (c.two + m);
+}
+
+// A magnitude given the sign of x.
+[[gnu::always_inline]] inline FloatLanes withSignOf (FloatLanes magnitude, FloatLanes x) noexcept
+{
+    return fromBits (bitsOf (magnitude) | (bitsOf (x) & laneConstants.signBit));
+}
+
+// tanh on each lane (see tanhOfMagnitude).
+[[gnu::always_inline]] inline FloatLanes tanhOf (FloatLanes x) noexcept
+{
+    return withSignOf (tanhOfMagnitude (absOf (x)), x);
 }
 
 // The mean of tanh over a step h around a midpoint m, beyond tanh(m) = t: the
@@ -103,10 +123,10 @@ struct MeanCorrectionWeights
     return { h2 * (c.meanA[0] + h2 * (c.meanA[1] + h2 * c.meanA[2])), h4 * (c.meanB[0] + h2 * c.meanB[1]), h4 * h2 * c.meanC };
 }
 
-[[gnu::always_inline]] inline FloatLanes meanCorrection (FloatLanes t, const MeanCorrectionWeights& w) noexcept
+// t2 is t^2, which a caller may square from |t| before t's sign is set.
+[[gnu::always_inline]] inline FloatLanes meanCorrection (FloatLanes t, FloatLanes t2, const MeanCorrectionWeights& w) noexcept
 {
     const auto& c = laneConstants;
-    const FloatLanes t2 = t * t;
     return (t * (c.one - t2)) * (w.a + t2 * (w.b + t2 * w.c));
 }
 } // namespace tanhlanes

@@ -215,7 +215,7 @@ TEST (DriveShaper, LaneMeanCorrectionMatchesTheDoubleSeries)
         {
             const float tf = (float) t;
             const double exact = tf + velmora::dsp::tanhMeanCorrection (tf, h);
-            const float lane = (splat (tf) + meanCorrection (splat (tf), meanCorrectionWeights (splat ((float) h))))[0];
+            const float lane = (splat (tf) + meanCorrection (splat (tf), splat (tf * tf), meanCorrectionWeights (splat ((float) h))))[0];
             const double allowed = std::numeric_limits<float>::epsilon() * std::abs (exact) + 1.0e-12;
             worst = std::max (worst, std::abs (lane - exact) / allowed);
         }

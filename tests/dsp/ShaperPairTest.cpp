@@ -197,6 +197,73 @@ TEST (ShaperPair, DrivePairEqualsEachShaperAlone)
 }
 
 
+// A pair at 0 dB with no fade on either side just passes its input; that must
+// leave both shapers as process() would, so that what follows (a fade, whose
+// step limit starts from the last output, or a raised amount, which averages
+// from the previous input) sounds the same. Changes are made mid-stream, over
+// the input's loud bursts, NaN and infinities.
+TEST (ShaperPair, DrivePairPassingAtZeroDbLeavesEachShaperAsAlone)
+{
+    struct Change
+    {
+        int sample;
+        bool left, right;
+        int mode; // a curve to fade to, or -1
+        float dB; // an amount to set, or -1
+    };
+    struct Case
+    {
+        const char* name;
+        float leftDb, rightDb;
+        std::vector<Change> changes;
+    };
+    constexpr int none = -1;
+    const Case cases[] = {
+        { "both pass, then both driven", 0.0f, 0.0f, { { 4000, true, true, none, 12.0f } } },
+        { "one side fades at 0 dB over a loud burst", 0.0f, 0.0f, { { 2450, true, false, DriveShaper::fold, -1.0f } } },
+        { "fades ending after a NaN, then driven", 0.0f, 0.0f,
+          { { 3300, true, false, DriveShaper::diode, -1.0f }, { 3400, false, true, DriveShaper::fold, -1.0f },
+            { 5000, true, true, none, 6.0f } } },
+        { "one side driven, then back to 0 dB", 0.0f, 12.0f, { { 1500, false, true, none, 0.0f }, { 4500, true, false, none, 9.0f } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        DriveShaper left, right;
+        for (auto [shaper, dB] : { std::pair { &left, c.leftDb }, std::pair { &right, c.rightDb } })
+        {
+            shaper->prepare (rate2x);
+            shaper->snapMode (DriveShaper::soft);
+            shaper->setAmountDb (dB);
+        }
+        DriveShaper soloLeft = left, soloRight = right;
+        const auto input = mixedInput();
+        for (int i = 0; i < (int) input.size(); ++i)
+        {
+            for (const auto& change : c.changes)
+                if (change.sample == i)
+                    for (auto* shaper : { change.left ? &left : nullptr, change.left ? &soloLeft : nullptr,
+                                          change.right ? &right : nullptr, change.right ? &soloRight : nullptr })
+                    {
+                        if (shaper != nullptr && change.mode != none)
+                            shaper->requestMode (change.mode);
+                        if (shaper != nullptr && change.dB >= 0.0f)
+                            shaper->setAmountDb (change.dB);
+                    }
+            auto [l, r] = input[(size_t) i];
+            const float expectedLeft = soloLeft.process (l), expectedRight = soloRight.process (r);
+            DriveShaper::processPair (left, right, l, r);
+            ASSERT_TRUE (sameBits (l, expectedLeft)) << "left, sample " << i << ": " << l << " vs " << expectedLeft;
+            ASSERT_TRUE (sameBits (r, expectedRight)) << "right, sample " << i << ": " << r << " vs " << expectedRight;
+            ASSERT_TRUE (sameBits (left.getPreviousInput(), soloLeft.getPreviousInput())
+                         && sameBits (right.getPreviousInput(), soloRight.getPreviousInput()))
+                << "sample " << i;
+            ASSERT_EQ (left.isFading(), soloLeft.isFading()) << "sample " << i;
+            ASSERT_EQ (right.isFading(), soloRight.isFading()) << "sample " << i;
+        }
+    }
+}
+
 namespace
 {
 // An enabled unit at 2x with the three bands at different amounts.
