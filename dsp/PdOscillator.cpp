@@ -128,6 +128,46 @@ void PdOscillator::advanceSilently() noexcept
     advance<false> (nextDcwLevel());
 }
 
+bool PdOscillator::quietStep (const PdOscillator* const (&instances)[4], FloatLanes levels, QuietStep& step) noexcept
+{
+    using lanes::Floats;
+    const PdOscillator& a = *instances[0];
+    const PdOscillator& b = *instances[1];
+    const PdOscillator& c = *instances[2];
+    const PdOscillator& d = *instances[3];
+    const Floats one = lanes::constants.one, zero = lanes::constants.one - lanes::constants.one;
+    const Floats frequencies { a.frequency, b.frequency, c.frequency, d.frequency };
+    const Floats inverseRates { a.inverseRate, b.inverseRate, c.inverseRate, d.inverseRate };
+    const Floats before { a.phase, b.phase, c.phase, d.phase };
+    const Floats increments = frequencies * inverseRates;
+    const Floats after = before + increments;
+
+    // Either phase wrapping (up past 1, or down below 0 when running backwards)
+    // takes the full step.
+    const lanes::Mask stayInCycle = (after < one) & (after >= zero);
+    if (_mm_movemask_ps ((__m128) stayInCycle) != 0xf)
+        return false;
+
+    // The clamps and the minimum with advance()'s comparisons, operand for operand:
+    // max (a, b) is a > b ? a : b and min (a, b) is a < b ? a : b.
+    auto unitClamp = [one, zero] (Floats v) {
+        return (Floats) _mm_min_ps ((__m128) one, _mm_max_ps ((__m128) zero, (__m128) v));
+    };
+    const Floats limits = unitClamp (one - lanes::splat (dcwLimitSlope) * lanes::absOf (increments));
+    const Floats depths { a.dcwDepth, b.dcwDepth, c.dcwDepth, d.dcwDepth };
+    step = { before, after, increments, (Floats) _mm_min_ps ((__m128) limits, (__m128) unitClamp (levels * depths)) };
+    return true;
+}
+
+void PdOscillator::takeQuietStep (const QuietStep& step, int lane) noexcept
+{
+    increment = step.increments[lane];
+    lastEffectiveDcw = step.dcws[lane];
+    phase = step.after[lane];
+    wrapped = false;
+    wrapFraction = 0.0f;
+}
+
 void PdOscillator::advanceSilently (PdOscillator* const* instances, int count) noexcept
 {
     switch (count)
@@ -158,40 +198,14 @@ void PdOscillator::advanceSilentlyTogether (PdOscillator* const* instances) noex
     // instance that steps earlier in the group turns false, as no lane wraps.
     if (! busy)
     {
-        using lanes::Floats;
         // Unused lanes repeat the last instance, whose step stays in its cycle as well.
-        const PdOscillator& a = *instances[0];
-        const PdOscillator& b = *instances[1];
-        const PdOscillator& c = *instances[count > 2 ? 2 : 1];
-        const PdOscillator& d = *instances[count - 1];
-        const Floats one = lanes::constants.one, zero = lanes::constants.one - lanes::constants.one;
-        const Floats frequencies { a.frequency, b.frequency, c.frequency, d.frequency };
-        const Floats inverseRates { a.inverseRate, b.inverseRate, c.inverseRate, d.inverseRate };
-        const Floats before { a.phase, b.phase, c.phase, d.phase };
-        const Floats increments = frequencies * inverseRates;
-        const Floats after = before + increments;
-
-        const lanes::Mask stayInCycle = (after < one) & (after >= zero);
-        if (_mm_movemask_ps ((__m128) stayInCycle) == 0xf)
+        const int third = count > 2 ? 2 : 1;
+        const PdOscillator* const inLanes[] = { instances[0], instances[1], instances[third], instances[count - 1] };
+        QuietStep step;
+        if (quietStep (inLanes, FloatLanes { levels[0], levels[1], levels[third], levels[count - 1] }, step))
         {
-            // advance()'s clamps and minimum, operand for operand, as advanceQuietPair takes them.
-            auto unitClamp = [one, zero] (Floats v) {
-                return (Floats) _mm_min_ps ((__m128) one, _mm_max_ps ((__m128) zero, (__m128) v));
-            };
-            const Floats limits = unitClamp (one - lanes::splat (dcwLimitSlope) * lanes::absOf (increments));
-            const Floats dcwLevels { levels[0], levels[1], levels[count > 2 ? 2 : 1], levels[count - 1] };
-            const Floats depths { a.dcwDepth, b.dcwDepth, c.dcwDepth, d.dcwDepth };
-            const Floats dcws = (Floats) _mm_min_ps ((__m128) limits, (__m128) unitClamp (dcwLevels * depths));
-
             for (int i = 0; i < count; ++i)
-            {
-                PdOscillator& o = *instances[i];
-                o.increment = increments[i];
-                o.lastEffectiveDcw = dcws[i];
-                o.phase = after[i];
-                o.wrapped = false;
-                o.wrapFraction = 0.0f;
-            }
+                instances[i]->takeQuietStep (step, i);
             return;
         }
     }
@@ -287,39 +301,14 @@ bool PdOscillator::advanceQuietPair (PdOscillator& left, PdOscillator& right, fl
     if (eitherBusy || right.restartSource == &left.wrapped)
         return false;
 
-    using lanes::Floats;
-    const Floats one = lanes::constants.one, zero = lanes::constants.one - lanes::constants.one;
-    const Floats frequencies { left.frequency, right.frequency, left.frequency, right.frequency };
-    const Floats inverseRates { left.inverseRate, right.inverseRate, left.inverseRate, right.inverseRate };
-    const Floats before { left.phase, right.phase, left.phase, right.phase };
-    const Floats increments = frequencies * inverseRates;
-    const Floats after = before + increments;
-
-    // Either phase wrapping (up past 1, or down below 0 when running backwards)
-    // takes the full step.
-    const lanes::Mask stayInCycle = (after < one) & (after >= zero);
-    if (_mm_movemask_ps ((__m128) stayInCycle) != 0xf)
+    const PdOscillator* const inLanes[] = { &left, &right, &left, &right };
+    QuietStep step;
+    if (! quietStep (inLanes, FloatLanes { leftLevel, rightLevel, leftLevel, rightLevel }, step))
         return false;
-
-    // The clamps and the minimum with advance()'s comparisons, operand for operand:
-    // max (a, b) is a > b ? a : b and min (a, b) is a < b ? a : b.
-    auto unitClamp = [one, zero] (Floats v) {
-        return (Floats) _mm_min_ps ((__m128) one, _mm_max_ps ((__m128) zero, (__m128) v));
-    };
-    const Floats limits = unitClamp (one - lanes::splat (dcwLimitSlope) * lanes::absOf (increments));
-    const Floats levels { leftLevel, rightLevel, leftLevel, rightLevel };
-    const Floats depths { left.dcwDepth, right.dcwDepth, left.dcwDepth, right.dcwDepth };
-    dcws = (Floats) _mm_min_ps ((__m128) limits, (__m128) unitClamp (levels * depths));
-    phases = before;
-
-    left.increment = increments[0];
-    right.increment = increments[1];
-    left.lastEffectiveDcw = dcws[0];
-    right.lastEffectiveDcw = dcws[1];
-    left.phase = after[0];
-    right.phase = after[1];
-    left.wrapped = right.wrapped = false;
-    left.wrapFraction = right.wrapFraction = 0.0f;
+    phases = step.before;
+    dcws = step.dcws;
+    left.takeQuietStep (step, 0);
+    right.takeQuietStep (step, 1);
     return true;
 }
 

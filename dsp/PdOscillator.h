@@ -167,6 +167,16 @@ private:
     // that happens, for the caller to step each alone with the same levels.
     [[gnu::always_inline]] static inline bool advanceQuietPair (PdOscillator& left, PdOscillator& right, float leftLevel, float rightLevel,
                                                                FloatLanes& phases, FloatLanes& dcws) noexcept;
+    // The usual step of the instances in lanes 0 to 3 (a lane may repeat another's
+    // instance), advance()'s arithmetic operand for operand: the phases before and
+    // after it, the increments and the DCWs. False where any lane would wrap.
+    struct QuietStep
+    {
+        FloatLanes before, after, increments, dcws;
+    };
+    [[gnu::always_inline]] static inline bool quietStep (const PdOscillator* const (&instances)[4], FloatLanes levels, QuietStep& step) noexcept;
+    // Takes lane `lane` of a quiet step as this instance's step.
+    [[gnu::always_inline]] inline void takeQuietStep (const QuietStep& step, int lane) noexcept;
     // advanceSilently (instances, count) for a count of 2 to 4.
     template <int count>
     static void advanceSilentlyTogether (PdOscillator* const* instances) noexcept;

@@ -96,6 +96,12 @@ struct FourInstances
         osc2[1].setFrequency (181.5f);
     }
 
+    void setSyncEnabled (bool on)
+    {
+        for (auto* osc : { &osc1[0], &osc1[1], &osc2[0], &osc2[1] })
+            osc->setSyncEnabled (on);
+    }
+
     void everyInstance (int sample)
     {
         if (sample == 3000)
@@ -184,12 +190,9 @@ TEST (PdOscillatorPair, PlaysAsOneByOneRunningBackwardsUnsyncedAndPastTheDcwLimi
         FourInstances singly (3, 5, 0.5f, 0.35f), paired (3, 5, 0.5f, 0.35f);
         for (auto* four : { &singly, &paired })
         {
-            for (size_t ch = 0; ch < 2; ++ch)
-            {
-                four->osc1[ch].setSyncEnabled (c.synced);
-                four->osc2[ch].setSyncEnabled (c.synced);
-                four->osc1[ch].setFrequency (c.osc1Hz);
-            }
+            four->setSyncEnabled (c.synced);
+            four->osc1[0].setFrequency (c.osc1Hz);
+            four->osc1[1].setFrequency (c.osc1Hz);
             four->osc2[0].setFrequency (c.osc2LeftHz);
             four->osc2[1].setFrequency (c.osc2RightHz);
         }
@@ -287,11 +290,7 @@ TEST (PdOscillatorSilentSteps, TogetherSoundAsOneByOneWhenTurnedUpAgain)
         FourInstances singly (3, 5, 0.5f, 0.4f), together (3, 5, 0.5f, 0.4f);
         for (auto* four : { &singly, &together })
         {
-            for (size_t ch = 0; ch < 2; ++ch)
-            {
-                four->osc1[ch].setSyncEnabled (c.synced);
-                four->osc2[ch].setSyncEnabled (c.synced);
-            }
+            four->setSyncEnabled (c.synced);
             if (c.following)
             {
                 four->osc1[1].followDcwEnvelopeOf (&four->osc1[0]);
