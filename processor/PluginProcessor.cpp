@@ -6,6 +6,7 @@
 #include "processor/UnnamedParameters.h"
 #include "ui/editor/Editor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -13,6 +14,9 @@ namespace
 constexpr float minimumTempo = 40.0f;
 constexpr float maximumTempo = 240.0f;
 constexpr float fallbackTempo = 120.0f;
+// A host's tempo is taken as it comes, but a finite double beyond the float
+// range would become infinite in the engine: no music is faster than this.
+constexpr double maximumHostTempo = 999.0;
 constexpr double performMinimumTempo = 20.0;
 
 const juce::String initPresetFile { "init_clean.xml" };
@@ -142,7 +146,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             // A host that reports a nonsensical tempo must not drive the step timing.
             if (const auto hostBpm = position->getBpm(); hostBpm && std::isfinite (*hostBpm) && *hostBpm > 0.0)
             {
-                tempo = (float) *hostBpm;
+                tempo = (float) std::min (*hostBpm, maximumHostTempo);
                 hostTempo = *hostBpm;
             }
             ppqPosition = position->getPpqPosition().orFallback (-1.0);
