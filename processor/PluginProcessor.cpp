@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -30,39 +31,40 @@ float clampFinite (float value, float low, float high, float fallback) noexcept
 
 int clampNote (int note) noexcept { return juce::jlimit (0, 127, note); }
 
-// The macros of a loaded preset start at 0. Writing the zeros into the tree
-// before it replaces the parameters keeps parameter, raw value and saved
-// state in agreement; zeroing the parameters afterwards without telling the
-// host would leave the saved state with the preset's values.
+// Gives a parameter its value in a state tree, adding a PARAM child for it
+// when the tree names it nowhere.
+void setTreeValue (juce::ValueTree& tree, const juce::String& id, double value)
+{
+    bool named = false;
+    for (auto child : tree)
+    {
+        if (child.getProperty ("id").toString() == id)
+        {
+            child.setProperty ("value", value, nullptr);
+            named = true;
+        }
+    }
+    if (! named)
+        velmora::addParamChild (tree, id, value);
+}
+
+// Values that a load imposes over the preset's own (the macros' zeros, the
+// kept pattern root and division) go into the tree before it replaces the
+// parameters. Set afterwards, they would leave the saved state behind, and
+// the tree's next flush would record them in the undo history that the load
+// has just cleared.
 void zeroMacroValues (juce::ValueTree& tree)
 {
     for (int m = 1; m <= velmora::MacroBank::numMacros; ++m)
-    {
-        const auto id = "macro" + juce::String (m) + "Value";
-        bool named = false;
-        for (auto child : tree)
-        {
-            if (child.getProperty ("id").toString() == id)
-            {
-                child.setProperty ("value", 0.0, nullptr);
-                named = true;
-            }
-        }
-        if (! named)
-            velmora::addParamChild (tree, id, 0.0);
-    }
+        setTreeValue (tree, "macro" + juce::String (m) + "Value", 0.0);
 }
 
-float rawValueOr (const juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float fallback)
+void keepCurrentValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters,
+                        std::initializer_list<const char*> ids)
 {
-    const auto* raw = parameters.getRawParameterValue (id);
-    return raw != nullptr ? raw->load() : fallback;
-}
-
-void setNotifyingHost (juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float value)
-{
-    if (auto* parameter = parameters.getParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    for (const auto* id : ids)
+        if (const auto* raw = parameters.getRawParameterValue (id))
+            setTreeValue (tree, id, raw->load());
 }
 } // namespace
 
@@ -707,15 +709,13 @@ void VelmoraAudioProcessor::loadPresetXml (const juce::XmlElement& xml, bool kee
     zeroMacroValues (tree);
 
     const bool previewLoop = isPreviewLoopOn();
-    float root = 60.0f, division = 4.0f;
     juce::ValueTree keptPattern;
     if (keepPattern)
     {
         juce::ValueTree scratch ("PRESERVED");
         velmora::writePattern (scratch, performEngine.pattern());
         keptPattern = scratch.getChildWithName ("PATTERN").createCopy();
-        root = rawValueOr (parameters, "patternRoot", 60.0f);
-        division = rawValueOr (parameters, "patternSyncDiv", 4.0f);
+        keepCurrentValues (tree, parameters, { "patternRoot", "patternSyncDiv" });
     }
 
     replaceParameterState (tree);
@@ -728,11 +728,6 @@ void VelmoraAudioProcessor::loadPresetXml (const juce::XmlElement& xml, bool kee
             if (parameters.state.getChild (i).hasType ("PATTERN"))
                 parameters.state.removeChild (i, nullptr);
         parameters.state.appendChild (keptPattern, nullptr);
-
-        suppressDirty.store (true);
-        setNotifyingHost (parameters, "patternRoot", root);
-        setNotifyingHost (parameters, "patternSyncDiv", division);
-        suppressDirty.store (false);
     }
 
     presetDirty.store (false);

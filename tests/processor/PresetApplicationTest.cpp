@@ -240,6 +240,38 @@ TEST_F (Presets, WithThePatternLockThePatternItsRootAndDivisionAndThePreviewLoop
     EXPECT_EQ ((int) saved.getChildWithName ("PATTERN")["stepCount"], 5);
 }
 
+// The parameter tree writes pending values into its state through the undo
+// manager when it flushes: on its own timer, or on any copy of the state. A
+// kept root or division must not be waiting for that flush after the load.
+TEST_F (Presets, WithThePatternLockNothingIsLeftToUndoOnceTheTreeHasFlushed)
+{
+    struct Flush { const char* what; void (*run) (VelmoraAudioProcessor&); };
+    const Flush flushes[] = {
+        { "a copy of the state", [] (VelmoraAudioProcessor& p) { p.parameters.copyState(); } },
+        { "the message loop", [] (VelmoraAudioProcessor&) { juce::MessageManager::getInstance()->runDispatchLoopUntil (400); } },
+    };
+
+    for (const auto& flush : flushes)
+    {
+        setParameter ("patternRoot", 36.0f);
+        setParameter ("patternSyncDiv", 6.0f);
+        processor->parameters.copyState();
+
+        processor->loadPresetXml (*xmlOf (patternPreset), true);
+        EXPECT_FALSE (processor->undoManager.canUndo()) << flush.what << ": right after the load";
+        flush.run (*processor);
+        EXPECT_FALSE (processor->undoManager.canUndo()) << flush.what;
+        EXPECT_FLOAT_EQ (rawValue ("patternRoot"), 36.0f) << flush.what;
+        EXPECT_FLOAT_EQ (rawValue ("patternSyncDiv"), 6.0f) << flush.what;
+        EXPECT_FLOAT_EQ (processor->parameters.getParameter ("patternRoot")->convertFrom0to1 (
+                             processor->parameters.getParameter ("patternRoot")->getValue()),
+                         36.0f)
+            << flush.what;
+        EXPECT_FLOAT_EQ (savedParameterValue ("patternSyncDiv"), 6.0f) << flush.what;
+        EXPECT_FALSE (processor->presetDirty.load()) << flush.what;
+    }
+}
+
 TEST_F (Presets, WithThePatternLockEveryPatternOfTheFileGoes)
 {
     writeShortPattern();
