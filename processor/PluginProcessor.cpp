@@ -689,6 +689,8 @@ void VelmoraAudioProcessor::replaceParameterState (juce::ValueTree tree)
 std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::createPresetXml()
 {
     auto tree = parameters.copyState();
+    // A project loaded earlier leaves its controller map and UI state in the tree.
+    velmora::removeProjectSections (tree);
     velmora::writeMacros (tree, macros);
     velmora::writePattern (tree, performEngine.pattern());
     velmora::stampStateVersion (tree);

@@ -272,6 +272,34 @@ TEST_F (Presets, WithThePatternLockNothingIsLeftToUndoOnceTheTreeHasFlushed)
     }
 }
 
+// A project's controller map and UI state stay in the parameter tree after it
+// is reopened; a preset saved from there carries neither.
+TEST_F (Presets, APresetSavedAfterAProjectLoadCarriesNoControllerMapOrUiState)
+{
+    ASSERT_GE (processor->beginMidiLearn ("filterCutoff"), 0);
+    processMidi ({ juce::MidiMessage::controllerEvent (1, 74, 10) });
+    processor->activeView.store (3);
+    processor->setPresetNameAndSource ("project sound", "user:/tmp/project sound.xml");
+    juce::MemoryBlock project;
+    processor->getStateInformation (project);
+    processor->setStateInformation (project.getData(), (int) project.getSize());
+    ASSERT_EQ (countChildren (processor->parameters.state, "MIDILEARN"), 1);
+    ASSERT_EQ (countChildren (processor->parameters.state, "UISTATE"), 1);
+
+    const auto xml = processor->createPresetXml();
+    ASSERT_NE (xml, nullptr);
+    const auto preset = juce::ValueTree::fromXml (*xml);
+    EXPECT_EQ (countChildren (preset, "MIDILEARN"), 0);
+    EXPECT_EQ (countChildren (preset, "UISTATE"), 0);
+    EXPECT_EQ (countChildren (preset, "MACROS"), 1);
+    EXPECT_EQ (countChildren (preset, "PATTERN"), 1);
+
+    // The project itself still saves both.
+    const auto saved = savedTreeOf (*processor);
+    EXPECT_EQ (countChildren (saved, "MIDILEARN"), 1);
+    EXPECT_EQ (saved.getChildWithName ("UISTATE")["presetName"].toString(), "project sound");
+}
+
 TEST_F (Presets, WithThePatternLockEveryPatternOfTheFileGoes)
 {
     writeShortPattern();
