@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace velmora
 {
@@ -79,8 +80,9 @@ public:
     // Values: what the voice reads.
     const dsp::MacroValues& getValues() const noexcept { return values; }
 
-    // Audio thread, once per block: takes each macro's value from its parameter.
-    // A macro without a value parameter keeps what it has.
+    // Audio thread, once per block and after a learned controller: takes each
+    // macro's value from its parameter. A macro without a value parameter
+    // keeps what it has.
     void readValuesFromParameters() noexcept;
 
     // A state load raises these flags so that the next block stores the
@@ -91,6 +93,8 @@ public:
 
 private:
     void randomiseOne (int macro, float amount);
+    // The macro's value parameter clamped to 0..1; nothing when it has none.
+    std::optional<float> parameterValue (int macro) const noexcept;
 
     std::function<void()> sendChangeMessage;
     std::atomic<bool>& presetDirty;

@@ -442,6 +442,9 @@ void VelmoraAudioProcessor::handleMidiMessage (const std::uint8_t* data, int num
                 break;
             }
             midiLearn.handleController (first, second);
+            // The controller may be learned to a macro, whose value the voice
+            // reads from the bank at each render chunk, not from the parameter.
+            macros.readValuesFromParameters();
             if (first == 1)
                 engine.setModWheel ((float) second / 127.0f);
             break;

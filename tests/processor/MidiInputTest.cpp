@@ -1,3 +1,4 @@
+#include "dsp/ModulationMatrix.h"
 #include "support/ProcessorFixture.h"
 
 #include <map>
@@ -266,6 +267,27 @@ TEST_F (MidiInput, LearnedControllerStepsChoicesAndSwitchesEvenly)
         EXPECT_FLOAT_EQ (parameter->getValue(), parameter->convertTo0to1 (c.index)) << c.id << " " << c.value;
         EXPECT_EQ (savedParameterValue (c.id), c.index) << c.id << " " << c.value;
         ++controller;
+    }
+}
+
+//==============================================================================
+// A learned macro moves with its controller like every other learned
+// parameter: within the block that carries the controller, with no help from
+// the message thread (an offline bounce, a stalled editor).
+TEST_F (MidiInput, ALearnedMacroMovesInTheBlockThatCarriesItsController)
+{
+    learn ("macro2Value", 22, 0);
+    processMidi ({ MidiMessage::noteOn (1, 45, (juce::uint8) 100) });
+
+    for (int value : { 127, 40, 0, 90 })
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (cc (22, value), blockSize / 2);
+        process (blockSize, midi);
+        const float expected = (float) value / 127.0f;
+        EXPECT_FLOAT_EQ (processor->getMacroValue (1), expected) << value;
+        EXPECT_FLOAT_EQ (processor->getEngine().getModulationSnapshot()[velmora::dsp::modsource::macro2].load(), expected)
+            << value << ": what the voice used for the block's second half";
     }
 }
 } // namespace
