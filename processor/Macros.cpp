@@ -219,10 +219,14 @@ void MacroBank::readValuesFromParameters() noexcept
     }
 }
 
-void MacroBank::markValuesDirty() noexcept
+void MacroBank::takeLoadedValues() noexcept
 {
-    for (auto& flag : valueDirty)
-        flag.store (true);
+    for (int m = 0; m < numMacros; ++m)
+    {
+        const float value = parameterValue (m).value_or (0.0f);
+        values.set (m, value);
+        valueDirty[(size_t) m].store (value > 0.0f);
+    }
 }
 
 void MacroBank::zeroValues() noexcept

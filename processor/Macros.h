@@ -85,10 +85,12 @@ public:
     // keeps what it has.
     void readValuesFromParameters() noexcept;
 
-    // A state load raises these flags so that the next block stores the
-    // parameters' values even when they look unchanged; a preset load sets the
-    // values to 0 and lowers them.
-    void markValuesDirty() noexcept;
+    // Message thread, after a state has replaced the parameters: the values
+    // are the loaded ones at once, whether or not a block follows. A macro
+    // above 0 also raises its flag, so that the next block stores the
+    // parameter's value even where it looks unchanged.
+    void takeLoadedValues() noexcept;
+    // A preset load sets the values to 0 and lowers the flags.
     void zeroValues() noexcept;
 
 private:

@@ -662,8 +662,7 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
     applyUiState (velmora::readUiState (tree));
 
     velmora::readMacros (parameters.state, macros);
-    // The next block takes the loaded macro values even where they look unchanged.
-    macros.markValuesDirty();
+    macros.takeLoadedValues();
     macrosChangedBroadcaster.sendChangeMessage();
 
     velmora::readPattern (parameters.state, performEngine.pattern());
