@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/LearnedMoveReport.h"
 #include "processor/SafeXml.h"
 #include "processor/StateMigration.h"
 #include "processor/StateSanitiser.h"
@@ -487,27 +488,9 @@ void VelmoraAudioProcessor::timerCallback()
 {
     midiLearn.takePendingReports ([this] (juce::RangedAudioParameter& parameter, int index, float normalised)
     {
-        parameter.setValueNotifyingHost (normalised);
-        commitLearnedValue (parameter, index);
+        if (auto* raw = rawValues[(size_t) index])
+            velmora::reportLearnedMove (parameters, parameter, *raw, normalised, stateCopyLock);
     });
-}
-
-// The audio thread has already written the raw value, so the tree's parameter
-// adapter sees no change in the report above and neither updates the saved
-// state nor tells its listeners. Do both here, as the adapter would have.
-void VelmoraAudioProcessor::commitLearnedValue (juce::RangedAudioParameter& parameter, int index)
-{
-    auto* raw = rawValues[(size_t) index];
-    auto child = parameters.state.getChildWithProperty ("id", parameter.getParameterID());
-    if (raw == nullptr || ! child.isValid())
-        return;
-
-    const float value = raw->load (std::memory_order_relaxed);
-    if (child.hasProperty ("value") && (float) child.getProperty ("value") == value)
-        return;
-
-    child.setProperty ("value", value, parameters.undoManager);
-    markPresetModified();
 }
 
 void VelmoraAudioProcessor::markPresetModified() noexcept
@@ -626,7 +609,7 @@ void VelmoraAudioProcessor::setPresetNameAndSource (const juce::String& name, co
 //==============================================================================
 void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    auto tree = parameters.copyState();
+    auto tree = copyParameterState();
     velmora::writeMacros (tree, macros);
     velmora::writePattern (tree, performEngine.pattern());
     velmora::stampStateVersion (tree);
@@ -688,9 +671,15 @@ void VelmoraAudioProcessor::replaceParameterState (juce::ValueTree tree)
 }
 
 //==============================================================================
+juce::ValueTree VelmoraAudioProcessor::copyParameterState()
+{
+    const juce::ScopedLock lock (stateCopyLock);
+    return parameters.copyState();
+}
+
 std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::createPresetXml()
 {
-    auto tree = parameters.copyState();
+    auto tree = copyParameterState();
     // A project loaded earlier leaves its controller map and UI state in the tree.
     velmora::removeProjectSections (tree);
     velmora::writeMacros (tree, macros);
