@@ -189,30 +189,44 @@ void MacroBank::reset()
 }
 
 //==============================================================================
+// The raw value, which a learned controller writes at its sample and the
+// parameter's normalised value follows only once the host has been told. For
+// these linear 0..1 parameters both are the same number.
+std::optional<float> MacroBank::parameterValue (int macro) const noexcept
+{
+    float value;
+    if (const auto* raw = valueRaw[(size_t) macro])
+        value = raw->load (std::memory_order_relaxed);
+    else if (const auto* parameter = valueParameters[(size_t) macro])
+        value = parameter->getValue();
+    else
+        return std::nullopt;
+    return juce::jlimit (0.0f, 1.0f, value);
+}
+
 void MacroBank::readValuesFromParameters() noexcept
 {
     for (int m = 0; m < numMacros; ++m)
     {
-        float value;
-        if (const auto* parameter = valueParameters[(size_t) m])
-            value = parameter->getValue();
-        else if (const auto* raw = valueRaw[(size_t) m])
-            value = raw->load (std::memory_order_relaxed);
-        else
+        const auto value = parameterValue (m);
+        if (! value)
             continue;
 
-        value = juce::jlimit (0.0f, 1.0f, value);
         const bool wasDirty = valueDirty[(size_t) m].exchange (false);
-        const float difference = std::abs (value - values.get (m));
+        const float difference = std::abs (*value - values.get (m));
         if (wasDirty || ! (difference <= 1.0e-6f))
-            values.set (m, value);
+            values.set (m, *value);
     }
 }
 
-void MacroBank::markValuesDirty() noexcept
+void MacroBank::takeLoadedValues() noexcept
 {
-    for (auto& flag : valueDirty)
-        flag.store (true);
+    for (int m = 0; m < numMacros; ++m)
+    {
+        const float value = parameterValue (m).value_or (0.0f);
+        values.set (m, value);
+        valueDirty[(size_t) m].store (value > 0.0f);
+    }
 }
 
 void MacroBank::zeroValues() noexcept

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace velmora
 {
@@ -79,18 +80,23 @@ public:
     // Values: what the voice reads.
     const dsp::MacroValues& getValues() const noexcept { return values; }
 
-    // Audio thread, once per block: takes each macro's value from its parameter.
-    // A macro without a value parameter keeps what it has.
+    // Audio thread, once per block and after a learned controller: takes each
+    // macro's value from its parameter. A macro without a value parameter
+    // keeps what it has.
     void readValuesFromParameters() noexcept;
 
-    // A state load raises these flags so that the next block stores the
-    // parameters' values even when they look unchanged; a preset load sets the
-    // values to 0 and lowers them.
-    void markValuesDirty() noexcept;
+    // Message thread, after a state has replaced the parameters: the values
+    // are the loaded ones at once, whether or not a block follows. A macro
+    // above 0 also raises its flag, so that the next block stores the
+    // parameter's value even where it looks unchanged.
+    void takeLoadedValues() noexcept;
+    // A preset load sets the values to 0 and lowers the flags.
     void zeroValues() noexcept;
 
 private:
     void randomiseOne (int macro, float amount);
+    // The macro's value parameter clamped to 0..1; nothing when it has none.
+    std::optional<float> parameterValue (int macro) const noexcept;
 
     std::function<void()> sendChangeMessage;
     std::atomic<bool>& presetDirty;

@@ -1,18 +1,24 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/LearnedMoveReport.h"
 #include "processor/SafeXml.h"
 #include "processor/StateMigration.h"
 #include "processor/StateSanitiser.h"
 #include "processor/UnnamedParameters.h"
 #include "ui/editor/Editor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
 constexpr float minimumTempo = 40.0f;
 constexpr float maximumTempo = 240.0f;
 constexpr float fallbackTempo = 120.0f;
+// A host's tempo is taken as it comes, but a finite double beyond the float
+// range would become infinite in the engine: no music is faster than this.
+constexpr double maximumHostTempo = 999.0;
 constexpr double performMinimumTempo = 20.0;
 
 const juce::String initPresetFile { "init_clean.xml" };
@@ -26,39 +32,40 @@ float clampFinite (float value, float low, float high, float fallback) noexcept
 
 int clampNote (int note) noexcept { return juce::jlimit (0, 127, note); }
 
-// The macros of a loaded preset start at 0. Writing the zeros into the tree
-// before it replaces the parameters keeps parameter, raw value and saved
-// state in agreement; zeroing the parameters afterwards without telling the
-// host would leave the saved state with the preset's values.
+// Gives a parameter its value in a state tree, adding a PARAM child for it
+// when the tree names it nowhere.
+void setTreeValue (juce::ValueTree& tree, const juce::String& id, double value)
+{
+    bool named = false;
+    for (auto child : tree)
+    {
+        if (child.getProperty ("id").toString() == id)
+        {
+            child.setProperty ("value", value, nullptr);
+            named = true;
+        }
+    }
+    if (! named)
+        velmora::addParamChild (tree, id, value);
+}
+
+// Values that a load imposes over the preset's own (the macros' zeros, the
+// kept pattern root and division) go into the tree before it replaces the
+// parameters. Set afterwards, they would leave the saved state behind, and
+// the tree's next flush would record them in the undo history that the load
+// has just cleared.
 void zeroMacroValues (juce::ValueTree& tree)
 {
     for (int m = 1; m <= velmora::MacroBank::numMacros; ++m)
-    {
-        const auto id = "macro" + juce::String (m) + "Value";
-        bool named = false;
-        for (auto child : tree)
-        {
-            if (child.getProperty ("id").toString() == id)
-            {
-                child.setProperty ("value", 0.0, nullptr);
-                named = true;
-            }
-        }
-        if (! named)
-            velmora::addParamChild (tree, id, 0.0);
-    }
+        setTreeValue (tree, "macro" + juce::String (m) + "Value", 0.0);
 }
 
-float rawValueOr (const juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float fallback)
+void keepCurrentValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters,
+                        std::initializer_list<const char*> ids)
 {
-    const auto* raw = parameters.getRawParameterValue (id);
-    return raw != nullptr ? raw->load() : fallback;
-}
-
-void setNotifyingHost (juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float value)
-{
-    if (auto* parameter = parameters.getParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    for (const auto* id : ids)
+        if (const auto* raw = parameters.getRawParameterValue (id))
+            setTreeValue (tree, id, raw->load());
 }
 } // namespace
 
@@ -142,7 +149,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             // A host that reports a nonsensical tempo must not drive the step timing.
             if (const auto hostBpm = position->getBpm(); hostBpm && std::isfinite (*hostBpm) && *hostBpm > 0.0)
             {
-                tempo = (float) *hostBpm;
+                tempo = (float) std::min (*hostBpm, maximumHostTempo);
                 hostTempo = *hostBpm;
             }
             ppqPosition = position->getPpqPosition().orFallback (-1.0);
@@ -436,6 +443,9 @@ void VelmoraAudioProcessor::handleMidiMessage (const std::uint8_t* data, int num
                 break;
             }
             midiLearn.handleController (first, second);
+            // The controller may be learned to a macro, whose value the voice
+            // reads from the bank at each render chunk, not from the parameter.
+            macros.readValuesFromParameters();
             if (first == 1)
                 engine.setModWheel ((float) second / 127.0f);
             break;
@@ -478,27 +488,9 @@ void VelmoraAudioProcessor::timerCallback()
 {
     midiLearn.takePendingReports ([this] (juce::RangedAudioParameter& parameter, int index, float normalised)
     {
-        parameter.setValueNotifyingHost (normalised);
-        commitLearnedValue (parameter, index);
+        if (auto* raw = rawValues[(size_t) index])
+            velmora::reportLearnedMove (parameters, parameter, *raw, normalised, stateCopyLock);
     });
-}
-
-// The audio thread has already written the raw value, so the tree's parameter
-// adapter sees no change in the report above and neither updates the saved
-// state nor tells its listeners. Do both here, as the adapter would have.
-void VelmoraAudioProcessor::commitLearnedValue (juce::RangedAudioParameter& parameter, int index)
-{
-    auto* raw = rawValues[(size_t) index];
-    auto child = parameters.state.getChildWithProperty ("id", parameter.getParameterID());
-    if (raw == nullptr || ! child.isValid())
-        return;
-
-    const float value = raw->load (std::memory_order_relaxed);
-    if (child.hasProperty ("value") && (float) child.getProperty ("value") == value)
-        return;
-
-    child.setProperty ("value", value, parameters.undoManager);
-    markPresetModified();
 }
 
 void VelmoraAudioProcessor::markPresetModified() noexcept
@@ -617,7 +609,7 @@ void VelmoraAudioProcessor::setPresetNameAndSource (const juce::String& name, co
 //==============================================================================
 void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    auto tree = parameters.copyState();
+    auto tree = copyParameterState();
     velmora::writeMacros (tree, macros);
     velmora::writePattern (tree, performEngine.pattern());
     velmora::stampStateVersion (tree);
@@ -653,8 +645,7 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
     applyUiState (velmora::readUiState (tree));
 
     velmora::readMacros (parameters.state, macros);
-    // The next block takes the loaded macro values even where they look unchanged.
-    macros.markValuesDirty();
+    macros.takeLoadedValues();
     macrosChangedBroadcaster.sendChangeMessage();
 
     velmora::readPattern (parameters.state, performEngine.pattern());
@@ -680,9 +671,17 @@ void VelmoraAudioProcessor::replaceParameterState (juce::ValueTree tree)
 }
 
 //==============================================================================
+juce::ValueTree VelmoraAudioProcessor::copyParameterState()
+{
+    const juce::ScopedLock lock (stateCopyLock);
+    return parameters.copyState();
+}
+
 std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::createPresetXml()
 {
-    auto tree = parameters.copyState();
+    auto tree = copyParameterState();
+    // A project loaded earlier leaves its controller map and UI state in the tree.
+    velmora::removeProjectSections (tree);
     velmora::writeMacros (tree, macros);
     velmora::writePattern (tree, performEngine.pattern());
     velmora::stampStateVersion (tree);
@@ -703,15 +702,13 @@ void VelmoraAudioProcessor::loadPresetXml (const juce::XmlElement& xml, bool kee
     zeroMacroValues (tree);
 
     const bool previewLoop = isPreviewLoopOn();
-    float root = 60.0f, division = 4.0f;
     juce::ValueTree keptPattern;
     if (keepPattern)
     {
         juce::ValueTree scratch ("PRESERVED");
         velmora::writePattern (scratch, performEngine.pattern());
         keptPattern = scratch.getChildWithName ("PATTERN").createCopy();
-        root = rawValueOr (parameters, "patternRoot", 60.0f);
-        division = rawValueOr (parameters, "patternSyncDiv", 4.0f);
+        keepCurrentValues (tree, parameters, { "patternRoot", "patternSyncDiv" });
     }
 
     replaceParameterState (tree);
@@ -724,11 +721,6 @@ void VelmoraAudioProcessor::loadPresetXml (const juce::XmlElement& xml, bool kee
             if (parameters.state.getChild (i).hasType ("PATTERN"))
                 parameters.state.removeChild (i, nullptr);
         parameters.state.appendChild (keptPattern, nullptr);
-
-        suppressDirty.store (true);
-        setNotifyingHost (parameters, "patternRoot", root);
-        setNotifyingHost (parameters, "patternSyncDiv", division);
-        suppressDirty.store (false);
     }
 
     presetDirty.store (false);

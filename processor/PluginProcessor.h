@@ -221,9 +221,10 @@ private:
     };
 
     velmora::UiState currentUiState() const;
+    // The parameter state with every pending value flushed into it, taken under the state-copy lock.
+    juce::ValueTree copyParameterState();
     void applyUiState (const velmora::UiState& state);
 
-    void commitLearnedValue (juce::RangedAudioParameter& parameter, int index);
     void markPresetModified() noexcept;
     void enqueue (std::uint8_t kind, int note, float value) noexcept;
 
@@ -258,6 +259,11 @@ private:
     velmora::MidiLearn midiLearn;
     UiEventQueue eventQueue;
     velmora::CurrentPreset currentPreset;
+
+    // Held while a learned move is written into the parameter state and while
+    // getStateInformation or createPresetXml copies that state, which a host
+    // may do from a thread of its own. Never taken on the audio thread.
+    juce::CriticalSection stateCopyLock;
 
     std::atomic<bool> resetRequested { false };
     std::atomic<bool> suppressDirty { false };

@@ -201,4 +201,10 @@ UiState readUiState (const juce::ValueTree& tree)
     return state;
 }
 
+void removeProjectSections (juce::ValueTree& tree)
+{
+    removeEveryChild (tree, ids::midiLearn);
+    removeEveryChild (tree, ids::uiState);
+}
+
 } // namespace velmora

@@ -54,4 +54,8 @@ struct UiState
 void writeUiState (juce::ValueTree& tree, const UiState& state);
 UiState readUiState (const juce::ValueTree& tree);
 
+// Removes every MIDILEARN and UISTATE child: what a project keeps beyond the
+// sound, which a preset does not carry.
+void removeProjectSections (juce::ValueTree& tree);
+
 } // namespace velmora

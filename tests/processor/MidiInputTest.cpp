@@ -1,6 +1,12 @@
+#include "dsp/ModulationMatrix.h"
 #include "support/ProcessorFixture.h"
 
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
+#include <vector>
 
 using velmora::test::ProcessorTest;
 
@@ -266,6 +272,161 @@ TEST_F (MidiInput, LearnedControllerStepsChoicesAndSwitchesEvenly)
         EXPECT_FLOAT_EQ (parameter->getValue(), parameter->convertTo0to1 (c.index)) << c.id << " " << c.value;
         EXPECT_EQ (savedParameterValue (c.id), c.index) << c.id << " " << c.value;
         ++controller;
+    }
+}
+
+//==============================================================================
+// A learned macro moves with its controller like every other learned
+// parameter: within the block that carries the controller, with no help from
+// the message thread (an offline bounce, a stalled editor).
+TEST_F (MidiInput, ALearnedMacroMovesInTheBlockThatCarriesItsController)
+{
+    learn ("macro2Value", 22, 0);
+    processMidi ({ MidiMessage::noteOn (1, 45, (juce::uint8) 100) });
+
+    for (int value : { 127, 40, 0, 90 })
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (cc (22, value), blockSize / 2);
+        process (blockSize, midi);
+        const float expected = (float) value / 127.0f;
+        EXPECT_FLOAT_EQ (processor->getMacroValue (1), expected) << value;
+        EXPECT_FLOAT_EQ (processor->getEngine().getModulationSnapshot()[velmora::dsp::modsource::macro2].load(), expected)
+            << value << ": what the voice used for the block's second half";
+    }
+}
+
+// Views that listen through the parameter tree, and the preset-modified flag,
+// hear of a move through the tree's listeners. Controller moves are
+// performances: none of them is an edit to undo.
+struct TreeListener final : juce::AudioProcessorValueTreeState::Listener
+{
+    void parameterChanged (const juce::String&, float value) override { heard.push_back (value); }
+    std::vector<float> heard;
+};
+
+TEST_F (MidiInput, EveryLearnedMoveReachesTheTreeListenersAndNoneEntersTheUndoHistory)
+{
+    struct Case { const char* id; int controller; std::array<int, 3> values; };
+    const Case cases[] = {
+        { "filterReso", 30, { 10, 90, 40 } },
+        { "filterCutoff", 31, { 100, 3, 64 } },
+        { "lfo1Depth", 32, { 127, 1, 77 } },
+        { "osc1Wave", 33, { 20, 127, 60 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        learn (c.id, c.controller, 0);
+        processor->timerCallback();
+        processor->parameters.copyState();
+        processor->undoManager.clearUndoHistory();
+
+        TreeListener listener;
+        processor->parameters.addParameterListener (c.id, &listener);
+        for (size_t i = 0; i < c.values.size(); ++i)
+        {
+            processor->presetDirty.store (false);
+            processMidi ({ cc (c.controller, c.values[i]) });
+            const float learned = rawValue (c.id);
+            processor->timerCallback();
+
+            ASSERT_EQ (listener.heard.size(), i + 1) << c.id << ", move " << i;
+            EXPECT_FLOAT_EQ (listener.heard.back(), learned) << c.id << ", move " << i;
+            EXPECT_FLOAT_EQ (rawValue (c.id), learned) << c.id << ", move " << i;
+            EXPECT_TRUE (processor->presetDirty.load()) << c.id << ", move " << i;
+            EXPECT_FLOAT_EQ (savedParameterValue (c.id), learned) << c.id << ", move " << i;
+            EXPECT_FALSE (processor->undoManager.canUndo()) << c.id << ", move " << i;
+        }
+        processor->timerCallback();
+        EXPECT_EQ (listener.heard.size(), c.values.size()) << c.id << ": nothing new, nothing heard";
+        processor->parameters.removeParameterListener (c.id, &listener);
+    }
+}
+
+TEST_F (MidiInput, OneUndoTakesBackTheKnobMoveButNotTheLearnedMovesAfterIt)
+{
+    learn ("filterReso", 30, 0);
+    processor->timerCallback();
+    processor->parameters.copyState();
+    processor->undoManager.clearUndoHistory();
+
+    const float cutoffBefore = rawValue ("filterCutoff");
+    {
+        juce::ParameterAttachment knob (*processor->parameters.getParameter ("filterCutoff"), [] (float) {},
+                                        &processor->undoManager);
+        knob.beginGesture();
+        knob.setValueAsPartOfGesture (3000.0f);
+        knob.endGesture();
+    }
+    processor->parameters.copyState(); // the tree's flush records the knob's move
+    ASSERT_TRUE (processor->undoManager.canUndo());
+
+    for (int value : { 20, 100, 70 })
+    {
+        processMidi ({ cc (30, value) });
+        processor->timerCallback();
+        processor->parameters.copyState();
+    }
+    const float learned = rawValue ("filterReso");
+
+    ASSERT_TRUE (processor->undoManager.undo());
+    EXPECT_FLOAT_EQ (rawValue ("filterCutoff"), cutoffBefore);
+    EXPECT_FLOAT_EQ (rawValue ("filterReso"), learned) << "the controller's moves stay";
+    EXPECT_FLOAT_EQ (savedParameterValue ("filterReso"), learned);
+    EXPECT_FALSE (processor->undoManager.canUndo()) << "the knob's move was the only step";
+}
+
+// A host may save from a thread of its own. While a learned move is being
+// written into the parameter state, no copy of that state may be taken.
+TEST_F (MidiInput, StateCopiesWaitWhileALearnedMoveIsWrittenIntoTheState)
+{
+    struct Copy { const char* what; void (*take) (VelmoraAudioProcessor&); };
+    const Copy copies[] = {
+        { "getStateInformation", [] (VelmoraAudioProcessor& p) { juce::MemoryBlock block; p.getStateInformation (block); } },
+        { "createPresetXml", [] (VelmoraAudioProcessor& p) { p.createPresetXml(); } },
+    };
+
+    // Starts the copy on another thread from inside the write, then looks
+    // whether it got through while the write was still going on.
+    struct CopyDuringWrite final : juce::ValueTree::Listener
+    {
+        CopyDuringWrite (VelmoraAudioProcessor& p, void (*copy) (VelmoraAudioProcessor&)) : owner (p), take (copy) {}
+
+        void valueTreePropertyChanged (juce::ValueTree& child, const juce::Identifier& property) override
+        {
+            if (! armed || property.toString() != "value" || child.getProperty ("id").toString() != "filterReso")
+                return;
+            armed = false;
+            copier = std::thread ([this] { take (owner); done = true; });
+            std::this_thread::sleep_for (std::chrono::milliseconds (200));
+            doneDuringWrite = done.load();
+        }
+
+        VelmoraAudioProcessor& owner;
+        void (*take) (VelmoraAudioProcessor&);
+        bool armed = false;
+        std::thread copier;
+        std::atomic<bool> done { false };
+        bool doneDuringWrite = false;
+    };
+
+    learn ("filterReso", 30, 0);
+    processor->timerCallback();
+
+    int value = 20;
+    for (const auto& copy : copies)
+    {
+        CopyDuringWrite probe (*processor, copy.take);
+        processor->parameters.state.addListener (&probe);
+        processMidi ({ cc (30, value += 30) });
+        probe.armed = true;
+        processor->timerCallback();
+        processor->parameters.state.removeListener (&probe);
+
+        ASSERT_TRUE (probe.copier.joinable()) << copy.what << ": the learned move was written";
+        probe.copier.join();
+        EXPECT_FALSE (probe.doneDuringWrite) << copy.what;
     }
 }
 } // namespace

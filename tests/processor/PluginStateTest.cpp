@@ -219,6 +219,38 @@ TEST_F (PluginState, LoadingDoesNotMarkThePresetModifiedButRestoresTheSavedFlag)
     }
 }
 
+// With no audio device, or a host that keeps the plug-in suspended, no block
+// follows a load: the macro controls and "randomise macro" start from what
+// the load leaves.
+TEST_F (PluginState, MacroValuesAreTheLoadedOnesBeforeAnyBlockRuns)
+{
+    setParameter ("macro1Value", 0.4f);
+    setParameter ("macro3Value", 0.0f);
+    process();
+    const auto state = save (*processor);
+
+    setParameter ("macro1Value", 0.9f);
+    setParameter ("macro3Value", 0.7f);
+    process();
+    ASSERT_FLOAT_EQ (processor->getMacroValue (2), 0.7f);
+
+    auto reopened = freshProcessor();
+    for (auto* p : { processor.get(), reopened.get() })
+    {
+        const char* what = p == processor.get() ? "over other values" : "in a new instance";
+        load (*p, state);
+        EXPECT_FLOAT_EQ (p->getMacroValue (0), 0.4f) << what;
+        EXPECT_EQ (p->getMacroValue (1), 0.0f) << what;
+        EXPECT_EQ (p->getMacroValue (2), 0.0f) << what;
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        p->processBlock (buffer, midi);
+        EXPECT_FLOAT_EQ (p->getMacroValue (0), 0.4f) << what << ", after a block";
+        EXPECT_EQ (p->getMacroValue (2), 0.0f) << what << ", after a block";
+    }
+}
+
 // The framework would reset every parameter the state does not name to its
 // default; a project saved by an older version would lose the sound.
 TEST_F (PluginState, ParametersWithoutAValueInTheStateKeepTheirCurrentOne)

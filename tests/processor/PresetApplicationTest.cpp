@@ -240,6 +240,66 @@ TEST_F (Presets, WithThePatternLockThePatternItsRootAndDivisionAndThePreviewLoop
     EXPECT_EQ ((int) saved.getChildWithName ("PATTERN")["stepCount"], 5);
 }
 
+// The parameter tree writes pending values into its state through the undo
+// manager when it flushes: on its own timer, or on any copy of the state. A
+// kept root or division must not be waiting for that flush after the load.
+TEST_F (Presets, WithThePatternLockNothingIsLeftToUndoOnceTheTreeHasFlushed)
+{
+    struct Flush { const char* what; void (*run) (VelmoraAudioProcessor&); };
+    const Flush flushes[] = {
+        { "a copy of the state", [] (VelmoraAudioProcessor& p) { p.parameters.copyState(); } },
+        { "the message loop", [] (VelmoraAudioProcessor&) { juce::MessageManager::getInstance()->runDispatchLoopUntil (400); } },
+    };
+
+    for (const auto& flush : flushes)
+    {
+        setParameter ("patternRoot", 36.0f);
+        setParameter ("patternSyncDiv", 6.0f);
+        processor->parameters.copyState();
+
+        processor->loadPresetXml (*xmlOf (patternPreset), true);
+        EXPECT_FALSE (processor->undoManager.canUndo()) << flush.what << ": right after the load";
+        flush.run (*processor);
+        EXPECT_FALSE (processor->undoManager.canUndo()) << flush.what;
+        EXPECT_FLOAT_EQ (rawValue ("patternRoot"), 36.0f) << flush.what;
+        EXPECT_FLOAT_EQ (rawValue ("patternSyncDiv"), 6.0f) << flush.what;
+        EXPECT_FLOAT_EQ (processor->parameters.getParameter ("patternRoot")->convertFrom0to1 (
+                             processor->parameters.getParameter ("patternRoot")->getValue()),
+                         36.0f)
+            << flush.what;
+        EXPECT_FLOAT_EQ (savedParameterValue ("patternSyncDiv"), 6.0f) << flush.what;
+        EXPECT_FALSE (processor->presetDirty.load()) << flush.what;
+    }
+}
+
+// A project's controller map and UI state stay in the parameter tree after it
+// is reopened; a preset saved from there carries neither.
+TEST_F (Presets, APresetSavedAfterAProjectLoadCarriesNoControllerMapOrUiState)
+{
+    ASSERT_GE (processor->beginMidiLearn ("filterCutoff"), 0);
+    processMidi ({ juce::MidiMessage::controllerEvent (1, 74, 10) });
+    processor->activeView.store (3);
+    processor->setPresetNameAndSource ("project sound", "user:/tmp/project sound.xml");
+    juce::MemoryBlock project;
+    processor->getStateInformation (project);
+    processor->setStateInformation (project.getData(), (int) project.getSize());
+    ASSERT_EQ (countChildren (processor->parameters.state, "MIDILEARN"), 1);
+    ASSERT_EQ (countChildren (processor->parameters.state, "UISTATE"), 1);
+
+    const auto xml = processor->createPresetXml();
+    ASSERT_NE (xml, nullptr);
+    const auto preset = juce::ValueTree::fromXml (*xml);
+    EXPECT_EQ (countChildren (preset, "MIDILEARN"), 0);
+    EXPECT_EQ (countChildren (preset, "UISTATE"), 0);
+    EXPECT_EQ (countChildren (preset, "MACROS"), 1);
+    EXPECT_EQ (countChildren (preset, "PATTERN"), 1);
+
+    // The project itself still saves both.
+    const auto saved = savedTreeOf (*processor);
+    EXPECT_EQ (countChildren (saved, "MIDILEARN"), 1);
+    EXPECT_EQ (saved.getChildWithName ("UISTATE")["presetName"].toString(), "project sound");
+}
+
 TEST_F (Presets, WithThePatternLockEveryPatternOfTheFileGoes)
 {
     writeShortPattern();

@@ -2,6 +2,7 @@
 #include "support/ProcessorFixture.h"
 
 #include <cmath>
+#include <limits>
 
 using velmora::test::FakePlayHead;
 using velmora::test::ProcessorTest;
@@ -85,6 +86,10 @@ TEST_F (ProcessorTest, TempoFallsBackFromHostToParameterToDefault)
         { "infinite host tempo is ignored", HUGE_VAL, 90.0f, 90.0f, 90.0 },
         { "zero host tempo is ignored", 0.0, 90.0f, 90.0f, 90.0 },
         { "negative host tempo is ignored", -120.0, 90.0f, 90.0f, 90.0 },
+        { "a fast host tempo is kept", 999.0, 90.0f, 999.0f, 999.0 },
+        { "a host tempo above any music meets a ceiling", 5000.0, 90.0f, 999.0f, 999.0 },
+        { "a host tempo beyond float range stays finite", 1.0e39, 90.0f, 999.0f, 999.0 },
+        { "the largest finite host tempo stays finite", std::numeric_limits<double>::max(), 90.0f, 999.0f, 999.0 },
     };
 
     for (const auto& c : cases)
