@@ -109,7 +109,7 @@ void evaluateModulationRoutes (const std::array<ModulationRoute, numModulationRo
             }
 
             slotSum += amount;
-            sums.add (target.destination, amount, value);
+            sums.add (target.destination, amount, value, mode == modmode::down ? -target.depth : target.depth);
         }
 
         if (r < (size_t) numMatrixSlots)
@@ -329,11 +329,7 @@ void runRoutes (const CompiledRoutes& compiled,
                 continue;
             }
             if (target->isAmp)
-            {
-                const float m = std::min (std::abs (amount), 1.0f);
-                const float v = amount >= 0.0f ? value : 1.0f - value;
-                sums.ampFactor *= 1.0f - m + m * v;
-            }
+                sums.ampFactor *= ModulationSums::ampFactorOf (value, target->depth);
         }
 
         if (route.slot < numMatrixSlots)

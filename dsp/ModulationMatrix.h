@@ -167,20 +167,27 @@ struct ModulationSums
     }
 
     // One target's contribution: amount `a` (source value times depth) from
-    // source value `sourceValue`. "amp" scales the amplitude towards the source
-    // value (towards its complement for a negative amount) instead of adding.
-    void add (int destination, float a, float sourceValue) noexcept
+    // source value `sourceValue` at `depth` (negated for a "down" route).
+    // "amp" scales the amplitude by the source value instead of adding.
+    void add (int destination, float a, float sourceValue, float depth) noexcept
     {
         if (destination == moddest::amp)
-        {
-            const float m = std::min (std::abs (a), 1.0f);
-            const float v = a >= 0.0f ? sourceValue : 1.0f - sourceValue;
-            ampFactor *= 1.0f - m + m * v;
-        }
+            ampFactor *= ampFactorOf (sourceValue, depth);
         else if (isDestination (destination))
-        {
             amount[(size_t) destination] += kDestinationSpecs[(size_t) destination].scale * a;
-        }
+    }
+
+    // The "amp" destination's factor: the level moves by the depth's size
+    // between 1 and the source value (its complement for a negative depth),
+    // so at full depth a value of 0 is silent and 1 is full, and at any depth
+    // the factor stays within 1 - |depth| .. 1. The value enters once: a
+    // factor made from the amount (value times depth) would bring the value in
+    // twice and make both ends of the source's range equally loud.
+    static float ampFactorOf (float sourceValue, float depth) noexcept
+    {
+        const float m = std::min (std::abs (depth), 1.0f);
+        const float v = std::clamp (depth >= 0.0f ? sourceValue : 1.0f - sourceValue, 0.0f, 1.0f);
+        return 1.0f - m + m * v;
     }
 };
 

@@ -133,37 +133,93 @@ TEST (ModulationMatrix, OffSourcesZeroDepthsAndOffTargetsAreSkipped)
     EXPECT_EQ (m.amount (moddest::drive), 0.0f);
 }
 
-TEST (ModulationMatrix, AmpMovesItsFactorTowardsTheSourceValue)
+// The "amp" factor takes the route's value once: 1 - m + m x v with m the
+// depth's size (negated in "down") and v the value, or its complement for a
+// negative depth, held within 0..1. Full depth makes a value of 0 silent and
+// 1 full; the factor never leaves 1 - m .. 1. Matrix and macro routes, through
+// the plain evaluation and the compiled passes alike.
+TEST (ModulationMatrix, AmpScalesTheLevelByTheSourceValueOnce)
 {
-    // The default route: velocity to amp at depth 0.5.
-    struct Case { float velocity, depth, factor; };
-    const Case cases[] = {
-        { 1.0f, 0.5f, 1.0f },
-        { 0.5f, 0.5f, 0.875f },
-        { 0.0f, 0.5f, 1.0f },
-        // A negative amount pulls towards the complement: loud at low velocity.
-        { 1.0f, -0.5f, 0.5f },
-        { 0.0f, -1.0f, 1.0f },
-        { 0.25f, -1.0f, 0.9375f },
+    using namespace modmode;
+    struct Case
+    {
+        const char* what;
+        int source;
+        float value;
+        int mode, curve;
+        float depth, factor;
     };
+    const Case cases[] = {
+        { "default route, full velocity",           modsource::velocity,   1.0f,  up,    0, 0.5f,   1.0f },
+        { "default route, half velocity",           modsource::velocity,   0.5f,  up,    0, 0.5f,   0.75f },
+        { "default route, velocity 0",              modsource::velocity,   0.0f,  up,    0, 0.5f,   0.5f },
+        { "full depth, velocity 0 is silent",       modsource::velocity,   0.0f,  up,    0, 1.0f,   0.0f },
+        { "full depth follows the value",           modsource::velocity,   0.25f, up,    0, 1.0f,   0.25f },
+        { "factory depth 0.4",                      modsource::velocity,   0.3f,  up,    0, 0.4f,   0.72f },
+        { "negative depth: loud when soft",         modsource::velocity,   0.0f,  up,    0, -0.5f,  1.0f },
+        { "negative depth: quieter when hard",      modsource::velocity,   1.0f,  up,    0, -0.5f,  0.5f },
+        { "down at full value",                     modsource::modWheel,   1.0f,  down,  0, 0.5f,   0.5f },
+        { "down at value 0",                        modsource::modWheel,   0.0f,  down,  0, 0.5f,   1.0f },
+        { "down with a negative depth",             modsource::modWheel,   0.25f, down,  0, -1.0f,  0.25f },
+        { "bidir below the middle holds at 1 - m",  modsource::velocity,   0.25f, bidir, 0, 1.0f,   0.0f },
+        { "bidir above the middle",                 modsource::velocity,   0.75f, bidir, 0, 1.0f,   0.5f },
+        { "bidir, negative depth, clamped at 1",    modsource::velocity,   0.25f, bidir, 0, -1.0f,  1.0f },
+        { "bidir lfo at its trough",                modsource::lfo1,       -1.0f, bidir, 0, 0.5f,   0.5f },
+        { "bipolar source folded in up",            modsource::lfo1,       -0.6f, up,    0, 0.5f,   0.6f },
+        { "exp curve squares the value",            modsource::aftertouch, 0.5f,  up,    1, 1.0f,   0.25f },
+    };
+
+    auto check = [] (const std::array<ModulationRoute, numModulationRoutes>& routes,
+                     const std::array<float, modsource::count>& sources, float expected, const char* what) {
+        ModulationSums sums;
+        AbsoluteOverrides overrides;
+        std::array<float, numMatrixSlots> slotSums {};
+        evaluateModulationRoutes (routes, sources, sums, overrides, slotSums);
+        EXPECT_NEAR (sums.ampFactor, expected, 1.0e-6f) << what;
+        EXPECT_EQ (sums.amount[moddest::amp], 0.0f) << what;
+
+        CompiledRoutes compiled;
+        compiled.compile (routes);
+        ModulationSums compiledSums;
+        std::array<float, numMatrixSlots> heldSlotSums {};
+        evaluateHeldRoutes (compiled, sources, compiledSums, heldSlotSums);
+        addMovingRoutes (compiled, sources, compiledSums, overrides);
+        EXPECT_EQ (compiledSums.ampFactor, sums.ampFactor) << what << " (compiled)";
+    };
+
     for (const auto& c : cases)
     {
         Matrix m;
-        m.sources[modsource::velocity] = c.velocity;
-        target (m.route (1, modsource::velocity, modmode::up), 0, moddest::amp, c.depth);
-        m.evaluate();
-        EXPECT_FLOAT_EQ (m.sums.ampFactor, c.factor) << c.velocity << " " << c.depth;
-        EXPECT_EQ (m.amount (moddest::amp), 0.0f);
+        m.sources[(size_t) c.source] = c.value;
+        target (m.route (1, c.source, c.mode, c.curve), 0, moddest::amp, c.depth);
+        check (m.routes, m.sources, c.factor, c.what);
     }
 
+    // Macros are "up" routes of their own value.
+    struct MacroCase { float value, depth, factor; };
+    for (const auto& c : { MacroCase { 0.0f, 1.0f, 0.0f }, MacroCase { 0.5f, 0.5f, 0.75f }, MacroCase { 1.0f, 0.5f, 1.0f },
+                           MacroCase { 0.25f, -1.0f, 0.75f }, MacroCase { 1.0f, -0.5f, 0.5f } })
+    {
+        Matrix m;
+        m.sources[modsource::macro2] = c.value;
+        m.macro (2).source = modsource::macro2;
+        target (m.macro (2), 3, moddest::amp, c.depth);
+        check (m.routes, m.sources, c.factor, "macro");
+    }
+
+    // At depth 0 the factor stays 1, whatever the value.
+    Matrix still;
+    still.sources[modsource::velocity] = 0.0f;
+    target (still.route (1, modsource::velocity, up), 0, moddest::amp, 0.0f);
+    check (still.routes, still.sources, 1.0f, "depth 0");
+
     // Two routes multiply their factors.
-    Matrix m;
-    m.sources[modsource::velocity] = 0.5f;
-    m.sources[modsource::modWheel] = 0.5f;
-    target (m.route (1, modsource::velocity, modmode::up), 0, moddest::amp, 0.5f);
-    target (m.route (2, modsource::modWheel, modmode::up), 0, moddest::amp, 0.5f);
-    m.evaluate();
-    EXPECT_FLOAT_EQ (m.sums.ampFactor, 0.875f * 0.875f);
+    Matrix two;
+    two.sources[modsource::velocity] = 0.5f;
+    two.sources[modsource::modWheel] = 0.5f;
+    target (two.route (1, modsource::velocity, up), 0, moddest::amp, 0.5f);
+    target (two.route (2, modsource::modWheel, up), 0, moddest::amp, 0.5f);
+    check (two.routes, two.sources, 0.75f * 0.75f, "two routes");
 }
 
 TEST (ModulationMatrix, AbsoluteRoutesOverrideAndTheLaterOneWins)

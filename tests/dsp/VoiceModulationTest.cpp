@@ -215,6 +215,28 @@ TEST (VoiceModulation, CutoffRoutesMoveTheFilterAsHeard)
     EXPECT_NEAR (down - open, -12.04, 0.3);
 }
 
+// The default route, velocity to "amp" at depth 0.5: the level runs from half
+// at velocity 0 to full at velocity 1, rising all the way.
+TEST (VoiceModulation, OutputLevelRisesWithVelocityOnTheDefaultRoute)
+{
+    constexpr int note = 69;
+    auto play = [&] (float velocity) {
+        VoiceRig rig;
+        setPlainTone (rig.parameters);
+        rig.voice.noteOn (note, velocity, false);
+        return levelDb (rig.render ((int) (0.4 * rate)), noteHz (note), 0.1, 0.4);
+    };
+    const double full = play (1.0f);
+    double below = -1000.0;
+    for (float velocity : { 0.05f, 0.3f, 0.5f, 0.8f, 1.0f })
+    {
+        const double level = play (velocity);
+        EXPECT_GT (level, below + 0.1) << velocity;
+        EXPECT_NEAR (level - full, 20.0 * std::log10 (0.5 + 0.5 * velocity), 0.05) << velocity;
+        below = level;
+    }
+}
+
 TEST (VoiceModulation, MacroValuesFromTheOwnerDriveTheirTargets)
 {
     constexpr int note = 69;

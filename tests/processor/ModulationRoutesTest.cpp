@@ -103,13 +103,13 @@ protected:
 
 TEST_F (ModulationRoutes, DefaultVelocityToAmpRouteSoftensHalfVelocityNotes)
 {
-    // Velocity to amp at depth 0.5: a velocity v plays at 1 - 0.5 v + 0.5 v^2.
+    // Velocity to amp at depth 0.5: a velocity v plays at 1 - 0.5 + 0.5 v.
     // (The initial preset lowers the route's depth; the layout's is 0.5.)
     route (1, 1 /* velocity */, 0 /* up */, 1, 3 /* amp */, 0.5f);
     const double full = levelDb (play (57, 127, 0.5), 57);
     const double half = levelDb (play (57, 64, 0.5), 57);
     const double v = 64.0 / 127.0;
-    EXPECT_NEAR (half - full, 20.0 * std::log10 (1.0 - 0.5 * v + 0.5 * v * v), 0.05);
+    EXPECT_NEAR (half - full, 20.0 * std::log10 (0.5 + 0.5 * v), 0.05);
 }
 
 TEST_F (ModulationRoutes, VelocityRoutedToPitchBidirectionallyMovesTheMeasuredPitch)
