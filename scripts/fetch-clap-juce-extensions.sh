@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Clones clap-juce-extensions, with the CLAP headers and clap-helpers in its
-# clap-libs/ folder, at the pinned commits into external/clap-juce-extensions,
+# clap-libs folder, at the pinned commits into external/clap-juce-extensions,
 # where the build looks for the kit before the copy beside the checkout. The
 # folder is git-ignored: the repository holds none of the kit. For machines
 # that reach GitHub; CI builds with the pinned copy in ../shared/vendor/.
@@ -19,6 +19,7 @@ helpers_commit="a61bcdf0ecc2c8db1e80bfe8bf9cb7e8d9fd2bbc"
 command -v git >/dev/null || { echo "fetch-clap-juce-extensions: git is missing" >&2; exit 1; }
 
 out=external/clap-juce-extensions
+libs=clap-libs # where the kit keeps its two submodules
 mkdir -p external
 # Cloned beside the destination and moved into place at the end, so that a
 # failed run leaves no half kit for the build to find.
@@ -35,13 +36,13 @@ fetch() { # repository commit folder
 fetch clap-juce-extensions "$kit_commit" "$work/kit"
 for pair in "clap $clap_commit" "clap-helpers $helpers_commit"; do
   read -r name commit <<<"$pair"
-  recorded="$(git -C "$work/kit" rev-parse "HEAD:clap-libs/$name")"
+  recorded="$(git -C "$work/kit" rev-parse "HEAD:$libs/$name")"
   if [[ "$recorded" != "$commit" ]]; then
     echo "fetch-clap-juce-extensions: the kit pins $name at $recorded, this script at $commit" >&2
     exit 1
   fi
-  rmdir "$work/kit/clap-libs/$name" 2>/dev/null || true
-  fetch "$name" "$commit" "$work/kit/clap-libs/$name"
+  rmdir "$work/kit/$libs/$name" 2>/dev/null || true
+  fetch "$name" "$commit" "$work/kit/$libs/$name"
 done
 
 rm -rf "$out"

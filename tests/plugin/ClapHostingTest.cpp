@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,12 +63,20 @@ juce::MidiMessage midiFor (const Event& event)
 // The kit's parameter id: the 32-bit hash of the parameter ID.
 clap_id clapIdOf (const juce::String& parameterId) { return static_cast<clap_id> (parameterId.hashCode()); }
 
+// The largest difference between two renders over [from, to); a NaN or a
+// length mismatch counts as infinitely different.
 float maxDifference (const Audio& a, const Audio& b, size_t from = 0, size_t to = SIZE_MAX)
 {
+    constexpr auto infinite = std::numeric_limits<float>::infinity();
     float largest = 0.0f;
     for (int c = 0; c < numChannels; ++c)
-        for (size_t i = from; i < std::min ({ to, a[c].size(), b[c].size() }); ++i)
-            largest = std::max (largest, std::abs (a[c][i] - b[c][i]));
+    {
+        if (a[c].size() != b[c].size())
+            return infinite;
+        for (size_t i = from; i < std::min (to, a[c].size()); ++i)
+            if (const float difference = std::abs (a[c][i] - b[c][i]); ! (difference <= largest))
+                largest = std::isnan (difference) ? infinite : difference;
+    }
     return largest;
 }
 
@@ -233,11 +242,8 @@ public:
             processing = plugin->start_processing (plugin);
         EXPECT_TRUE (processing);
 
-        std::array<std::vector<float>, numChannels> channels;
+        Audio channels;
         std::array<float*, numChannels> pointers {};
-        for (int c = 0; c < numChannels; ++c)
-            pointers[c] = channels[c].data();
-
         for (int block = 0; block < blocks; ++block)
         {
             InputEvents in;
@@ -545,6 +551,8 @@ TEST_F (ClapHostingTest, StateLoadedIntoAFreshInstanceSavesTheSameBytesAndPlaysT
     auto fresh = create();
     ASSERT_NE (first->plugin, nullptr);
     ASSERT_NE (fresh->plugin, nullptr);
+    ASSERT_NE (first->params, nullptr);
+    ASSERT_NE (first->extension<clap_plugin_state> (CLAP_EXT_STATE), nullptr);
 
     first->flush ({ { K::parameter, 0, 0, 0.3, "filterCutoff" },
                     { K::parameter, 0, 0, 0.6, "osc1Wave" },
