@@ -44,6 +44,10 @@ void PdOscillator::reset() noexcept
     updateTransition();
     oldPhase = 0.0f;
     oldIncrement = 0.0f;
+    // The next phase reset fades from what a new instance holds, not from the
+    // shape that played before the reset.
+    settings = ShapeSettings {};
+    settings.gain = loudnessGains[0];
     envelope.reset();
 }
 

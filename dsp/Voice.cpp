@@ -117,6 +117,8 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate;
     inverseSampleRate = (float) (1.0 / sampleRate);
+    // The feedback tone's coefficient belongs to the rate it was worked out at.
+    lastFeedbackTone = -1.0f;
     const double doubleRate = 2.0 * newSampleRate;
     const int fadeLength = samplesFor (0.005, doubleRate);
 
