@@ -231,6 +231,15 @@ bool PdOscillator::sharesShapeWith (const PdOscillator& other) const noexcept
     return sameSettings (settings, other.settings);
 }
 
+bool PdOscillator::inStepWith (const PdOscillator& other) const noexcept
+{
+    if (phase != other.phase || pendingCorrection != other.pendingCorrection || fadeRemaining != other.fadeRemaining)
+        return false;
+    return fadeRemaining == 0
+           || (oldPhase == other.oldPhase && oldDcw == other.oldDcw && oldIncrement == other.oldIncrement
+               && sameSettings (oldSettings, other.oldSettings));
+}
+
 namespace
 {
 lanes::Floats skewedPhases (lanes::Floats atPhase, float width) noexcept

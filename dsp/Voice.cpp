@@ -734,6 +734,11 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
         for (int m = 0; m < MacroValues::count; ++m)
             sources[(size_t) (modsource::macro1 + m)] = macroInputs != nullptr ? macroInputs->get (m) : 0.0f;
         evaluateHeldRoutes (compiledRoutes, sources, heldSums, heldSlotSums);
+        // Unsynced instances that start a chunk in step stay so through it:
+        // they get the same settings at every step, and only a note start
+        // moves their phases. A synced note leaves them apart until a phase
+        // reset brings them together again.
+        oscillator1InStep = ! oscillator1[0].isSyncEnabled() && oscillator1[0].inStepWith (oscillator1[1]);
 
         juce::dsp::AudioBlock<float> hostBlock (hostRateBlock);
         auto block = hostBlock.getSubBlock (0, (size_t) numSamples);
@@ -1614,10 +1619,10 @@ void Voice::renderSources (float& oscillatorMixLeft, float& oscillatorMixRight, 
 
     // Oscillator 1 first, so oscillator 2 sees its partner's wrap from this sample.
     float osc1[2] = { 0.0f, 0.0f }, osc2[2] = { 0.0f, 0.0f };
-    if (hear1 && ! oscillator1[0].isSyncEnabled())
+    if (hear1 && oscillator1InStep)
     {
-        // Unsynced, the two oscillator 1 instances get the same settings at every
-        // step and so play the same samples: the right one only keeps time.
+        // The two oscillator 1 instances play the same samples: the right one
+        // only keeps time.
         osc1[0] = osc1[1] = oscillator1[0].process();
         silent[silentCount++] = &oscillator1[1];
     }

@@ -372,6 +372,8 @@ private:
     bool beatPhaseRouted = false;
     std::array<float, 2> feedbackSample {};
     bool multibandActive = false;
+    // Both oscillator 1 instances play the same samples through this chunk.
+    bool oscillator1InStep = false;
 
     // Routing cross-fades and the declick after a note start from silence.
     RoutingFade drivePosition, subRouting, feedbackPosition;
