@@ -41,6 +41,9 @@ constexpr float maxEnvelopeOffsetOctaves = 16.0f;
 constexpr float logCurveKnee = 0.01f;
 const float logCurveKneeSlope = std::pow (logCurveKnee, -0.6f); // meets value^0.4 at the knee
 
+// Below this the output stage's tail is let go and the voice falls silent.
+constexpr float tailFloor = 1.0e-5f;
+
 bool sameBits (float a, float b) noexcept { return std::memcmp (&a, &b, sizeof a) == 0; }
 
 float fadeCos (int remaining, int length) noexcept
@@ -396,9 +399,13 @@ void Voice::updateLfoRate (float rateHz, float unmodulatedRateHz, float phaseDeg
     lfo1.update (rateHz, unmodulatedRateHz, phaseDegrees, lfoShapeIndex, lfoSynced);
 }
 
-bool Voice::modulationEffectRinging() const noexcept
+bool Voice::outputStageRinging() const noexcept
 {
-    return modulationEffect[0].getLevel() > 1.0e-5f || modulationEffect[1].getLevel() > 1.0e-5f;
+    // A modulation effect's echoes, or the low-frequency remainder that the
+    // 10 Hz DC blocker still lets out after a short release: cut off at the
+    // envelope's end, it would step the output to zero.
+    return modulationEffect[0].getLevel() > tailFloor || modulationEffect[1].getLevel() > tailFloor
+           || dcBlocker1x.remainder() > tailFloor;
 }
 
 //==============================================================================
@@ -648,7 +655,7 @@ void Voice::applySettingsAtNoteStart() noexcept
 //==============================================================================
 void Voice::render (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
 {
-    if ((! ampEnvelope.isActive() && ! modulationEffectRinging()) || numSamples <= 0 || chunkLength <= 0)
+    if ((! ampEnvelope.isActive() && ! outputStageRinging()) || numSamples <= 0 || chunkLength <= 0)
         return;
 
     for (int offset = 0; offset < numSamples;)
@@ -662,7 +669,7 @@ void Voice::render (juce::AudioBuffer<float>& buffer, int startSample, int numSa
 void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
 {
     const bool tail = ! ampEnvelope.isActive();
-    if ((tail && ! modulationEffectRinging()) || numSamples < 1)
+    if ((tail && ! outputStageRinging()) || numSamples < 1)
         return;
 
     updateBlockSettings();

@@ -155,7 +155,8 @@ private:
     void resetPhases (float oscillator2PhaseCycles) noexcept;
     int shiftedTargetNote (int midiNote) const noexcept;
     void exchangeChains() noexcept;
-    bool modulationEffectRinging() const noexcept;
+    // Whether the output stage still sounds with the amplifier envelope idle.
+    bool outputStageRinging() const noexcept;
 
     // Per host sample: control section, then two samples of the signal section.
     void renderControlSample (int index) noexcept;
