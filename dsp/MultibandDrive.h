@@ -31,6 +31,10 @@ public:
         const double rate = sampleRate > 0.0 ? sampleRate : 44100.0;
         lowSplitter.prepare (rate);
         highSplitter.prepare (rate);
+        // A splitter keeps its frequency within the rate's range: a crossover
+        // that a lower rate held down comes back to the one asked for.
+        lowSplitter.setFrequency (lowCrossover);
+        highSplitter.setFrequency (highCrossover);
         for (auto& shaper : shapers)
             shaper.prepare (rate);
         reset();

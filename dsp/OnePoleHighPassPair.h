@@ -3,6 +3,8 @@
 #include "dsp/FloatLanes.h"
 #include "dsp/OnePoleHighPass.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace velmora::dsp
@@ -44,6 +46,15 @@ public:
     }
 
     float getCutoff() const noexcept { return tuning.getCutoff(); }
+
+    // What the pair still holds of its past input, the larger of the two
+    // channels': with silence from here on, each output is its channel's share
+    // times a rising power of the coefficient.
+    float remainder() const noexcept
+    {
+        const FloatLanes held = lastOutput - lastInput;
+        return std::max (std::abs (held[0]), std::abs (held[1]));
+    }
 
 private:
     OnePoleHighPass tuning; // holds the cutoff and coefficient; its memories go unused

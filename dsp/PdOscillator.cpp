@@ -44,6 +44,10 @@ void PdOscillator::reset() noexcept
     updateTransition();
     oldPhase = 0.0f;
     oldIncrement = 0.0f;
+    // The next phase reset fades from what a new instance holds, not from the
+    // shape that played before the reset.
+    settings = ShapeSettings {};
+    settings.gain = loudnessGains[0];
     envelope.reset();
 }
 
@@ -225,6 +229,15 @@ bool PdOscillator::sameSettings (const ShapeSettings& a, const ShapeSettings& b)
 bool PdOscillator::sharesShapeWith (const PdOscillator& other) const noexcept
 {
     return sameSettings (settings, other.settings);
+}
+
+bool PdOscillator::inStepWith (const PdOscillator& other) const noexcept
+{
+    if (phase != other.phase || pendingCorrection != other.pendingCorrection || fadeRemaining != other.fadeRemaining)
+        return false;
+    return fadeRemaining == 0
+           || (oldPhase == other.oldPhase && oldDcw == other.oldDcw && oldIncrement == other.oldIncrement
+               && sameSettings (oldSettings, other.oldSettings));
 }
 
 namespace

@@ -103,6 +103,11 @@ public:
     }
     bool isSyncEnabled() const noexcept { return syncEnabled; }
 
+    // Whether `other`, given this instance's settings and envelope level at
+    // every step and neither of them synced, plays this instance's samples:
+    // the same phase, and the same restart smoothing and reset fade running.
+    bool inStepWith (const PdOscillator& other) const noexcept;
+
     // Restarts at newPhase (wrapped into 0..1), cross-fading from the waveform
     // that was playing over the fade length.
     void resetPhase (float newPhase) noexcept;

@@ -39,11 +39,11 @@ int ScopeBuffer::read (float* destination, int maximum) noexcept
 
     const auto written = writeCount.load (std::memory_order_acquire);
     const auto oldest = written > (std::uint64_t) size ? written - (std::uint64_t) size : 0;
-    const auto start = std::max (readCursor, oldest);
+    const auto start = std::max (readCursor.load (std::memory_order_relaxed), oldest);
 
     if (start >= written)
     {
-        readCursor = written;
+        readCursor.store (written, std::memory_order_relaxed);
         return 0;
     }
 
@@ -65,14 +65,14 @@ int ScopeBuffer::read (float* destination, int maximum) noexcept
 
     if (copied > 0)
     {
-        readCursor = start + (std::uint64_t) copied;
+        readCursor.store (start + (std::uint64_t) copied, std::memory_order_relaxed);
         return copied;
     }
 
     // The first slot was torn or already overwritten: start again from the
     // oldest sample the ring can still hold.
     const auto now = writeCount.load (std::memory_order_acquire);
-    readCursor = now > (std::uint64_t) size ? now - (std::uint64_t) size : 0;
+    readCursor.store (now > (std::uint64_t) size ? now - (std::uint64_t) size : 0, std::memory_order_relaxed);
     return 0;
 }
 
@@ -83,7 +83,7 @@ void ScopeBuffer::reset() noexcept
     for (auto& s : stamps)
         s.store (0, std::memory_order_relaxed);
     writeCount.store (0, std::memory_order_release);
-    readCursor = 0;
+    readCursor.store (0, std::memory_order_relaxed);
 }
 
 } // namespace velmora::dsp

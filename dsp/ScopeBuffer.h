@@ -27,7 +27,8 @@ private:
     std::array<std::atomic<float>, size> samples {};
     std::array<std::atomic<std::uint64_t>, size> stamps {};
     std::atomic<std::uint64_t> writeCount { 0 };
-    std::uint64_t readCursor = 0;
+    // The reader's own, but reset clears it from the audio thread.
+    std::atomic<std::uint64_t> readCursor { 0 };
 };
 
 } // namespace velmora::dsp

@@ -66,7 +66,13 @@ void SubOscillator::reset() noexcept
     increment = 0.0f;
     fadeRemaining = 0;
     oldPhase = 0.0f;
-    holdsNext = false;
+    // The next phase reset fades from what a new sub holds, not from the
+    // wave that played before the reset.
+    mode = sine;
+    shape = 0;
+    dcw = 0.0f;
+    gain = loudnessGains[0];
+    updateReader();
 }
 
 void SubOscillator::setShape (int newShape) noexcept

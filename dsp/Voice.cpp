@@ -41,6 +41,9 @@ constexpr float maxEnvelopeOffsetOctaves = 16.0f;
 constexpr float logCurveKnee = 0.01f;
 const float logCurveKneeSlope = std::pow (logCurveKnee, -0.6f); // meets value^0.4 at the knee
 
+// Below this the output stage's tail is let go and the voice falls silent.
+constexpr float tailFloor = 1.0e-5f;
+
 bool sameBits (float a, float b) noexcept { return std::memcmp (&a, &b, sizeof a) == 0; }
 
 float fadeCos (int remaining, int length) noexcept
@@ -117,6 +120,8 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate;
     inverseSampleRate = (float) (1.0 / sampleRate);
+    // The feedback tone's coefficient belongs to the rate it was worked out at.
+    lastFeedbackTone = -1.0f;
     const double doubleRate = 2.0 * newSampleRate;
     const int fadeLength = samplesFor (0.005, doubleRate);
 
@@ -394,9 +399,13 @@ void Voice::updateLfoRate (float rateHz, float unmodulatedRateHz, float phaseDeg
     lfo1.update (rateHz, unmodulatedRateHz, phaseDegrees, lfoShapeIndex, lfoSynced);
 }
 
-bool Voice::modulationEffectRinging() const noexcept
+bool Voice::outputStageRinging() const noexcept
 {
-    return modulationEffect[0].getLevel() > 1.0e-5f || modulationEffect[1].getLevel() > 1.0e-5f;
+    // A modulation effect's echoes, or the low-frequency remainder that the
+    // 10 Hz DC blocker still lets out after a short release: cut off at the
+    // envelope's end, it would step the output to zero.
+    return modulationEffect[0].getLevel() > tailFloor || modulationEffect[1].getLevel() > tailFloor
+           || dcBlocker1x.remainder() > tailFloor;
 }
 
 //==============================================================================
@@ -646,7 +655,7 @@ void Voice::applySettingsAtNoteStart() noexcept
 //==============================================================================
 void Voice::render (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
 {
-    if ((! ampEnvelope.isActive() && ! modulationEffectRinging()) || numSamples <= 0 || chunkLength <= 0)
+    if ((! ampEnvelope.isActive() && ! outputStageRinging()) || numSamples <= 0 || chunkLength <= 0)
         return;
 
     for (int offset = 0; offset < numSamples;)
@@ -660,7 +669,7 @@ void Voice::render (juce::AudioBuffer<float>& buffer, int startSample, int numSa
 void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
 {
     const bool tail = ! ampEnvelope.isActive();
-    if ((tail && ! modulationEffectRinging()) || numSamples < 1)
+    if ((tail && ! outputStageRinging()) || numSamples < 1)
         return;
 
     updateBlockSettings();
@@ -732,6 +741,11 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
         for (int m = 0; m < MacroValues::count; ++m)
             sources[(size_t) (modsource::macro1 + m)] = macroInputs != nullptr ? macroInputs->get (m) : 0.0f;
         evaluateHeldRoutes (compiledRoutes, sources, heldSums, heldSlotSums);
+        // Unsynced instances that start a chunk in step stay so through it:
+        // they get the same settings at every step, and only a note start
+        // moves their phases. A synced note leaves them apart until a phase
+        // reset brings them together again.
+        oscillator1InStep = ! oscillator1[0].isSyncEnabled() && oscillator1[0].inStepWith (oscillator1[1]);
 
         juce::dsp::AudioBlock<float> hostBlock (hostRateBlock);
         auto block = hostBlock.getSubBlock (0, (size_t) numSamples);
@@ -1612,10 +1626,10 @@ void Voice::renderSources (float& oscillatorMixLeft, float& oscillatorMixRight, 
 
     // Oscillator 1 first, so oscillator 2 sees its partner's wrap from this sample.
     float osc1[2] = { 0.0f, 0.0f }, osc2[2] = { 0.0f, 0.0f };
-    if (hear1 && ! oscillator1[0].isSyncEnabled())
+    if (hear1 && oscillator1InStep)
     {
-        // Unsynced, the two oscillator 1 instances get the same settings at every
-        // step and so play the same samples: the right one only keeps time.
+        // The two oscillator 1 instances play the same samples: the right one
+        // only keeps time.
         osc1[0] = osc1[1] = oscillator1[0].process();
         silent[silentCount++] = &oscillator1[1];
     }

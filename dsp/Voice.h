@@ -155,7 +155,8 @@ private:
     void resetPhases (float oscillator2PhaseCycles) noexcept;
     int shiftedTargetNote (int midiNote) const noexcept;
     void exchangeChains() noexcept;
-    bool modulationEffectRinging() const noexcept;
+    // Whether the output stage still sounds with the amplifier envelope idle.
+    bool outputStageRinging() const noexcept;
 
     // Per host sample: control section, then two samples of the signal section.
     void renderControlSample (int index) noexcept;
@@ -372,6 +373,8 @@ private:
     bool beatPhaseRouted = false;
     std::array<float, 2> feedbackSample {};
     bool multibandActive = false;
+    // Both oscillator 1 instances play the same samples through this chunk.
+    bool oscillator1InStep = false;
 
     // Routing cross-fades and the declick after a note start from silence.
     RoutingFade drivePosition, subRouting, feedbackPosition;

@@ -207,6 +207,42 @@ TEST_F (MasterChain, ResetSilencesEveryTail)
     }
 }
 
+TEST_F (MasterChain, PreparedAgainAtAnotherRateProcessesAsAFreshChain)
+{
+    // Every effect on, with settings that reach each rate-dependent value:
+    // delay time and tone, predelay, the crusher's clock, the limiter's release.
+    for (const char* id : { "delayEnable", "delayPingPong", "reverbEnable", "crushEnable", "crushDither" })
+        set (id, 1.0f);
+    set ("delayTimeMs", 180.0f);
+    set ("delayFeedback", 0.6f);
+    set ("delayTone", 3000.0f);
+    set ("reverbPredelayMs", 20.0f);
+    set ("reverbDecay", 0.8f);
+    set ("crushBits", 8.0f);
+    set ("crushRateHz", 9000.0f);
+    set ("crushJitter", 0.3f);
+    set ("outputGain", 0.0f);
+    set ("limiterCeilingDb", -6.0f);
+    set ("limiterReleaseMs", 200.0f);
+
+    struct Case { double firstRate, secondRate; };
+    for (const auto& c : { Case { 96000.0, 48000.0 }, Case { 44100.0, 96000.0 }, Case { 8000.0, 44100.0 } })
+    {
+        MasterEffects fresh;
+        fresh.bind (host.tree);
+        fresh.prepare (c.secondRate);
+        fresh.reset();
+
+        effects.prepare (c.firstRate);
+        effects.reset();
+        runSine (effects, 2, 40, 0.8f);
+        effects.prepare (c.secondRate);
+        effects.reset();
+
+        EXPECT_EQ (runSine (effects, 2, 60, 0.8f), runSine (fresh, 2, 60, 0.8f)) << c.firstRate << " Hz then " << c.secondRate << " Hz";
+    }
+}
+
 TEST_F (MasterChain, PassesTheSignalUntilPreparedAndLeavesExtraChannelsAlone)
 {
     MasterEffects unprepared;

@@ -188,18 +188,20 @@ TEST (VoiceOutputStage, PostEqShapesTheVoice)
 
 TEST (VoiceOutputStage, ModulationEffectRingsOutAfterTheNoteAndThenStops)
 {
-    auto lastSound = [] (bool chorus, VoiceRig& rig) {
+    auto lastSound = [] (bool flanger, VoiceRig& rig) {
         auto& p = rig.parameters;
         p.set ("ampAttack", 0.001f);
         p.set ("ampSustain", 1.0f);
         p.set ("ampRelease", 0.005f);
-        p.set ("modFxEnable", chorus ? 1.0f : 0.0f);
+        p.set ("modFxEnable", flanger ? 1.0f : 0.0f);
+        p.set ("modFxMode", 1.0f);
+        p.set ("modFxFeedback", 0.9f);
         p.set ("modFxMix", 0.5f);
         rig.prepare();
         rig.voice.noteOn (45, 1.0f, false);
         rig.render (4800);
         rig.voice.noteOff();
-        const auto tail = velmora::test::channelSamples (rig.render (9600), 0);
+        const auto tail = velmora::test::channelSamples (rig.render ((int) rate), 0);
         int last = -1;
         for (int i = 0; i < (int) tail.size(); ++i)
             if (std::abs (tail[(size_t) i]) > 1.0e-6f)
@@ -210,8 +212,8 @@ TEST (VoiceOutputStage, ModulationEffectRingsOutAfterTheNoteAndThenStops)
     VoiceRig dry (rate), wet (rate);
     const int dryEnd = lastSound (false, dry);
     const int wetEnd = lastSound (true, wet);
-    EXPECT_LT (dryEnd, 1000) << "without the effect the voice stops with its release";
-    EXPECT_GT (wetEnd, dryEnd + (int) (0.010 * rate)) << "the chorus' echoes (10 to 26 ms) outlast the note";
+    EXPECT_LT (dryEnd, (int) (0.2 * rate)) << "without the effect the voice stops once its release has died away";
+    EXPECT_GT (wetEnd, dryEnd + (int) (0.1 * rate)) << "the flanger's recirculating echoes outlast the note";
 
     // Once the follower has fallen below 1e-5 the voice adds nothing at all.
     juce::AudioBuffer<float> buffer (2, 512);
@@ -221,6 +223,61 @@ TEST (VoiceOutputStage, ModulationEffectRingsOutAfterTheNoteAndThenStops)
     for (int ch = 0; ch < 2; ++ch)
         for (float v : velmora::test::channelSamples (buffer, ch))
             ASSERT_EQ (v, 0.25f);
+}
+
+TEST (VoiceOutputStage, ShortReleaseDiesAwayAlikeAtEveryBlockSize)
+{
+    // When the amplifier envelope ends, the 10 Hz DC blocker still holds the
+    // release's low-frequency remainder: the voice runs on until it has died
+    // away, instead of stepping to silence at the end of whichever chunk the
+    // envelope ended in.
+    constexpr int noteLength = 4800;
+    for (float release : { 0.001f, 0.005f, 0.05f })
+    {
+        std::vector<std::vector<float>> endings;
+        for (int blockSize : { 512, 64, 100, 333 })
+        {
+            VoiceRig rig (rate, 512);
+            auto& p = rig.parameters;
+            p.set ("ampAttack", 0.001f);
+            p.set ("ampSustain", 1.0f);
+            p.set ("ampRelease", release);
+            rig.prepare();
+            rig.voice.noteOn (45, 1.0f, false);
+            rig.render (noteLength, blockSize);
+            rig.voice.noteOff();
+            const auto tail = rig.render ((int) rate, blockSize);
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto samples = velmora::test::channelSamples (tail, ch);
+                const auto last = std::find_if (samples.rbegin(), samples.rend(), [] (float v) { return v != 0.0f; });
+                ASSERT_NE (last, samples.rend());
+                EXPECT_LT (std::abs (*last), 1.0e-3f) << release << " s release, blocks of " << blockSize << ", channel " << ch;
+                EXPECT_LT (samples.rend() - last, (int) (0.5 * rate)) << "the remainder dies away";
+                endings.push_back (samples);
+            }
+
+            // Then the voice adds nothing at all.
+            juce::AudioBuffer<float> buffer (2, 512);
+            for (int ch = 0; ch < 2; ++ch)
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), 0.25f, 512);
+            rig.voice.render (buffer, 0, 512);
+            for (int ch = 0; ch < 2; ++ch)
+                for (float v : velmora::test::channelSamples (buffer, ch))
+                    ASSERT_EQ (v, 0.25f);
+        }
+
+        // Wherever the chunks fell, the note ends alike, within the level the
+        // remainder is let go at.
+        for (size_t k = 2; k < endings.size(); ++k)
+        {
+            float largest = 0.0f;
+            for (size_t i = 0; i < endings[k].size(); ++i)
+                largest = std::max (largest, std::abs (endings[k][i] - endings[k % 2][i]));
+            EXPECT_LT (largest, 2.0e-5f) << release << " s release, render " << k / 2 << ", channel " << k % 2;
+        }
+    }
 }
 
 TEST (VoiceOutputStage, BandModeFollowTakesTheMainDriveCurveAndItsChanges)

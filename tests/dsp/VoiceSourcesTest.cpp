@@ -157,6 +157,47 @@ TEST (VoiceSources, SyncedOscillatorOneTakesEachChannelsPartnerPitch)
     EXPECT_NEAR (cents (velmora::test::estimatePitch (out[1], rate), noteHz (56)), 0.0, 1.0);
 }
 
+TEST (VoiceSources, OscillatorOneStaysStereoAfterASyncedNote)
+{
+    // A synced note restarts each channel's oscillator 1 at its own partner's
+    // period, so their phases part. A note that does not reset the phases
+    // (phase mode "free", or "1st" on an overlapping note) keeps them apart:
+    // oscillator 1, now unsynced, still plays two different channels.
+    struct Case { const char* name; float phaseMode; bool overlapping; };
+    for (const auto& c : { Case { "free", 0.0f, false }, Case { "1st, overlapping", 1.0f, true } })
+    {
+        VoiceRig rig;
+        auto& p = rig.parameters;
+        setSolo (p, "osc1Level");
+        p.set ("phaseMode", c.phaseMode);
+        p.set ("ampRelease", 0.01f);
+        p.set ("syncOsc1", 1.0f);
+        p.set ("osc1Semitone", 7.0f);
+        p.set ("osc1DcwDepth", 0.5f);
+        p.set ("osc2Detune", 100.0f);
+        p.set ("reeseSpread", 1.0f);
+        rig.prepare();
+        rig.voice.noteOn (57, 1.0f, false);
+        rig.render (4800);
+        if (! c.overlapping)
+        {
+            rig.voice.noteOff();
+            rig.render ((int) rate);
+        }
+
+        p.set ("syncOsc1", 0.0f);
+        rig.voice.noteOn (57, 1.0f, false);
+        const auto buffer = rig.render ((int) (0.3 * rate));
+        std::vector<float> mid, side;
+        for (int i = (int) (0.1 * rate); i < buffer.getNumSamples(); ++i)
+        {
+            mid.push_back ((buffer.getSample (0, i) + buffer.getSample (1, i)) * 0.5f);
+            side.push_back ((buffer.getSample (0, i) - buffer.getSample (1, i)) * 0.5f);
+        }
+        EXPECT_GT (velmora::test::rmsDb (side), velmora::test::rmsDb (mid) - 20.0) << c.name;
+    }
+}
+
 TEST (VoiceSources, HardSyncSwingsNoWiderThanFullScalePlusFilterRinging)
 {
     // A full-scale saw swings 2 from peak to peak; the down-sampler's half-band

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 using velmora::dsp::Voice;
 using velmora::test::VoiceRig;
@@ -537,6 +539,82 @@ TEST (VoiceDeterminism, FreshVoicesRenderBitIdenticalOutput)
     // A new playback start (prepare and reset) replays the performance exactly.
     const auto c = performance (first);
     EXPECT_EQ (0, std::memcmp (a.data(), c.data(), a.size() * sizeof (float)));
+}
+
+TEST (VoiceDeterminism, PreparedAgainAtAnotherRatePlaysAsAFreshVoice)
+{
+    // A host that changes its sample rate prepares the voice again: every
+    // coefficient it keeps must follow the new rate, whatever it was given before.
+    struct Setting { const char* id; float value; };
+    const std::vector<Setting> feedback { { "feedbackAmount", 1.0f }, { "feedbackTone", 2500.0f } };
+    const std::vector<Setting> everything {
+        { "osc1Wave", 3 }, { "osc2Wave", 5 }, { "osc2Detune", 9 }, { "reeseSpread", 0.6f }, { "reeseBeat", 3 },
+        { "oscDrift", 0.3f }, { "pdMorphAmount", 0.5f }, { "subMode", 1 }, { "subLevel", -9 },
+        { "noiseLevel", -30 }, { "noiseRouting", 0.5f }, { "noiseHpf", 3000 }, { "drive", 12 }, { "driveMix", 0.9f },
+        { "driveAutoMakeup", 1 }, { "feedbackAmount", 0.3f }, { "feedbackTone", 4000 }, { "character", 0.8f },
+        { "filterEnabled", 1 }, { "filterReso", 0.5f }, { "filterEnvAmount", 24 }, { "phaseStereo", 0.5f },
+        { "lfo1Depth", 0.5f }, { "lfo1Rate", 3 }, { "mbdEnable", 1 }, { "mbdLowAmount", 6 }, { "mbdMidAmount", 9 },
+        { "mbdHighAmount", 6 }, { "mbdMix", 0.8f }, { "mbdHighCross", 8000 }, { "modFxEnable", 1 },
+        { "modFxDepth", 0.6f }, { "modFxFeedback", 0.4f }, { "postEqEnable", 1 }, { "postEqTilt", 3 },
+        { "postEqNotchHz", 6000 }, { "postEqNotchDepth", 0.5f }, { "monoLowFreq", 200 }, { "glideTime", 0.05f },
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Setting> patch;
+        float filterModel, modFxMode;
+        double firstRate, secondRate;
+    };
+    const Case cases[] = {
+        { "feedback", feedback, 0, 0, 96000.0, 48000.0 },
+        { "feedback", feedback, 0, 0, 44100.0, 96000.0 },
+        { "phase filter, phaser", everything, 3, 2, 96000.0, 44100.0 },
+        { "diode filter, chorus", everything, 1, 0, 44100.0, 96000.0 },
+        { "state filter, flanger", everything, 2, 1, 8000.0, 48000.0 },
+    };
+
+    auto performance = [] (VoiceRig& rig) {
+        std::vector<float> out;
+        auto append = [&] (const juce::AudioBuffer<float>& b) {
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const auto samples = velmora::test::channelSamples (b, ch);
+                out.insert (out.end(), samples.begin(), samples.end());
+            }
+        };
+        rig.voice.noteOn (40, 0.9f, false);
+        append (rig.render (6000, 333));
+        rig.voice.noteOn (47, 0.6f, false);
+        append (rig.render (3000, 333));
+        rig.voice.noteOff();
+        append (rig.render (3000, 333));
+        return out;
+    };
+
+    for (const auto& c : cases)
+    {
+        auto fresh = std::make_unique<VoiceRig> (c.secondRate);
+        auto moved = std::make_unique<VoiceRig> (c.firstRate);
+        for (auto* rig : { fresh.get(), moved.get() })
+        {
+            for (const auto& s : c.patch)
+                rig->parameters.set (s.id, s.value);
+            rig->parameters.set ("filterModel", c.filterModel);
+            rig->parameters.set ("modFxMode", c.modFxMode);
+            rig->prepare();
+        }
+        performance (*moved);
+        moved->voice.prepare (c.secondRate, moved->maximumBlockSize);
+        moved->voice.reset();
+
+        const auto expected = performance (*fresh);
+        const auto played = performance (*moved);
+        ASSERT_EQ (expected.size(), played.size());
+        float largest = 0.0f;
+        for (size_t i = 0; i < expected.size(); ++i)
+            largest = std::max (largest, std::abs (expected[i] - played[i]));
+        EXPECT_EQ (largest, 0.0f) << c.name << ", " << c.firstRate << " Hz then " << c.secondRate << " Hz";
+    }
 }
 
 //==============================================================================
