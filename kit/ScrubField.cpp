@@ -190,6 +190,13 @@ void ScrubField::mouseExit (const juce::MouseEvent& e)
 
 void ScrubField::mouseDown (const juce::MouseEvent& e)
 {
+    // A disabled field takes no input: no menu, no reset, no drag.
+    if (! isEnabled())
+    {
+        juce::Slider::mouseDown (e);
+        return;
+    }
+
     if (e.mods.isRightButtonDown())
     {
         showContextMenu();
@@ -228,6 +235,9 @@ void ScrubField::mouseUp (const juce::MouseEvent& e)
 
 void ScrubField::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    if (! isEnabled())
+        return;
+
     if (isOverValueText (e.getPosition()))
         enterEditMode();
     else
@@ -250,7 +260,7 @@ void ScrubField::resized()
 //==============================================================================
 void ScrubField::enterEditMode()
 {
-    if (editing)
+    if (editing || ! isEnabled())
         return;
 
     editing = true;
@@ -319,6 +329,8 @@ void ScrubField::beginTypedEntry()
 
 void ScrubField::pasteValue()
 {
+    if (! isEnabled())
+        return;
     if (const auto value = parse (clipboard::read()))
         setValueAsGesture (*value);
 }

@@ -120,10 +120,18 @@ void SectionFrame::paint (juce::Graphics& g)
 void SectionFrame::resized() {}
 
 //==============================================================================
+SectionHeader::Action& SectionHeader::Action::operator= (std::function<void()> newFunction)
+{
+    function = std::move (newFunction);
+    header.setWantsKeyboardFocus (function != nullptr);
+    header.repaint();
+    return *this;
+}
+
 SectionHeader::SectionHeader()
 {
     setSize (420, 44);
-    setWantsKeyboardFocus (true);
+    setWantsKeyboardFocus (false); // until it has an action
 }
 
 SectionHeader::~SectionHeader() = default;
@@ -172,7 +180,7 @@ void SectionHeader::mouseDown (const juce::MouseEvent& e)
 {
     if (onAction != nullptr && actionBounds.contains (e.getPosition()))
     {
-        const auto action = onAction; // the action may delete the header
+        const auto action = onAction.get(); // the action may delete the header
         action();
     }
 }
@@ -183,7 +191,7 @@ bool SectionHeader::keyPressed (const juce::KeyPress& key)
         return false;
     if (key != juce::KeyPress::returnKey && key != juce::KeyPress::spaceKey)
         return false;
-    const auto action = onAction; // the action may delete the header
+    const auto action = onAction.get(); // the action may delete the header
     action();
     return true;
 }

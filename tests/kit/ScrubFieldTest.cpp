@@ -163,6 +163,46 @@ TEST_F (ScrubFieldTest, AltPressAndDoubleClickOffTheValueResetInOneGesture)
     EXPECT_EQ (field->getInlineEditor(), nullptr);
 }
 
+TEST_F (ScrubFieldTest, ADisabledFieldTakesNoInput)
+{
+    FakeClipboard clip;
+    clip.text = "0.6";
+    auto field = make (1);
+    field->setLabel ("Rate");
+    paintOnce (*field);
+    const auto text = field->getValueTextBounds();
+    ASSERT_FALSE (text.isEmpty());
+    field->setEnabled (false);
+    setAmount (0.9f);
+    GestureCounter gestures (processor.parameter (ids::amount));
+    SyntheticMouse mouse (*field);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> input;
+    };
+    const Case cases[] {
+        { "Alt-press", [&] { mouse.click ({ 20.0f, 12.0f }, alt); } },
+        { "double-click off the value", [&] { mouse.doubleClick ({ 14.0f, 12.0f }); } },
+        { "double-click on the value", [&] { mouse.doubleClick (text.getCentre().toFloat()); } },
+        { "drag", [&] { mouse.dragFromTo ({ 80.0f, 12.0f }, { 80.0f, -40.0f }); } },
+        { "typed entry", [&] { field->enterEditMode(); } },
+        { "menu: enter value", [&] { field->handleMenuResult (menu_ids::enterValue); } },
+        { "menu: paste", [&] { field->handleMenuResult (menu_ids::pasteValue); } },
+    };
+    for (const auto& c : cases)
+    {
+        c.input();
+        EXPECT_FLOAT_EQ (amount(), 0.9f) << c.what;
+        EXPECT_EQ (field->getInlineEditor(), nullptr) << c.what;
+        EXPECT_FALSE (field->isEditing()) << c.what;
+        EXPECT_FALSE (field->isPressed()) << c.what;
+    }
+    EXPECT_EQ (gestures.begins, 0);
+    EXPECT_TRUE (gestures.values.empty());
+}
+
 TEST_F (ScrubFieldTest, DoubleClickOnOrJustAboveTheValueOpensTypedEntry)
 {
     auto field = make (1);

@@ -1,6 +1,7 @@
 #include "kit/SectionFrame.h"
 #include "kit/Theme.h"
 #include "kit/Typography.h"
+#include "kit/support/DisplayWindow.h"
 #include "kit/support/KitFixture.h"
 
 #include <set>
@@ -175,6 +176,29 @@ TEST_F (SectionHeaderTest, PaintedRowsFollowTheStyleAndTheAction)
         tick = tick || (std::abs (op.bounds().getWidth() - 1.0f) < 0.01f && std::abs (op.bounds().getHeight() - 7.0f) < 0.01f
                         && std::abs (op.bounds().getY() - 18.5f) < 0.01f);
     EXPECT_TRUE (tick);
+}
+
+TEST_F (SectionHeaderTest, OnlyAHeaderWithAnActionIsAFocusStop)
+{
+    EXPECT_FALSE (header.getWantsKeyboardFocus());
+    header.setActionText ("Reset");
+    EXPECT_FALSE (header.getWantsKeyboardFocus()) << "a badge is no action";
+
+    header.onAction = [this] { ++actions; };
+    EXPECT_TRUE (header.getWantsKeyboardFocus());
+    header.onAction = nullptr;
+    EXPECT_FALSE (header.getWantsKeyboardFocus());
+
+    // Tabbing through a container passes a title by and stops at the action.
+    juce::Component container;
+    Focusable before, after;
+    SectionHeader withAction;
+    withAction.onAction = [] {};
+    for (auto* c : std::initializer_list<juce::Component*> { &before, &header, &withAction, &after })
+        container.addAndMakeVisible (c);
+    container.setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    const auto stops = container.createKeyboardFocusTraverser()->getAllComponents (&container);
+    EXPECT_EQ (stops, (std::vector<juce::Component*> { &before, &withAction, &after }));
 }
 
 TEST_F (SectionHeaderTest, KeysAndClicksActOnlyWithAnAction)

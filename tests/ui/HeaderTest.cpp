@@ -45,7 +45,7 @@ TEST_F (HeaderTest, TempoChipFollowsSyncAndTheHostTempo)
 
     processor.publishHostTempo (128.5);
     header.refreshBpm();
-    EXPECT_EQ (chip.getValueText(), "128.5");
+    EXPECT_EQ (chip.getValueText(), "129") << "whole BPM from 100 up";
     EXPECT_EQ (chip.getTooltip(), "Host tempo (read-only while sync is active)");
 
     processor.publishHostTempo (std::numeric_limits<double>::quiet_NaN());
@@ -103,8 +103,9 @@ TEST_F (HeaderTest, SyncChangesReachTheChipWithoutAnExplicitRefresh)
 TEST_F (HeaderTest, TempoAndMasterTexts)
 {
     struct Case { double value; const char* text; };
-    for (const auto& c : { Case { 99.5, "99.5" }, Case { 100.0, "100" }, Case { 120.0, "120" },
-                           Case { 128.5, "128.5" }, Case { 40.0, "40.0" } })
+    for (const auto& c : { Case { 99.5, "99.5" }, Case { 99.94, "99.9" }, Case { 99.96, "100" }, Case { 100.0, "100" },
+                           Case { 120.0, "120" }, Case { 122.037, "122" }, Case { 128.5, "129" }, Case { 40.0, "40.0" },
+                           Case { 240.0, "240" } })
         EXPECT_EQ (ui::Header::formatTempo (c.value), c.text) << c.value;
 
     for (const auto& c : { Case { -60.0, "OFF" }, Case { -59.5, "OFF" }, Case { -59.4, "-59.4 dB" },

@@ -67,19 +67,27 @@ TEST_F (VoiceFilterPanelTest, ACardNoTallerThanItsHeaderPlacesOnlyTheHeader)
 
 TEST_F (VoiceFilterPanelTest, ThePhaseModelReadsAllPassWhileItsChoiceStaysPhase)
 {
+    auto* model = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter ("filterModel"));
+    ASSERT_NE (model, nullptr);
+
+    // A project reopened with the model set: the card is built on it.
+    setUnits ("filterModel", 3.0f);
     auto& panel = openCard();
     auto& combo = panel.getModelDropdown().getComboBox();
     ASSERT_EQ (combo.getNumItems(), 4);
-    EXPECT_EQ (combo.getItemText (3), "all-pass");
     EXPECT_EQ (combo.getItemText (0), "LADDER");
-
-    auto* model = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter ("filterModel"));
-    ASSERT_NE (model, nullptr);
+    EXPECT_EQ (combo.getItemText (3), "ALL-PASS");
+    EXPECT_EQ (combo.getText(), "ALL-PASS");
     EXPECT_EQ (model->choices[3], "phase");
-    setUnits ("filterModel", 3.0f);
-    pump (40);
-    EXPECT_EQ (combo.getText(), "all-pass");
     EXPECT_EQ (model->getCurrentValueAsText(), "phase");
+
+    // And after changes made while it is open.
+    for (const auto& [index, text] : { std::pair { 0.0f, "LADDER" }, std::pair { 3.0f, "ALL-PASS" } })
+    {
+        setUnits ("filterModel", index);
+        pump (40);
+        EXPECT_EQ (combo.getText(), text);
+    }
 }
 
 TEST_F (VoiceFilterPanelTest, ControlsShowTheirUnitsAndTakeModulation)

@@ -67,7 +67,7 @@ VoiceFilterPanel::VoiceFilterPanel (juce::AudioProcessorValueTreeState& state, V
     auto& combo = modelDropdown->getComboBox();
     for (int i = 0; i < combo.getNumItems(); ++i)
         if (combo.getItemText (i).equalsIgnoreCase ("phase"))
-            combo.changeItemText (combo.getItemId (i), "all-pass");
+            modelDropdown->setItemText (combo.getItemId (i), "ALL-PASS");
     combo.setTooltip ("Filter model: ladder, diode, state variable, or all-pass");
     addAndMakeVisible (*modelDropdown);
     addDimmedComponent (modelDropdown.get());
