@@ -135,6 +135,8 @@ int render (const SnapshotOptions& options)
     const auto shown = canShowWindows();
     if (shown)
     {
+        // Far off the screen, where no pointer can hover over anything.
+        editor->setTopLeftPosition (-4 * editor->getWidth(), -4 * editor->getHeight());
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor->setVisible (true);
     }
