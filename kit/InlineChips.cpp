@@ -2,6 +2,7 @@
 
 #include "common/ValueText.h"
 #include "kit/InlineValueEditor.h"
+#include "kit/SurfacePainter.h"
 #include "kit/SurfaceState.h"
 #include "kit/Theme.h"
 #include "kit/Typography.h"
@@ -41,9 +42,15 @@ void paintWell (juce::Graphics& g, juce::Rectangle<float> b, const InlineChipSpe
     const auto black = juce::Colours::black;
     const auto white = juce::Colours::white;
 
-    g.setColour (black.withAlpha (! spec.enabled ? 0.10f : (spec.down ? 0.28f : 0.20f)));
+    // A dark theme sinks the well into a darker field; a light theme lifts it
+    // into a lighter one, as light themes draw their fields: the same black
+    // shade read there as a pressed control.
+    if (currentTheme().dark)
+        g.setColour (black.withAlpha (! spec.enabled ? 0.10f : (spec.down ? 0.28f : 0.20f)));
+    else
+        g.setColour (role (ColourRole::surfacePanel).withAlpha (! spec.enabled ? 0.3f : (spec.down ? 0.45f : 0.7f)));
     g.fillRoundedRectangle (w, 2.0f);
-    g.setColour (black.withAlpha (spec.enabled ? 0.38f : 0.16f));
+    g.setColour (themeShade (spec.enabled ? 0.38f : 0.16f));
     g.drawRoundedRectangle (w, 2.0f, 1.0f);
 
     const auto row = (float) (int) (w.getY() + 1.0f);

@@ -44,6 +44,10 @@ public:
     void resized() override;
 
 private:
+    // The plate's outline alone, inset by half a pixel.
+    static void paintPlateBorder (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Colour border, float radius,
+                                  float width);
+
     int padding = 12;
     juce::Colour fillColour;
     juce::Colour borderColour;

@@ -344,6 +344,51 @@ TEST_F (ScrubFieldTest, AWiredFieldPaintsItsValueInTheModulationColourAndDotsOnl
     EXPECT_TRUE (glyphColours (paintOnce (*field)).count (theme.colour (ColourRole::textDisabled).getARGB()));
 }
 
+TEST_F (ScrubFieldTest, TheCaptionGivesWayToTheValue)
+{
+    // The glyphs of the value, as a field drew them.
+    const auto valueGlyphs = [] (ScrubField& field)
+    {
+        std::vector<int> glyphs;
+        for (const auto& op : paintOnce (field).glyphs())
+            if (op.colour() == currentTheme().colour (ColourRole::indicatorModulation))
+                glyphs.push_back (op.glyph);
+        return glyphs;
+    };
+
+    struct Case
+    {
+        const char* label;
+        const char* value;
+        int dots;
+    };
+    const Case cases[] = {
+        { "RATE", "1.00 Hz", 1 },  { "DEPTH", "100%", 1 },         { "DEPTH", "100%", 2 },
+        { "PHASE", "-180\xc2\xb0", 1 }, { "FEEDBACK AMOUNT", "12.5 kHz", 0 }, { "DEPTH", "100%", 5 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.label) + " " + juce::String::fromUTF8 (c.value) + " " + juce::String (c.dots));
+        auto field = make (1);
+        const auto text = juce::String::fromUTF8 (c.value);
+        field->setValueFormatter ([text] (double) { return text; });
+        std::vector<SourceDot> dots;
+        for (int i = 0; i < c.dots; ++i)
+            dots.push_back ({ i + 1, juce::Colours::red });
+        field->setSourceDotProvider ([dots] { return dots; });
+        field->setModulationSummary ([] { return juce::String(); }, nullptr);
+
+        // A field as narrow as the LFO card's, against one with room to spare.
+        field->setSize (300, 24);
+        field->setLabel (c.label);
+        const auto whole = valueGlyphs (*field);
+        ASSERT_FALSE (whole.empty());
+        field->setSize (94, 24);
+        EXPECT_EQ (valueGlyphs (*field), whole);
+        EXPECT_EQ (field->getValueTextBounds().getRight(), 94 - 8);
+    }
+}
+
 TEST_F (ScrubFieldTest, RowsSplitTheHeightAsEachVariantSays)
 {
     auto twoLine = make (3);

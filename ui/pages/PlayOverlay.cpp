@@ -6,6 +6,7 @@
 #include "kit/Typography.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/HierarchyTier.h"
+#include "ui/editor/Palette.h"
 #include "ui/pages/CardLayout.h"
 #include "ui/pages/PatternRandomiser.h"
 #include "ui/pages/PlayValueText.h"
@@ -829,8 +830,9 @@ void PlayOverlay::followProcessor()
 
 void PlayOverlay::paint (juce::Graphics& g)
 {
-    // The page draws no plate of its own: only the captions over its controls.
-    const auto colour = skelda::widgets::currentTheme().colour (skelda::widgets::ColourRole::textDisabled);
+    // The page draws no plate of its own: only the captions over its controls,
+    // in the pages' caption colour (the disabled-text colour read at 1.75:1).
+    const auto colour = Palette::colour (PaletteToken::textSecondary);
     for (int i = 0; i < numCaptions; ++i)
     {
         const auto area = captionBounds[(size_t) i];
