@@ -82,7 +82,7 @@ SettingsPanel::SettingsPanel()
     : closeButton ("Close settings", makeIconPainter (IconKind::close, 16))
 {
     setWantsKeyboardFocus (true);
-    setOpaque (true);
+    // Not opaque: the card's rounded corners show the page beneath.
     setTitle ("Settings panel");
 
     header.setTitleText ("SETTINGS");
