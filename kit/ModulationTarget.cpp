@@ -201,11 +201,7 @@ void ModulationTarget<DropResult>::itemDropped (const SourceDetails& details)
     {
         const juce::Component::SafePointer<juce::Slider> safe (&slider);
         const auto hook = onModulationSourceDropped;
-        auto accepted = true;
-        if constexpr (std::is_void_v<DropResult>)
-            hook (source);
-        else
-            accepted = hook (source);
+        const bool accepted = hook (source);
         if (safe == nullptr)
             return;
 
@@ -225,6 +221,5 @@ void ModulationTarget<DropResult>::itemDropped (const SourceDetails& details)
 }
 
 template class ModulationTarget<bool>;
-template class ModulationTarget<void>;
 
 } // namespace skelda::widgets
