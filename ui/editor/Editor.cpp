@@ -170,6 +170,9 @@ Editor::~Editor()
 {
     stopTimer();
 
+    // The last size and page reach the file even when they have not settled.
+    settings->flush();
+
     if (openGLAttached)
         openGLContext.detach();
 
@@ -296,7 +299,7 @@ void Editor::setActivePage (MainPage page)
     footer.setPageHelpTooltip (activePage);
 
     processor.activeView.store ((int) activePage, std::memory_order_relaxed);
-    settings->write ("activePage", (int) activePage);
+    settings->writeWhenSettled ("activePage", (int) activePage);
 
     refreshTutorialCoachBounds();
     bringTooltipsToFront();
@@ -404,7 +407,7 @@ void Editor::setDisplayScale (float scale)
     settingsPanel.setScale (displayScale);
 }
 
-void Editor::saveDisplayScale() { settings->write ("displayScale", (double) displayScale); }
+void Editor::saveDisplayScale() { settings->writeWhenSettled ("displayScale", (double) displayScale); }
 
 void Editor::setTooltipsEnabled (bool on)
 {
@@ -430,8 +433,8 @@ void Editor::setAppearanceAdjust (float brightness, float contrast)
 
 void Editor::saveAppearanceAdjust()
 {
-    settings->write ({ { "appearanceBrightness", (double) appearanceBrightness },
-                       { "appearanceContrast", (double) appearanceContrast } });
+    settings->writeWhenSettled ({ { "appearanceBrightness", (double) appearanceBrightness },
+                                  { "appearanceContrast", (double) appearanceContrast } });
     settingsPanel.setAdjust (appearanceBrightness, appearanceContrast);
 }
 
