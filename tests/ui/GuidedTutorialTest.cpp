@@ -122,6 +122,26 @@ TEST_F (GuidedTutorialTest, LeavingTheSoundPageEndsItWithoutAToast)
     EXPECT_TRUE (toasts().isEmpty());
 }
 
+TEST_F (GuidedTutorialTest, ARestartWaitsTheFullDelayForItsOwnSecondHint)
+{
+    for (const bool cancelFirst : { false, true })
+    {
+        SCOPED_TRACE (cancelFirst ? "cancelled, then started" : "started again while running");
+        editor->startTutorial (kTutorial);
+        pump (800);
+        if (cancelFirst)
+            editor->cancelTutorial (false);
+        editor->startTutorial (kTutorial);
+
+        // The first run's hint would be due now; this run's is not.
+        pump (600);
+        EXPECT_EQ (coach().getMessage(), "Start with LFO 1.");
+        EXPECT_FALSE (coach().getAssignButton().isVisible());
+        EXPECT_TRUE (pumpUntil ([&] { return coach().getMessage() == "Drag LFO 1 onto Filter Cutoff."; }, 1500));
+        editor->cancelTutorial (false);
+    }
+}
+
 TEST_F (GuidedTutorialTest, TheCardSitsBesideItsTargetAndOnlyItTakesTheMouse)
 {
     struct Case

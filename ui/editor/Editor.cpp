@@ -715,6 +715,7 @@ void Editor::startTutorial (const juce::String& id)
     setActivePage (MainPage::sound);
     tutorialId = id;
     tutorialStep = 0;
+    ++tutorialRun;
     coachOverlay->setVisible (true);
     coachOverlay->toFront (false);
     refreshTutorialCoachBounds();
@@ -785,10 +786,11 @@ void Editor::refreshTutorialCoachBounds()
         coachOverlay->setStep ("Start with LFO 1.", chip, false);
         tutorialStep = 1;
 
-        // The second hint follows on its own, unless the tutorial is over by then.
+        // The second hint follows on its own, unless this run is over by then
+        // (a run started since waits its own delay).
         juce::Component::SafePointer<Editor> safeThis (this);
-        juce::Timer::callAfterDelay (1200, [safeThis] {
-            if (safeThis != nullptr && safeThis->tutorialId.isNotEmpty())
+        juce::Timer::callAfterDelay (1200, [safeThis, run = tutorialRun] {
+            if (safeThis != nullptr && safeThis->tutorialId.isNotEmpty() && safeThis->tutorialRun == run)
             {
                 safeThis->tutorialStep = 2;
                 safeThis->refreshTutorialCoachBounds();

@@ -215,6 +215,8 @@ private:
     juce::WeakReference<juce::Component> focusBeforeTutorial;
     juce::String tutorialId;
     int tutorialStep = 0;
+    // Counts tutorial starts: a delayed hint acts only for the run that set it.
+    int tutorialRun = 0;
     int presetIndex = 1;
     bool lastPresetDirty = false;
     float displayScale = 1.0f;
