@@ -683,6 +683,24 @@ const char* const kRouteMadeText = "LFO 1 now modulates Filter Cutoff";
 
 int filterCutoffDestination() { return modDestinationForParamId ("filterCutoff"); }
 
+// LFO 1 is off while its depth is 0, and a route from it then moves nothing.
+// The tutorial switches it on at full depth, as the LFO card's power toggle
+// does, in an undo step of its own so that undo leaves the route in place.
+void switchSilentLfoOn (VelmoraAudioProcessor& processor)
+{
+    auto* depth = processor.parameters.getParameter ("lfo1Depth");
+    if (depth == nullptr || depth->convertFrom0to1 (depth->getValue()) > 0.0f)
+        return;
+
+    // The tree records undo steps only when it flushes its values: the route
+    // goes into the step before, the depth into its own.
+    processor.parameters.copyState();
+    processor.undoManager.beginNewTransaction ("Switch LFO 1 on");
+    setParameterFromUnits (processor.parameters, "lfo1Depth", 1.0f);
+    processor.parameters.copyState();
+    processor.undoManager.beginNewTransaction();
+}
+
 // A slot that is off, or already carries LFO 1 with a free target, can take
 // the tutorial's route.
 bool matrixHasRoomForLfoRoute (VelmoraAudioProcessor& processor)
@@ -753,6 +771,7 @@ void Editor::assignTutorialRoute()
         return;
     }
 
+    switchSilentLfoOn (processor);
     showToast (content, kRouteMadeText, true);
     cancelTutorial (false);
     if (workspaceHost != nullptr)
@@ -767,6 +786,7 @@ void Editor::finishTutorialWhenRouted()
     const int destination = filterCutoffDestination();
     if (destination > 0 && matrix::findSlotForRoute (processor, kLfoOneSource, destination) > 0)
     {
+        switchSilentLfoOn (processor);
         showToast (content, kRouteMadeText, true);
         cancelTutorial (false);
     }
