@@ -195,7 +195,11 @@ Editor::~Editor()
 void Editor::installPanelCallbacks()
 {
     settingsPanel.onClose = [this] { closeOverlayPanel(); };
-    settingsPanel.onScaleChosen = [this] (float scale) { setDisplayScale (scale); };
+    settingsPanel.onScaleChosen = [this] (float scale)
+    {
+        if (isScaleOffered (scale))
+            setDisplayScale (scale);
+    };
     settingsPanel.onTooltipsChanged = [this] (bool on) { setTooltipsEnabled (on); };
     settingsPanel.onOpenPresetFolder = [this] { actions.revealUserPresetFolder(); };
     settingsPanel.onThemeChosen = [this] (juce::String id) { chooseTheme (id); };
@@ -333,6 +337,7 @@ void Editor::showOverlayPanel (OverlayPanel type)
         case OverlayPanel::settings:
             settingsPanel.toFront (false);
             settingsPanel.setScale (displayScale);
+            refreshOfferedScales();
             settingsPanel.setTooltipsShown (showTooltips);
             settingsPanel.setThemeId (themeName);
             settingsPanel.setAppearanceMode (appearanceMode);
@@ -405,6 +410,48 @@ void Editor::setDisplayScale (float scale)
     content.setBounds (0, 0, designWidth, designHeight);
     content.setTransform (juce::AffineTransform::scale (displayScale));
     settingsPanel.setScale (displayScale);
+    refreshOfferedScales();
+}
+
+bool Editor::isScaleOffered (float scale) const
+{
+    // The smallest scale is always there: with nothing offered the shortcuts
+    // would have nowhere to go.
+    if (scale <= kScaleSteps.front() + 0.001f)
+        return true;
+
+    auto* window = getTopLevelComponent();
+    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+    if (peer == nullptr)
+        return true;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds());
+    if (display == nullptr || display->userArea.isEmpty())
+        return true;
+
+    // What the window adds around the editor (a title bar, borders, a frame
+    // drawn by the system) stays the same at any scale.
+    const auto inWindow = window->getLocalArea (this, getLocalBounds().toFloat());
+    const auto ratioX = getWidth() > 0 ? (double) inWindow.getWidth() / getWidth() : 1.0;
+    const auto ratioY = getHeight() > 0 ? (double) inWindow.getHeight() / getHeight() : 1.0;
+    auto extraWidth = (double) window->getWidth() - inWindow.getWidth();
+    auto extraHeight = (double) window->getHeight() - inWindow.getHeight();
+    if (const auto frame = peer->getFrameSizeIfPresent())
+    {
+        extraWidth += frame->getLeftAndRight();
+        extraHeight += frame->getTopAndBottom();
+    }
+
+    const auto width = scaled (designWidth, scale) * ratioX + extraWidth;
+    const auto height = scaled (designHeight, scale) * ratioY + extraHeight;
+    return width <= display->userArea.getWidth() + 0.5 && height <= display->userArea.getHeight() + 0.5;
+}
+
+void Editor::refreshOfferedScales()
+{
+    std::array<bool, kScaleSteps.size()> offered {};
+    for (size_t i = 0; i < kScaleSteps.size(); ++i)
+        offered[i] = isScaleOffered (kScaleSteps[i]);
+    settingsPanel.setOfferedScales (offered);
 }
 
 void Editor::saveDisplayScale() { settings->writeWhenSettled ("displayScale", (double) displayScale); }
@@ -550,21 +597,21 @@ bool Editor::keyPressed (const juce::KeyPress& key)
     }
     if (keyIs (key, { '+', '=' }))
     {
-        auto next = kScaleSteps.back();
+        // The next larger scale that fits; none: the scale stays.
         for (auto step : kScaleSteps)
             if (step > displayScale + 0.001f)
             {
-                next = step;
+                if (isScaleOffered (step))
+                    setDisplayScale (step);
                 break;
             }
-        setDisplayScale (next);
         return true;
     }
     if (keyIs (key, { '-', '_' }))
     {
         auto next = kScaleSteps.front();
         for (auto step = kScaleSteps.rbegin(); step != kScaleSteps.rend(); ++step)
-            if (*step < displayScale - 0.001f)
+            if (*step < displayScale - 0.001f && isScaleOffered (*step))
             {
                 next = *step;
                 break;
@@ -574,7 +621,12 @@ bool Editor::keyPressed (const juce::KeyPress& key)
     }
     if (keyIs (key, { '0' }))
     {
-        setDisplayScale (1.0f);
+        // 100 %, or the largest smaller scale when 100 % does not fit.
+        auto next = kScaleSteps.front();
+        for (auto step : kScaleSteps)
+            if (step <= 1.0f && isScaleOffered (step))
+                next = step;
+        setDisplayScale (next);
         return true;
     }
     if (modifiers.isShiftDown() && keyIs (key, { 'g', 'G' }))
@@ -653,6 +705,10 @@ void Editor::timerCallback()
 
     // A route made by hand finishes the filter tutorial as well as the coach's own button.
     finishTutorialWhenRouted();
+
+    // The window may have moved to another display.
+    if (activeOverlay == OverlayPanel::settings)
+        refreshOfferedScales();
 
     footer.setSampleRate (processor.getSampleRate());
     footer.setCpuLoad (processor.cpuLoad.load (std::memory_order_relaxed));

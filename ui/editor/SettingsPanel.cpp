@@ -241,6 +241,12 @@ void SettingsPanel::setScale (float scale)
         scaleTabs[i]->setToggleState (sameScale (scale, kScales[i]), juce::dontSendNotification);
 }
 
+void SettingsPanel::setOfferedScales (const std::array<bool, 4>& offered)
+{
+    for (size_t i = 0; i < kScales.size(); ++i)
+        scaleTabs[i]->setEnabled (offered[i]);
+}
+
 void SettingsPanel::setTooltipsShown (bool shown)
 {
     tooltipsOn.setToggleState (shown, juce::dontSendNotification);

@@ -37,6 +37,9 @@ public:
     std::function<void (const juce::File&)> onThemeFileDropped;
 
     void setScale (float scale);
+    // Scale tabs whose scale would not fit the display are not offered
+    // (75, 100, 125 and 150 %, in that order).
+    void setOfferedScales (const std::array<bool, 4>& offered);
     void setTooltipsShown (bool shown);
     void setAppearanceMode (const juce::String& mode);
     void setThemeId (const juce::String& id);
