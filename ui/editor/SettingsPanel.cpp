@@ -78,6 +78,19 @@ juce::Rectangle<int> takeRow (juce::Rectangle<int>& area, int height, int gapAft
 juce::String percentTitle (float scale) { return juce::String (juce::roundToInt (scale * 100.0f)) + "%"; }
 } // namespace
 
+SettingsPanel::AdjustChip::AdjustChip (const juce::String& label, const WheelGesture& gesture)
+    : InlineChipSlider (label), wheelGesture (gesture)
+{
+}
+
+void SettingsPanel::AdjustChip::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    if (hasKeyboardFocus (false) || wheelGesture.belongsTo (*this, event))
+        InlineChipSlider::mouseWheelMove (event, wheel);
+    else
+        juce::Component::mouseWheelMove (event, wheel); // on to the viewport
+}
+
 SettingsPanel::SettingsPanel()
     : closeButton ("Close settings", makeIconPainter (IconKind::close, 16))
 {

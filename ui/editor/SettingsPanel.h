@@ -4,6 +4,7 @@
 #include "kit/ComboBox.h"
 #include "kit/InlineChips.h"
 #include "kit/SectionFrame.h"
+#include "ui/editor/WheelGesture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -60,6 +61,19 @@ public:
     void resized() override;
 
     // The parts tests and the snapshot tool look at.
+    // A chip that turns with the wheel only while it has the keyboard focus
+    // or when the wheel gesture began over it: a scroll of the panel that
+    // passes it by keeps scrolling.
+    class AdjustChip final : public skelda::widgets::InlineChipSlider
+    {
+    public:
+        AdjustChip (const juce::String& label, const WheelGesture& gesture);
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    private:
+        const WheelGesture& wheelGesture;
+    };
+
     class Body : public juce::Component
     {
     public:
@@ -105,7 +119,8 @@ private:
     std::array<std::unique_ptr<skelda::widgets::Tab>, 3> modeTabs;
     skelda::widgets::ComboBox themeList;
     skelda::widgets::CommandButton importButton { "Import JSON", 0 }, themesFolderButton { "Themes folder", 0 };
-    skelda::widgets::InlineChipSlider brightnessChip { "BRIGHTNESS" }, contrastChip { "CONTRAST" };
+    WheelGesture wheelGesture { *this };
+    AdjustChip brightnessChip { "BRIGHTNESS", wheelGesture }, contrastChip { "CONTRAST", wheelGesture };
     skelda::widgets::CommandButton resetAdjustButton { "Reset", 0 };
     skelda::widgets::CommandButton presetFolderButton { "Open preset folder", 0 };
     skelda::widgets::CommandButton resetWarningsButton { "Reset dialog warnings", 0 };
