@@ -1,6 +1,8 @@
 #include "support/EditorFixture.h"
 
 #include "kit/support/PixelProbes.h"
+#include "kit/support/RecordingContext.h"
+#include "ui/editor/Typography.h"
 
 #include <limits>
 
@@ -205,6 +207,27 @@ TEST_F (EditorSettingsTest, AChangeStillPendingIsWrittenWhenTheEditorCloses)
     auto& reopened = openEditor();
     EXPECT_EQ (reopened.getActivePage(), MainPage::perform);
     EXPECT_FLOAT_EQ (reopened.getDisplayScale(), 1.25f);
+}
+
+TEST_F (EditorSettingsTest, DebugGridNumbersAreSetInTextRoleThirteen)
+{
+    auto& editor = openEditor();
+    ASSERT_TRUE (press ('G', ctrl (true), 'G'));
+
+    skelda::widgets::test::RecordingContext context;
+    {
+        juce::Graphics g (context);
+        editor.paintOverChildren (g);
+    }
+    const auto glyphs = context.glyphs();
+    ASSERT_FALSE (glyphs.empty());
+    const auto role = ui::fontForTextRole (13);
+    for (const auto& glyph : glyphs)
+    {
+        EXPECT_EQ (glyph.font.getTypefaceName(), role.getTypefaceName());
+        EXPECT_EQ (glyph.font.getTypefaceStyle(), role.getTypefaceStyle());
+        EXPECT_FLOAT_EQ (glyph.font.getHeight(), role.getHeight());
+    }
 }
 
 TEST_F (EditorSettingsTest, DebugGridFollowsTheEnvironmentAndCtrlShiftG)

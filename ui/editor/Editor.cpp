@@ -16,6 +16,7 @@
 #include "ui/editor/Retheme.h"
 #include "ui/editor/RouteFunctions.h"
 #include "ui/editor/ThemeImport.h"
+#include "ui/editor/Typography.h"
 #include "ui/pages/MatrixPage.h"
 
 #include <array>
@@ -662,7 +663,7 @@ void Editor::paintDebugGrid (juce::Graphics& g) const
     g.setColour (colour (2, 0.12f));
     g.fillRect (kWorkspaceBounds);
 
-    g.setFont (juce::Font (11.0f, juce::Font::bold));
+    g.setFont (fontForTextRole (13));
     for (int row = 0; row < 7; ++row)
     {
         for (int column = 0; column < 12; ++column)
