@@ -14,8 +14,8 @@ namespace skelda::widgets
 // hands it to the component that had it before the menu, taking it from
 // anything focused meanwhile. Runs at once when the window has the focus;
 // otherwise the window asks for it and the action waits until the framework
-// has placed it, at most patienceMilliseconds. Nothing runs once the
-// component has gone. Message thread only.
+// has placed it, at most windowFocusPatienceMilliseconds. Nothing runs once
+// the component has gone. Message thread only.
 void callWhenWindowIsActive (juce::Component& component, std::function<void()> action);
 
 constexpr int windowFocusPatienceMilliseconds = 500;

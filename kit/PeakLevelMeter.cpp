@@ -1,6 +1,5 @@
 #include "kit/PeakLevelMeter.h"
 
-#include "kit/SurfacePainter.h"
 #include "kit/Theme.h"
 
 #include <algorithm>

@@ -60,7 +60,6 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    // The parts tests and the snapshot tool look at.
     // A chip that turns with the wheel only while it has the keyboard focus
     // or when the wheel gesture began over it: a scroll of the panel that
     // passes it by keeps scrolling.
@@ -74,6 +73,7 @@ public:
         const WheelGesture& wheelGesture;
     };
 
+    // The parts tests and the snapshot tool look at.
     class Body : public juce::Component
     {
     public:
