@@ -3,6 +3,8 @@
 
 #include "support/BrowserFixture.h"
 
+#include "kit/support/RecordingContext.h"
+#include "ui/editor/BrowserLists.h"
 #include "ui/editor/PresetDetail.h"
 
 #if ! JUCE_WINDOWS
@@ -38,6 +40,34 @@ TEST_F (BrowserTest, CategoryRowsCountFactoryUserAndFavouriteEntries)
         EXPECT_EQ (rows[i].id, expected[i].id);
         EXPECT_EQ (rows[i].label, expected[i].label);
         EXPECT_EQ (rows[i].count, expected[i].count) << expected[i].label;
+    }
+}
+
+TEST (CategoryRailTest, CountsKeepClearOfTheSelectedRowsOutline)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    ui::views::CategoryRail rail;
+    rail.setBounds (0, 0, 280, 400);
+    rail.setCategories ({ { "__all__", "ALL", 128 }, { "bass", "BASS", 12 } }, 0);
+
+    skelda::widgets::test::RecordingContext context;
+    {
+        juce::Graphics g (context);
+        rail.paint (g);
+    }
+
+    // Each row's count is the last text drawn in it.
+    for (int row = 0; row < 2; ++row)
+    {
+        SCOPED_TRACE (row);
+        const auto bounds = rail.rowBounds (row).toFloat();
+        const skelda::widgets::test::RecordedOp* last = nullptr;
+        for (const auto& glyph : context.glyphs())
+            if (bounds.contains (glyph.transform.getTranslationX(), glyph.transform.getTranslationY()))
+                last = &glyph;
+        ASSERT_NE (last, nullptr);
+        const auto countRight = last->transform.getTranslationX() + last->font.getStringWidthFloat (row == 0 ? "8" : "2");
+        EXPECT_GE (bounds.getRight() - countRight, 8.0f) << "as far from the outline as the label is on the left";
     }
 }
 

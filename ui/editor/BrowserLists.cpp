@@ -135,7 +135,8 @@ void CategoryRail::paint (juce::Graphics& g)
             g.fillEllipse (29.0f, (float) row.getCentreY() - 3.0f, 6.0f, 6.0f);
         }
 
-        auto text = row.withLeft (isSelected ? 40 : 32).toFloat();
+        // The count keeps clear of the selected row's outline, as the label does on the left.
+        auto text = row.withLeft (isSelected ? 40 : 32).withTrimmedRight (countRightInset).toFloat();
         const auto count = text.removeFromRight (42.0f);
         drawRoleText (g, 4, categories[(size_t) i].label, text, colour (isSelected ? tokens::textPrimary : tokens::textSecondary),
                       Justification::centredLeft);

@@ -53,6 +53,9 @@ protected:
 class CategoryRail : public RowColumn
 {
 public:
+    // Between a row's right edge and its count.
+    static constexpr int countRightInset = 12;
+
     CategoryRail();
 
     std::function<void (int)> onCategorySelected;

@@ -169,7 +169,7 @@ void wireScrubField (skelda::widgets::ScrubField& field, VelmoraAudioProcessor& 
 
     field.setAcceptsModulationDrops (true);
     field.setOnModulationSourceDropped ([&processor, destination] (int source)
-                                        { assignRoute (processor, source, destination); });
+                                        { return assignRoute (processor, source, destination); });
     installSharedHooks (field, processor, destination);
     field.setModulationColourProvider ([&processor, destination] { return overlayColour (processor, destination); });
     field.setSourceDotProvider ([&processor, destination]

@@ -69,6 +69,10 @@ public:
     void showOverlayPanel (OverlayPanel type);
     void closeOverlayPanel();
     void setDisplayScale (float scale);
+    // Whether the scale buttons and shortcuts offer a scale: only when the
+    // window it makes fits the usable area of the display the editor is on
+    // (every scale when no display is known; the smallest always).
+    bool isScaleOffered (float scale) const;
     void setTooltipsEnabled (bool on);
     void syncPresetIndexFromFileName (const juce::String& fileName);
     void saveDisplayScale();
@@ -178,6 +182,7 @@ private:
     void chooseAppearanceMode (const juce::String& mode);
     void setAppearanceAdjust (float brightness, float contrast);
     void placeOverlayPanels();
+    void refreshOfferedScales();
     void restoreFocusAfterOverlay();
     void bringTooltipsToFront();
     void paintDebugGrid (juce::Graphics&) const;
@@ -215,6 +220,8 @@ private:
     juce::WeakReference<juce::Component> focusBeforeTutorial;
     juce::String tutorialId;
     int tutorialStep = 0;
+    // Counts tutorial starts: a delayed hint acts only for the run that set it.
+    int tutorialRun = 0;
     int presetIndex = 1;
     bool lastPresetDirty = false;
     float displayScale = 1.0f;
