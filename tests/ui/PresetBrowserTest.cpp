@@ -241,6 +241,24 @@ TEST_F (BrowserTest, UserFolderScanNamesAndSortsNaturallyIgnoringCase)
     EXPECT_EQ (resultNames().joinIntoString ("|"), "|alpha|Preset 9|preset 10");
 }
 
+// Windows reads narrow paths in the ANSI code page; a user named Jürgen
+// must still see every preset.
+TEST_F (BrowserTest, AUserFolderUnderANonAsciiProfileIsScanned)
+{
+    const auto profile = home.root.getChildFile (juce::String::fromUTF8 ("J\xc3\xbcrgen"));
+    ASSERT_TRUE (profile.createDirectory());
+    home.environment.set ("HOME", profile.getFullPathName());
+    userFolder = ui::EditorActions::userPresetFolder();
+    ASSERT_TRUE (userFolder.isAChildOf (profile));
+    ASSERT_TRUE (userFolder.createDirectory());
+    writeUserPreset (juce::String::fromUTF8 ("Ba\xc3\x9f.xml"), "", "<PARAM id=\"filterCutoff\" value=\"321\"/>");
+    openBrowser();
+
+    ASSERT_EQ (body().getUserEntries().size(), 1u);
+    EXPECT_EQ (body().getUserEntries().front().displayName, juce::String::fromUTF8 ("Ba\xc3\x9f"));
+    EXPECT_TRUE (body().getUserEntries().front().available);
+}
+
 TEST_F (BrowserTest, NoUserFolderLeavesTheUserCategoryEmptyAndIsNotCreated)
 {
     userFolder.deleteRecursively();

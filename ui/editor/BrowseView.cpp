@@ -1,16 +1,17 @@
 #include "ui/editor/BrowseView.h"
 
+#include "common/RegularFile.h"
 #include "kit/TextEditorStyle.h"
 #include "kit/Theme.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SafeXml.h"
 #include "ui/editor/BrowseBody.h"
+#include "ui/editor/BrowserPainting.h"
 #include "ui/editor/EditorActions.h"
 #include "ui/editor/IconSet.h"
 #include "ui/editor/Palette.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace velmora::ui::views
 {
@@ -23,15 +24,6 @@ const juce::String kAllId { "__all__" };
 const juce::String kFavouritesId { "__favourites__" };
 const juce::String kUserId { "__user__" };
 const juce::String kMiddleDot = juce::String::fromUTF8 (" \xc2\xb7 ");
-
-// Links are followed; a link loop, a folder, a pipe or a device is not a
-// preset file (a pipe would never finish reading).
-bool isRegularFile (const juce::File& file)
-{
-    const std::filesystem::path path (file.getFullPathName().toStdString());
-    std::error_code error;
-    return std::filesystem::is_regular_file (path, error) && ! error;
-}
 
 juce::String withoutSourcePrefix (const juce::String& source)
 {

@@ -4,34 +4,18 @@
 
 #include "ui/editor/PresetActions.h"
 
+#include "common/RegularFile.h"
 #include "kit/Dialogs.h"
 #include "kit/Toast.h"
 #include "processor/PluginProcessor.h"
 #include "processor/SafeXml.h"
 #include "ui/editor/Editor.h"
 
-#include <filesystem>
-#include <system_error>
-
 namespace velmora::ui
 {
 
 namespace preset_files
 {
-namespace
-{
-bool isRegularFile (const juce::File& file)
-{
-#if JUCE_WINDOWS
-    const std::filesystem::path path (file.getFullPathName().toWideCharPointer());
-#else
-    const std::filesystem::path path (file.getFullPathName().toStdString());
-#endif
-    std::error_code error;
-    return std::filesystem::is_regular_file (path, error) && ! error;
-}
-} // namespace
-
 std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
 {
     // Folders, pipes and devices are refused before anything is opened: a
