@@ -62,8 +62,8 @@ public:
 
             if (depth == 0)
                 return true;
-            if (! skipMisc() || *p != '<')
-                return false; // text content, or the end of the data inside an element
+            if (! skipContent())
+                return false;
         }
     }
 
@@ -106,6 +106,46 @@ private:
             {
                 return true;
             }
+        }
+    }
+
+    // Inside an element: character data, comments and processing
+    // instructions, up to the next '<' that is none of them. Text may hold
+    // the same entities and references as a quoted value; a bare '&' is
+    // refused, as anything else would make the parser expand it.
+    bool skipContent() noexcept
+    {
+        bool afterInstruction = false;
+        for (;;)
+        {
+            skipSpaces();
+            if (*p == '<' && p[1] == '!' && p[2] == '-' && p[3] == '-')
+            {
+                p += 4;
+                if (! skipPast ("-->"))
+                    return false;
+                continue;
+            }
+            if (*p == '<' && p[1] == '?')
+            {
+                p += 2;
+                if (! skipPast ("?>"))
+                    return false;
+                afterInstruction = true;
+                continue;
+            }
+
+            const auto c = *p;
+            if (c == '<')
+                return true;
+            // The end of the data inside an element; or text after an
+            // instruction, where the parser goes back to the instruction as
+            // text and never moves on.
+            if (c == 0 || afterInstruction)
+                return false;
+            ++p;
+            if (c == '&' && ! skipEntity())
+                return false;
         }
     }
 
@@ -241,6 +281,19 @@ std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text)
     if (text.getNumBytesAsUTF8() > (size_t) maxXmlBytes || ! hasPlainXmlShape (text))
         return {};
     return juce::parseXML (text);
+}
+
+void removeTextElements (juce::XmlElement& element)
+{
+    for (auto* child = element.getFirstChildElement(); child != nullptr;)
+    {
+        auto* next = child->getNextElement();
+        if (child->isTextElement())
+            element.removeChildElement (child, true);
+        else
+            removeTextElements (*child);
+        child = next;
+    }
 }
 
 std::unique_ptr<juce::XmlElement> xmlFromPluginState (const void* data, int sizeInBytes)

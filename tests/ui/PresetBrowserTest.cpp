@@ -226,6 +226,41 @@ TEST_F (BrowserTest, AFileThatCannotBeReadShowsUnavailableAndLoadsNothing)
     EXPECT_EQ (units ("filterCutoff"), cutoff);
 }
 
+// What users write about their presets is element text: it is listed,
+// searched, shown in the detail and loaded like any other preset.
+TEST_F (BrowserTest, ADescribedTaggedUserPresetIsListedDetailedAndLoaded)
+{
+    const auto file = writeUserPreset (
+        "Night.xml", "displayName=\"Night Drive\"",
+        juce::String::fromUTF8 ("\n  <description>Dark &amp; slow, for the last track</description>\n"
+                                "  <tags><tag>Bass</tag><tag name=\"Night\"/></tags>\n"
+                                "  <author>J\xc3\xbcrgen</author><created>2024-03-01</created><pack>After Hours</pack>\n"
+                                "  <PARAM id=\"filterCutoff\" value=\"321\"/>\n"));
+    openBrowser();
+
+    ASSERT_EQ (body().getUserEntries().size(), 1u);
+    const auto& entry = body().getUserEntries().front();
+    EXPECT_TRUE (entry.available);
+    EXPECT_EQ (entry.displayName, "Night Drive");
+    EXPECT_EQ (entry.description, "Dark & slow, for the last track");
+    EXPECT_EQ (entry.tags.joinIntoString ("|"), "Bass|Night");
+
+    search ("last track");
+    ASSERT_EQ (resultNames(), juce::StringArray { "Night Drive" });
+    const auto& detail = body().getDetailPanel().getDetail();
+    EXPECT_EQ (detail.tags.joinIntoString ("|"), "BASS|NIGHT");
+    EXPECT_EQ (detail.author, juce::String::fromUTF8 ("J\xc3\xbcrgen"));
+    EXPECT_EQ (detail.date, "2024-03-01");
+    EXPECT_EQ (detail.pack, "After Hours");
+    EXPECT_EQ (body().getDetailPanel().getLoadButton().getTooltip(), "Commit the selected browser candidate.");
+
+    body().loadPresetAt (0);
+    ASSERT_EQ (requests, 1);
+    pending();
+    EXPECT_EQ (loaded, juce::StringArray { file.getFullPathName() });
+    EXPECT_NEAR (units ("filterCutoff"), 321.0f, 0.5f);
+}
+
 TEST_F (BrowserTest, UserFolderScanNamesAndSortsNaturallyIgnoringCase)
 {
     writeUserPreset ("b.xml", "displayName=\"preset 10\"");

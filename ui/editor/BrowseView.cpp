@@ -432,6 +432,8 @@ void BrowseView::Impl::applyPresetAt (int index)
     if (document == nullptr)
         return;
 
+    // Descriptions and tags only describe; the framework's value tree holds no text.
+    removeTextElements (*document);
     processor.loadPresetXml (*document, processor.patternLock);
     results.setCurrentId (entry.xml);
 

@@ -236,6 +236,8 @@ void Editor::openPresetFile (const juce::File& file)
         return;
     }
 
+    // Descriptions and tags only describe; the framework's value tree holds no text.
+    removeTextElements (*document);
     processor.loadPresetXml (*document, processor.patternLock);
     processor.setPresetNameAndSource (preset_files::displayNameOf (*document, file), kUserPrefix + file.getFullPathName());
     refreshPresetDisplay();
