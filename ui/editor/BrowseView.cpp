@@ -397,8 +397,8 @@ void BrowseView::Impl::loadPresetAt (int index)
     if (! canLoad (index))
         return;
 
-    // A running preview has replaced the state and cleared the modified flag:
-    // bring the user's sound back before the unsaved-changes guard looks at it.
+    // A running preview plays another sound: bring the user's back before the
+    // unsaved-changes guard looks at it.
     detailPanel.stopPreview();
 
     if (owner.onRequestReplacement)
