@@ -412,6 +412,72 @@ TEST_F (BrowserTest, FavouritesToggleThroughTheSharedSettingsAndUpdateAtOnce)
     EXPECT_EQ (home.storedValue ("fav_acid_lead_303.xml"), juce::String ("0"));
 }
 
+// A click on a row's star, as on the detail panel's, whatever row is selected.
+TEST_F (BrowserTest, ARowsStarTogglesThatPresetsFavourite)
+{
+    openBrowser();
+    auto& list = body().getResults();
+    skelda::widgets::test::SyntheticMouse mouse (list);
+    const auto starOf = [&list] (int row)
+    {
+        const auto bounds = list.rowBounds (row);
+        return juce::Point<float> ((float) bounds.getRight() - 17.0f, (float) bounds.getCentreY());
+    };
+
+    list.setSelectedIndex (resultIndexOf ("Wide Reese"));
+    const auto deepSub = resultIndexOf ("Deep Sub");
+    mouse.click (starOf (deepSub));
+    EXPECT_EQ (home.storedValue ("fav_init_sub.xml"), juce::String ("1"));
+    EXPECT_TRUE (list.isFavourite (list.getEntries()[(size_t) deepSub]));
+    EXPECT_EQ (body().getSelectedResult(), resultIndexOf ("Wide Reese")) << "the star does not select its row";
+    EXPECT_FALSE (body().getDetailPanel().getFavouriteButton().getToggleState());
+    EXPECT_EQ (body().getRail().getCategories()[1].count, 1);
+
+    // On the selected row, the detail panel's star follows.
+    list.setSelectedIndex (deepSub);
+    mouse.click (starOf (deepSub));
+    EXPECT_EQ (home.storedValue ("fav_init_sub.xml"), juce::String ("0"));
+    EXPECT_FALSE (body().getDetailPanel().getFavouriteButton().getToggleState());
+    mouse.click (starOf (deepSub));
+    EXPECT_TRUE (body().getDetailPanel().getFavouriteButton().getToggleState());
+    EXPECT_EQ (body().getDetailPanel().getFavouriteButton().getTooltip(), "Remove from favourites");
+
+    // Left of the star the row is only selected.
+    mouse.click (starOf (0) - juce::Point<float> (60.0f, 0.0f));
+    EXPECT_EQ (body().getSelectedResult(), 0);
+    EXPECT_EQ (home.storedValue ("fav_init_reese.xml"), std::nullopt);
+
+    // Inside FAVOURITES a row's star takes the row away.
+    body().selectCategory (categoryIndexOf ("__favourites__"));
+    ASSERT_EQ (resultNames(), juce::StringArray { "Deep Sub" });
+    mouse.click (starOf (0));
+    EXPECT_TRUE (resultNames().isEmpty());
+    EXPECT_EQ (body().getRail().getCategories()[1].count, 0);
+}
+
+TEST_F (BrowserTest, AnEmptyFavouritesListSaysHowToAddOne)
+{
+    openBrowser();
+    const auto& empty = body().getResults().getEmptyState();
+
+    body().selectCategory (categoryIndexOf ("__favourites__"));
+    EXPECT_TRUE (empty.isVisible());
+    EXPECT_EQ (empty.getTitleText(), "No favourites yet");
+    EXPECT_TRUE (empty.getMessage().containsIgnoreCase ("star")) << empty.getMessage();
+    EXPECT_FALSE (empty.getMessage().containsIgnoreCase ("search")) << empty.getMessage();
+
+    // With favourites that the search hides, the search is what to change.
+    home.writeSettings ({ { "fav_init_sub.xml", true } });
+    view->refresh();
+    search ("zzz");
+    EXPECT_TRUE (empty.isVisible());
+    EXPECT_EQ (empty.getTitleText(), "No matching presets");
+    EXPECT_EQ (empty.getMessage(), "Clear the search or choose another category.");
+
+    body().selectCategory (categoryIndexOf ("leads"));
+    EXPECT_EQ (empty.getTitleText(), "No matching presets");
+}
+
 TEST_F (BrowserTest, RefreshKeepsTheCategoryByIdAndFindsNewFiles)
 {
     openBrowser();

@@ -33,6 +33,12 @@ juce::String withoutSourcePrefix (const juce::String& source)
     return {};
 }
 
+// The empty favourites list shows the star that adds one.
+void paintEmptyStar (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour colour)
+{
+    paintFavouriteStar (g, area.withSizeKeepingCentre (area.getWidth() * 1.5f, area.getHeight() * 1.5f), colour, false);
+}
+
 juce::String searchTextOf (const presets::PresetEntry& entry, const PresetDetail& detail)
 {
     juce::String text;
@@ -137,6 +143,11 @@ BrowseView::Impl::Impl (BrowseView& o, VelmoraAudioProcessor& p, const presets::
         updateDetail();
     };
     results.onActivate = [this] (int row) { loadPresetAt (row); };
+    results.onToggleFavourite = [this] (int row)
+    {
+        if (const auto* entry = resultAt (row))
+            toggleFavourite (entry->xml);
+    };
     results.isFavourite = [this] (const presets::PresetEntry& entry) { return isFavourite (entry); };
 
     detailPanel.onClose = [this] { if (owner.onClose) owner.onClose(); };
@@ -295,6 +306,12 @@ void BrowseView::Impl::rebuildResults()
     }
 
     const auto keptCount = (int) kept.size();
+    if (isFavouritesSelected() && candidates.empty())
+        results.setEmptyState (paintEmptyStar, "No favourites yet",
+                               "Click the star of a preset, in the list or in its details, to add it here.");
+    else
+        results.setEmptyState (makeIconPainter (IconKind::search, 24), "No matching presets",
+                               "Clear the search or choose another category.");
     results.setEntries (std::move (kept));
     selectedResult = keptCount > 0 ? 0 : -1;
 
@@ -360,18 +377,28 @@ void BrowseView::Impl::selectResult (int index)
     results.setSelectedIndex (index);
 }
 
+bool BrowseView::Impl::isFavouritesSelected() const
+{
+    const auto& rows = rail.getCategories();
+    return selectedCategory >= 0 && selectedCategory < (int) rows.size()
+           && rows[(size_t) selectedCategory].id == kFavouritesId;
+}
+
 void BrowseView::Impl::toggleFavourite()
 {
-    if (! selectedEntry.has_value())
-        return;
+    if (selectedEntry.has_value())
+        toggleFavourite (selectedEntry->xml);
+}
 
-    const auto favourite = ! isFavourite (*selectedEntry);
-    favourites.setFavourite (selectedEntry->xml, favourite);
-    detailPanel.setFavourite (favourite);
+void BrowseView::Impl::toggleFavourite (juce::String id)
+{
+    const auto favourite = ! favourites.isFavourite (id);
+    favourites.setFavourite (id, favourite);
+    if (selectedEntry.has_value() && selectedEntry->xml == id)
+        detailPanel.setFavourite (favourite);
     rebuildCategories();
 
-    const auto& rows = rail.getCategories();
-    if (selectedCategory < (int) rows.size() && rows[(size_t) selectedCategory].id == kFavouritesId)
+    if (isFavouritesSelected())
         rebuildResults();
     results.repaint();
 }
