@@ -30,7 +30,10 @@ bool isNameChar (juce::juce_wchar c) noexcept
 class ShapeCheck
 {
 public:
-    explicit ShapeCheck (CharPointer text) noexcept : p (text) {}
+    ShapeCheck (CharPointer text, XmlText elementText) noexcept
+        : p (text), textAllowed (elementText == XmlText::allowed)
+    {
+    }
 
     bool documentElementIsPlain() noexcept
     {
@@ -141,7 +144,7 @@ private:
             // The end of the data inside an element; or text after an
             // instruction, where the parser goes back to the instruction as
             // text and never moves on.
-            if (c == 0 || afterInstruction)
+            if (c == 0 || afterInstruction || ! textAllowed)
                 return false;
             ++p;
             if (c == '&' && ! skipEntity())
@@ -267,18 +270,19 @@ private:
     }
 
     CharPointer p;
+    const bool textAllowed;
     std::array<const CharPointer::CharType*, (size_t) maxXmlDepth> openNames {};
 };
 } // namespace
 
-bool hasPlainXmlShape (const juce::String& text)
+bool hasPlainXmlShape (const juce::String& text, XmlText elementText)
 {
-    return ShapeCheck (text.getCharPointer()).documentElementIsPlain();
+    return ShapeCheck (text.getCharPointer(), elementText).documentElementIsPlain();
 }
 
-std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text)
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, XmlText elementText)
 {
-    if (text.getNumBytesAsUTF8() > (size_t) maxXmlBytes || ! hasPlainXmlShape (text))
+    if (text.getNumBytesAsUTF8() > (size_t) maxXmlBytes || ! hasPlainXmlShape (text, elementText))
         return {};
     return juce::parseXML (text);
 }
@@ -314,7 +318,7 @@ std::unique_ptr<juce::XmlElement> xmlFromPluginState (const void* data, int size
 
     if (! juce::CharPointer_UTF8::isValidString (bytes + 8, length))
         return {};
-    return parseXmlSafely (juce::String::fromUTF8 (bytes + 8, length));
+    return parseXmlSafely (juce::String::fromUTF8 (bytes + 8, length), XmlText::refused);
 }
 
 } // namespace velmora

@@ -88,6 +88,10 @@ TEST (SafeXml, AcceptsThePlainFormAndRefusesEverythingElse)
         EXPECT_EQ (velmora::hasPlainXmlShape (c.text), c.accepted) << c.what;
         const auto xml = velmora::parseXmlSafely (c.text);
         EXPECT_EQ (xml != nullptr, c.accepted) << c.what << ": what is accepted also parses";
+
+        // Without text, only what holds none (whitespace aside) passes.
+        const auto withoutText = c.accepted && (xml == nullptr || xml->getAllSubText().trim().isEmpty());
+        EXPECT_EQ (velmora::hasPlainXmlShape (c.text, velmora::XmlText::refused), withoutText) << c.what;
     }
 }
 
@@ -178,6 +182,9 @@ TEST (SafeXml, UnwrapsOnlyTheFrameworksStateWrapper)
     auto hugeLength = wrap (document);
     static_cast<juce::uint32*> (hugeLength.getData())[1] = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0xfffffff0);
     EXPECT_TRUE (refused (hugeLength.getData(), (int) hugeLength.getSize()));
+
+    const auto described = wrap ("<PARAMS v=\"3\"><description>text</description></PARAMS>");
+    EXPECT_TRUE (refused (described.getData(), (int) described.getSize())) << "a host's state holds no text";
 
     auto badUtf8 = wrap (document);
     static_cast<unsigned char*> (badUtf8.getData())[20] = 0xff;
