@@ -180,16 +180,12 @@ Editor::~Editor()
     juce::Desktop::getInstance().removeDarkModeSettingListener (this);
     setLookAndFeel (nullptr);
 
-    // Another editor may have opened since this one (a second instance, or a
-    // host that opens the new window before closing the old): its routing
-    // context stays active.
+    // Other editors may be open (a second instance, or a host that opens the
+    // new window before closing the old): their contexts stay as they are.
     routingContext.openMatrix = nullptr;
     routingContext.destinationHovered = nullptr;
-    if (&matrix::RoutingContext::get() == &routingContext)
-    {
-        matrix::leaveRoutingMode();
-        matrix::RoutingContext::setActive (nullptr);
-    }
+    matrix::leaveRoutingMode (routingContext);
+    matrix::RoutingContext::close (routingContext);
 }
 
 //==============================================================================
@@ -574,13 +570,13 @@ bool Editor::keyPressed (const juce::KeyPress& key)
         if (activePage != MainPage::sound)
         {
             if (routingContext.isRoutingModeOn())
-                matrix::leaveRoutingMode();
+                matrix::leaveRoutingMode (routingContext);
             setActivePage (MainPage::sound);
             return true;
         }
         if (routingContext.isRoutingModeOn())
         {
-            matrix::leaveRoutingMode();
+            matrix::leaveRoutingMode (routingContext);
             return true;
         }
     }
@@ -702,7 +698,7 @@ void Editor::timerCallback()
 {
     header.refreshBpm();
     header.setOutputLevel (processor.getEngine().outputLevelDb());
-    refreshModulationIndicators (processor);
+    refreshModulationIndicators (routingContext, processor);
 
     // A route made by hand finishes the filter tutorial as well as the coach's own button.
     finishTutorialWhenRouted();
@@ -1016,17 +1012,6 @@ void Editor::showToast (juce::Component& parent, const juce::String& text, bool 
                                   1600);
 }
 
-void Editor::clearDragHighlights()
-{
-    // A drag can end while controls are being destroyed: dead entries are
-    // skipped here and left for the next prune.
-    const auto& context = matrix::RoutingContext::get();
-    for (const auto& entry : context.knobTargets)
-        if (auto* knob = dynamic_cast<skelda::widgets::Knob*> (entry.control.get()))
-            knob->setDragHighlight (false, juce::Colours::transparentBlack);
-    for (const auto& entry : context.scrubTargets)
-        if (auto* field = dynamic_cast<skelda::widgets::ScrubField*> (entry.control.get()))
-            field->setDragHighlight (false, juce::Colours::transparentBlack);
-}
+void Editor::clearDragHighlights() { matrix::clearDragHighlights (routingContext); }
 
 } // namespace velmora::ui

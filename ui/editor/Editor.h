@@ -30,6 +30,7 @@ namespace velmora::ui
 class Editor : public juce::AudioProcessorEditor,
                public juce::DragAndDropContainer,
                public juce::DarkModeSettingListener,
+               public matrix::RoutingContextOwner,
                private juce::Timer
 {
 public:
@@ -135,8 +136,8 @@ public:
     void assignTutorialRoute();
 
     // Takes the drag tint off every live registered knob and scrub field of
-    // the active routing context; run whenever a source drag ends.
-    static void clearDragHighlights();
+    // this editor's routing context; run whenever a source drag ends.
+    void clearDragHighlights();
 
     //==============================================================================
     void paint (juce::Graphics&) override;
@@ -169,7 +170,7 @@ public:
     views::WorkspaceHost* getWorkspaceHost() const noexcept { return workspaceHost.get(); }
     views::BrowseView* getBrowseView() const noexcept { return browseView.get(); }
     CoachOverlay* getCoachOverlay() const noexcept { return coachOverlay.get(); }
-    matrix::RoutingContext& getRoutingContext() noexcept { return routingContext; }
+    matrix::RoutingContext& getRoutingContext() noexcept override { return routingContext; }
     presets::Catalogue& getPresetCatalogue() noexcept { return presetCatalogue; }
 
 private:

@@ -117,7 +117,7 @@ juce::PopupMenu Editor::createGlobalMenu() const
 
 juce::PopupMenu Editor::createCompareMenu() const
 {
-    return menus::buildCompareMenu (actions.getSnapshot (true).isValid(), actions.getSnapshot (false).isValid());
+    return menus::buildCompareMenu (actions.getSnapshot (true).state.isValid(), actions.getSnapshot (false).state.isValid());
 }
 
 juce::PopupMenu Editor::createPresetActionsMenu() const
