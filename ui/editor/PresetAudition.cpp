@@ -76,8 +76,8 @@ void PresetAudition::end()
 
     auto& macros = processor.getMacroBank();
     readMacros (savedSections, macros);
-    // The next block takes the values back from their parameters.
-    macros.markValuesDirty();
+    // The macros hold their parameters' values again at once, block or not.
+    macros.takeLoadedValues();
     processor.macrosChangedBroadcaster.sendChangeMessage();
 
     readPattern (savedSections, processor.getPattern());
