@@ -422,7 +422,7 @@ TEST_F (ScrubFieldTest, DropsAcceptTheFirstSevenSourcesOnly)
     juce::Component chip;
     auto field = make (1);
     std::vector<int> dropped;
-    field->setOnModulationSourceDropped ([&] (int s) { dropped.push_back (s); });
+    field->setOnModulationSourceDropped ([&] (int s) { dropped.push_back (s); return true; });
 
     struct Case
     {

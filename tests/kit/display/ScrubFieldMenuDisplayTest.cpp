@@ -7,10 +7,7 @@ namespace skelda::widgets::test
 {
 namespace
 {
-bool menuIsShowing()
-{
-    return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
-}
+bool menuIsShowing() { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }
 } // namespace
 
 class ScrubFieldMenuOnDisplay : public ParameterKitTest
@@ -22,6 +19,7 @@ protected:
             GTEST_SKIP() << "needs a display";
 
         field.attach (tree, ids::amount);
+        field.setAcceptsModulationDrops (true);
         field.setModulationSourceMenu ({ "Velocity", "Key" }, [] (int) {});
         window.setBounds (200, 200, 300, 100);
         window.addAndMakeVisible (field);
@@ -44,8 +42,9 @@ protected:
         mouse.up ({ 40.0f, 12.0f });
     }
 
-    ScrubField field { 1, false };
     DisplayWindow window;
+    ScrubField field { 1, false };
+    juce::Component chip;
 };
 
 TEST_F (ScrubFieldMenuOnDisplay, ARightPressOpensTheMenuOnlyWhileTheFieldIsEnabled)
@@ -58,6 +57,33 @@ TEST_F (ScrubFieldMenuOnDisplay, ARightPressOpensTheMenuOnlyWhileTheFieldIsEnabl
     field.setEnabled (true);
     rightClick();
     EXPECT_TRUE (pumpUntil (menuIsShowing, 2000));
+}
+
+TEST_F (ScrubFieldMenuOnDisplay, OnlyADropThatMadeARouteOpensTheMenu)
+{
+    for (const bool routed : { false, true })
+    {
+        SCOPED_TRACE (routed);
+        std::vector<int> sources;
+        field.setOnModulationSourceDropped ([&sources, routed] (int source)
+                                            {
+                                                sources.push_back (source);
+                                                return routed;
+                                            });
+        field.itemDragEnter ({ juce::var ("lfo1"), &chip, {} });
+        field.itemDropped ({ juce::var ("lfo1"), &chip, {} });
+
+        EXPECT_EQ (sources, std::vector<int> { 5 });
+        EXPECT_FALSE (field.isDragHover());
+        EXPECT_FALSE (menuIsShowing()) << "the menu waits until the drop is over";
+        if (routed)
+            EXPECT_TRUE (pumpUntil (menuIsShowing, 2000));
+        else
+        {
+            pump (300);
+            EXPECT_FALSE (menuIsShowing()) << "a full matrix made no route: nothing to show";
+        }
+    }
 }
 
 } // namespace skelda::widgets::test
