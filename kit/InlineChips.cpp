@@ -138,7 +138,7 @@ void paintInlineChip (juce::Graphics& g, juce::Rectangle<int> bounds, const Inli
     {
         const auto upper = spec.label.toUpperCase();
         const auto font = fontFor (labelStyle);
-        const auto measured = (int) std::ceil (font.getStringWidthFloat (upper));
+        const auto measured = textWidth (font, upper);
         const auto width = juce::jlimit (0, std::max (0, text.getWidth() - 16), measured);
         g.setFont (font);
         g.setColour (themeColour (spec.enabled ? ColourRole::textMuted : ColourRole::textDisabled));

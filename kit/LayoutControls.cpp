@@ -243,7 +243,7 @@ SegmentCell::~SegmentCell() = default;
 
 int SegmentCell::preferredWidth() const
 {
-    const auto measured = (int) std::ceil (fontFor (2).getStringWidthFloat (getButtonText().toUpperCase()));
+    const auto measured = textWidth (2, getButtonText().toUpperCase());
     return std::max (44, measured + 24);
 }
 

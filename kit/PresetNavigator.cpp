@@ -288,7 +288,7 @@ void PresetNavigator::paint (juce::Graphics& g)
 
     auto inner = area.reduced (8.0f, 0.0f);
     const auto text = positionText();
-    const auto boxWidth = juce::jmin (std::ceil (fontFor (positionTextStyle).getStringWidthFloat (text)) + 8.0f,
+    const auto boxWidth = juce::jmin ((float) textWidth (positionTextStyle, text) + 8.0f,
                                       inner.getWidth());
     const auto box = inner.removeFromRight (boxWidth);
     drawText (g, positionTextStyle, text, box, themeColour (ColourRole::textMuted), juce::Justification::centredLeft);

@@ -439,7 +439,7 @@ void StatusFooter::resized()
     const auto font = skelda::widgets::fontFor (13);
     for (size_t i = 0; i < widths.size(); ++i)
     {
-        widths[i] = juce::jmax (48, (int) std::ceil (font.getStringWidthFloat (sourceChips[i]->getLabel())) + 18);
+        widths[i] = juce::jmax (48, skelda::widgets::textWidth (font, sourceChips[i]->getLabel()) + 18);
         sum += widths[i];
     }
     const auto spare = juce::jmax (0, 408 - sum);
