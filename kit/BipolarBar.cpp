@@ -38,7 +38,7 @@ void BipolarBar::setValue (float newValue)
 void BipolarBar::setValueFromUser (float newValue)
 {
     const auto v = juce::jlimit (-1.0f, 1.0f, newValue);
-    if (approximatelyEqual (v, value))
+    if (equalWithinRounding (v, value))
         return;
 
     value = v;

@@ -64,7 +64,7 @@ void PerformanceControl::setValue (float newValue, bool notify)
 void PerformanceControl::applyValue (float newValue, bool notify)
 {
     newValue = juce::jlimit (getMinimum(), getMaximum(), newValue);
-    if (approximatelyEqual (newValue, value))
+    if (equalWithinRounding (newValue, value))
         return;
 
     value = newValue;
