@@ -108,7 +108,7 @@ protected:
         // Macro 3 shows its first four of six targets; macro 4 has none.
         for (int row = 0; row < 4; ++row)
             EXPECT_TRUE (showsText (images[2], cards[2]->targetRowBounds (row))) << row;
-        // Its texts are dimmed but readable.
+        // Macro 4's value and "NO TARGETS" are dimmed but readable.
         const std::pair<juce::Rectangle<int>, const char*> idleTexts[] = {
             { valueArea (*cards[3]), "0%" },
             { cards[3]->targetsBounds(), "NO TARGETS" },
