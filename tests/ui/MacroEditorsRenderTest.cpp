@@ -1,7 +1,8 @@
 // Renders the macro editors in a dark and a light theme and checks what the
 // images show: each card's value and targets, its depth bars as long as their
-// depths, "NO TARGETS" on a card without any. With VELMORA_RENDER_DIR naming
-// a folder the sheets are written there too.
+// depths, "NO TARGETS" on a card without any, its value and that text dimmed
+// but readable. With VELMORA_RENDER_DIR naming a folder the sheets are written
+// there too.
 
 #include "support/RoutingFixture.h"
 
@@ -12,6 +13,9 @@
 #include "ui/pages/MacroAssignmentPanel.h"
 #include "ui/pages/MacroColour.h"
 #include "ui/pages/MacroPerformanceCard.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace velmora::test
 {
@@ -26,6 +30,24 @@ bool showsText (const juce::Image& image, juce::Rectangle<int> area, double cont
 {
     const auto background = meanColour (image, area);
     return countPixels (image, [&] (juce::Colour c) { return ui::contrastRatio (c, background) > contrast; }, area) > 10;
+}
+
+// How far the pixel that stands out most stands out from the area's mean
+// colour: for a text on a plain fill, about the text's contrast.
+double peakContrast (const juce::Image& image, juce::Rectangle<int> area)
+{
+    const auto background = meanColour (image, area);
+    double peak = 1.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            peak = std::max (peak, ui::contrastRatio (image.getPixelAt (x, y), background));
+    return peak;
+}
+
+// The middle of a card's dial, where its value is written, clear of the ring.
+juce::Rectangle<int> valueArea (const MacroPerformanceCard& card)
+{
+    return card.discBounds().reduced (card.discBounds().getWidth() / 4);
 }
 
 // How far a depth bar's fill reaches, in pixels: the bar is the 48 pixels
@@ -64,13 +86,11 @@ protected:
         const auto panelImage = panel.createComponentSnapshot (panel.getLocalBounds());
         writeSheetIfAsked (panelImage, images, dark);
 
-        // The macros with targets show their values in the dial (the one
-        // without shows it in the disabled colour).
-        for (int m = 0; m < 3; ++m)
+        // Every macro shows its value in the dial, the one without targets too.
+        for (int m = 0; m < 4; ++m)
         {
             SCOPED_TRACE ("macro " + juce::String (m + 1));
-            const auto& card = *cards[(size_t) m];
-            EXPECT_TRUE (showsText (images[(size_t) m], card.discBounds().reduced (card.discBounds().getWidth() / 4)));
+            EXPECT_TRUE (showsText (images[(size_t) m], valueArea (*cards[(size_t) m])));
         }
 
         // Macro 1: depths 0.5, -0.35 and 1 on its first three rows.
@@ -88,7 +108,13 @@ protected:
         // Macro 3 shows its first four of six targets; macro 4 has none.
         for (int row = 0; row < 4; ++row)
             EXPECT_TRUE (showsText (images[2], cards[2]->targetRowBounds (row))) << row;
-        EXPECT_TRUE (showsText (images[3], cards[3]->targetsBounds(), 1.3)); // "NO TARGETS", in the disabled colour
+        // Macro 4's value and "NO TARGETS" are dimmed but readable.
+        const std::pair<juce::Rectangle<int>, const char*> idleTexts[] = {
+            { valueArea (*cards[3]), "0%" },
+            { cards[3]->targetsBounds(), "NO TARGETS" },
+        };
+        for (const auto& [area, text] : idleTexts)
+            EXPECT_GE (peakContrast (images[3], area), 4.5) << text;
         EXPECT_EQ (fillWidth (images[3], cards[3]->targetsBounds(), ui::widgets::macroColour (3)), 0);
 
         // The editor's rows name their targets.

@@ -1,5 +1,6 @@
-// What every built-in theme must leave readable: the captions of the Perform
-// and Pattern pages against what lies behind them, and a disabled control's
+// What every built-in theme must leave readable: the captions and status
+// line of the Perform page, a macro card without targets and the Pattern
+// page's captions against what lies behind them, and a disabled control's
 // text under its veil.
 
 #include "support/EditorFixture.h"
@@ -10,12 +11,14 @@
 #include "ui/editor/BuiltInThemes.h"
 #include "ui/editor/KitThemeBridge.h"
 #include "ui/editor/PaletteAdjust.h"
+#include "ui/editor/Typography.h"
 #include "ui/editor/WorkspaceHost.h"
 #include "ui/pages/MacrosSlideOut.h"
 #include "ui/pages/PlayOverlay.h"
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 namespace velmora::test
 {
@@ -40,20 +43,36 @@ std::vector<BuiltInVariant> everyBuiltInVariant()
     return variants;
 }
 
-// The lowest contrast a caption's text reaches against what lies behind it,
-// read from the pixels: the background is the mean colour of the caption
-// row's right part (no text there), the text is the pixel of the left part
-// that stands out from it most.
-double captionContrast (const juce::Image& image, juce::Rectangle<int> caption, int textWidth)
+// The contrast a text reaches against its background, read from the pixels:
+// the text is the pixel of its area that stands out from the background most.
+double contrastAgainst (const juce::Image& image, juce::Rectangle<int> text, juce::Colour background)
 {
-    const auto text = caption.withWidth (juce::jmin (caption.getWidth(), textWidth + 2));
-    const auto background = meanColour (image, caption.withTrimmedLeft (juce::jmin (caption.getWidth(), textWidth + 12))
-                                                   .reduced (0, caption.getHeight() / 3));
     double best = 1.0;
     for (int y = text.getY(); y < text.getBottom(); ++y)
         for (int x = text.getX(); x < text.getRight(); ++x)
             best = std::max (best, ui::contrastRatio (pixelAt (image, x, y), background));
     return best;
+}
+
+// A caption justified left: the background is the mean colour of the
+// caption row's right part (no text there).
+double captionContrast (const juce::Image& image, juce::Rectangle<int> caption, int textWidth)
+{
+    const auto text = caption.withWidth (juce::jmin (caption.getWidth(), textWidth + 2));
+    const auto background = meanColour (image, caption.withTrimmedLeft (juce::jmin (caption.getWidth(), textWidth + 12))
+                                                   .reduced (0, caption.getHeight() / 3));
+    return contrastAgainst (image, text, background);
+}
+
+// A text centred in an area: only the text's own box is searched (a ring or
+// bar elsewhere in the area does not count), against a band of its height
+// just left of it.
+double centredTextContrast (const juce::Image& image, juce::Rectangle<int> area, juce::Point<int> textSize)
+{
+    const auto text = area.withSizeKeepingCentre (textSize.x + 4, textSize.y);
+    const auto band = juce::jmin (text.getWidth(), 32);
+    const auto background = text.withX (text.getX() - 8 - band).withWidth (band).reduced (0, text.getHeight() / 3);
+    return contrastAgainst (image, text, meanColour (image, background));
 }
 
 class ThemeReadabilityTest : public EditorTest
@@ -94,27 +113,55 @@ protected:
     static constexpr float kImageScale = 2.0f;
 };
 
-TEST_F (ThemeReadabilityTest, PerformAndPatternCaptionsReadOnEveryBuiltInTheme)
+TEST_F (ThemeReadabilityTest, PerformAndPatternTextsReadOnEveryBuiltInTheme)
 {
     using Area = ui::widgets::PerformControls::Area;
     using Overlay = ui::widgets::PlayOverlay;
     const std::pair<Area, const char*> performCaptions[] = {
-        { Area::voiceCaption, "VOICE" }, { Area::phraseCaption, "PHRASE" }, { Area::playbackCaption, "PLAYBACK MODE" },
-        { Area::keyCaption, "KEY" },     { Area::arpCaption, "ARP" },       { Area::releaseCaption, "ON RELEASE" },
+        { Area::voiceCaption, "VOICE" },
+        { Area::phraseCaption, "PHRASE" },
+        { Area::playbackCaption, "PLAYBACK MODE" },
+        { Area::keyCaption, "KEY" },
+        { Area::arpCaption, "ARP" },
+        { Area::releaseCaption, "ON RELEASE" },
+        { Area::statusLine, "Off - play the synth directly" },
     };
     const auto widthIn = [] (int style, const char* text)
     { return (int) std::ceil (skelda::widgets::fontFor (style).getStringWidthFloat (text) * kImageScale); };
+    const auto sizeIn = [] (int role, const char* text)
+    {
+        const auto font = ui::fontForTextRole (role);
+        return juce::Point<int> ((int) std::ceil (font.getStringWidthFloat (text) * kImageScale),
+                                 (int) std::ceil (font.getHeight() * kImageScale));
+    };
+
+    // Macro 4 without targets: its card shows its value and "NO TARGETS" as
+    // dimmed, not as gone.
+    for (int target = 1; target <= 8; ++target)
+    {
+        auto* dest = processor.parameters.getParameter ("macro4Target" + juce::String (target) + "Dest");
+        dest->setValueNotifyingHost (dest->convertTo0to1 (0.0f));
+    }
+    ASSERT_FALSE (processor.macroHasTargets (3));
 
     for (const auto& variant : everyBuiltInVariant())
     {
         SCOPED_TRACE (variant.name());
         {
             const auto image = showPage (variant, ui::MainPage::perform);
-            auto& controls = dynamic_cast<ui::widgets::MacrosSlideOut&> (pageComponent (ui::MainPage::perform))
-                                 .getPerformControls();
+            auto& page = dynamic_cast<ui::widgets::MacrosSlideOut&> (pageComponent (ui::MainPage::perform));
+            auto& controls = page.getPerformControls();
             for (const auto& [area, text] : performCaptions)
                 EXPECT_GE (captionContrast (image, inEditor (controls, controls.getArea (area)), widthIn (5, text)), 4.5)
                     << text;
+
+            auto& card = page.getCard (3);
+            const std::tuple<juce::Rectangle<int>, int, const char*> emptyCardTexts[] = {
+                { card.discBounds(), 13, "0%" },
+                { card.targetsBounds(), 5, "NO TARGETS" },
+            };
+            for (const auto& [area, role, text] : emptyCardTexts)
+                EXPECT_GE (centredTextContrast (image, inEditor (card, area), sizeIn (role, text)), 4.5) << text;
         }
         {
             const auto image = showPage (variant, ui::MainPage::pattern);

@@ -258,9 +258,12 @@ void MacroPerformanceCard::paint (juce::Graphics& g)
     style.valueWidth = 4.0f;
     style.threshold = 0.0001f;
     paintMacroDial (g, disc.toFloat(), cachedValue, style);
+    // Without targets the texts step down to the secondary colour, not the
+    // disabled one: that all but vanished on the card (1.4:1 to 3.3:1), and
+    // the dimmed accent bar and arc already say the macro does nothing.
+    const auto idleText = token (PaletteToken::textSecondary);
     drawRoleText (g, 13, juce::String (juce::roundToInt (cachedValue * 100.0f)) + "%", disc.toFloat(),
-                  token (hasTargets ? PaletteToken::textPrimary : PaletteToken::textDisabled),
-                  juce::Justification::centred);
+                  hasTargets ? token (PaletteToken::textPrimary) : idleText, juce::Justification::centred);
 
     const auto rowFont = fontForTextRoleInFace (5, 0);
     int row = 0;
@@ -305,8 +308,7 @@ void MacroPerformanceCard::paint (juce::Graphics& g)
     }
 
     if (row == 0)
-        drawRoleText (g, 5, "NO TARGETS", targetsBounds().toFloat(), token (PaletteToken::textDisabled),
-                      juce::Justification::centred);
+        drawRoleText (g, 5, "NO TARGETS", targetsBounds().toFloat(), idleText, juce::Justification::centred);
 }
 
 //==============================================================================

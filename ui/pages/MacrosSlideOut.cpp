@@ -327,18 +327,18 @@ void PerformControls::timerCallback()
 
 void PerformControls::paint (juce::Graphics& g)
 {
-    const auto& theme = skelda::widgets::currentTheme();
     constexpr const char* captions[] { "VOICE", "PHRASE", "PLAYBACK MODE", "KEY", "ARP", "ON RELEASE" };
-    // Captions in the page's caption colour (its MACROS caption's): the
-    // disabled-text colour fell to 1.4:1 against the page.
+    // Captions and status line in the page's caption colour (its MACROS
+    // caption's): the disabled-text colour fell to 1.4:1 against the page,
+    // the muted one below 4.5:1 on the dark themes.
     const auto captionColour = Palette::colour (PaletteToken::textSecondary);
     for (size_t i = 0; i < std::size (captions); ++i)
         if (const auto r = areas[i]; r.getWidth() > 0 && r.getHeight() > 0)
             skelda::widgets::drawText (g, kCaptionStyle, captions[i], r.toFloat(), captionColour,
                                        juce::Justification::centredLeft);
 
-    skelda::widgets::drawText (g, kCaptionStyle, statusText(), areas[statusLine].toFloat(),
-                               theme.colour (skelda::widgets::ColourRole::textMuted), juce::Justification::centredLeft);
+    skelda::widgets::drawText (g, kCaptionStyle, statusText(), areas[statusLine].toFloat(), captionColour,
+                               juce::Justification::centredLeft);
 }
 
 void PerformControls::resized()
