@@ -1,12 +1,11 @@
 #include "dsp/Voice.h"
 
-#include "dsp/ExpLanes.h"
+#include "dsp/FloatLanes.h"
 #include "dsp/Fades.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 namespace velmora::dsp
@@ -15,11 +14,6 @@ namespace velmora::dsp
 namespace
 {
 constexpr float halfPi = juce::MathConstants<float>::halfPi;
-
-// The output level's floor, and log2(10) for its power of ten as a power of
-// two, as decibelsToGainPrecise takes them.
-constexpr float outputFloorDb = -90.0f;
-constexpr double log2OfTen = 3.32192809488736234787;
 
 // Envelope time offsets arrive in octaves; beyond 16 a time would overflow or
 // never end, so the summed offset stops there.
@@ -33,8 +27,6 @@ const float logCurveKneeSlope = std::pow (logCurveKnee, -0.6f); // meets value^0
 
 // Below this the output stage's tail is let go and the voice falls silent.
 constexpr float tailFloor = 1.0e-5f;
-
-bool sameBits (float a, float b) noexcept { return std::memcmp (&a, &b, sizeof a) == 0; }
 
 float fadeCos (int remaining, int length) noexcept
 {
@@ -86,16 +78,6 @@ constexpr auto kOverriddenBy = [] {
     return table;
 }();
 
-float makeupFactor (int driveMode) noexcept
-{
-    switch (driveMode)
-    {
-        case 0: return 0.5f;
-        case 1: return 0.55f;
-        case 2: return 0.4f;
-        default: return 0.0f;
-    }
-}
 } // namespace
 
 //==============================================================================
@@ -109,12 +91,11 @@ Voice::Voice (const VoiceParameterSource* source, const MacroValues* macros)
 void Voice::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate;
-    // The feedback tone's coefficient belongs to the rate it was worked out at.
-    lastFeedbackTone = -1.0f;
     const double doubleRate = 2.0 * newSampleRate;
     const int fadeLength = samplesFor (0.005, doubleRate);
 
     soundSources.prepare (newSampleRate);
+    blockSettings.prepare (newSampleRate);
 
     noteRandomGenerator.setSeed (noteRandomSeed);
     smoothRandom.prepare (newSampleRate, 0.125, 0.05);
@@ -253,6 +234,7 @@ void Voice::bindEnvelopeParameters (int set, const char* prefix)
 void Voice::reset() noexcept
 {
     soundSources.reset();
+    blockSettings.reset();
 
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -687,14 +669,8 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
     // and so do the settings that follow it.
     modulationEvaluated = false;
     settingsStale = true;
-    autoMakeup = parameters.rawSwitch (VoiceParam::driveAutoMakeup);
     ampCurve = (int) std::round (parameters.raw (VoiceParam::ampEnvCurve, 0.0f));
-    multibandEnabled = parameters.rawSwitch (VoiceParam::mbdEnable);
-    bandModes = { parameters.rawIndex (VoiceParam::mbdLowMode), parameters.rawIndex (VoiceParam::mbdMidMode),
-                  parameters.rawIndex (VoiceParam::mbdHighMode) };
-    modulationEffectEnabled = parameters.rawSwitch (VoiceParam::modFxEnable);
-    modulationEffectMode = parameters.rawIndex (VoiceParam::modFxMode);
-    postEqEnabled = parameters.rawSwitch (VoiceParam::postEqEnable);
+    blockSettings.beginChunk (parameters);
 
     const float c = characterSmoother.skip (numSamples);
     for (size_t ch = 0; ch < 2; ++ch)
@@ -744,7 +720,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
         }
         if (outputSettingsMoved)
         {
-            updateOutputEffectSettings (false);
+            blockSettings.updateOutputEffects ({ smoothedValues, sums, overrides }, false, modulationEffect, postEq);
             outputSettingsMoved = false;
         }
 
@@ -864,16 +840,16 @@ void Voice::renderControlSample (int i) noexcept
 
     const SettingInputs inputs { smoothedValues, sums, overrides };
     soundSources.updateFrequencies (inputs, parameters, glideNote, settingsMoved);
-    updateFilterSettings (settingsMoved);
+    blockSettings.updateFilter (inputs, settingsMoved, filterEnvValue, filterVelocityScale, chainA, chainB, drivePosition.remaining > 0);
     if (settingsMoved)
     {
         soundSources.updateLevels (inputs, parameters);
-        updateDriveSettings();
-        updateMultibandSettings();
+        blockSettings.updateDrive (inputs, driveVelScale, chainA, chainB);
+        blockSettings.updateMultiband (inputs, multiband, driveMode);
         outputSettingsMoved = true;
     }
 
-    gainBuffer[(size_t) i] = amplitudeGain();
+    gainBuffer[(size_t) i] = blockSettings.amplitudeGain (inputs, ampValue);
 
     // An absolute route sets the LFO's rate or depth from the next sample on;
     // other routes add to it.
@@ -883,20 +859,9 @@ void Voice::renderControlSample (int i) noexcept
                      + (overrides.has (moddest::lfo1Depth) ? overrides.get (moddest::lfo1Depth) - value (Smoothed::lfo1Depth) : 0.0f);
 
     soundSources.stepPostFilterNoise (inputs, std::clamp (value (Smoothed::noiseRouting), 0.0f, 1.0f), noiseLeft[(size_t) i],
-                                 noiseRight[(size_t) i]);
-
-    subSend = std::clamp (value (Smoothed::subDriveSend), 0.0f, 1.0f);
-    subPreShare = subRouting.current == 1 ? 0.0f : subSend;
-    subPostShare = 1.0f - subPreShare;
-
-    const float feedback = (overrides.has (moddest::feedback) ? overrides.get (moddest::feedback) : value (Smoothed::feedbackAmount))
-                           + sums.amount[moddest::feedback];
-    feedbackGain = std::clamp (feedback, 0.0f, 1.0f) * 0.35f;
-    if (value (Smoothed::feedbackTone) != lastFeedbackTone)
-    {
-        lastFeedbackTone = value (Smoothed::feedbackTone);
-        feedbackToneCoefficient = (float) (1.0 - std::exp (-juce::MathConstants<double>::twoPi * lastFeedbackTone / (2.0 * sampleRate)));
-    }
+                                      noiseRight[(size_t) i]);
+    blockSettings.updateSubShares (inputs, subRouting.current == 1);
+    blockSettings.updateFeedback (inputs);
 }
 
 bool Voice::routedSourcesMoved() const noexcept
@@ -935,212 +900,24 @@ void Voice::storeCarryOvers() noexcept
     oscillator2PhaseCarry = clone ? 0.0f : sums.amount[moddest::osc2Phase];
 }
 
-void Voice::updateDriveSettings() noexcept
-{
-    const float base = overrides.has (moddest::drive) ? 24.0f * overrides.get (moddest::drive) : value (Smoothed::drive);
-    const float driveDb = base * driveVelScale + sums.amount[moddest::drive];
-    const float amountDb = std::clamp (driveDb, 0.0f, 24.0f);
-    // The four shapers get the same amounts: one takes the power, the others copy it.
-    chainA[0].drive.setAmountDb (amountDb);
-    chainA[1].drive.followAmount (chainA[0].drive);
-    chainB[0].drive.followAmount (chainA[0].drive);
-    chainB[1].drive.followAmount (chainA[0].drive);
-
-    // The makeup follows the amount the shapers actually apply.
-    float makeup = 1.0f;
-    if (autoMakeup && amountDb > 0.01f)
-    {
-        const float makeupDb = makeupFactor (chainA[0].drive.getMode()) * amountDb;
-        if (makeupDb != lastMakeupDb)
-        {
-            lastMakeupDb = makeupDb;
-            makeupGain = decibelsToGainPrecise (makeupDb);
-        }
-        makeup = makeupGain;
-    }
-
-    if (value (Smoothed::driveGain) != lastDriveGainDb)
-    {
-        lastDriveGainDb = value (Smoothed::driveGain);
-        driveGainLinear = juce::Decibels::decibelsToGain (lastDriveGainDb, -90.0f);
-    }
-
-    postDriveGain = makeup * driveGainLinear;
-    driveMix = std::clamp (value (Smoothed::driveMix), 0.0f, 1.0f);
-    filterMix = value (Smoothed::filterEnabled);
-}
-
-void Voice::updateFilterSettings (bool settingsMoved) noexcept
-{
-    const float envelopeAmount = (overrides.has (moddest::filterEnv) ? 96.0f * overrides.get (moddest::filterEnv) - 48.0f
-                                                                     : value (Smoothed::filterEnvAmount))
-                                     * filterVelocityScale
-                                 + sums.amount[moddest::filterEnv];
-    const float semitones = envelopeAmount * filterEnvValue + sums.amount[moddest::cutoff];
-    // The envelope moves the cutoff only through its amount: with the settings
-    // still and the cutoff's offset the same, the filters keep what they have.
-    if (! settingsMoved && sameBits (semitones, lastCutoffSemitones))
-        return;
-    lastCutoffSemitones = semitones;
-
-    const float base = overrides.has (moddest::cutoff) ? 20.0f * std::pow (1000.0f, overrides.get (moddest::cutoff))
-                                                        : value (Smoothed::filterCutoff);
-
-    // The output level's power is taken here too, beside the cutoff's, in one
-    // exponential: two lanes cost little more than one, and amplitudeGain
-    // finds its gain ready instead of waiting on a power of its own.
-    const float outputDb = (overrides.has (moddest::output) ? 66.0f * overrides.get (moddest::output) - 60.0f : 0.0f)
-                           + sums.amount[moddest::output];
-    float cutoffRatio = 1.0f, outputPower = 1.0f;
-    if (semitones != 0.0f || outputDb != 0.0f) // neither power is read otherwise
-        exp2PreciseTwo ((double) (semitones / 12.0f), (double) (outputDb * 0.05f) * log2OfTen, cutoffRatio, outputPower);
-    outputGain = outputDb == 0.0f ? 1.0f : outputDb > outputFloorDb ? outputPower : 0.0f;
-
-    const float cutoff = std::clamp (semitones != 0.0f ? base * cutoffRatio : base, 20.0f, 20000.0f);
-
-    auto withOverride = [this] (int destination, Smoothed s) {
-        return std::clamp ((overrides.has (destination) ? overrides.get (destination) : value (s)) + sums.amount[(size_t) destination],
-                           0.0f, 1.0f);
-    };
-    const float resonance = withOverride (moddest::resonance, Smoothed::filterReso);
-    const float mix = withOverride (moddest::phaseMix, Smoothed::phaseMix);
-    const float notch = withOverride (moddest::phaseNotch, Smoothed::phaseNotch);
-    const float stereo = std::clamp (value (Smoothed::phaseStereo), 0.0f, 1.0f);
-
-    // All four filters see the same cutoffs: one works out the coefficients, the others copy them.
-    auto& left = chainA[0].filter;
-    auto& right = chainA[1].filter;
-    left.setCutoff (cutoff);
-    right.followCutoff (left);
-    for (auto [f, offset] : { std::pair { &left, -stereo }, std::pair { &right, stereo } })
-    {
-        f->setResonance (resonance);
-        f->setPhaseMix (mix);
-        f->setPhaseNotch (notch);
-        f->setPhaseStereoOffset (offset);
-    }
-
-    // Chain B plays only while the drive position cross-fades (it starts at a
-    // chunk's start, before this step); until then its filters are left alone
-    // and catch up in one copy.
-    if (drivePosition.remaining > 0)
-        for (size_t ch = 0; ch < 2; ++ch)
-            chainB[ch].filter.followSettings (chainA[ch].filter);
-}
-
-void Voice::updateMultibandSettings() noexcept
-{
-    for (auto& unit : multiband)
-        unit.setEnabled (multibandEnabled);
-
-    // Settings only matter while the bands run; they are pushed again on the
-    // first enabled sample, before any processing.
-    if (! multibandEnabled)
-    {
-        multibandActive = false;
-        return;
-    }
-
-    const float mix = std::clamp (value (Smoothed::mbdMix), 0.0f, 1.0f);
-    const float lowCross = std::clamp (std::clamp (value (Smoothed::mbdLowCross), 60.0f, 600.0f), 20.0f, 2000.0f);
-    const float highCross = std::clamp (std::clamp (value (Smoothed::mbdHighCross), 800.0f, 8000.0f), 200.0f, 20000.0f);
-
-    static constexpr int bandDestinations[] = { moddest::mbdLow, moddest::mbdMid, moddest::mbdHigh };
-    static constexpr Smoothed bandAmounts[] = { Smoothed::mbdLowAmount, Smoothed::mbdMidAmount, Smoothed::mbdHighAmount };
-    std::array<float, 3> amounts {};
-    std::array<int, 3> modes {};
-    for (size_t b = 0; b < 3; ++b)
-    {
-        const int d = bandDestinations[b];
-        amounts[b] = std::clamp ((overrides.has (d) ? 24.0f * overrides.get (d) : value (bandAmounts[b])) + sums.amount[(size_t) d], 0.0f, 24.0f);
-        modes[b] = bandModes[b] >= 1 && bandModes[b] <= 3 ? bandModes[b] - 1 : chainA[0].drive.getMode();
-    }
-
-    for (int b = 0; b < 3; ++b)
-        multiband[0].setBandAmountDb (b, amounts[(size_t) b]);
-    multiband[1].followBandAmounts (multiband[0]);
-    for (auto& unit : multiband)
-    {
-        unit.setMix (mix);
-        unit.setCrossovers (lowCross, highCross);
-        for (int b = 0; b < 3; ++b)
-            unit.requestBandMode (b, modes[(size_t) b]);
-    }
-    multibandActive = mix > 0.0f;
-}
-
-void Voice::updateOutputEffectSettings (bool fromSmoothedValuesOnly) noexcept
-{
-    const bool modulated = ! fromSmoothedValuesOnly;
-    auto sum = [&] (int destination) { return modulated ? sums.amount[(size_t) destination] : 0.0f; };
-    auto overridden = [&] (int destination) { return modulated && overrides.has (destination); };
-
-    for (auto& unit : modulationEffect)
-        unit.setEnabled (modulationEffectEnabled);
-
-    // While switched off the units neither use nor keep their settings; they
-    // are pushed again on the first enabled sample.
-    if (modulationEffectEnabled)
-    {
-        const float rate = std::clamp ((overridden (moddest::modFxRate) ? 0.05f * std::pow (160.0f, overrides.get (moddest::modFxRate))
-                                                                         : value (Smoothed::modFxRate))
-                                           + sum (moddest::modFxRate),
-                                       0.05f, 8.0f);
-        const float depth = std::clamp ((overridden (moddest::modFxDepth) ? overrides.get (moddest::modFxDepth) : value (Smoothed::modFxDepth))
-                                            + sum (moddest::modFxDepth),
-                                        0.0f, 1.0f);
-        const float feedback = std::clamp (value (Smoothed::modFxFeedback), 0.0f, 0.95f);
-        const float mix = std::clamp (value (Smoothed::modFxMix), 0.0f, 1.0f);
-        for (auto& unit : modulationEffect)
-        {
-            unit.setMode (modulationEffectMode);
-            unit.setRate (rate);
-            unit.setDepth (depth);
-            unit.setFeedback (feedback);
-            unit.setMix (mix);
-        }
-    }
-
-    postEq.setEnabled (postEqEnabled);
-
-    if (postEqEnabled)
-    {
-        const float tilt = std::clamp (value (Smoothed::postEqTilt), -12.0f, 12.0f);
-        const float notchBase = overridden (moddest::eqNotchHz) ? 80.0f * std::pow (100.0f, overrides.get (moddest::eqNotchHz))
-                                                                 : value (Smoothed::postEqNotchHz);
-        const float notchSum = sum (moddest::eqNotchHz);
-        const float notch = std::clamp (notchSum != 0.0f ? notchBase * exp2Precise (notchSum / 12.0f) : notchBase, 50.0f, 12000.0f);
-        const float depth = std::clamp (value (Smoothed::postEqNotchDepth), 0.0f, 1.0f);
-        postEq.setTilt (tilt);
-        postEq.setNotchFrequency (notch);
-        postEq.setNotchDepth (depth);
-    }
-}
-
-float Voice::amplitudeGain() const noexcept
-{
-    // outputGain comes from updateFilterSettings, which runs first.
-    const float absoluteAmp = overrides.has (moddest::amp) ? overrides.get (moddest::amp) : 1.0f;
-    return outputGain * ampValue * absoluteAmp * sums.ampFactor;
-}
-
 //==============================================================================
 // Two samples at twice the host rate, left and right alike from their own
 // instances. Working values live in locals: the output stores would otherwise
 // force every member to be read again after each of them.
 void Voice::renderSignalPair (float* __restrict left, float* __restrict right, int index2x) noexcept
 {
-    const float gain = postDriveGain;
-    const float dMix = driveMix;
-    const float fMix = filterMix;
-    const float fbGain = feedbackGain;
-    const float toneCoefficient = feedbackToneCoefficient;
-    const bool runMultiband = multibandActive;
+    const auto& settings = blockSettings.signal();
+    const float gain = settings.postDriveGain;
+    const float dMix = settings.driveMix;
+    const float fMix = settings.filterMix;
+    const float fbGain = settings.feedbackGain;
+    const float toneCoefficient = settings.feedbackToneCoefficient;
+    const bool runMultiband = settings.multibandActive;
     const bool withFeedback = fbGain != 0.0f;
     float feedbackL = feedbackSample[0];
     float feedbackR = feedbackSample[1];
 
-    auto runChain = [gain, dMix, fMix] (Chain& chain, float x, int position) {
+    auto runChain = [gain, dMix, fMix] (DriveFilterChain& chain, float x, int position) {
         if (position == 0)
         {
             const float d = x + (chain.drive.process (x) * gain - x) * dMix;
@@ -1188,13 +965,13 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
         const float mixL = mixesL[j - index2x], mixR = mixesR[j - index2x];
         const float subL = subsL[j - index2x], subR = subsR[j - index2x];
 
-        float preShare = subPreShare;
-        float postShare = subPostShare;
+        float preShare = settings.subPreShare;
+        float postShare = settings.subPostShare;
         if (subRouting.remaining > 0)
         {
             const float c = fadeCos (subRouting.remaining, subRouting.length);
             const float s = fadeSin (subRouting.remaining, subRouting.length);
-            const float previousPre = subRouting.previous == 1 ? 0.0f : subSend;
+            const float previousPre = subRouting.previous == 1 ? 0.0f : settings.subSend;
             preShare = previousPre * c + preShare * s;
             postShare = (1.0f - previousPre) * c + postShare * s;
             --subRouting.remaining;
@@ -1346,7 +1123,7 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
     for (int i = 0; i < numSamples; ++i)
     {
         advanceSmoothers (SmoothingGroup::output);
-        updateOutputEffectSettings (true);
+        blockSettings.updateOutputEffects ({ smoothedValues, sums, overrides }, true, modulationEffect, postEq);
         renderRun (i, i + 1);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/DriveShaper.h"
+#include "dsp/DriveFilterChain.h"
 #include "dsp/Envelope.h"
 #include "dsp/HalfBandDownsampler.h"
 #include "dsp/Lfo.h"
@@ -13,8 +13,8 @@
 #include "dsp/PostEq.h"
 #include "dsp/RandomWalk.h"
 #include "dsp/SaturationStage.h"
+#include "dsp/VoiceBlockSettings.h"
 #include "dsp/VoiceDelayLine.h"
-#include "dsp/VoiceFilter.h"
 #include "dsp/VoiceInputs.h"
 #include "dsp/VoiceParameterSource.h"
 #include "dsp/VoiceParameters.h"
@@ -92,19 +92,6 @@ public:
     Voice& operator= (const Voice&) = delete;
 
 private:
-    // One drive-and-filter chain of one channel.
-    struct Chain
-    {
-        DriveShaper drive;
-        VoiceFilter filter;
-
-        void reset() noexcept
-        {
-            drive.reset();
-            filter.reset();
-        }
-    };
-
     // A switch that cross-fades over a few milliseconds instead of jumping.
     struct RoutingFade
     {
@@ -150,11 +137,6 @@ private:
     void publishSnapshot() noexcept;
     float beatPhaseSine() noexcept;
     void clearSnapshot() noexcept;
-    void updateDriveSettings() noexcept;
-    void updateFilterSettings (bool settingsMoved) noexcept;
-    void updateMultibandSettings() noexcept;
-    void updateOutputEffectSettings (bool fromSmoothedValuesOnly) noexcept;
-    float amplitudeGain() const noexcept;
     float shapeAmplitude (float envelopeValue) const noexcept;
 
     // The output stage's DC blocker and mono-low side filter.
@@ -172,9 +154,11 @@ private:
 
     // Oscillators, sub and noise, with the pitch that drives them.
     VoiceSources soundSources;
+    // What the blocks below take from the smoothers and the matrix.
+    VoiceBlockSettings blockSettings;
 
     // Signal blocks, left and right.
-    std::array<Chain, 2> chainA, chainB;
+    DriveFilterChains chainA, chainB;
     std::array<SaturationStage, 2> character1, character2, character3;
     std::array<MultibandDrive, 2> multiband;
     std::array<VoiceDelayLine, 2> modulationEffect;
@@ -262,43 +246,20 @@ private:
 
     // Per chunk switches.
     bool clone = false;
-    bool autoMakeup = false;
     int ampCurve = 0;
     int lfoShapeIndex = 0;
     bool lfoSynced = false;
-    bool multibandEnabled = false;
-    std::array<int, 3> bandModes {};
-    bool modulationEffectEnabled = false;
-    int modulationEffectMode = 0;
-    bool postEqEnabled = false;
 
     // Per host sample values shared between the sections.
     float ampValue = 0.0f;
     float filterEnvValue = 0.0f;
     float lfoDepth = 0.0f;
-    float outputGain = 1.0f; // the output level's gain, with the cutoff's settings
-    // The cutoff's offset in semitones the filters last took.
-    float lastCutoffSemitones = std::numeric_limits<float>::quiet_NaN();
-    float subPreShare = 1.0f;
-    float subPostShare = 0.0f;
-    float subSend = 1.0f;
-    float feedbackGain = 0.0f;
-    float feedbackToneCoefficient = 1.0f;
-    float lastFeedbackTone = -1.0f;
-    float postDriveGain = 1.0f;
-    float driveMix = 0.0f;
-    float filterMix = 0.0f;
-    float lastDriveGainDb = 0.0f;
-    float driveGainLinear = 1.0f;
-    float lastMakeupDb = 0.0f;
-    float makeupGain = 1.0f;
     // The beat phase the sources see at this sample, and its sine, taken again only when it moves.
     float sourceBeatPhase = 0.0f;
     float lastBeatPhase = 0.0f;
     float lastBeatPhaseSine = 0.0f;
     bool beatPhaseRouted = false;
     std::array<float, 2> feedbackSample {};
-    bool multibandActive = false;
 
     // Routing cross-fades and the declick after a note start from silence.
     RoutingFade drivePosition, subRouting, feedbackPosition;

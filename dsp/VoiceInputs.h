@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstring>
 
 namespace velmora::dsp
 {
@@ -54,5 +55,9 @@ struct SettingInputs
 
     float value (Smoothed s) const noexcept { return smoothed[(size_t) s]; }
 };
+
+// Whether an input holds still from one sample to the next: the same bits,
+// so that a NaN that stays a NaN holds still too.
+inline bool sameBits (float a, float b) noexcept { return std::memcmp (&a, &b, sizeof a) == 0; }
 
 } // namespace velmora::dsp
