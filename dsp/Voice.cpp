@@ -917,22 +917,15 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
     float feedbackL = feedbackSample[0];
     float feedbackR = feedbackSample[1];
 
-    auto runChain = [gain, dMix, fMix] (DriveFilterChain& chain, float x, int position) {
-        if (position == 0)
-        {
-            const float d = x + (chain.drive.process (x) * gain - x) * dMix;
-            return d + (chain.filter.process (d) - d) * fMix;
-        }
-        const float f = x + (chain.filter.process (x) - x) * fMix;
-        return f + (chain.drive.process (f) * gain - f) * dMix;
-    };
-
-    // Both channels' chain A, their drive shapers side by side.
+    // Drive and filter in the order of a drive position, each mixed in by its
+    // amount, on both channels' chains side by side: the drive shapers in lanes,
+    // two ladders in one register, either giving each block's process() bits.
     // Both lambdas are forced inline: left to itself GCC calls them out of line
     // from this loop, and the working values go through memory at each call.
-    auto runChainPair = [this, gain, dMix, fMix] (float& l, float& r, int position) __attribute__ ((always_inline)) {
-        auto& a = chainA[0];
-        auto& b = chainA[1];
+    auto runChainPair = [gain, dMix, fMix] (DriveFilterChains& chains, float& l, float& r,
+                                            int position) __attribute__ ((always_inline)) {
+        auto& a = chains[0];
+        auto& b = chains[1];
         auto filterBoth = [&] () __attribute__ ((always_inline)) {
             float fl = l, fr = r;
             VoiceFilter::processPair (a.filter, b.filter, fl, fr);
@@ -1003,8 +996,11 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
         {
             const float fadeOut = fadeCos (drivePosition.remaining, drivePosition.length);
             const float fadeIn = fadeSin (drivePosition.remaining, drivePosition.length);
-            yL = runChain (chainA[0], xL, drivePosition.previous) * fadeOut + runChain (chainB[0], xL, drivePosition.current) * fadeIn;
-            yR = runChain (chainA[1], xR, drivePosition.previous) * fadeOut + runChain (chainB[1], xR, drivePosition.current) * fadeIn;
+            float fadingOutL = xL, fadingOutR = xR, fadingInL = xL, fadingInR = xR;
+            runChainPair (chainA, fadingOutL, fadingOutR, drivePosition.previous);
+            runChainPair (chainB, fadingInL, fadingInR, drivePosition.current);
+            yL = fadingOutL * fadeOut + fadingInL * fadeIn;
+            yR = fadingOutR * fadeOut + fadingInR * fadeIn;
             if (--drivePosition.remaining == 0)
             {
                 exchangeChains();
@@ -1015,7 +1011,7 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
         {
             yL = xL;
             yR = xR;
-            runChainPair (yL, yR, drivePosition.current);
+            runChainPair (chainA, yL, yR, drivePosition.current);
         }
 
         if (withFeedback)
