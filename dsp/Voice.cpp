@@ -672,13 +672,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
     ampCurve = (int) std::round (parameters.raw (VoiceParam::ampEnvCurve, 0.0f));
     blockSettings.beginChunk (parameters);
 
-    const float c = characterSmoother.skip (numSamples);
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        character1[ch].set (1.4f * c, 0.28f * c);
-        character2[ch].set (0.9f * c, 0.22f * c);
-        character3[ch].set (0.55f * c, 0.16f * c);
-    }
+    VoiceBlockSettings::updateCharacter (characterSmoother.skip (numSamples), character1, character2, character3);
 
     hostRateBlock.clear (0, numSamples);
     beginSmoothingChunk();

@@ -4,6 +4,7 @@
 #include "dsp/ExpLanes.h"
 #include "dsp/MultibandDrive.h"
 #include "dsp/PostEq.h"
+#include "dsp/SaturationStage.h"
 #include "dsp/VoiceDelayLine.h"
 #include "dsp/VoiceInputs.h"
 
@@ -25,7 +26,8 @@ namespace velmora::dsp
 // the sub's shares and the feedback. Each update pushes its settings into the
 // blocks the voice hands it, or keeps them for the voice's signal section.
 // The chunk's switches (auto makeup, multiband, modulation effect and post EQ
-// on or off, band and effect modes) are read once per chunk.
+// on or off, band and effect modes) and the character stages' curves are
+// worked out once per chunk.
 //
 // What is worked out per host sample is defined here, inline: the voice calls
 // it from its render loop in another file.
@@ -51,6 +53,9 @@ public:
     void reset() noexcept;
 
     void beginChunk (const BoundVoiceParameters& parameters) noexcept;
+    // Per chunk: the three character stages' curves from the smoothed character amount.
+    static void updateCharacter (float amount, std::array<SaturationStage, 2>& first, std::array<SaturationStage, 2>& second,
+                                 std::array<SaturationStage, 2>& third) noexcept;
 
     //==============================================================================
     // Per host sample, in this order where they meet: the filter's update
