@@ -1,12 +1,11 @@
 #include "dsp/Voice.h"
 
-#include "dsp/ExpLanes.h"
+#include "dsp/FloatLanes.h"
 #include "dsp/Fades.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 namespace velmora::dsp
@@ -15,21 +14,6 @@ namespace velmora::dsp
 namespace
 {
 constexpr float halfPi = juce::MathConstants<float>::halfPi;
-
-// Routes' level amounts in dB as gains, 0 at -90 dB or below: the same as
-// the framework's conversion to float precision, through one exponential
-// instead of a power, and the four levels' in one go, since they move at
-// every sample of a modulated patch. An amount of 0 gives exactly 1.
-FloatLanes modulationGains (FloatLanes dB) noexcept
-{
-    const FloatLanes gains = expLanes (dB * floatlanes::splat (0.115129255f));
-    return (FloatLanes) ((LaneMask) gains & (dB > floatlanes::splat (-90.0f)));
-}
-
-// The output level's floor, and log2(10) for its power of ten as a power of
-// two, as decibelsToGainPrecise takes them.
-constexpr float outputFloorDb = -90.0f;
-constexpr double log2OfTen = 3.32192809488736234787;
 
 // Envelope time offsets arrive in octaves; beyond 16 a time would overflow or
 // never end, so the summed offset stops there.
@@ -43,8 +27,6 @@ const float logCurveKneeSlope = std::pow (logCurveKnee, -0.6f); // meets value^0
 
 // Below this the output stage's tail is let go and the voice falls silent.
 constexpr float tailFloor = 1.0e-5f;
-
-bool sameBits (float a, float b) noexcept { return std::memcmp (&a, &b, sizeof a) == 0; }
 
 float fadeCos (int remaining, int length) noexcept
 {
@@ -96,16 +78,6 @@ constexpr auto kOverriddenBy = [] {
     return table;
 }();
 
-float makeupFactor (int driveMode) noexcept
-{
-    switch (driveMode)
-    {
-        case 0: return 0.5f;
-        case 1: return 0.55f;
-        case 2: return 0.4f;
-        default: return 0.0f;
-    }
-}
 } // namespace
 
 //==============================================================================
@@ -119,19 +91,15 @@ Voice::Voice (const VoiceParameterSource* source, const MacroValues* macros)
 void Voice::prepare (double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate;
-    inverseSampleRate = (float) (1.0 / sampleRate);
-    // The feedback tone's coefficient belongs to the rate it was worked out at.
-    lastFeedbackTone = -1.0f;
     const double doubleRate = 2.0 * newSampleRate;
     const int fadeLength = samplesFor (0.005, doubleRate);
 
-    prepareSources (newSampleRate);
+    soundSources.prepare (newSampleRate);
+    blockSettings.prepare (newSampleRate);
 
-    drift.prepare (newSampleRate);
     noteRandomGenerator.setSeed (noteRandomSeed);
     smoothRandom.prepare (newSampleRate, 0.125, 0.05);
     noteRandom = 0.0f;
-    beat.reset();
 
     for (auto* fade : { &drivePosition, &subRouting, &feedbackPosition })
     {
@@ -153,6 +121,8 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
         modulationEffect[(size_t) ch].prepare (newSampleRate);
     }
     postEq.prepare (newSampleRate);
+    dcBlocker1x.prepare (newSampleRate, 10.0f);
+    monoLowSideFilter.prepare (newSampleRate, 120.0f);
     modulationEffect[0].setPhaseOffset (0.0f);
     modulationEffect[1].setPhaseOffset (halfPi);
 
@@ -211,8 +181,7 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
 
 void Voice::bindParameters()
 {
-    for (size_t i = 0; i < kVoiceParameterIds.size(); ++i)
-        parameters[i] = parameterSource != nullptr ? parameterSource->rawValue (kVoiceParameterIds[i]) : nullptr;
+    parameters.bind (parameterSource);
 
     auto bind = [this] (const juce::String& id) { return parameterSource != nullptr ? parameterSource->rawValue (id) : nullptr; };
 
@@ -264,7 +233,8 @@ void Voice::bindEnvelopeParameters (int set, const char* prefix)
 
 void Voice::reset() noexcept
 {
-    resetSources();
+    soundSources.reset();
+    blockSettings.reset();
 
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -277,6 +247,8 @@ void Voice::reset() noexcept
         modulationEffect[(size_t) ch].reset();
     }
     postEq.reset();
+    dcBlocker1x.reset();
+    monoLowSideFilter.reset();
 
     for (auto* envelope : { &ampEnvelope, &filterEnv, &dcwSource1, &dcwSource2 })
         envelope->reset();
@@ -302,11 +274,9 @@ void Voice::reset() noexcept
     ampVelocityScale = filterVelocityScale = driveVelScale = 1.0f;
     currentMidiNote = -1;
 
-    drift.reset();
     noteRandomGenerator.setSeed (noteRandomSeed);
     smoothRandom.reset();
     noteRandom = 0.0f;
-    beat.reset();
 
     sums.clear();
     overrides.clear();
@@ -318,8 +288,7 @@ void Voice::reset() noexcept
 //==============================================================================
 int Voice::shiftedTargetNote (int midiNote) const noexcept
 {
-    const auto* octave = parameters[(size_t) VoiceParam::octave];
-    const int shift = octave != nullptr ? 12 * (int) octave->load (std::memory_order_relaxed) - 24 : 0;
+    const int shift = parameters.isBound (VoiceParam::octave) ? 12 * parameters.rawIndex (VoiceParam::octave) - 24 : 0;
     return std::clamp (midiNote + shift, 0, 127);
 }
 
@@ -337,7 +306,7 @@ void Voice::noteOn (int midiNote, float newVelocity, bool legato) noexcept
     noteRandom = 2.0f * noteRandomGenerator.nextFloat() - 1.0f;
 
     auto velocityScale = [this] (VoiceParam amount) {
-        return 1.0f + (velocity - 1.0f) * std::clamp (raw (amount, 0.0f), 0.0f, 1.0f);
+        return 1.0f + (velocity - 1.0f) * std::clamp (parameters.raw (amount, 0.0f), 0.0f, 1.0f);
     };
     filterVelocityScale = velocityScale (VoiceParam::velToFilterEnv);
     driveVelScale = velocityScale (VoiceParam::velToDrive);
@@ -347,14 +316,14 @@ void Voice::noteOn (int midiNote, float newVelocity, bool legato) noexcept
 
     if (! legato)
     {
-        const bool cloned = cloneRelation();
-        const float offsetCycles = cloned ? 0.0f : (raw (VoiceParam::osc2PhaseOffset, 0.0f) + oscillator2PhaseCarry) / 360.0f;
+        const bool cloned = parameters.cloneRelation();
+        const float offsetCycles = cloned ? 0.0f : (parameters.raw (VoiceParam::osc2PhaseOffset, 0.0f) + oscillator2PhaseCarry) / 360.0f;
 
-        const int phaseMode = rawIndex (VoiceParam::phaseMode);
+        const int phaseMode = parameters.rawIndex (VoiceParam::phaseMode);
         if ((phaseMode == 1 && ! sounding) || phaseMode == 2)
             resetPhases (offsetCycles);
 
-        if (rawIndex (VoiceParam::lfo1Retrig) == 1)
+        if (parameters.rawIndex (VoiceParam::lfo1Retrig) == 1)
             lfo1.retrigger();
     }
 
@@ -371,7 +340,7 @@ void Voice::noteOn (int midiNote, float newVelocity, bool legato) noexcept
     {
         for (auto* envelope : { &ampEnvelope, &filterEnv, &dcwSource1, &dcwSource2 })
             envelope->noteOn();
-        sourceEnvelopesNoteOn();
+        soundSources.dcwEnvelopesNoteOn();
     }
 }
 
@@ -379,18 +348,18 @@ void Voice::noteOff() noexcept
 {
     for (auto* envelope : { &ampEnvelope, &filterEnv, &dcwSource1, &dcwSource2 })
         envelope->noteOff();
-    sourceEnvelopesNoteOff();
+    soundSources.dcwEnvelopesNoteOff();
     currentMidiNote = -1;
 }
 
 void Voice::updateGlideCoefficient() noexcept
 {
-    glideCoeff = velmora::dsp::glideCoefficient (raw (VoiceParam::glideTime, 0.0f), sampleRate);
+    glideCoeff = velmora::dsp::glideCoefficient (parameters.raw (VoiceParam::glideTime, 0.0f), sampleRate);
 }
 
 void Voice::resetPhases (float oscillator2PhaseCycles) noexcept
 {
-    resetSourcePhases (oscillator2PhaseCycles);
+    soundSources.resetPhases (oscillator2PhaseCycles);
     lfo1.retrigger();
 }
 
@@ -411,7 +380,7 @@ bool Voice::outputStageRinging() const noexcept
 //==============================================================================
 void Voice::updateSmoothingTargets() noexcept
 {
-    const bool cloned = cloneRelation();
+    const bool cloned = parameters.cloneRelation();
 
     for (const auto& spec : kSmoothedSpecs)
     {
@@ -424,22 +393,22 @@ void Voice::updateSmoothingTargets() noexcept
             case Smoothed::pitchBend: target = pitchBendSemitones; break;
 
             case Smoothed::osc1Transpose:
-                target = raw (VoiceParam::osc1Semitone, 0.0f) + raw (VoiceParam::osc1Fine, 0.0f) / 100.0f;
+                target = parameters.raw (VoiceParam::osc1Semitone, 0.0f) + parameters.raw (VoiceParam::osc1Fine, 0.0f) / 100.0f;
                 break;
             case Smoothed::osc2Transpose:
-                target = cloned ? raw (VoiceParam::osc1Semitone, 0.0f) + raw (VoiceParam::osc1Fine, 0.0f) / 100.0f
-                                : raw (VoiceParam::osc2Semitone, 0.0f) + raw (VoiceParam::osc2Fine, 0.0f) / 100.0f;
+                target = cloned ? parameters.raw (VoiceParam::osc1Semitone, 0.0f) + parameters.raw (VoiceParam::osc1Fine, 0.0f) / 100.0f
+                                : parameters.raw (VoiceParam::osc2Semitone, 0.0f) + parameters.raw (VoiceParam::osc2Fine, 0.0f) / 100.0f;
                 break;
 
             // In clone oscillator 2 follows oscillator 1's settings.
-            case Smoothed::osc2Level:      target = raw (cloned ? VoiceParam::osc1Level : VoiceParam::osc2Level, spec.fallback); break;
-            case Smoothed::osc2Dcw:        target = raw (cloned ? VoiceParam::osc1DcwDepth : VoiceParam::osc2DcwDepth, spec.fallback); break;
-            case Smoothed::osc2PulseWidth: target = raw (cloned ? VoiceParam::osc1PulseWidth : VoiceParam::osc2PulseWidth, spec.fallback); break;
+            case Smoothed::osc2Level:      target = parameters.raw (cloned ? VoiceParam::osc1Level : VoiceParam::osc2Level, spec.fallback); break;
+            case Smoothed::osc2Dcw:        target = parameters.raw (cloned ? VoiceParam::osc1DcwDepth : VoiceParam::osc2DcwDepth, spec.fallback); break;
+            case Smoothed::osc2PulseWidth: target = parameters.raw (cloned ? VoiceParam::osc1PulseWidth : VoiceParam::osc2PulseWidth, spec.fallback); break;
 
             case Smoothed::filterEnabled:
             case Smoothed::monoLowEnabled:
-                if (parameters[(size_t) spec.parameter] != nullptr)
-                    target = rawSwitch (spec.parameter) ? 1.0f : 0.0f;
+                if (parameters.isBound (spec.parameter))
+                    target = parameters.rawSwitch (spec.parameter) ? 1.0f : 0.0f;
                 break;
 
             case Smoothed::filterAttack:
@@ -451,7 +420,7 @@ void Voice::updateSmoothingTargets() noexcept
                 break;
 
             default:
-                target = raw (spec.parameter, spec.fallback);
+                target = parameters.raw (spec.parameter, spec.fallback);
                 break;
         }
 
@@ -464,7 +433,7 @@ void Voice::updateSmoothingTargets() noexcept
             multiplicativeSmoothers[index - (size_t) firstMultiplicative].setTargetValue (target);
     }
 
-    characterSmoother.setTargetValue (std::clamp (raw (VoiceParam::character, 0.0f), 0.0f, 1.0f));
+    characterSmoother.setTargetValue (std::clamp (parameters.raw (VoiceParam::character, 0.0f), 0.0f, 1.0f));
 }
 
 void Voice::jumpSmoothersToTargets() noexcept
@@ -554,7 +523,7 @@ void Voice::updateEnvelopeParameters (bool force) noexcept
                                   linearSmoothers[(size_t) Smoothed::filterRelease].getCurrentValue(),
                                   3);
     const auto osc1 = fromParameters (osc1DcwSet, 0);
-    const bool cloned = cloneRelation();
+    const bool cloned = parameters.cloneRelation();
     const auto osc2 = cloned ? osc1 : fromParameters (osc2DcwSet, 1);
 
     auto changed = [&] (int set, const Envelope::Parameters& p) {
@@ -574,12 +543,12 @@ void Voice::updateEnvelopeParameters (bool force) noexcept
     if (changed (osc1DcwSet, osc1))
     {
         dcwSource1.setParameters (osc1);
-        setSourceEnvelopeParameters (0, osc1);
+        soundSources.setDcwEnvelopeParameters (0, osc1);
     }
     if (changed (osc2DcwSet, osc2))
     {
         dcwSource2.setParameters (osc2);
-        setSourceEnvelopeParameters (1, osc2);
+        soundSources.setDcwEnvelopeParameters (1, osc2);
     }
 }
 
@@ -595,10 +564,10 @@ void Voice::exchangeChains() noexcept
 
 void Voice::updateBlockSettings() noexcept
 {
-    updateSourceShapes();
+    soundSources.updateShapes (parameters);
 
-    const int driveMode = rawIndex (VoiceParam::driveMode);
-    const int filterModel = rawIndex (VoiceParam::filterModel);
+    const int driveMode = parameters.rawIndex (VoiceParam::driveMode);
+    const int filterModel = parameters.rawIndex (VoiceParam::filterModel);
     for (size_t ch = 0; ch < 2; ++ch)
         for (auto* chain : { &chainA[ch], &chainB[ch] })
         {
@@ -606,7 +575,7 @@ void Voice::updateBlockSettings() noexcept
             chain->filter.requestModel (filterModel);
         }
 
-    const int position = std::clamp (rawIndex (VoiceParam::drivePosition), 0, 1);
+    const int position = std::clamp (parameters.rawIndex (VoiceParam::drivePosition), 0, 1);
     if (position != drivePosition.current)
     {
         // A change during a fade starts from the order that was fading in.
@@ -624,18 +593,18 @@ void Voice::updateBlockSettings() noexcept
         fade.current = newValue;
         fade.remaining = fade.length;
     };
-    requestFade (subRouting, std::clamp (rawIndex (VoiceParam::subRouting), 0, 1));
-    requestFade (feedbackPosition, rawSwitch (VoiceParam::feedbackPosition) ? 1 : 0);
+    requestFade (subRouting, std::clamp (parameters.rawIndex (VoiceParam::subRouting), 0, 1));
+    requestFade (feedbackPosition, parameters.rawSwitch (VoiceParam::feedbackPosition) ? 1 : 0);
 }
 
 void Voice::applySettingsAtNoteStart() noexcept
 {
-    updateSourceShapes();
+    soundSources.updateShapes (parameters);
     updateEnvelopeParameters (true);
-    applySourceSyncFlags();
+    soundSources.applySyncFlags (parameters);
 
-    const int driveMode = rawIndex (VoiceParam::driveMode);
-    const int filterModel = rawIndex (VoiceParam::filterModel);
+    const int driveMode = parameters.rawIndex (VoiceParam::driveMode);
+    const int filterModel = parameters.rawIndex (VoiceParam::filterModel);
     for (size_t ch = 0; ch < 2; ++ch)
         for (auto* chain : { &chainA[ch], &chainB[ch] })
         {
@@ -647,9 +616,9 @@ void Voice::applySettingsAtNoteStart() noexcept
         fade.current = fade.previous = newValue;
         fade.remaining = 0;
     };
-    snap (drivePosition, std::clamp (rawIndex (VoiceParam::drivePosition), 0, 1));
-    snap (subRouting, std::clamp (rawIndex (VoiceParam::subRouting), 0, 1));
-    snap (feedbackPosition, rawSwitch (VoiceParam::feedbackPosition) ? 1 : 0);
+    snap (drivePosition, std::clamp (parameters.rawIndex (VoiceParam::drivePosition), 0, 1));
+    snap (subRouting, std::clamp (parameters.rawIndex (VoiceParam::subRouting), 0, 1));
+    snap (feedbackPosition, parameters.rawSwitch (VoiceParam::feedbackPosition) ? 1 : 0);
 }
 
 //==============================================================================
@@ -695,28 +664,15 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
                    linearSmoothers[(size_t) Smoothed::lfo1Rate].getCurrentValue(),
                    linearSmoothers[(size_t) Smoothed::lfo1Phase].getCurrentValue());
 
-    ringMode = rawIndex (VoiceParam::mode) == 1;
-    hzDetune = rawIndex (VoiceParam::detuneMode) != 0;
-    clone = cloneRelation();
+    clone = parameters.cloneRelation();
     // The routes or the clone rule may have changed: the matrix runs afresh,
     // and so do the settings that follow it.
     modulationEvaluated = false;
     settingsStale = true;
-    autoMakeup = rawSwitch (VoiceParam::driveAutoMakeup);
-    ampCurve = (int) std::round (raw (VoiceParam::ampEnvCurve, 0.0f));
-    multibandEnabled = rawSwitch (VoiceParam::mbdEnable);
-    bandModes = { rawIndex (VoiceParam::mbdLowMode), rawIndex (VoiceParam::mbdMidMode), rawIndex (VoiceParam::mbdHighMode) };
-    modulationEffectEnabled = rawSwitch (VoiceParam::modFxEnable);
-    modulationEffectMode = rawIndex (VoiceParam::modFxMode);
-    postEqEnabled = rawSwitch (VoiceParam::postEqEnable);
+    ampCurve = (int) std::round (parameters.raw (VoiceParam::ampEnvCurve, 0.0f));
+    blockSettings.beginChunk (parameters);
 
-    const float c = characterSmoother.skip (numSamples);
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        character1[ch].set (1.4f * c, 0.28f * c);
-        character2[ch].set (0.9f * c, 0.22f * c);
-        character3[ch].set (0.55f * c, 0.16f * c);
-    }
+    VoiceBlockSettings::updateCharacter (characterSmoother.skip (numSamples), character1, character2, character3);
 
     hostRateBlock.clear (0, numSamples);
     beginSmoothingChunk();
@@ -741,11 +697,8 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
         for (int m = 0; m < MacroValues::count; ++m)
             sources[(size_t) (modsource::macro1 + m)] = macroInputs != nullptr ? macroInputs->get (m) : 0.0f;
         evaluateHeldRoutes (compiledRoutes, sources, heldSums, heldSlotSums);
-        // Unsynced instances that start a chunk in step stay so through it:
-        // they get the same settings at every step, and only a note start
-        // moves their phases. A synced note leaves them apart until a phase
-        // reset brings them together again.
-        oscillator1InStep = ! oscillator1[0].isSyncEnabled() && oscillator1[0].inStepWith (oscillator1[1]);
+        soundSources.beginChunk (parameters.rawIndex (VoiceParam::mode) == 1, parameters.rawIndex (VoiceParam::detuneMode) != 0,
+                                 clone);
 
         juce::dsp::AudioBlock<float> hostBlock (hostRateBlock);
         auto block = hostBlock.getSubBlock (0, (size_t) numSamples);
@@ -761,7 +714,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
         }
         if (outputSettingsMoved)
         {
-            updateOutputEffectSettings (false);
+            blockSettings.updateOutputEffects ({ smoothedValues, sums, overrides }, false, modulationEffect, postEq);
             outputSettingsMoved = false;
         }
 
@@ -810,7 +763,7 @@ float Voice::beatPhaseSine() noexcept
     if (sourceBeatPhase != lastBeatPhase)
     {
         lastBeatPhase = sourceBeatPhase;
-        lastBeatPhaseSine = beat.sineOf (sourceBeatPhase);
+        lastBeatPhaseSine = BeatPhase::sineOf (sourceBeatPhase);
     }
     return lastBeatPhaseSine;
 }
@@ -853,7 +806,7 @@ void Voice::renderControlSample (int i) noexcept
 
     // The beat's sine is taken only when a route reads it; otherwise the
     // snapshot takes it once per chunk, from the phase of the chunk's last sample.
-    sourceBeatPhase = beat.getPhase();
+    sourceBeatPhase = soundSources.beatPhase();
     if (beatPhaseRouted)
         sources[modsource::beatPhase] = beatPhaseSine();
 
@@ -879,17 +832,18 @@ void Voice::renderControlSample (int i) noexcept
     settingsStale = false;
     settingsDriveMode = driveMode;
 
-    updateSourceFrequencies (settingsMoved);
-    updateFilterSettings (settingsMoved);
+    const SettingInputs inputs { smoothedValues, sums, overrides };
+    soundSources.updateFrequencies (inputs, parameters, glideNote, settingsMoved);
+    blockSettings.updateFilter (inputs, settingsMoved, filterEnvValue, filterVelocityScale, chainA, chainB, drivePosition.remaining > 0);
     if (settingsMoved)
     {
-        updateSourceLevels();
-        updateDriveSettings();
-        updateMultibandSettings();
+        soundSources.updateLevels (inputs, parameters);
+        blockSettings.updateDrive (inputs, driveVelScale, chainA, chainB);
+        blockSettings.updateMultiband (inputs, multiband, driveMode);
         outputSettingsMoved = true;
     }
 
-    gainBuffer[(size_t) i] = amplitudeGain();
+    gainBuffer[(size_t) i] = blockSettings.amplitudeGain (inputs, ampValue);
 
     // An absolute route sets the LFO's rate or depth from the next sample on;
     // other routes add to it.
@@ -898,20 +852,10 @@ void Voice::renderControlSample (int i) noexcept
     lfoDepthOffset = sums.amount[moddest::lfo1Depth]
                      + (overrides.has (moddest::lfo1Depth) ? overrides.get (moddest::lfo1Depth) - value (Smoothed::lfo1Depth) : 0.0f);
 
-    stepPostFilterNoise (i, std::clamp (value (Smoothed::noiseRouting), 0.0f, 1.0f));
-
-    subSend = std::clamp (value (Smoothed::subDriveSend), 0.0f, 1.0f);
-    subPreShare = subRouting.current == 1 ? 0.0f : subSend;
-    subPostShare = 1.0f - subPreShare;
-
-    const float feedback = (overrides.has (moddest::feedback) ? overrides.get (moddest::feedback) : value (Smoothed::feedbackAmount))
-                           + sums.amount[moddest::feedback];
-    feedbackGain = std::clamp (feedback, 0.0f, 1.0f) * 0.35f;
-    if (value (Smoothed::feedbackTone) != lastFeedbackTone)
-    {
-        lastFeedbackTone = value (Smoothed::feedbackTone);
-        feedbackToneCoefficient = (float) (1.0 - std::exp (-juce::MathConstants<double>::twoPi * lastFeedbackTone / (2.0 * sampleRate)));
-    }
+    soundSources.stepPostFilterNoise (inputs, std::clamp (value (Smoothed::noiseRouting), 0.0f, 1.0f), noiseLeft[(size_t) i],
+                                      noiseRight[(size_t) i]);
+    blockSettings.updateSubShares (inputs, subRouting.current == 1);
+    blockSettings.updateFeedback (inputs);
 }
 
 bool Voice::routedSourcesMoved() const noexcept
@@ -950,227 +894,32 @@ void Voice::storeCarryOvers() noexcept
     oscillator2PhaseCarry = clone ? 0.0f : sums.amount[moddest::osc2Phase];
 }
 
-void Voice::updateDriveSettings() noexcept
-{
-    const float base = overrides.has (moddest::drive) ? 24.0f * overrides.get (moddest::drive) : value (Smoothed::drive);
-    const float driveDb = base * driveVelScale + sums.amount[moddest::drive];
-    const float amountDb = std::clamp (driveDb, 0.0f, 24.0f);
-    // The four shapers get the same amounts: one takes the power, the others copy it.
-    chainA[0].drive.setAmountDb (amountDb);
-    chainA[1].drive.followAmount (chainA[0].drive);
-    chainB[0].drive.followAmount (chainA[0].drive);
-    chainB[1].drive.followAmount (chainA[0].drive);
-
-    // The makeup follows the amount the shapers actually apply.
-    float makeup = 1.0f;
-    if (autoMakeup && amountDb > 0.01f)
-    {
-        const float makeupDb = makeupFactor (chainA[0].drive.getMode()) * amountDb;
-        if (makeupDb != lastMakeupDb)
-        {
-            lastMakeupDb = makeupDb;
-            makeupGain = decibelsToGainPrecise (makeupDb);
-        }
-        makeup = makeupGain;
-    }
-
-    if (value (Smoothed::driveGain) != lastDriveGainDb)
-    {
-        lastDriveGainDb = value (Smoothed::driveGain);
-        driveGainLinear = juce::Decibels::decibelsToGain (lastDriveGainDb, -90.0f);
-    }
-
-    postDriveGain = makeup * driveGainLinear;
-    driveMix = std::clamp (value (Smoothed::driveMix), 0.0f, 1.0f);
-    filterMix = value (Smoothed::filterEnabled);
-}
-
-void Voice::updateFilterSettings (bool settingsMoved) noexcept
-{
-    const float envelopeAmount = (overrides.has (moddest::filterEnv) ? 96.0f * overrides.get (moddest::filterEnv) - 48.0f
-                                                                     : value (Smoothed::filterEnvAmount))
-                                     * filterVelocityScale
-                                 + sums.amount[moddest::filterEnv];
-    const float semitones = envelopeAmount * filterEnvValue + sums.amount[moddest::cutoff];
-    // The envelope moves the cutoff only through its amount: with the settings
-    // still and the cutoff's offset the same, the filters keep what they have.
-    if (! settingsMoved && sameBits (semitones, lastCutoffSemitones))
-        return;
-    lastCutoffSemitones = semitones;
-
-    const float base = overrides.has (moddest::cutoff) ? 20.0f * std::pow (1000.0f, overrides.get (moddest::cutoff))
-                                                        : value (Smoothed::filterCutoff);
-
-    // The output level's power is taken here too, beside the cutoff's, in one
-    // exponential: two lanes cost little more than one, and amplitudeGain
-    // finds its gain ready instead of waiting on a power of its own.
-    const float outputDb = (overrides.has (moddest::output) ? 66.0f * overrides.get (moddest::output) - 60.0f : 0.0f)
-                           + sums.amount[moddest::output];
-    float cutoffRatio = 1.0f, outputPower = 1.0f;
-    if (semitones != 0.0f || outputDb != 0.0f) // neither power is read otherwise
-        exp2PreciseTwo ((double) (semitones / 12.0f), (double) (outputDb * 0.05f) * log2OfTen, cutoffRatio, outputPower);
-    outputGain = outputDb == 0.0f ? 1.0f : outputDb > outputFloorDb ? outputPower : 0.0f;
-
-    const float cutoff = std::clamp (semitones != 0.0f ? base * cutoffRatio : base, 20.0f, 20000.0f);
-
-    auto withOverride = [this] (int destination, Smoothed s) {
-        return std::clamp ((overrides.has (destination) ? overrides.get (destination) : value (s)) + sums.amount[(size_t) destination],
-                           0.0f, 1.0f);
-    };
-    const float resonance = withOverride (moddest::resonance, Smoothed::filterReso);
-    const float mix = withOverride (moddest::phaseMix, Smoothed::phaseMix);
-    const float notch = withOverride (moddest::phaseNotch, Smoothed::phaseNotch);
-    const float stereo = std::clamp (value (Smoothed::phaseStereo), 0.0f, 1.0f);
-
-    // All four filters see the same cutoffs: one works out the coefficients, the others copy them.
-    auto& left = chainA[0].filter;
-    auto& right = chainA[1].filter;
-    left.setCutoff (cutoff);
-    right.followCutoff (left);
-    for (auto [f, offset] : { std::pair { &left, -stereo }, std::pair { &right, stereo } })
-    {
-        f->setResonance (resonance);
-        f->setPhaseMix (mix);
-        f->setPhaseNotch (notch);
-        f->setPhaseStereoOffset (offset);
-    }
-
-    // Chain B plays only while the drive position cross-fades (it starts at a
-    // chunk's start, before this step); until then its filters are left alone
-    // and catch up in one copy.
-    if (drivePosition.remaining > 0)
-        for (size_t ch = 0; ch < 2; ++ch)
-            chainB[ch].filter.followSettings (chainA[ch].filter);
-}
-
-void Voice::updateMultibandSettings() noexcept
-{
-    for (auto& unit : multiband)
-        unit.setEnabled (multibandEnabled);
-
-    // Settings only matter while the bands run; they are pushed again on the
-    // first enabled sample, before any processing.
-    if (! multibandEnabled)
-    {
-        multibandActive = false;
-        return;
-    }
-
-    const float mix = std::clamp (value (Smoothed::mbdMix), 0.0f, 1.0f);
-    const float lowCross = std::clamp (std::clamp (value (Smoothed::mbdLowCross), 60.0f, 600.0f), 20.0f, 2000.0f);
-    const float highCross = std::clamp (std::clamp (value (Smoothed::mbdHighCross), 800.0f, 8000.0f), 200.0f, 20000.0f);
-
-    static constexpr int bandDestinations[] = { moddest::mbdLow, moddest::mbdMid, moddest::mbdHigh };
-    static constexpr Smoothed bandAmounts[] = { Smoothed::mbdLowAmount, Smoothed::mbdMidAmount, Smoothed::mbdHighAmount };
-    std::array<float, 3> amounts {};
-    std::array<int, 3> modes {};
-    for (size_t b = 0; b < 3; ++b)
-    {
-        const int d = bandDestinations[b];
-        amounts[b] = std::clamp ((overrides.has (d) ? 24.0f * overrides.get (d) : value (bandAmounts[b])) + sums.amount[(size_t) d], 0.0f, 24.0f);
-        modes[b] = bandModes[b] >= 1 && bandModes[b] <= 3 ? bandModes[b] - 1 : chainA[0].drive.getMode();
-    }
-
-    for (int b = 0; b < 3; ++b)
-        multiband[0].setBandAmountDb (b, amounts[(size_t) b]);
-    multiband[1].followBandAmounts (multiband[0]);
-    for (auto& unit : multiband)
-    {
-        unit.setMix (mix);
-        unit.setCrossovers (lowCross, highCross);
-        for (int b = 0; b < 3; ++b)
-            unit.requestBandMode (b, modes[(size_t) b]);
-    }
-    multibandActive = mix > 0.0f;
-}
-
-void Voice::updateOutputEffectSettings (bool fromSmoothedValuesOnly) noexcept
-{
-    const bool modulated = ! fromSmoothedValuesOnly;
-    auto sum = [&] (int destination) { return modulated ? sums.amount[(size_t) destination] : 0.0f; };
-    auto overridden = [&] (int destination) { return modulated && overrides.has (destination); };
-
-    for (auto& unit : modulationEffect)
-        unit.setEnabled (modulationEffectEnabled);
-
-    // While switched off the units neither use nor keep their settings; they
-    // are pushed again on the first enabled sample.
-    if (modulationEffectEnabled)
-    {
-        const float rate = std::clamp ((overridden (moddest::modFxRate) ? 0.05f * std::pow (160.0f, overrides.get (moddest::modFxRate))
-                                                                         : value (Smoothed::modFxRate))
-                                           + sum (moddest::modFxRate),
-                                       0.05f, 8.0f);
-        const float depth = std::clamp ((overridden (moddest::modFxDepth) ? overrides.get (moddest::modFxDepth) : value (Smoothed::modFxDepth))
-                                            + sum (moddest::modFxDepth),
-                                        0.0f, 1.0f);
-        const float feedback = std::clamp (value (Smoothed::modFxFeedback), 0.0f, 0.95f);
-        const float mix = std::clamp (value (Smoothed::modFxMix), 0.0f, 1.0f);
-        for (auto& unit : modulationEffect)
-        {
-            unit.setMode (modulationEffectMode);
-            unit.setRate (rate);
-            unit.setDepth (depth);
-            unit.setFeedback (feedback);
-            unit.setMix (mix);
-        }
-    }
-
-    postEq.setEnabled (postEqEnabled);
-
-    if (postEqEnabled)
-    {
-        const float tilt = std::clamp (value (Smoothed::postEqTilt), -12.0f, 12.0f);
-        const float notchBase = overridden (moddest::eqNotchHz) ? 80.0f * std::pow (100.0f, overrides.get (moddest::eqNotchHz))
-                                                                 : value (Smoothed::postEqNotchHz);
-        const float notchSum = sum (moddest::eqNotchHz);
-        const float notch = std::clamp (notchSum != 0.0f ? notchBase * exp2Precise (notchSum / 12.0f) : notchBase, 50.0f, 12000.0f);
-        const float depth = std::clamp (value (Smoothed::postEqNotchDepth), 0.0f, 1.0f);
-        postEq.setTilt (tilt);
-        postEq.setNotchFrequency (notch);
-        postEq.setNotchDepth (depth);
-    }
-}
-
-float Voice::amplitudeGain() const noexcept
-{
-    // outputGain comes from updateFilterSettings, which runs first.
-    const float absoluteAmp = overrides.has (moddest::amp) ? overrides.get (moddest::amp) : 1.0f;
-    return outputGain * ampValue * absoluteAmp * sums.ampFactor;
-}
-
 //==============================================================================
 // Two samples at twice the host rate, left and right alike from their own
 // instances. Working values live in locals: the output stores would otherwise
 // force every member to be read again after each of them.
 void Voice::renderSignalPair (float* __restrict left, float* __restrict right, int index2x) noexcept
 {
-    const float gain = postDriveGain;
-    const float dMix = driveMix;
-    const float fMix = filterMix;
-    const float fbGain = feedbackGain;
-    const float toneCoefficient = feedbackToneCoefficient;
-    const bool runMultiband = multibandActive;
+    const auto& settings = blockSettings.signal();
+    const float gain = settings.postDriveGain;
+    const float dMix = settings.driveMix;
+    const float fMix = settings.filterMix;
+    const float fbGain = settings.feedbackGain;
+    const float toneCoefficient = settings.feedbackToneCoefficient;
+    const bool runMultiband = settings.multibandActive;
     const bool withFeedback = fbGain != 0.0f;
     float feedbackL = feedbackSample[0];
     float feedbackR = feedbackSample[1];
 
-    auto runChain = [gain, dMix, fMix] (Chain& chain, float x, int position) {
-        if (position == 0)
-        {
-            const float d = x + (chain.drive.process (x) * gain - x) * dMix;
-            return d + (chain.filter.process (d) - d) * fMix;
-        }
-        const float f = x + (chain.filter.process (x) - x) * fMix;
-        return f + (chain.drive.process (f) * gain - f) * dMix;
-    };
-
-    // Both channels' chain A, their drive shapers side by side.
+    // Drive and filter in the order of a drive position, each mixed in by its
+    // amount, on both channels' chains side by side: the drive shapers in lanes,
+    // two ladders in one register, either giving each block's process() bits.
     // Both lambdas are forced inline: left to itself GCC calls them out of line
     // from this loop, and the working values go through memory at each call.
-    auto runChainPair = [this, gain, dMix, fMix] (float& l, float& r, int position) __attribute__ ((always_inline)) {
-        auto& a = chainA[0];
-        auto& b = chainA[1];
+    auto runChainPair = [gain, dMix, fMix] (DriveFilterChains& chains, float& l, float& r,
+                                            int position) __attribute__ ((always_inline)) {
+        auto& a = chains[0];
+        auto& b = chains[1];
         auto filterBoth = [&] () __attribute__ ((always_inline)) {
             float fl = l, fr = r;
             VoiceFilter::processPair (a.filter, b.filter, fl, fr);
@@ -1192,10 +941,10 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
     // by side, each draw in its sample's order as before.
     float mixesL[2], mixesR[2], subsL[2], subsR[2];
     for (int k = 0; k < 2; ++k)
-        renderSources (mixesL[k], mixesR[k], subsL[k], subsR[k]);
+        soundSources.render (mixesL[k], mixesR[k], subsL[k], subsR[k]);
     SaturationStage::processRun (character1[0], character1[1], mixesL, mixesR, 2);
     for (int k = 0; k < 2; ++k)
-        addPreDriveNoise (mixesL[k], mixesR[k]);
+        soundSources.addPreDriveNoise (mixesL[k], mixesR[k]);
 
     float subOutL[2], subOutR[2];
     for (int j = index2x; j < index2x + 2; ++j)
@@ -1203,13 +952,13 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
         const float mixL = mixesL[j - index2x], mixR = mixesR[j - index2x];
         const float subL = subsL[j - index2x], subR = subsR[j - index2x];
 
-        float preShare = subPreShare;
-        float postShare = subPostShare;
+        float preShare = settings.subPreShare;
+        float postShare = settings.subPostShare;
         if (subRouting.remaining > 0)
         {
             const float c = fadeCos (subRouting.remaining, subRouting.length);
             const float s = fadeSin (subRouting.remaining, subRouting.length);
-            const float previousPre = subRouting.previous == 1 ? 0.0f : subSend;
+            const float previousPre = subRouting.previous == 1 ? 0.0f : settings.subSend;
             preShare = previousPre * c + preShare * s;
             postShare = (1.0f - previousPre) * c + postShare * s;
             --subRouting.remaining;
@@ -1241,8 +990,11 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
         {
             const float fadeOut = fadeCos (drivePosition.remaining, drivePosition.length);
             const float fadeIn = fadeSin (drivePosition.remaining, drivePosition.length);
-            yL = runChain (chainA[0], xL, drivePosition.previous) * fadeOut + runChain (chainB[0], xL, drivePosition.current) * fadeIn;
-            yR = runChain (chainA[1], xR, drivePosition.previous) * fadeOut + runChain (chainB[1], xR, drivePosition.current) * fadeIn;
+            float fadingOutL = xL, fadingOutR = xR, fadingInL = xL, fadingInR = xR;
+            runChainPair (chainA, fadingOutL, fadingOutR, drivePosition.previous);
+            runChainPair (chainB, fadingInL, fadingInR, drivePosition.current);
+            yL = fadingOutL * fadeOut + fadingInL * fadeIn;
+            yR = fadingOutR * fadeOut + fadingInR * fadeIn;
             if (--drivePosition.remaining == 0)
             {
                 exchangeChains();
@@ -1253,7 +1005,7 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
         {
             yL = xL;
             yR = xR;
-            runChainPair (yL, yR, drivePosition.current);
+            runChainPair (chainA, yL, yR, drivePosition.current);
         }
 
         if (withFeedback)
@@ -1361,322 +1113,9 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
     for (int i = 0; i < numSamples; ++i)
     {
         advanceSmoothers (SmoothingGroup::output);
-        updateOutputEffectSettings (true);
+        blockSettings.updateOutputEffects ({ smoothedValues, sums, overrides }, true, modulationEffect, postEq);
         renderRun (i, i + 1);
     }
-}
-
-//==============================================================================
-// The sound sources: the four oscillators with their DCW envelopes and sync
-// partners, the two subs, the noise generators with their high-pass filters,
-// the 15 Hz and 10 Hz DC blockers and the mono-low side filter.
-void Voice::prepareSources (double hostRate)
-{
-    const double doubleRate = 2.0 * hostRate;
-
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        oscillator1[ch].prepare (doubleRate);
-        oscillator2[ch].prepare (doubleRate);
-        oscillator1[ch].setPartner (&oscillator2[ch]);
-        oscillator2[ch].setPartner (&oscillator1[ch]);
-        // Both channels' DCW envelopes get the same settings and notes.
-        oscillator1[ch].followDcwEnvelopeOf (ch == 0 ? nullptr : &oscillator1[0]);
-        oscillator2[ch].followDcwEnvelopeOf (ch == 0 ? nullptr : &oscillator2[0]);
-    }
-    subOscillator.prepare (doubleRate);
-
-    noise.prepare (hostRate, NoiseGenerator::leftSeed, NoiseGenerator::rightSeed);
-    // The noise cutoff follows `noiseHpf` from the first sample on.
-    postFilterNoiseHighPass.prepare (hostRate, 20.0f);
-    preDriveNoiseHighPass.prepare (doubleRate, 20.0f);
-    dcBlocker2x.prepare (doubleRate, 15.0f);
-    dcBlocker1x.prepare (hostRate, 10.0f);
-    monoLowSideFilter.prepare (hostRate, 120.0f);
-}
-
-void Voice::resetSources() noexcept
-{
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        oscillator1[ch].reset();
-        oscillator2[ch].reset();
-    }
-    subOscillator.reset();
-    noise.reset();
-    for (auto* filter : { &postFilterNoiseHighPass, &preDriveNoiseHighPass, &dcBlocker2x, &dcBlocker1x })
-        filter->reset();
-    monoLowSideFilter.reset();
-}
-
-void Voice::updateSourceShapes() noexcept
-{
-    const bool cloned = cloneRelation();
-    const int shape1 = rawIndex (VoiceParam::osc1Wave);
-    const int shape2 = cloned || rawSwitch (VoiceParam::reeseLock) ? shape1 : rawIndex (VoiceParam::osc2Wave);
-    const int subMode = rawIndex (VoiceParam::subMode);
-    const int subShape = rawIndex (VoiceParam::subWave);
-    const int colour = rawIndex (VoiceParam::noiseColour);
-
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        oscillator1[ch].setShape (shape1);
-        oscillator2[ch].setShape (shape2);
-    }
-    subOscillator.setMode (subMode);
-    subOscillator.setShape (subShape);
-    noise.setColour (colour);
-}
-
-void Voice::applySourceSyncFlags() noexcept
-{
-    const bool cloned = cloneRelation();
-    const bool sync1 = ! cloned && rawSwitch (VoiceParam::syncOsc1);
-    const bool sync2 = ! cloned && rawSwitch (VoiceParam::syncOsc2);
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        oscillator1[ch].setSyncEnabled (sync1);
-        oscillator2[ch].setSyncEnabled (sync2);
-    }
-}
-
-void Voice::resetSourcePhases (float oscillator2PhaseCycles) noexcept
-{
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        oscillator1[ch].resetPhase (0.0f);
-        oscillator2[ch].resetPhase (oscillator2PhaseCycles);
-    }
-    subOscillator.resetPhase();
-}
-
-void Voice::sourceEnvelopesNoteOn() noexcept
-{
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        oscillator1[ch].dcwEnvelope().noteOn();
-        oscillator2[ch].dcwEnvelope().noteOn();
-    }
-}
-
-void Voice::sourceEnvelopesNoteOff() noexcept
-{
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        oscillator1[ch].dcwEnvelope().noteOff();
-        oscillator2[ch].dcwEnvelope().noteOff();
-    }
-}
-
-void Voice::setSourceEnvelopeParameters (int oscillator, const Envelope::Parameters& settings) noexcept
-{
-    auto& instances = oscillator == 0 ? oscillator1 : oscillator2;
-    for (auto& osc : instances)
-        osc.dcwEnvelope().setParameters (settings);
-}
-
-// Pitch, detune, reese, drift and beat phase of one host sample. While
-// neither the settings nor the gliding note moved and the drift rests, the
-// oscillators keep last sample's frequencies: only the beat runs on.
-void Voice::updateSourceFrequencies (bool settingsMoved) noexcept
-{
-    if (settingsMoved || driftRunning || glideNote != lastPitchNote)
-        updateOscillatorFrequencies();
-    beat.advance (oscillator2Detuned, inverseSampleRate);
-
-    const std::array<float, 3> subPitch { raw (VoiceParam::subOctave, 0.0f), raw (VoiceParam::subSemitone, 0.0f),
-                                          raw (VoiceParam::subFine, 0.0f) };
-    if (subPitch != lastSubPitch)
-    {
-        lastSubPitch = subPitch;
-        subRatio = subOscillatorRatio (subPitch[0], subPitch[1], subPitch[2]);
-    }
-    subOscillator.setFrequency (subRatio * pitchHz);
-}
-
-void Voice::updateOscillatorFrequencies() noexcept
-{
-    const auto& amount = sums.amount;
-
-    if (glideNote != lastPitchNote)
-    {
-        lastPitchNote = glideNote;
-        notePitchHz = noteToFrequency (glideNote);
-    }
-    const float f0 = notePitchHz * pitchRatio (value (Smoothed::pitchBend) + amount[moddest::pitch]);
-
-    // Clone makes oscillator 2 a copy of oscillator 1: no detune, reese or drift.
-    float spread = 0.0f, beatHz = 0.0f, detune = 0.0f;
-    if (! clone)
-    {
-        spread = std::clamp (value (Smoothed::reeseSpread) + value (Smoothed::stereoWidth) + amount[moddest::reeseSpread], 0.0f, 1.0f);
-        beatHz = std::clamp (value (Smoothed::reeseBeat) + amount[moddest::reeseBeat], 0.0f, 40.0f);
-        detune = hzDetune ? (overrides.has (moddest::osc2DetuneHz) ? 40.0f * overrides.get (moddest::osc2DetuneHz) - 20.0f
-                                                                   : value (Smoothed::osc2DetuneHz))
-                                + amount[moddest::osc2DetuneHz]
-                          : (overrides.has (moddest::osc2Detune) ? 200.0f * overrides.get (moddest::osc2Detune) - 100.0f
-                                                                 : value (Smoothed::osc2Detune))
-                                + amount[moddest::osc2Detune];
-    }
-    const auto detuned = detunedOscillator2 (f0, hzDetune, detune, beatHz, spread);
-    oscillator2Detuned = detuned;
-    pitchHz = f0;
-
-    const float driftAmount = clone ? 0.0f
-                                    : std::clamp ((overrides.has (moddest::drift) ? overrides.get (moddest::drift) : value (Smoothed::drift))
-                                                      + amount[moddest::drift],
-                                                  0.0f, 1.0f);
-    const float driftFactor = drift.process (driftAmount);
-    driftRunning = driftAmount > 0.0f;
-
-    // The semitone and fine routes of an oscillator share one transposition amount.
-    const float ratio1 = oscillator1Ratio (value (Smoothed::osc1Transpose) + amount[moddest::osc1Semi] + amount[moddest::osc1Fine]);
-    const float ratio2 = oscillator2Ratio (value (Smoothed::osc2Transpose) + amount[moddest::osc2Semi] + amount[moddest::osc2Fine]);
-
-    const float osc1Hz = ratio1 * f0 / driftFactor;
-    oscillator1[0].setFrequency (osc1Hz);
-    oscillator1[1].setFrequency (osc1Hz);
-    oscillator2[0].setFrequency (ratio2 * detuned.left * driftFactor);
-    oscillator2[1].setFrequency (ratio2 * detuned.right * driftFactor);
-}
-
-// DCW depths, morph, sub DCW, pulse widths and level gains of one host sample.
-void Voice::updateSourceLevels() noexcept
-{
-    const auto& amount = sums.amount;
-    auto base = [this] (int destination, Smoothed s) { return overrides.has (destination) ? overrides.get (destination) : value (s); };
-
-    // The sources' setters clamp these to their ranges themselves; only oscillator
-    // 1's width is clamped here too, as a locked oscillator 2 starts from it.
-    const bool locked = rawSwitch (VoiceParam::reeseLock);
-    const float dcw1 = base (moddest::osc1Dcw, Smoothed::osc1Dcw) + amount[moddest::osc1Dcw];
-    const float dcw2Base = overrides.has (moddest::osc2Dcw) ? overrides.get (moddest::osc2Dcw)
-                                                            : value (locked ? Smoothed::osc1Dcw : Smoothed::osc2Dcw);
-    const float dcw2 = dcw2Base + amount[moddest::osc2Dcw];
-    const float morph = base (moddest::pdMorph, Smoothed::pdMorph) + amount[moddest::pdMorph];
-    const float subDcw = base (moddest::subDcw, Smoothed::subDcw) + amount[moddest::subDcw];
-
-    const float width1 = std::clamp ((overrides.has (moddest::osc1Pw) ? 0.9f * overrides.get (moddest::osc1Pw) + 0.05f
-                                                                       : value (Smoothed::osc1PulseWidth))
-                                         + amount[moddest::osc1Pw],
-                                     0.05f, 0.95f);
-    const float width2Base = overrides.has (moddest::osc2Pw) ? 0.9f * overrides.get (moddest::osc2Pw) + 0.05f
-                             : locked                         ? width1
-                                                              : value (Smoothed::osc2PulseWidth);
-    const float width2 = width2Base + amount[moddest::osc2Pw];
-
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        oscillator1[ch].setDcwDepth (dcw1);
-        oscillator2[ch].setDcwDepth (dcw2);
-        oscillator1[ch].setPulseWidth (width1);
-        oscillator2[ch].setPulseWidth (width2);
-        oscillator1[ch].setMorph (morph);
-        oscillator2[ch].setMorph (morph);
-    }
-    subOscillator.setDcw (subDcw);
-
-    // A level is its parameter's gain (or the override's), times the gain of the
-    // routes' dB amount.
-    auto level = [&] (DecibelGain& gain, int destination, Smoothed s, float overrideRangeDb, float overrideTopDb) {
-        const float dB = overrides.has (destination) ? overrideRangeDb * overrides.get (destination) + overrideTopDb - overrideRangeDb
-                                                     : value (s);
-        return gain (dB);
-    };
-    const FloatLanes routeGains = modulationGains (FloatLanes { amount[moddest::osc1Level], amount[moddest::osc2Level],
-                                                                amount[moddest::subLevel], amount[moddest::noiseLevel] });
-    oscillator1Gain = level (osc1LevelGain, moddest::osc1Level, Smoothed::osc1Level, 96.0f, 6.0f) * routeGains[0];
-    oscillator2Gain = level (osc2LevelGain, moddest::osc2Level, Smoothed::osc2Level, 96.0f, 6.0f) * routeGains[1];
-    subGain = level (subLevelGain, moddest::subLevel, Smoothed::subLevel, 120.0f, 0.0f) * routeGains[2];
-    noiseGain = level (noiseLevelGain, moddest::noiseLevel, Smoothed::noiseLevel, 90.0f, 0.0f) * routeGains[3];
-}
-
-void Voice::stepPostFilterNoise (int index, float routingShare) noexcept
-{
-    // Silent noise is not generated: one random sequence sounds like another
-    // when it comes back.
-    if (noiseGain == 0.0f)
-    {
-        preDriveNoiseAmount = 0.0f;
-        noiseLeft[(size_t) index] = noiseRight[(size_t) index] = 0.0f;
-        return;
-    }
-
-    const float cutoff = value (Smoothed::noiseHpf);
-    postFilterNoiseHighPass.setFrequency (cutoff);
-    preDriveNoiseHighPass.setFrequency (cutoff);
-
-    const float postGain = routingShare * noiseGain;
-    preDriveNoiseAmount = (1.0f - routingShare) * noiseGain;
-    const FloatLanes out = postFilterNoiseHighPass.process (noise.next()) * postGain;
-    noiseLeft[(size_t) index] = out[0];
-    noiseRight[(size_t) index] = out[1];
-}
-
-void Voice::renderSources (float& oscillatorMixLeft, float& oscillatorMixRight, float& subLeft, float& subRight) noexcept
-{
-    // An oscillator whose contribution is multiplied by 0 only keeps time: its
-    // phase, sync and envelopes still run for when it is heard again.
-    const bool hear1 = ringMode ? oscillator1Gain != 0.0f && oscillator2Gain != 0.0f : oscillator1Gain != 0.0f;
-    const bool hear2 = ringMode ? hear1 : oscillator2Gain != 0.0f;
-
-    // Instances that only keep time step together, in the order they would alone.
-    PdOscillator* silent[4];
-    int silentCount = 0;
-
-    // Oscillator 1 first, so oscillator 2 sees its partner's wrap from this sample.
-    float osc1[2] = { 0.0f, 0.0f }, osc2[2] = { 0.0f, 0.0f };
-    if (hear1 && oscillator1InStep)
-    {
-        // The two oscillator 1 instances play the same samples: the right one
-        // only keeps time.
-        osc1[0] = osc1[1] = oscillator1[0].process();
-        silent[silentCount++] = &oscillator1[1];
-    }
-    else if (hear1)
-    {
-        PdOscillator::processPair (oscillator1[0], oscillator1[1], osc1[0], osc1[1]);
-    }
-    else
-    {
-        silent[silentCount++] = &oscillator1[0];
-        silent[silentCount++] = &oscillator1[1];
-    }
-    if (hear2)
-    {
-        // Oscillator 1's silent steps first: a synced oscillator 2 reads their wraps.
-        if (silentCount > 0)
-            PdOscillator::advanceSilently (silent, silentCount);
-        PdOscillator::processPair (oscillator2[0], oscillator2[1], osc2[0], osc2[1]);
-    }
-    else
-    {
-        silent[silentCount++] = &oscillator2[0];
-        silent[silentCount++] = &oscillator2[1];
-        PdOscillator::advanceSilently (silent, silentCount);
-    }
-
-    // The sub is centred: one instance feeds both channels.
-    float sub[2] = { 0.0f, 0.0f };
-    if (subGain != 0.0f)
-        sub[0] = sub[1] = subOscillator.process() * subGain;
-    else
-        subOscillator.advanceSilently();
-
-    float* mix[2] = { &oscillatorMixLeft, &oscillatorMixRight };
-    for (size_t ch = 0; ch < 2; ++ch)
-        *mix[ch] = ringMode ? (oscillator1Gain * osc1[ch]) * (oscillator2Gain * osc2[ch])
-                            : oscillator1Gain * osc1[ch] + oscillator2Gain * osc2[ch];
-    subLeft = sub[0];
-    subRight = sub[1];
-}
-
-void Voice::addPreDriveNoise (float& left, float& right) noexcept
-{
-    const FloatLanes added = preDriveNoiseHighPass.process (noise.next()) * preDriveNoiseAmount;
-    const FloatLanes out = dcBlocker2x.process (FloatLanes { left, right, 0.0f, 0.0f } + added);
-    left = out[0];
-    right = out[1];
 }
 
 void Voice::blockDcAtHostRate (float& left, float& right) noexcept

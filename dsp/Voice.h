@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/DriveShaper.h"
+#include "dsp/DriveFilterChain.h"
 #include "dsp/Envelope.h"
 #include "dsp/HalfBandDownsampler.h"
 #include "dsp/Lfo.h"
@@ -8,18 +8,17 @@
 #include "dsp/ModulationMatrix.h"
 #include "dsp/Pitch.h"
 #include "dsp/MultibandDrive.h"
-#include "dsp/NoiseGeneratorPair.h"
 #include "dsp/OnePoleHighPass.h"
 #include "dsp/OnePoleHighPassPair.h"
-#include "dsp/PdOscillator.h"
 #include "dsp/PostEq.h"
-#include "dsp/SubOscillator.h"
 #include "dsp/RandomWalk.h"
 #include "dsp/SaturationStage.h"
+#include "dsp/VoiceBlockSettings.h"
 #include "dsp/VoiceDelayLine.h"
-#include "dsp/VoiceFilter.h"
+#include "dsp/VoiceInputs.h"
 #include "dsp/VoiceParameterSource.h"
 #include "dsp/VoiceParameters.h"
+#include "dsp/VoiceSources.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -93,19 +92,6 @@ public:
     Voice& operator= (const Voice&) = delete;
 
 private:
-    // One drive-and-filter chain of one channel.
-    struct Chain
-    {
-        DriveShaper drive;
-        VoiceFilter filter;
-
-        void reset() noexcept
-        {
-            drive.reset();
-            filter.reset();
-        }
-    };
-
     // A switch that cross-fades over a few milliseconds instead of jumping.
     struct RoutingFade
     {
@@ -113,25 +99,6 @@ private:
         int previous = 0;
         int remaining = 0;
         int length = 1;
-    };
-
-    // A level in dB as a gain, 0 at the floor or below; the power is taken
-    // again only when the level moves.
-    struct DecibelGain
-    {
-        float floorDb;
-        float lastDb = std::numeric_limits<float>::quiet_NaN();
-        float gain = 0.0f;
-
-        float operator() (float dB) noexcept
-        {
-            if (dB != lastDb)
-            {
-                lastDb = dB;
-                gain = juce::Decibels::decibelsToGain (dB, floorDb);
-            }
-            return gain;
-        }
     };
 
     enum EnvelopeSet { ampSet = 0, filterSet = 1, osc1DcwSet = 2, osc2DcwSet = 3, numEnvelopeSets = 4 };
@@ -170,46 +137,14 @@ private:
     void publishSnapshot() noexcept;
     float beatPhaseSine() noexcept;
     void clearSnapshot() noexcept;
-    void updateDriveSettings() noexcept;
-    void updateFilterSettings (bool settingsMoved) noexcept;
-    void updateMultibandSettings() noexcept;
-    void updateOutputEffectSettings (bool fromSmoothedValuesOnly) noexcept;
-    float amplitudeGain() const noexcept;
     float shapeAmplitude (float envelopeValue) const noexcept;
 
-    // The sound sources: oscillators, sub and noise. They plug in here.
-    void updateSourceShapes() noexcept;
-    void applySourceSyncFlags() noexcept;
-    void resetSourcePhases (float oscillator2PhaseCycles) noexcept;
-    void resetSources() noexcept;
-    void prepareSources (double hostRate);
-    void sourceEnvelopesNoteOn() noexcept;
-    void sourceEnvelopesNoteOff() noexcept;
-    void setSourceEnvelopeParameters (int oscillator, const Envelope::Parameters& parameters) noexcept;
-    void updateSourceFrequencies (bool settingsMoved) noexcept;
-    void updateOscillatorFrequencies() noexcept;
-    void updateSourceLevels() noexcept;
-    void stepPostFilterNoise (int index, float routingShare) noexcept;
-    void renderSources (float& oscillatorMixLeft, float& oscillatorMixRight, float& subLeft, float& subRight) noexcept;
-    void addPreDriveNoise (float& left, float& right) noexcept;
+    // The output stage's DC blocker and mono-low side filter.
     void blockDcAtHostRate (float& left, float& right) noexcept;
     // The side filter takes the mono-low frequency first where it may have moved.
     void highPassSide (float& side, bool frequencyMoving) noexcept;
 
     //==============================================================================
-    float raw (VoiceParam p, float fallback) const noexcept
-    {
-        const auto* pointer = parameters[(size_t) p];
-        return pointer != nullptr ? pointer->load (std::memory_order_relaxed) : fallback;
-    }
-    int rawIndex (VoiceParam p, int fallback = 0) const noexcept
-    {
-        const auto* pointer = parameters[(size_t) p];
-        return pointer != nullptr ? (int) pointer->load (std::memory_order_relaxed) : fallback;
-    }
-    bool rawSwitch (VoiceParam p) const noexcept { return raw (p, 0.0f) > 0.5f; }
-    // The oscillator relation "clone": oscillator 2 follows oscillator 1.
-    bool cloneRelation() const noexcept { return raw (VoiceParam::oscRelation, 0.0f) >= 1.5f; }
     float& value (Smoothed s) noexcept { return smoothedValues[(size_t) s]; }
     float value (Smoothed s) const noexcept { return smoothedValues[(size_t) s]; }
 
@@ -217,22 +152,19 @@ private:
     const VoiceParameterSource* parameterSource;
     const MacroValues* macroInputs;
 
-    // Sound sources, left and right (the sub is centred, one for both). Each
-    // oscillator 1 instance is hard-sync partner of the oscillator 2 instance
-    // of its channel.
-    std::array<PdOscillator, 2> oscillator1, oscillator2;
-    SubOscillator subOscillator;
-    NoiseGeneratorPair noise;
-    OnePoleHighPassPair postFilterNoiseHighPass, preDriveNoiseHighPass;
-    OnePoleHighPassPair dcBlocker2x, dcBlocker1x;
-    OnePoleHighPass monoLowSideFilter;
+    // Oscillators, sub and noise, with the pitch that drives them.
+    VoiceSources soundSources;
+    // What the blocks below take from the smoothers and the matrix.
+    VoiceBlockSettings blockSettings;
 
     // Signal blocks, left and right.
-    std::array<Chain, 2> chainA, chainB;
+    DriveFilterChains chainA, chainB;
     std::array<SaturationStage, 2> character1, character2, character3;
     std::array<MultibandDrive, 2> multiband;
     std::array<VoiceDelayLine, 2> modulationEffect;
     PostEq postEq; // both channels, one setting
+    OnePoleHighPassPair dcBlocker1x;
+    OnePoleHighPass monoLowSideFilter;
 
     // Control sources.
     Envelope ampEnvelope, filterEnv, dcwSource1, dcwSource2;
@@ -240,8 +172,6 @@ private:
     RandomWalk smoothRandom { smoothRandomSeed };
     juce::Random noteRandomGenerator { noteRandomSeed };
     float noteRandom = 0.0f;
-    DriftWalk drift;
-    BeatPhase beat;
 
     juce::dsp::Oversampling<float> oversampler;
     HalfBandDownsampler downsampler; // the oversampler's down-sampling, both channels at once
@@ -250,12 +180,12 @@ private:
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, (size_t) numLinearSmoothed> linearSmoothers;
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>, (size_t) numMultiplicativeSmoothed> multiplicativeSmoothers;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> characterSmoother;
-    std::array<float, (size_t) numSmoothed> smoothedValues {};
+    SmoothedValues smoothedValues {};
     std::array<std::array<std::uint8_t, (size_t) numSmoothed>, (size_t) SmoothingGroup::count> activeSmoothers {};
     std::array<int, (size_t) SmoothingGroup::count> numActiveSmoothers {};
 
     // Parameter pointers.
-    std::array<std::atomic<float>*, (size_t) VoiceParam::count> parameters {};
+    BoundVoiceParameters parameters;
     std::array<std::array<std::atomic<float>*, 4>, numEnvelopeSets> envelopeParameters {};
     std::atomic<float>* lfoShapeParameter = nullptr;
     std::atomic<float>* lfoSyncParameter = nullptr;
@@ -304,7 +234,6 @@ private:
 
     // Note state.
     double sampleRate = 44100.0;
-    float inverseSampleRate = (float) (1.0 / 44100.0);
     int currentMidiNote = -1;
     float glideNote = 0.0f;
     float targetNoteValue = 0.0f;
@@ -316,65 +245,21 @@ private:
     float driveVelScale = 1.0f;
 
     // Per chunk switches.
-    bool ringMode = false;
-    bool hzDetune = false;
     bool clone = false;
-    bool autoMakeup = false;
     int ampCurve = 0;
     int lfoShapeIndex = 0;
     bool lfoSynced = false;
-    bool multibandEnabled = false;
-    std::array<int, 3> bandModes {};
-    bool modulationEffectEnabled = false;
-    int modulationEffectMode = 0;
-    bool postEqEnabled = false;
 
     // Per host sample values shared between the sections.
     float ampValue = 0.0f;
     float filterEnvValue = 0.0f;
     float lfoDepth = 0.0f;
-    float oscillator1Gain = 0.0f;
-    float oscillator2Gain = 0.0f;
-    float subGain = 0.0f;
-    float preDriveNoiseAmount = 0.0f;
-    float outputGain = 1.0f; // the output level's gain, with the cutoff's settings
-    float noiseGain = 0.0f;
-    DecibelGain osc1LevelGain { -90.0f }, osc2LevelGain { -90.0f }, subLevelGain { -110.0f }, noiseLevelGain { -90.0f };
-    // The note's frequency and the sub ratio, taken again only when their inputs move.
-    float lastPitchNote = std::numeric_limits<float>::quiet_NaN();
-    float notePitchHz = 0.0f;
-    std::array<float, 3> lastSubPitch { std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f };
-    float subRatio = 1.0f;
-    // The note's frequency after bend and pitch routes, oscillator 2's detuned
-    // pair and whether the drift walks, as the oscillators' frequencies last took them.
-    float pitchHz = 0.0f;
-    StereoFrequencies oscillator2Detuned;
-    bool driftRunning = false;
-    // The cutoff's offset in semitones the filters last took.
-    float lastCutoffSemitones = std::numeric_limits<float>::quiet_NaN();
-    SemitoneRatio pitchRatio, oscillator1Ratio, oscillator2Ratio;
-    float subPreShare = 1.0f;
-    float subPostShare = 0.0f;
-    float subSend = 1.0f;
-    float feedbackGain = 0.0f;
-    float feedbackToneCoefficient = 1.0f;
-    float lastFeedbackTone = -1.0f;
-    float postDriveGain = 1.0f;
-    float driveMix = 0.0f;
-    float filterMix = 0.0f;
-    float lastDriveGainDb = 0.0f;
-    float driveGainLinear = 1.0f;
-    float lastMakeupDb = 0.0f;
-    float makeupGain = 1.0f;
     // The beat phase the sources see at this sample, and its sine, taken again only when it moves.
     float sourceBeatPhase = 0.0f;
     float lastBeatPhase = 0.0f;
     float lastBeatPhaseSine = 0.0f;
     bool beatPhaseRouted = false;
     std::array<float, 2> feedbackSample {};
-    bool multibandActive = false;
-    // Both oscillator 1 instances play the same samples through this chunk.
-    bool oscillator1InStep = false;
 
     // Routing cross-fades and the declick after a note start from silence.
     RoutingFade drivePosition, subRouting, feedbackPosition;

@@ -1,3 +1,4 @@
+#include "dsp/VoiceSources.h"
 #include "support/AudioMeasures.h"
 #include "support/VoiceRig.h"
 
@@ -322,4 +323,120 @@ TEST (VoiceSources, NoiseRepeatsAtItsFixedSeedsAndDiffersBetweenChannels)
         EXPECT_NE (a[0], a[1]) << colour;
         EXPECT_GT (velmora::test::rmsDb (a[0]), -40.0) << colour;
     }
+}
+
+//==============================================================================
+namespace
+{
+using velmora::dsp::Smoothed;
+
+// The sources alone, over plain parameters and hand-set sample inputs: a
+// patch that reaches every rate- and seed-dependent state (sync, the reese
+// beat, drift, morph, a "pd" sub, pink noise on both routes). In "hz" detune
+// mode, a beat of 1 Hz with full spread puts the copies 2 Hz apart.
+struct SourcesAlone
+{
+    SourcesAlone()
+    {
+        for (auto [id, value] : { Setting { "osc1Wave", 2.0f }, Setting { "osc2Wave", 5.0f }, Setting { "syncOsc2", 1.0f },
+                                  Setting { "subMode", 1.0f }, Setting { "subWave", 3.0f }, Setting { "noiseColour", 1.0f } })
+            parameters.set (id, value);
+        bound.bind (&parameters);
+
+        auto set = [this] (Smoothed s, float v) { smoothed[(size_t) s] = v; };
+        set (Smoothed::osc1Dcw, 0.7f);
+        set (Smoothed::osc2Dcw, 0.5f);
+        set (Smoothed::pdMorph, 0.3f);
+        set (Smoothed::osc1PulseWidth, 0.5f);
+        set (Smoothed::osc2PulseWidth, 0.4f);
+        set (Smoothed::osc2Transpose, 7.0f);
+        set (Smoothed::reeseBeat, 1.0f);
+        set (Smoothed::reeseSpread, 1.0f);
+        set (Smoothed::drift, 0.5f);
+        set (Smoothed::subLevel, -6.0f);
+        set (Smoothed::noiseLevel, -12.0f);
+        set (Smoothed::noiseHpf, 200.0f);
+    }
+
+    // What the voice does at a note's first chunk.
+    void start()
+    {
+        sources.updateShapes (bound);
+        sources.applySyncFlags (bound);
+        sources.beginChunk (false, true, false);
+    }
+
+    // Every output of the sources, host sample by host sample.
+    std::vector<float> play (int hostSamples)
+    {
+        const velmora::dsp::SettingInputs in { smoothed, sums, overrides };
+        std::vector<float> out;
+        for (int i = 0; i < hostSamples; ++i)
+        {
+            sources.updateFrequencies (in, bound, 45.0f, true);
+            sources.updateLevels (in, bound);
+            float noiseLeft = 0.0f, noiseRight = 0.0f;
+            sources.stepPostFilterNoise (in, 0.5f, noiseLeft, noiseRight);
+            out.insert (out.end(), { noiseLeft, noiseRight, sources.beatPhase() });
+            for (int k = 0; k < 2; ++k)
+            {
+                float mixLeft = 0.0f, mixRight = 0.0f, subLeft = 0.0f, subRight = 0.0f;
+                sources.render (mixLeft, mixRight, subLeft, subRight);
+                sources.addPreDriveNoise (mixLeft, mixRight);
+                out.insert (out.end(), { mixLeft, mixRight, subLeft, subRight });
+            }
+        }
+        return out;
+    }
+
+    velmora::test::PlainParameterSource parameters;
+    velmora::dsp::BoundVoiceParameters bound;
+    velmora::dsp::SmoothedValues smoothed {};
+    velmora::dsp::ModulationSums sums;
+    velmora::dsp::AbsoluteOverrides overrides;
+    velmora::dsp::VoiceSources sources;
+};
+} // namespace
+
+TEST (VoiceSourcesAlone, PreparedAgainAtAnotherRatePlayAsFreshSources)
+{
+    struct Case { double firstRate, secondRate; };
+    for (const auto& c : { Case { 96000.0, 48000.0 }, Case { 44100.0, 96000.0 }, Case { 8000.0, 44100.0 } })
+    {
+        const int quarterSecond = (int) (c.secondRate / 4.0);
+
+        SourcesAlone fresh;
+        fresh.sources.prepare (c.secondRate);
+        fresh.start();
+
+        SourcesAlone reused;
+        reused.sources.prepare (c.firstRate);
+        reused.start();
+        reused.play (3000);
+        reused.sources.resetPhases (0.25f);
+        reused.play (50);
+        reused.sources.prepare (c.secondRate);
+        reused.start();
+
+        EXPECT_EQ (reused.play (quarterSecond), fresh.play (quarterSecond)) << c.firstRate << " Hz then " << c.secondRate << " Hz";
+        // Half a turn of the 2 Hz beat: the rate is the new one.
+        EXPECT_NEAR (reused.sources.beatPhase(), 0.5f, 1e-3f) << c.firstRate << " Hz then " << c.secondRate << " Hz";
+    }
+}
+
+TEST (VoiceSourcesAlone, ResetReplaysEverythingButTheNoiseFromThePreparedState)
+{
+    SourcesAlone fresh;
+    fresh.smoothed[(size_t) Smoothed::noiseLevel] = -90.0f; // the generators run on through a reset
+    fresh.sources.prepare (rate);
+    fresh.start();
+    const auto first = fresh.play (12000);
+
+    // In the middle of a phase-reset fade, with the drift walk and the DC blocker moved.
+    fresh.sources.resetPhases (0.25f);
+    fresh.play (50);
+    fresh.sources.reset();
+    fresh.start();
+
+    EXPECT_EQ (fresh.play (12000), first);
 }
