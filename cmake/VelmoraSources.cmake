@@ -1,9 +1,19 @@
+# The project's warning level, for its own sources only: the JUCE modules and
+# the CLAP wrapper kit keep their own flags. Unused parameters are allowed for
+# the framework's overrides. scripts/test.sh (and with it CI) turns
+# VELMORA_WARNINGS_AS_ERRORS on, so that a new warning fails the build.
+option(VELMORA_WARNINGS_AS_ERRORS "Treat warnings in the project's own sources as errors" OFF)
+set(VELMORA_WARNING_OPTIONS -Wall -Wextra -Wno-unused-parameter)
+if(VELMORA_WARNINGS_AS_ERRORS)
+    list(APPEND VELMORA_WARNING_OPTIONS -Werror)
+endif()
+
 # velmora_add_sources(<file>...): adds product sources to the shared-code
 # library with the project's warning level (the JUCE modules keep their own).
 function(velmora_add_sources)
     target_sources(Velmora PRIVATE ${ARGN})
     # The target lives in plugin/: the properties must be set in its directory scope to reach it.
-    set_source_files_properties(${ARGN} TARGET_DIRECTORY Velmora PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wno-unused-parameter")
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY Velmora PROPERTIES COMPILE_OPTIONS "${VELMORA_WARNING_OPTIONS}")
 endfunction()
 
 # velmora_use_shared_code(<target>): builds a test or tool against the
@@ -14,7 +24,7 @@ function(velmora_use_shared_code target)
         $<TARGET_PROPERTY:Velmora,INCLUDE_DIRECTORIES>
         ${PROJECT_SOURCE_DIR})
     target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Velmora,COMPILE_DEFINITIONS>)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    target_compile_options(${target} PRIVATE ${VELMORA_WARNING_OPTIONS})
 endfunction()
 
 # velmora_add_test(<name> <file>... [LIBRARIES <lib>...] [LABELS <label>...]):

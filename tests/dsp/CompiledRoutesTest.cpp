@@ -61,7 +61,9 @@ TEST (CompiledRoutes, HeldAndMovingPassesEvaluateAsTheRoutesTheyCameFrom)
         ASSERT_EQ (plainOverrides.isSet, compiledOverrides.isSet) << trial;
         for (int d = 0; d < moddest::count; ++d)
             if (plainOverrides.has (d))
+            {
                 ASSERT_EQ (plainOverrides.get (d), compiledOverrides.get (d)) << trial << " " << d;
+            }
     }
 }
 

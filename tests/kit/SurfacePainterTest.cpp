@@ -380,7 +380,9 @@ TEST_F (SurfacePainter, LitSurfacesLightTheirFillColourAndFollowTheirRecess)
         EXPECT_EQ (body.getColour (1), themeColour (currentTheme().surface (c.role).fill));
         EXPECT_EQ (lit[light + 1].fill.gradient->getNumColours(), c.inset ? 2 : 3);
         if (outlined)
+        {
             EXPECT_TRUE (lit.back().isOutline());
+        }
         // The style's radius: the lit body leaves the corner out like the surface does.
         EXPECT_FALSE (lit[light].path.contains (0.5f, 0.5f));
     }

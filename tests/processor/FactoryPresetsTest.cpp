@@ -257,7 +257,9 @@ TEST_P (FactoryPresets, SoundCleanLoudEnoughDistinctAndIndependentOfTheSoundBefo
         const auto afterDirty = render (processor, audition.note, audition.heldSeconds, 0.5);
         for (auto* parameter : processor.getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            {
                 EXPECT_EQ (ranged->getValue(), freshValues[ranged->getParameterID()]) << ranged->getParameterID();
+            }
         for (int m = 0; m < 4; ++m)
             EXPECT_EQ (processor.getMacroBank().getName (m), freshMacros[(size_t) m]);
 

@@ -172,7 +172,9 @@ TEST_F (CardHelpersTest, StandardCardCentresItsKnobRowAndKeepsGapsOfEmptySlots)
             else
                 EXPECT_TRUE (card.knobs[i].getBounds().isEmpty()) << "slot " << i + 1;
         if (row.withMode)
+        {
             EXPECT_EQ (card.mode.getBounds(), row.mode);
+        }
     }
 }
 

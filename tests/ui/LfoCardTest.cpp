@@ -417,7 +417,9 @@ TEST (CardSectionsTest, HeaderPiecesAndBodyFollowTheDensityAndFooter)
         EXPECT_EQ (sections.content, c.content);
         EXPECT_EQ (sections.footer, c.footerRect);
         if (c.withPower)
+        {
             EXPECT_EQ (power.getBounds(), c.powerRect);
+        }
     }
 }
 

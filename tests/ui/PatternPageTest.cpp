@@ -261,7 +261,9 @@ TEST_F (PatternPageTest, RandomWritesEveryStepOfTheLengthInTheKeysScale)
             const auto step = processorStep (i);
             ASSERT_EQ (step, grid().getStep (i)) << "step " << i << " was not reported";
             if (step.note >= 0)
+            {
                 ASSERT_TRUE ((mask >> ((step.note - 2) % 12)) & 1) << step.note;
+            }
         }
         ASSERT_EQ (processorStep (40), (Step { 90, true, true, 0.3f })) << "a step beyond the length";
     }

@@ -53,9 +53,11 @@ TEST (RandomPattern, NotesStayInTheRowsAndInTheScaleWheneverARowIsInIt)
                 ASSERT_GE (step.note, w.baseNote);
                 ASSERT_LT (step.note, w.baseNote + w.rows);
                 if (anyRowInScale (w))
+                {
                     ASSERT_TRUE (inScale (w, step.note))
                         << "note " << step.note << " root " << w.keyRoot << " mask " << w.scaleMask << " base "
                         << w.baseNote << " rows " << w.rows;
+                }
             }
         }
     }

@@ -185,8 +185,10 @@ TEST_F (ThemeReadabilityTest, ThePerformPageKeepsItsCaptionsAndControlsInsideIts
     EXPECT_TRUE (inside.contains (controls.getBounds())) << controls.getBounds().toString();
     for (auto* child : controls.getChildren())
         if (child->isVisible())
+        {
             EXPECT_TRUE (inside.contains (page.getLocalArea (&controls, child->getBounds())))
                 << child->getTitle() << " " << child->getBounds().toString();
+        }
     for (int m = 0; m < 4; ++m)
         EXPECT_TRUE (inside.contains (page.getCard (m).getBounds())) << m;
 }

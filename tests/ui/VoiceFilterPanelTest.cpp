@@ -363,8 +363,10 @@ TEST_F (FilterResponseStripTest, ScaleLabelsNeitherCollideNorSitOnTheirLines)
         EXPECT_TRUE (has ("20"));
         EXPECT_TRUE (has ("20k"));
         if (width >= 580)
+        {
             for (const auto* text : { "100", "1k", "10k" })
                 EXPECT_TRUE (has (text)) << text;
+        }
 
         // A level label keeps clear of its grid line and stays in the plot.
         for (const auto& label : labels)

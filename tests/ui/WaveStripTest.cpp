@@ -185,7 +185,9 @@ TEST_F (WaveStripTest, CellsFormTwoRowsOfFiveWithEightPixelGaps)
             else
                 EXPECT_NEAR (b.getX() - strip.getCell (i - 1).getRight(), 8, 1) << i;
             if (column == 4)
+            {
                 EXPECT_EQ (b.getRight(), size.x);
+            }
         }
         EXPECT_NEAR (strip.getCell (5).getY() - strip.getCell (0).getBottom(), 8, 1);
     }

@@ -9,10 +9,10 @@ namespace skelda::widgets::test
 // Positions are in the component's coordinates.
 struct MouseEventSpec
 {
-    juce::Point<float> position;
-    juce::ModifierKeys modifiers;
-    juce::Point<float> downPosition;
-    juce::Time downTime;
+    juce::Point<float> position {};
+    juce::ModifierKeys modifiers {};
+    juce::Point<float> downPosition {};
+    juce::Time downTime {};
     int clicks = 1;
     bool dragged = false;
 };

@@ -58,7 +58,9 @@ protected:
         {
             EXPECT_EQ (knob->isDragHighlighted(), tinted);
             if (tinted)
+            {
                 EXPECT_EQ (knob->paintState().highlightColour, colour);
+            }
         }
         EXPECT_EQ (field.isDragHighlighted(), tinted);
     }
