@@ -108,6 +108,19 @@ void ChoiceDropdown::addItem (const juce::String& text, int itemId)
     comboBox.addItem (text, itemId);
 }
 
+void ChoiceDropdown::setItemText (int itemId, const juce::String& text)
+{
+    if (comboBox.indexOfItemId (itemId) < 0)
+        return;
+
+    // Asked after the rename, the box would report no selection: it matches
+    // the shown text against the item's.
+    const auto shown = comboBox.getSelectedId() == itemId;
+    comboBox.changeItemText (itemId, text);
+    if (shown)
+        comboBox.setSelectedId (itemId, juce::dontSendNotification);
+}
+
 void ChoiceDropdown::clearItems()
 {
     comboBox.clear (juce::sendNotificationAsync);

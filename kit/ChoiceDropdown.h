@@ -41,6 +41,9 @@ public:
     ~ChoiceDropdown() override;
 
     void addItem (const juce::String& text, int itemId);
+    // Renames an item; a box already showing it shows the new text at once
+    // (the framework's rename leaves the shown text as it was).
+    void setItemText (int itemId, const juce::String& text);
     void clearItems();
     ContainedComboBox& getComboBox() noexcept { return comboBox; }
     int getSelectedId() const;

@@ -35,13 +35,31 @@ juce::String DepthSliderItem::labelFor (float value)
     return (percent >= 0 ? "+" : "") + juce::String (percent) + "%";
 }
 
+namespace
+{
+// The widest label, and the padding between it and the track.
+float labelRoom()
+{
+    const auto font = fontFor (labelStyle);
+    return std::ceil (std::max (font.getStringWidthFloat ("+100%"), font.getStringWidthFloat ("-100%"))) + padding;
+}
+} // namespace
+
 DepthSliderItem::Track DepthSliderItem::track() const
 {
     const auto bounds = getLocalBounds().toFloat();
     const auto left = bounds.getX() + padding;
-    const auto width = std::max (bounds.getWidth() - 2.0f * padding, 0.0f);
+    const auto width = std::max (bounds.getWidth() - 2.0f * padding - labelRoom(), 0.0f);
     const auto half = width / 2.0f;
     return { left, width, half, left + half, bounds.getY() + padding + std::max (bounds.getHeight() - 2.0f * padding, 0.0f) / 2.0f };
+}
+
+juce::Rectangle<float> DepthSliderItem::labelArea() const
+{
+    const auto t = track();
+    const auto bounds = getLocalBounds().toFloat();
+    const auto left = std::min (t.left + t.width + padding, bounds.getRight());
+    return bounds.withLeft (left).withRight (std::max (left, bounds.getRight() - padding));
 }
 
 void DepthSliderItem::setDepthFromX (float x)
@@ -77,8 +95,7 @@ void DepthSliderItem::paint (juce::Graphics& g)
     g.setColour (colour);
     g.fillEllipse (juce::Rectangle<float> (thumbDiameter, thumbDiameter).withCentre ({ thumbX, t.centreY }));
 
-    drawText (g, labelStyle, labelFor (depth), getLocalBounds().toFloat(), white.withAlpha (0.8f),
-              juce::Justification::centredRight);
+    drawText (g, labelStyle, labelFor (depth), labelArea(), white.withAlpha (0.8f), juce::Justification::centredRight);
 }
 
 void DepthSliderItem::mouseDown (const juce::MouseEvent& e)

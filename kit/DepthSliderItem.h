@@ -32,6 +32,9 @@ public:
         float left, width, half, centreX, centreY;
     };
     Track track() const;
+    // Where the label goes: right of the track, which ends short of it so
+    // that the thumb at +100% never sits on its text.
+    juce::Rectangle<float> labelArea() const;
 
     // Sets the depth under a horizontal position and reports it.
     void setDepthFromX (float x);

@@ -70,9 +70,11 @@ public:
     int getStyle() const noexcept { return style; }
 
 protected:
+    // The command button's body with the text once, in the style's colour
+    // (over the command button's own text the two colours showed double).
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override
     {
-        CommandButton::paintButton (g, highlighted, down);
+        paintSurfaceState (g, getLocalBounds().toFloat(), surfaceStateFor (highlighted, down));
         drawText (g, buttonTextStyle, getButtonText(), getLocalBounds().toFloat(),
                   chipTextColour (style, isEnabled(), true), juce::Justification::centred);
     }
@@ -474,6 +476,7 @@ public:
             inner.removeFromTop (std::min (inner.getHeight(), 24));
         inner.removeFromTop (std::min (inner.getHeight(), 12));
         field.setBounds (inner.removeFromTop (std::min (inner.getHeight(), 48)));
+        inner.removeFromTop (std::min (inner.getHeight(), gap)); // the buttons never touch the field
 
         const auto rowHeight = std::min (inner.getHeight(), buttonHeight);
         juce::Rectangle<int> row (inner.getX(), bottom - rowHeight, inner.getWidth(), rowHeight);
@@ -661,10 +664,11 @@ void NamePromptDialog::show (juce::Component& parent, Config config, std::functi
                              std::function<void()> onCancel)
 {
     const auto title = config.accessibleTitle;
+    const auto height = config.message.isNotEmpty() ? preferredHeightWithMessage : preferredHeight;
     auto& owner = open (namePromptRegistry(), parent,
                         std::make_unique<NamePromptContent> (std::move (config), std::move (onAccept),
                                                              std::move (onCancel)),
-                        { preferredWidth, preferredHeight }, title);
+                        { preferredWidth, height }, title);
 
     auto& field = owner.getContent().getField();
     if (field.getPeer() != nullptr)

@@ -54,6 +54,9 @@ public:
 
     static constexpr int preferredWidth = 420;
     static constexpr int preferredHeight = 180;
+    // With a message line: the field and the buttons keep their heights and
+    // a gap between them.
+    static constexpr int preferredHeightWithMessage = 200;
 };
 
 // The dialogs open right now, oldest first, as their covering components.

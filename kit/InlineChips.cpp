@@ -2,6 +2,7 @@
 
 #include "common/ValueText.h"
 #include "kit/InlineValueEditor.h"
+#include "kit/SurfacePainter.h"
 #include "kit/SurfaceState.h"
 #include "kit/Theme.h"
 #include "kit/Typography.h"
@@ -41,9 +42,15 @@ void paintWell (juce::Graphics& g, juce::Rectangle<float> b, const InlineChipSpe
     const auto black = juce::Colours::black;
     const auto white = juce::Colours::white;
 
-    g.setColour (black.withAlpha (! spec.enabled ? 0.10f : (spec.down ? 0.28f : 0.20f)));
+    // A dark theme sinks the well into a darker field; a light theme lifts it
+    // into a lighter one, as light themes draw their fields: the same black
+    // shade read there as a pressed control.
+    if (currentTheme().dark)
+        g.setColour (black.withAlpha (! spec.enabled ? 0.10f : (spec.down ? 0.28f : 0.20f)));
+    else
+        g.setColour (role (ColourRole::surfacePanel).withAlpha (! spec.enabled ? 0.3f : (spec.down ? 0.45f : 0.7f)));
     g.fillRoundedRectangle (w, 2.0f);
-    g.setColour (black.withAlpha (spec.enabled ? 0.38f : 0.16f));
+    g.setColour (themeShade (spec.enabled ? 0.38f : 0.16f));
     g.drawRoundedRectangle (w, 2.0f, 1.0f);
 
     const auto row = (float) (int) (w.getY() + 1.0f);
@@ -210,8 +217,11 @@ InlineChipSlider::InlineChipSlider (const juce::String& labelText)
     : juce::Slider (juce::Slider::LinearVertical, juce::Slider::NoTextBox), label (labelText)
 {
     setRange (0.0, 1.0, 0.0);
-    setVelocityBasedMode (true);
-    setVelocityModeParameters (0.25, 1, 0.0, false, juce::ModifierKeys::ctrlAltCommandModifiers);
+    // The chip drags its value itself (see mouseDrag): the framework's
+    // velocity mode moved a tempo chip 2 BPM over 200 px.
+    setVelocityBasedMode (false);
+    setSliderSnapsToMousePosition (false);
+    setMouseDragSensitivity (fullRangeDragPixels);
     setWantsKeyboardFocus (true);
     setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
     setTitle (label);
@@ -300,11 +310,45 @@ void InlineChipSlider::mouseExit (const juce::MouseEvent& e)
     juce::Slider::mouseExit (e);
 }
 
+float InlineChipSlider::dragPosition (juce::Point<float> position) const
+{
+    // Up and right increase.
+    return isHorizontal() ? position.x : -position.y;
+}
+
+void InlineChipSlider::anchorDrag (const juce::MouseEvent& e)
+{
+    dragAnchor = dragPosition (e.position);
+    dragAnchorProportion = valueToProportionOfLength (getValue());
+    fineDrag = e.mods.isShiftDown();
+}
+
 void InlineChipSlider::mouseDown (const juce::MouseEvent& e)
 {
-    pressed = true;
-    repaint();
+    if (isEnabled())
+    {
+        pressed = true;
+        repaint();
+    }
+    // The framework opens the change gesture (and serves the owner's Alt-click
+    // default); the drag itself is ours.
     juce::Slider::mouseDown (e);
+    anchorDrag (e);
+}
+
+void InlineChipSlider::mouseDrag (const juce::MouseEvent& e)
+{
+    if (getThumbBeingDragged() < 0) // no drag began: disabled, or an Alt-click default
+        return;
+
+    // Shift changes the scale from where the pointer is, so the value never jumps.
+    if (e.mods.isShiftDown() != fineDrag)
+        anchorDrag (e);
+
+    const auto pixels = fineDrag ? fullRangeDragPixels * fineDragFactor : fullRangeDragPixels;
+    const auto proportion = juce::jlimit (0.0, 1.0, dragAnchorProportion
+                                                        + (double) (dragPosition (e.position) - dragAnchor) / pixels);
+    setValue (snapValue (proportionOfLengthToValue (proportion), absoluteDrag), juce::sendNotificationSync);
 }
 
 void InlineChipSlider::mouseUp (const juce::MouseEvent& e)
@@ -316,6 +360,9 @@ void InlineChipSlider::mouseUp (const juce::MouseEvent& e)
 
 void InlineChipSlider::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    if (! isEnabled())
+        return;
+
     if (attachment != nullptr)
         openEditor();
     else if (isDoubleClickReturnEnabled())
@@ -326,11 +373,18 @@ void InlineChipSlider::commitText (const juce::String& text)
 {
     const auto parsed = valueParser ? valueParser (text) : velmora::parseValueText (text, getMinimum(), getMaximum());
     if (parsed.has_value() && std::isfinite (*parsed))
+    {
+        // One change gesture, as a drag would make, so the host records an edit.
+        const juce::Slider::ScopedDragNotification gesture (*this);
         setValue (*parsed, juce::sendNotificationSync);
+    }
 }
 
 void InlineChipSlider::openEditor()
 {
+    if (! isEnabled())
+        return;
+
     inline_value_editor::Config config;
     config.text = getValueText();
     config.font = fontFor (editStyle);

@@ -59,12 +59,17 @@ private:
 };
 
 // A value dragged vertically (or horizontally, see setHorizontalDrag) and,
-// while attached to a parameter, typed after a double-click.
+// while attached to a parameter, typed after a double-click. A drag over
+// fullRangeDragPixels crosses the whole range; with Shift held it moves
+// fineDragFactor times more finely.
 class InlineChipSlider : public juce::Slider
 {
 public:
     using Formatter = std::function<juce::String (double)>;
     using Parser = std::function<std::optional<double> (const juce::String&)>;
+
+    static constexpr int fullRangeDragPixels = 300;
+    static constexpr int fineDragFactor = 10;
 
     explicit InlineChipSlider (const juce::String& label);
     ~InlineChipSlider() override;
@@ -94,6 +99,7 @@ public:
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
@@ -101,6 +107,8 @@ public:
 private:
     void openEditor();
     void closeEditor();
+    float dragPosition (juce::Point<float> position) const;
+    void anchorDrag (const juce::MouseEvent& e);
 
     juce::String label;
     Formatter valueFormatter;
@@ -109,6 +117,9 @@ private:
     int variant = 0;
     bool hover = false;
     bool pressed = false;
+    float dragAnchor = 0.0f;           // pointer position along the drag axis
+    double dragAnchorProportion = 0.0; // the value's proportion there
+    bool fineDrag = false;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
     std::unique_ptr<juce::TextEditor> editor;
 };

@@ -193,19 +193,50 @@ void paintCaption (juce::Graphics& g, juce::Rectangle<int> band, const KnobPaint
     const auto w = font.getStringWidthFloat (state.label);
     const auto s = state.compactLabel ? 3.0f : 3.5f;
     const auto count = static_cast<int> (state.sourceDots.size());
-    const auto shown = std::min (count, 3);
-    const auto extra = count - shown;
-    const auto overflow = "+" + juce::String (extra);
-    const auto ow = extra > 0 ? font.getStringWidthFloat (overflow) + 2.0f : 0.0f;
-    const auto total = static_cast<float> (shown) * s + static_cast<float> (std::max (shown - 1, 0)) * 2.0f + (w + 5.0f) + ow;
-    const auto x0 = static_cast<float> (band.getX() + band.getWidth() / 2) - total / 2.0f;
     const auto top = static_cast<float> (band.getY());
     const auto height = static_cast<float> (band.getHeight());
+    const auto bandWidth = static_cast<float> (band.getWidth());
 
-    drawText (g, captionStyle, state.label, { std::trunc (x0), top, std::ceil (w), height }, muted,
-              juce::Justification::centredLeft);
+    // What follows the caption with n dots shown: the dots, and the count of
+    // the others ("+n") to the end of its text.
+    const auto overflowWidth = [&] (int shownDots)
+    { return count > shownDots ? font.getStringWidthFloat ("+" + juce::String (count - shownDots)) + 2.0f : 0.0f; };
+    const auto dotsWidthFor = [&] (int shownDots)
+    {
+        return 5.0f + static_cast<float> (shownDots) * s + static_cast<float> (std::max (shownDots - 1, 0)) * 2.0f
+             + (count > shownDots ? 2.0f + overflowWidth (shownDots) : 0.0f);
+    };
 
-    auto x = x0 + w + 5.0f;
+    // A group wider than the band (a small knob's caption with its dots)
+    // keeps the caption readable first: it may be squeezed a little, then
+    // dots give way to the count, and only then is the caption shortened.
+    constexpr float squeezable = 0.8f;
+    auto shown = std::min (count, 3);
+    while (shown > 0 && w * squeezable + dotsWidthFor (shown) > bandWidth)
+        --shown;
+    const auto extra = count - shown;
+    const auto overflow = "+" + juce::String (extra);
+    const auto ow = overflowWidth (shown);
+    const auto dotsWidth = dotsWidthFor (shown);
+    const auto labelWidth = w + dotsWidth <= bandWidth ? w : std::max (0.0f, bandWidth - dotsWidth);
+    const auto total = labelWidth + dotsWidth;
+    const auto x0 = total < bandWidth ? static_cast<float> (band.getX() + band.getWidth() / 2) - total / 2.0f
+                                      : static_cast<float> (band.getX());
+
+    if (labelWidth >= w)
+    {
+        drawText (g, captionStyle, state.label, { std::trunc (x0), top, std::ceil (w), height }, muted,
+                  juce::Justification::centredLeft);
+    }
+    else if (labelWidth >= 1.0f)
+    {
+        g.setColour (muted);
+        g.setFont (font);
+        g.drawFittedText (state.label, juce::Rectangle<float> (x0, top, labelWidth, height).toNearestInt(),
+                          juce::Justification::centredLeft, 1, 0.75f);
+    }
+
+    auto x = x0 + labelWidth + 5.0f;
     const auto yc = static_cast<float> (band.getY() + band.getHeight() / 2);
     for (int i = 0; i < shown; ++i)
     {

@@ -1,9 +1,9 @@
 #include "kit/ModulationTarget.h"
 
 #include "kit/Clipboard.h"
+#include "kit/KeyboardFocus.h"
 
 #include <cmath>
-#include <type_traits>
 
 namespace skelda::widgets
 {
@@ -105,8 +105,15 @@ void ModulationTarget<DropResult>::showContextMenu()
     buildContextMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&slider),
                                       [safe, this] (int result)
                                       {
-                                          if (safe != nullptr)
-                                              handleMenuResult (result);
+                                          if (safe == nullptr || result == modulation::menu_ids::none)
+                                              return;
+                                          // "Enter value..." types into a field, which needs the
+                                          // keyboard focus that the menu took from the window.
+                                          callWhenWindowIsActive (*safe, [safe, this, result]
+                                                                  {
+                                                                      if (safe != nullptr)
+                                                                          handleMenuResult (result);
+                                                                  });
                                       });
 }
 
@@ -201,11 +208,7 @@ void ModulationTarget<DropResult>::itemDropped (const SourceDetails& details)
     {
         const juce::Component::SafePointer<juce::Slider> safe (&slider);
         const auto hook = onModulationSourceDropped;
-        auto accepted = true;
-        if constexpr (std::is_void_v<DropResult>)
-            hook (source);
-        else
-            accepted = hook (source);
+        const bool accepted = hook (source);
         if (safe == nullptr)
             return;
 
@@ -225,6 +228,5 @@ void ModulationTarget<DropResult>::itemDropped (const SourceDetails& details)
 }
 
 template class ModulationTarget<bool>;
-template class ModulationTarget<void>;
 
 } // namespace skelda::widgets

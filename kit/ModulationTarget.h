@@ -13,9 +13,10 @@ namespace skelda::widgets
 // What makes a value control a modulation target: the hooks the editor's
 // routing wiring fills, dropped sources 1..highestSource, the shared context
 // menu and its value items, and the MIDI-learn pulse state. DropResult is
-// what the drop hook answers: bool (false refuses the route) or void (every
-// accepted source is routed). The control supplies typed entry, paste and
-// what a new or removed route changes in its own look. Message thread only.
+// what the drop hook answers: whether a route was made (false: none, so the
+// drop changes nothing and opens no menu). The control supplies typed entry,
+// paste and what a new or removed route changes in its own look. Message
+// thread only.
 template <typename DropResult>
 class ModulationTarget : public juce::DragAndDropTarget
 {
@@ -94,6 +95,5 @@ private:
 };
 
 extern template class ModulationTarget<bool>;
-extern template class ModulationTarget<void>;
 
 } // namespace skelda::widgets

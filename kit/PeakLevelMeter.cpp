@@ -1,6 +1,5 @@
 #include "kit/PeakLevelMeter.h"
 
-#include "kit/SurfacePainter.h"
 #include "kit/Theme.h"
 
 #include <algorithm>
@@ -56,10 +55,22 @@ juce::Colour PeakLevelMeter::colourFor (float dB) const
     return theme.colour (ColourRole::accentDisplay);
 }
 
+void PeakLevelMeter::paintTrack (juce::Graphics& g, juce::Rectangle<float> b)
+{
+    // A wash of the text colour over whatever lies beneath: darker than a
+    // light background, lighter than a dark one, so the empty meter reads as
+    // a track on every theme. The hairline closes it like the chips beside it.
+    const auto& theme = currentTheme();
+    g.setColour (theme.colour (ColourRole::textPrimary).withAlpha (trackWashAlpha));
+    g.fillRoundedRectangle (b, trackRadius);
+    g.setColour (theme.colour (ColourRole::borderSubtle));
+    g.drawRoundedRectangle (b.reduced (0.5f), trackRadius, 1.0f);
+}
+
 void PeakLevelMeter::paint (juce::Graphics& g)
 {
     const auto b = getLocalBounds().toFloat();
-    paintPlate (g, b, ColourRole::surfacePanel, 2.0f, ColourRole::borderSubtle, 0.0f);
+    paintTrack (g, b);
 
     const auto range = maximumDb - minimumDb;
     const auto f = std::clamp ((shown - minimumDb) / range, 0.0f, 1.0f);

@@ -21,6 +21,8 @@ public:
     static constexpr int holdTicks = 60;
     static constexpr float fallPerTick = 0.6f;
     static constexpr float peakFallPerTick = 0.23333333f;
+    static constexpr float trackWashAlpha = 0.1f;
+    static constexpr float trackRadius = 2.0f;
 
     // Message thread. NaN counts as silence.
     void setLevel (float dB);
@@ -36,6 +38,8 @@ public:
     void timerCallback() override;
 
 private:
+    static void paintTrack (juce::Graphics& g, juce::Rectangle<float> bounds);
+
     float target = silenceDb;
     float shown = silenceDb;
     float peak = silenceDb;

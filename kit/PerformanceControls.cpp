@@ -4,6 +4,7 @@
 #include "kit/Theme.h"
 #include "kit/Typography.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace skelda::widgets
@@ -269,8 +270,12 @@ void PressurePad::paintBody (juce::Graphics& g)
         g.fillRoundedRectangle (well.withTrimmedTop (well.getHeight() - value * well.getHeight()), corner);
     }
 
+    // The circle stays inside the pad: at full pressure it would cover the
+    // read-out above it, at rest the caption below.
     const auto radius = value * 16.0f + 6.0f;
-    const auto cy = pad.getY() + pad.getHeight() * (1.0f - value);
+    const auto lowest = pad.getBottom() - radius;
+    const auto highest = std::min (pad.getY() + radius, lowest);
+    const auto cy = juce::jlimit (highest, lowest, pad.getY() + pad.getHeight() * (1.0f - value));
     g.setColour (role (pressed ? ColourRole::accentLive : ColourRole::accentSecondary));
     g.fillEllipse (pad.getCentreX() - radius, cy - radius, radius * 2.0f, radius * 2.0f);
 }

@@ -1,7 +1,10 @@
 #include "kit/PianoKeyboard.h"
 
 #include "kit/Theme.h"
+#include "kit/ThemeFile.h"
 #include "kit/Typography.h"
+
+#include <algorithm>
 
 namespace skelda::widgets
 {
@@ -17,6 +20,28 @@ constexpr int labelTextStyle = 11;
 juce::Colour role (ColourRole r)
 {
     return currentTheme().colour (r);
+}
+
+float contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const auto la = relativeLuminance (a), lb = relativeLuminance (b);
+    return (std::max (la, lb) + 0.05f) / (std::min (la, lb) + 0.05f);
+}
+
+// The colour moved towards black or white, whichever lies further from the
+// background, just far enough for small text to read on it (4.5:1): the
+// accent alone all but vanished on the white keys of some themes.
+juce::Colour readableOn (juce::Colour colour, juce::Colour background)
+{
+    constexpr float minimum = 4.5f;
+    const auto far = relativeLuminance (background) > 0.18f ? juce::Colours::black : juce::Colours::white;
+    for (int step = 0; step <= 20; ++step)
+    {
+        const auto candidate = colour.interpolatedWith (far, static_cast<float> (step) / 20.0f);
+        if (contrastRatio (candidate, background) >= minimum)
+            return candidate;
+    }
+    return far;
 }
 } // namespace
 
@@ -318,7 +343,9 @@ void PianoKeyboard::paint (juce::Graphics& g)
             const auto boxHeight = juce::jmin (juce::jmax (std::floor (keyHeight * 0.32f), 20.0f), keyHeight);
             const juce::Rectangle<float> label { r.getX(), r.getBottom() - 2.0f - (boxHeight - 4.0f),
                                                  std::floor (r.getWidth()), juce::jmax (boxHeight - 4.0f, 0.0f) };
-            auto labelColour = lit ? role (ColourRole::accentPrimaryText) : accent;
+            // Read against the key as drawn: faded out of the scale, brightened under the pointer.
+            auto labelColour = lit ? role (ColourRole::accentPrimaryText)
+                                   : readableOn (accent, role (ColourRole::surfacePanel).overlaidWith (colour));
             if (! lit && ! scaled)
                 labelColour = labelColour.withAlpha (0.5f);
             drawText (g, labelTextStyle, "C" + juce::String (n / 12 - 1), label, labelColour,
@@ -336,9 +363,15 @@ void PianoKeyboard::paint (juce::Graphics& g)
                                          juce::jmax (key.getHeight() - 2.0f, 0.0f) };
         const auto lit = active[(size_t) n];
 
+        // An out-of-scale key fades towards the keyboard's panel, as the white
+        // ones do; over the white keys it would come out lighter than the rest.
         auto colour = blackBase;
         if (! inScale (n))
+        {
+            g.setColour (role (ColourRole::surfacePanel));
+            g.fillRoundedRectangle (r, corner);
             colour = colour.withAlpha (0.55f);
+        }
         if (n == hoverNote && ! lit)
             colour = colour.brighter (0.18f);
         if (lit)

@@ -14,6 +14,10 @@ namespace
 {
 constexpr TextStyle captionStyle = 13;
 constexpr TextStyle valueStyle = 6;
+// Between the caption group and the value: this much when there is room,
+// never less than the minimum.
+constexpr int captionGap = 8;
+constexpr int minimumCaptionGap = 4;
 constexpr int textSlop = 4; // px above and below the value text that still count as on it
 constexpr double fineSensitivity = 0.1;
 
@@ -190,6 +194,13 @@ void ScrubField::mouseExit (const juce::MouseEvent& e)
 
 void ScrubField::mouseDown (const juce::MouseEvent& e)
 {
+    // A disabled field takes no input: no menu, no reset, no drag.
+    if (! isEnabled())
+    {
+        juce::Slider::mouseDown (e);
+        return;
+    }
+
     if (e.mods.isRightButtonDown())
     {
         showContextMenu();
@@ -228,6 +239,9 @@ void ScrubField::mouseUp (const juce::MouseEvent& e)
 
 void ScrubField::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    if (! isEnabled())
+        return;
+
     if (isOverValueText (e.getPosition()))
         enterEditMode();
     else
@@ -250,7 +264,7 @@ void ScrubField::resized()
 //==============================================================================
 void ScrubField::enterEditMode()
 {
-    if (editing)
+    if (editing || ! isEnabled())
         return;
 
     editing = true;
@@ -319,6 +333,8 @@ void ScrubField::beginTypedEntry()
 
 void ScrubField::pasteValue()
 {
+    if (! isEnabled())
+        return;
     if (const auto value = parse (clipboard::read()))
         setValueAsGesture (*value);
 }
@@ -380,19 +396,36 @@ void ScrubField::paint (juce::Graphics& g)
     if (wired && hooks.sourceDots != nullptr)
         dots = hooks.sourceDots();
 
-    // Caption and dots at the left of C; returns the width they take.
-    const auto paintCaptionGroup = [&]() -> int
+    // Caption and dots at the left of C, within room pixels; returns the
+    // width they take with the gap after them. A caption too long for the
+    // room is squeezed, then shortened: the value it labels comes first.
+    const auto paintCaptionGroup = [&] (int room) -> int
     {
         if (label.isEmpty())
             return 0;
 
-        const auto lw = textWidth (captionStyle, label.toUpperCase());
-        drawText (g, captionStyle, label, juce::Rectangle<int> (C.getX(), C.getY(), lw, C.getHeight()).toFloat(), captionColour,
-                  juce::Justification::centredLeft);
+        const auto shownDots = std::min<size_t> (dots.size(), 3);
+        const auto more = dots.size() > 3 ? "+" + juce::String (static_cast<int> (dots.size()) - 3) : juce::String();
+        const auto mw = more.isEmpty() ? 0 : textWidth (captionStyle, more);
+        const auto dotsWidth = 5 + static_cast<int> (5.5f * static_cast<float> (shownDots)) + (more.isEmpty() ? 0 : 2 + mw);
+
+        const auto natural = textWidth (captionStyle, label.toUpperCase());
+        const auto lw = natural + dotsWidth <= room ? natural : std::max (0, room - dotsWidth);
+        const juce::Rectangle<int> caption (C.getX(), C.getY(), lw, C.getHeight());
+        if (lw >= natural)
+        {
+            drawText (g, captionStyle, label, caption.toFloat(), captionColour, juce::Justification::centredLeft);
+        }
+        else if (lw > 0)
+        {
+            g.setColour (captionColour);
+            g.setFont (fontFor (captionStyle));
+            g.drawFittedText (label, caption, juce::Justification::centredLeft, 1, 0.75f);
+        }
 
         auto x = static_cast<float> (C.getX() + lw + 5);
         const auto dotY = static_cast<float> (C.getY()) + static_cast<float> (C.getHeight()) / 2.0f - 1.75f;
-        for (size_t i = 0; i < std::min<size_t> (dots.size(), 3); ++i)
+        for (size_t i = 0; i < shownDots; ++i)
         {
             g.setColour (dots[i].colour);
             g.fillEllipse (x, dotY, 3.5f, 3.5f);
@@ -400,16 +433,14 @@ void ScrubField::paint (juce::Graphics& g)
         }
 
         auto end = static_cast<int> (x);
-        if (dots.size() > 3)
+        if (more.isNotEmpty())
         {
-            const auto more = "+" + juce::String (static_cast<int> (dots.size()) - 3);
             const auto mx = static_cast<int> (x + 2.0f);
-            const auto mw = textWidth (captionStyle, more);
             drawText (g, captionStyle, more, juce::Rectangle<int> (mx, C.getY(), mw, C.getHeight()).toFloat(),
                       theme.colour (ColourRole::indicatorModulation), juce::Justification::centredLeft);
             end = mx + mw;
         }
-        return std::min (C.getWidth(), end - C.getX() + 8);
+        return std::min (C.getWidth(), end - C.getX() + captionGap);
     };
 
     const auto thumbColour = isEnabled() ? accentColour() : theme.colour (ColourRole::textDisabled);
@@ -431,8 +462,10 @@ void ScrubField::paint (juce::Graphics& g)
         case 1:
         case 2:
         {
-            const auto used = paintCaptionGroup();
-            const auto rest = C.withTrimmedLeft (used);
+            // The value keeps its whole width; the caption group takes what
+            // is left but the smallest gap.
+            const auto used = paintCaptionGroup (C.getWidth() - std::min (vw, C.getWidth()) - minimumCaptionGap);
+            const auto rest = C.withTrimmedLeft (std::min (used, std::max (0, C.getWidth() - vw)));
             valueTextBounds = { C.getRight() - vw, C.getY(), vw, C.getHeight() };
             valueJustification = juce::Justification::centredRight;
             drawText (g, valueStyle, shown, rest.toFloat(), valueColour, juce::Justification::centredRight);
@@ -453,7 +486,7 @@ void ScrubField::paint (juce::Graphics& g)
 
         case 4:
         {
-            const auto used = paintCaptionGroup();
+            const auto used = paintCaptionGroup (C.getWidth());
             auto rest = C.withTrimmedLeft (used);
             const auto vw2 = std::min (rest.getWidth(), vw);
             valueTextBounds = rest.removeFromRight (vw2);

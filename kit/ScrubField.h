@@ -24,7 +24,7 @@ namespace skelda::widgets
 //   5  48 x 152  value, vertical bar, caption; no body   follows the pointer
 // Typed entry after a double-click on the value, the shared context menu and
 // modulation hooks, dropped sources 1..7. Message thread only.
-class ScrubField : public juce::Slider, public ModulationTarget<void>
+class ScrubField : public juce::Slider, public ModulationTarget<bool>
 {
 public:
     using SourceDot = widgets::SourceDot;

@@ -12,6 +12,7 @@ namespace
 constexpr float changeThreshold = 0.001f;
 constexpr int headerBandHeight = 48;
 constexpr TextStyle actionStyle = 13;
+constexpr int actionTextInset = 6;
 
 float nonNegative (float value) { return std::isfinite (value) ? std::max (value, 0.0f) : 0.0f; }
 } // namespace
@@ -92,17 +93,22 @@ void SectionFrame::paintPlate (juce::Graphics& g, juce::Rectangle<int> bounds, j
     if (bounds.getWidth() <= 0 || bounds.getHeight() <= 0)
         return;
 
-    const auto b = bounds.toFloat();
     g.setColour (fill);
-    g.fillRoundedRectangle (b, radius);
+    g.fillRoundedRectangle (bounds.toFloat(), radius);
+    paintPlateBorder (g, bounds, border, radius, width);
+}
 
-    if (width > 0.0f && ! border.isTransparent())
-    {
-        const juce::Rectangle<float> outline (b.getX() + 0.5f, b.getY() + 0.5f, std::max (0.0f, b.getWidth() - 1.0f),
-                                              std::max (0.0f, b.getHeight() - 1.0f));
-        g.setColour (border);
-        g.drawRoundedRectangle (outline, radius, width);
-    }
+void SectionFrame::paintPlateBorder (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Colour border,
+                                     float radius, float width)
+{
+    if (bounds.getWidth() <= 0 || bounds.getHeight() <= 0 || ! (width > 0.0f) || border.isTransparent())
+        return;
+
+    const auto b = bounds.toFloat();
+    const juce::Rectangle<float> outline (b.getX() + 0.5f, b.getY() + 0.5f, std::max (0.0f, b.getWidth() - 1.0f),
+                                          std::max (0.0f, b.getHeight() - 1.0f));
+    g.setColour (border);
+    g.drawRoundedRectangle (outline, radius, width);
 }
 
 void SectionFrame::paintSurfaceIn (juce::Graphics& g, juce::Rectangle<int> bounds, SurfaceRole role, float radius,
@@ -113,17 +119,27 @@ void SectionFrame::paintSurfaceIn (juce::Graphics& g, juce::Rectangle<int> bound
 
 void SectionFrame::paint (juce::Graphics& g)
 {
-    paintPlate (g, getLocalBounds(), fillColour, borderColour, cornerRadius, borderWidth);
+    // The light repaints the whole body, so the border goes on after it.
+    paintPlate (g, getLocalBounds(), fillColour, borderColour, cornerRadius, 0.0f);
     paintEdgeLight (g, *this, getLocalBounds().toFloat(), cornerRadius, fillColour, false, 1.0f);
+    paintPlateBorder (g, getLocalBounds(), borderColour, cornerRadius, borderWidth);
 }
 
 void SectionFrame::resized() {}
 
 //==============================================================================
+SectionHeader::Action& SectionHeader::Action::operator= (std::function<void()> newFunction)
+{
+    function = std::move (newFunction);
+    header.setWantsKeyboardFocus (function != nullptr);
+    header.repaint();
+    return *this;
+}
+
 SectionHeader::SectionHeader()
 {
     setSize (420, 44);
-    setWantsKeyboardFocus (true);
+    setWantsKeyboardFocus (false); // until it has an action
 }
 
 SectionHeader::~SectionHeader() = default;
@@ -172,7 +188,7 @@ void SectionHeader::mouseDown (const juce::MouseEvent& e)
 {
     if (onAction != nullptr && actionBounds.contains (e.getPosition()))
     {
-        const auto action = onAction; // the action may delete the header
+        const auto action = onAction.get(); // the action may delete the header
         action();
     }
 }
@@ -183,7 +199,7 @@ bool SectionHeader::keyPressed (const juce::KeyPress& key)
         return false;
     if (key != juce::KeyPress::returnKey && key != juce::KeyPress::spaceKey)
         return false;
-    const auto action = onAction; // the action may delete the header
+    const auto action = onAction.get(); // the action may delete the header
     action();
     return true;
 }
@@ -203,7 +219,10 @@ void SectionHeader::paint (juce::Graphics& g)
     {
         const auto text = actionText.toUpperCase();
         const auto textWidth = static_cast<int> (std::ceil (fontFor (actionStyle).getStringWidthFloat (text)));
-        const auto width = std::min ({ textWidth + 4, band.getWidth() / 2, band.getWidth() });
+        // A clickable action gets a pill behind its text on hover and focus:
+        // room on both sides keeps the text off the pill's edges.
+        const auto inset = onAction != nullptr ? actionTextInset : 0;
+        const auto width = std::min ({ textWidth + 4 + 2 * inset, band.getWidth() / 2, band.getWidth() });
         actionBounds = band.withTrimmedLeft (band.getWidth() - width);
         titleArea.setWidth (std::max (0, band.getWidth() - width - 4));
 
@@ -218,7 +237,7 @@ void SectionHeader::paint (juce::Graphics& g)
             g.drawRoundedRectangle (pill.reduced (0.5f), 2.0f, focused ? 2.0f : 1.0f);
         }
 
-        drawText (g, actionStyle, text, actionBounds.toFloat(),
+        drawText (g, actionStyle, text, actionBounds.reduced (std::min (inset, actionBounds.getWidth() / 2), 0).toFloat(),
                   theme.colour (onAction != nullptr ? ColourRole::textPrimary : ColourRole::textMuted),
                   juce::Justification::centredRight);
     }

@@ -44,6 +44,10 @@ public:
     void resized() override;
 
 private:
+    // The plate's outline alone, inset by half a pixel.
+    static void paintPlateBorder (juce::Graphics& g, juce::Rectangle<int> bounds, juce::Colour border, float radius,
+                                  float width);
+
     int padding = 12;
     juce::Colour fillColour;
     juce::Colour borderColour;
@@ -57,10 +61,29 @@ private:
 class SectionHeader : public juce::Component, public juce::SettableTooltipClient
 {
 public:
+    // The header's action, assigned like a std::function. The header is a
+    // keyboard-focus stop only while one is set: a title with nothing to do
+    // takes no focus.
+    class Action
+    {
+    public:
+        explicit Action (SectionHeader& owner) noexcept : header (owner) {}
+        Action& operator= (std::function<void()> newFunction);
+        explicit operator bool() const noexcept { return function != nullptr; }
+        bool operator== (std::nullptr_t) const noexcept { return function == nullptr; }
+        const std::function<void()>& get() const noexcept { return function; }
+
+    private:
+        SectionHeader& header;
+        std::function<void()> function;
+
+        JUCE_DECLARE_NON_COPYABLE (Action)
+    };
+
     SectionHeader();
     ~SectionHeader() override;
 
-    std::function<void()> onAction;
+    Action onAction { *this };
     juce::String actionTooltip;
 
     void setTitleText (juce::String text);

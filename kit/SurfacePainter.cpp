@@ -20,6 +20,10 @@ struct RecessShading
 constexpr RecessShading darkRecess { 0.34f, 0.18f, 0.3f, 0.4f };
 constexpr RecessShading lightRecess { 0.1f, 0.05f, 0.07f, 0.15f };
 
+// How much lighter a black shade is on a light theme: about the ratio of the
+// two recess shadings above.
+constexpr float lightThemeShadeScale = 0.3f;
+
 // A raised body: a vertical gradient from the lifted top through the plain
 // fill at the style's mid point to the shaded bottom, and the highlight band.
 void paintRaisedBody (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Colour fill,
@@ -92,6 +96,17 @@ SurfaceRole plateShapeFor (ColourRole fill)
     }
 }
 
+// The role's style with a radius or stroke that is not negative in place of its own.
+SurfaceStyle styleWith (SurfaceRole role, float radius, float stroke)
+{
+    auto style = currentTheme().surface (role);
+    if (radius >= 0.0f)
+        style.radius = radius;
+    if (stroke >= 0.0f)
+        style.stroke = stroke;
+    return style;
+}
+
 // The colour t of the way from one colour to another, fully opaque.
 juce::Colour mix (juce::Colour from, juce::Colour to, float t)
 {
@@ -124,11 +139,7 @@ void paintShadow (juce::Graphics& g, juce::Rectangle<float> bounds, ShadowLevel 
 void paintSurface (juce::Graphics& g, juce::Rectangle<float> bounds, SurfaceRole role, float radius, float stroke)
 {
     const auto& theme = currentTheme();
-    auto style = theme.surface (role);
-    if (radius >= 0.0f)
-        style.radius = radius;
-    if (stroke >= 0.0f)
-        style.stroke = stroke;
+    const auto style = styleWith (role, radius, stroke);
 
     if (style.shadow != ShadowLevel::none)
         paintShadow (g, bounds, style.shadow, style.radius);
@@ -153,15 +164,28 @@ void paintPlate (juce::Graphics& g, juce::Rectangle<float> bounds, ColourRole fi
     paintOutline (g, bounds, theme.colour (border), corner, stroke);
 }
 
+void paintSurfaceOutline (juce::Graphics& g, juce::Rectangle<float> bounds, SurfaceRole role, float radius,
+                          float stroke)
+{
+    const auto style = styleWith (role, radius, stroke);
+    paintOutline (g, bounds, currentTheme().colour (style.border), style.radius, style.stroke);
+}
+
 void paintSurfaceLit (juce::Graphics& g, juce::Component& component, juce::Rectangle<float> bounds,
                       SurfaceRole role, float radius, float stroke)
 {
-    paintSurface (g, bounds, role, radius, stroke);
+    paintSurface (g, bounds, role, radius, 0.0f);
 
     const auto& theme = currentTheme();
-    const auto style = theme.surface (role);
-    paintEdgeLight (g, component, bounds, radius >= 0.0f ? radius : style.radius, theme.colour (style.fill),
-                    style.recessed, 1.0f);
+    const auto style = styleWith (role, radius, stroke);
+    paintEdgeLight (g, component, bounds, style.radius, theme.colour (style.fill), style.recessed, 1.0f);
+    paintOutline (g, bounds, theme.colour (style.border), style.radius, style.stroke);
+}
+
+juce::Colour themeShade (float darkThemeAlpha)
+{
+    const auto alpha = currentTheme().dark ? darkThemeAlpha : darkThemeAlpha * lightThemeShadeScale;
+    return juce::Colours::black.withAlpha (juce::jlimit (0.0f, 1.0f, alpha));
 }
 
 void paintEdgeLight (juce::Graphics& g, juce::Component& component, juce::Rectangle<float> bounds,

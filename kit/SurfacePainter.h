@@ -46,14 +46,26 @@ void paintSurface (juce::Graphics& g, juce::Rectangle<float> bounds, SurfaceRole
 void paintPlate (juce::Graphics& g, juce::Rectangle<float> bounds, ColourRole fill, float radius,
                  ColourRole border, float stroke);
 
-// paintSurface, then the ambient light on the same bounds.
+// The outline paintSurface draws for the role (its border colour and
+// stroke, or the given ones), alone: lit surfaces draw it after the light.
+void paintSurfaceOutline (juce::Graphics& g, juce::Rectangle<float> bounds, SurfaceRole role, float radius,
+                          float stroke);
+
+// paintSurface with the ambient light on the same bounds; the outline goes on
+// top of the light, which would otherwise cover it.
 void paintSurfaceLit (juce::Graphics& g, juce::Component& component, juce::Rectangle<float> bounds,
                       SurfaceRole role, float radius, float stroke);
 
 // The directional sheen and rim that the ambient light gives a surface of the
-// component (bounds in the component's coordinates). Repaints the whole body.
+// component (bounds in the component's coordinates). Repaints the whole body,
+// outline included: callers draw their outlines after it.
 void paintEdgeLight (juce::Graphics& g, juce::Component& component, juce::Rectangle<float> bounds,
                      float cornerRadius, juce::Colour base, bool inset, float intensity);
+
+// Black at an alpha chosen for dark themes, lowered on light themes, where
+// the same shade turns a light control into a dark slab (the factor is the
+// one the recessed wells use between the two).
+juce::Colour themeShade (float darkThemeAlpha);
 
 // A 2 px ring in border.focus just inside the bounds.
 void paintFocusRing (juce::Graphics& g, juce::Rectangle<float> bounds, int shape, float cornerRadius);

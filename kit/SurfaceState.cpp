@@ -23,11 +23,13 @@ struct KindMetrics
 using S = SurfaceRole;
 using C = ColourRole;
 
+// Command kinds fill their active state too: an outline alone read as the
+// focus ring.
 constexpr std::array<KindMetrics, surface_kinds::count> kinds { {
     //                      normal                 active                   indicator          radius inset  command noBar
-    { "command",            S::controlCommand,     S::controlCommand,       C::textPrimary,     4.0f, false, true,  true },
+    { "command",            S::controlCommand,     S::surfaceControlActive, C::textPrimary,     4.0f, false, true,  true },
     { "destructiveCommand", S::controlCommand,     S::surfaceControlActive, C::semanticError,   4.0f, false, false, false },
-    { "iconCommand",        S::controlCommand,     S::controlCommand,       C::textPrimary,     2.0f, false, true,  true },
+    { "iconCommand",        S::controlCommand,     S::surfaceControlActive, C::textPrimary,     2.0f, false, true,  true },
     { "choice",             S::controlChoice,      S::surfaceControlActive, C::textPrimary,     2.0f, true,  false, false },
     { "menuChoice",         S::controlChoice,      S::surfaceControlActive, C::accentSelection, 2.0f, true,  false, false },
     { "stepper",            S::surfaceControl,     S::surfaceControlActive, C::borderFocus,     2.0f, false, false, false },
@@ -68,6 +70,11 @@ void veil (juce::Graphics& g, juce::Rectangle<float> bounds, float radius, juce:
 }
 
 juce::Colour role (ColourRole r) { return currentTheme().colour (r); }
+
+juce::Colour disabledVeil()
+{
+    return (currentTheme().dark ? juce::Colours::black : role (C::surfaceBase)).withAlpha (0.4f);
+}
 } // namespace
 
 juce::String surfaceKindName (int kind)
@@ -128,11 +135,14 @@ void paintSurfaceState (juce::Graphics& g, juce::Rectangle<float> bounds, const 
     const auto active = state.isActive();
     const auto surfaceRole = active ? metrics.active : metrics.normal;
 
-    paintSurface (g, bounds, surfaceRole, radius, 1.0f);
-
+    // The 1 px outline goes on after the light, which repaints the whole body.
+    // It is the normal surface's: the active surface's is the focus colour,
+    // and an active control looked focused.
+    paintSurface (g, bounds, surfaceRole, radius, 0.0f);
     if (state.component != nullptr)
         paintEdgeLight (g, *state.component, bounds, radius, role (currentTheme().surface (surfaceRole).fill), false,
                         0.45f);
+    paintSurfaceOutline (g, bounds, metrics.normal, radius, 1.0f);
 
     // Everything below marks a live control; a disabled one gets only its veil.
     if (state.enabled)
@@ -142,7 +152,7 @@ void paintSurfaceState (juce::Graphics& g, juce::Rectangle<float> bounds, const 
                                                            : role (C::surfaceOverlay).withAlpha (0.07f));
 
         if (state.down)
-            veil (g, bounds, radius, juce::Colours::black.withAlpha (0.24f));
+            veil (g, bounds, radius, themeShade (0.24f));
 
         if (active)
         {
@@ -153,7 +163,12 @@ void paintSurfaceState (juce::Graphics& g, juce::Rectangle<float> bounds, const 
             {
                 const auto bar = metrics.indicatorInset ? bounds.reduced (1.0f, 0.0f).withTrimmedTop (1.0f)
                                                         : bounds;
-                g.setColour (state.selected ? role (C::accentSelection) : role (metrics.indicator));
+                // A bar in the colour of the active surface's fill (the
+                // selection colour) would not show: it takes a shade of it
+                // that does.
+                const auto fill = role (currentTheme().surface (surfaceRole).fill);
+                const auto colour = state.selected ? role (C::accentSelection) : role (metrics.indicator);
+                g.setColour (colour == fill ? colour.contrasting (0.45f) : colour);
                 g.fillRect (bar.withHeight (2.0f));
             }
         }
@@ -177,8 +192,10 @@ void paintSurfaceState (juce::Graphics& g, juce::Rectangle<float> bounds, const 
             outline (g, bounds, radius, role (C::semanticError), 0.5f, 2.0f);
     }
 
+    // A disabled control fades into the page: black would turn a light
+    // theme's control into a dark slab under its disabled (light) text.
     if (! state.enabled)
-        veil (g, bounds, radius, juce::Colours::black.withAlpha (0.4f));
+        veil (g, bounds, radius, disabledVeil());
     else if (state.dimmed)
         veil (g, bounds, radius, role (C::surfaceBase).withAlpha (0.3f));
 
@@ -229,9 +246,11 @@ void paintDropTargetHighlight (juce::Graphics& g, juce::Rectangle<float> bounds,
     g.setColour (c.withAlpha (active ? 0.95f : 0.58f));
     g.drawRoundedRectangle (bounds.reduced (width * 0.5f), cornerRadius, width);
 
+    // The bar sits just inside the outline, above any text of a one-line
+    // control (further down it struck through a scrub field's caption).
     g.setColour (c.withAlpha (active ? 0.95f : 0.7f));
-    g.fillRoundedRectangle (bounds.getX() + 6.0f, bounds.getY() + 6.0f, std::max (0.0f, bounds.getWidth() - 12.0f),
-                            2.0f, 1.0f);
+    g.fillRoundedRectangle (bounds.getX() + 6.0f, bounds.getY() + width + 1.0f,
+                            std::max (0.0f, bounds.getWidth() - 12.0f), 2.0f, 1.0f);
 }
 
 } // namespace skelda::widgets

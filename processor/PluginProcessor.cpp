@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <map>
 
 namespace
 {
@@ -667,6 +668,63 @@ void VelmoraAudioProcessor::replaceParameterState (juce::ValueTree tree)
     suppressDirty.store (true);
     parameters.replaceState (tree);
     syncParametersFromRaw();
+    suppressDirty.store (false);
+}
+
+void VelmoraAudioProcessor::writeParameterValuesInPlace (const juce::ValueTree& tree)
+{
+    // The value a replaced state would give each parameter, and the child
+    // each parameter is bound to: in both trees the last child with the ID.
+    std::map<juce::String, juce::var> values;
+    for (const auto& child : tree)
+    {
+        if (! child.hasProperty ("id"))
+            continue;
+        if (child.hasProperty ("value"))
+            values[child["id"].toString()] = child["value"];
+        else
+            values.erase (child["id"].toString());
+    }
+
+    std::map<juce::String, juce::ValueTree> bound;
+    for (const auto& child : parameters.state)
+        if (child.hasProperty ("id"))
+            bound[child["id"].toString()] = child;
+
+    struct Written
+    {
+        juce::RangedAudioParameter& parameter;
+        std::atomic<float>& raw;
+        juce::ValueTree child;
+    };
+    std::vector<Written> written;
+
+    suppressDirty.store (true);
+    for (size_t i = 0; i < parameterTable.size(); ++i)
+    {
+        if (parameterTable[i] == nullptr || rawValues[i] == nullptr)
+            continue;
+        const auto& id = parameterTable[i]->getParameterID();
+        const auto value = values.find (id);
+        const auto child = bound.find (id);
+        if (value == values.end() || child == bound.end())
+            continue;
+        child->second.setProperty ("value", value->second, nullptr);
+        written.push_back ({ *parameterTable[i], *rawValues[i], child->second });
+    }
+
+    for (auto& w : written)
+    {
+        // As syncParametersFromRaw does for a replaced state.
+        w.parameter.setValue (juce::jlimit (0.0f, 1.0f, w.parameter.convertTo0to1 (w.raw.load())));
+
+        // The tree keeps each value as its parameter rounds it. A child that
+        // held anything else would be written again at the tree's next flush,
+        // through the undo manager, as an edit nobody made.
+        const float raw = w.raw.load();
+        if ((float) w.child["value"] != raw)
+            w.child.setProperty ("value", raw, nullptr);
+    }
     suppressDirty.store (false);
 }
 

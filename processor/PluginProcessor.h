@@ -169,6 +169,12 @@ public:
     // modified, and parameters it gives no value keep their current one.
     void sanitiseStateTree (juce::ValueTree& tree) const;
     void replaceParameterState (juce::ValueTree tree);
+    // Sets each parameter that a sanitised tree gives a value to that value by
+    // writing it into the current state's PARAM child in place, outside the
+    // undo manager and without marking the preset modified. The undo history
+    // refers to those children, so unlike a replaced state it stays valid;
+    // parameters the tree does not name keep their value.
+    void writeParameterValuesInPlace (const juce::ValueTree& tree);
 
     // Presets (message thread). A preset is the parameters, the macros and
     // the pattern, without MIDI learn or UI state. Applying one leaves the

@@ -30,7 +30,10 @@ bool isNameChar (juce::juce_wchar c) noexcept
 class ShapeCheck
 {
 public:
-    explicit ShapeCheck (CharPointer text) noexcept : p (text) {}
+    ShapeCheck (CharPointer text, XmlText elementText) noexcept
+        : p (text), textAllowed (elementText == XmlText::allowed)
+    {
+    }
 
     bool documentElementIsPlain() noexcept
     {
@@ -62,8 +65,8 @@ public:
 
             if (depth == 0)
                 return true;
-            if (! skipMisc() || *p != '<')
-                return false; // text content, or the end of the data inside an element
+            if (! skipContent())
+                return false;
         }
     }
 
@@ -106,6 +109,46 @@ private:
             {
                 return true;
             }
+        }
+    }
+
+    // Inside an element: character data, comments and processing
+    // instructions, up to the next '<' that is none of them. Text may hold
+    // the same entities and references as a quoted value; a bare '&' is
+    // refused, as anything else would make the parser expand it.
+    bool skipContent() noexcept
+    {
+        bool afterInstruction = false;
+        for (;;)
+        {
+            skipSpaces();
+            if (*p == '<' && p[1] == '!' && p[2] == '-' && p[3] == '-')
+            {
+                p += 4;
+                if (! skipPast ("-->"))
+                    return false;
+                continue;
+            }
+            if (*p == '<' && p[1] == '?')
+            {
+                p += 2;
+                if (! skipPast ("?>"))
+                    return false;
+                afterInstruction = true;
+                continue;
+            }
+
+            const auto c = *p;
+            if (c == '<')
+                return true;
+            // The end of the data inside an element; or text after an
+            // instruction, where the parser goes back to the instruction as
+            // text and never moves on.
+            if (c == 0 || afterInstruction || ! textAllowed)
+                return false;
+            ++p;
+            if (c == '&' && ! skipEntity())
+                return false;
         }
     }
 
@@ -227,20 +270,34 @@ private:
     }
 
     CharPointer p;
+    const bool textAllowed;
     std::array<const CharPointer::CharType*, (size_t) maxXmlDepth> openNames {};
 };
 } // namespace
 
-bool hasPlainXmlShape (const juce::String& text)
+bool hasPlainXmlShape (const juce::String& text, XmlText elementText)
 {
-    return ShapeCheck (text.getCharPointer()).documentElementIsPlain();
+    return ShapeCheck (text.getCharPointer(), elementText).documentElementIsPlain();
 }
 
-std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text)
+std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, XmlText elementText)
 {
-    if (text.getNumBytesAsUTF8() > (size_t) maxXmlBytes || ! hasPlainXmlShape (text))
+    if (text.getNumBytesAsUTF8() > (size_t) maxXmlBytes || ! hasPlainXmlShape (text, elementText))
         return {};
     return juce::parseXML (text);
+}
+
+void removeTextElements (juce::XmlElement& element)
+{
+    for (auto* child = element.getFirstChildElement(); child != nullptr;)
+    {
+        auto* next = child->getNextElement();
+        if (child->isTextElement())
+            element.removeChildElement (child, true);
+        else
+            removeTextElements (*child);
+        child = next;
+    }
 }
 
 std::unique_ptr<juce::XmlElement> xmlFromPluginState (const void* data, int sizeInBytes)
@@ -261,7 +318,7 @@ std::unique_ptr<juce::XmlElement> xmlFromPluginState (const void* data, int size
 
     if (! juce::CharPointer_UTF8::isValidString (bytes + 8, length))
         return {};
-    return parseXmlSafely (juce::String::fromUTF8 (bytes + 8, length));
+    return parseXmlSafely (juce::String::fromUTF8 (bytes + 8, length), XmlText::refused);
 }
 
 } // namespace velmora

@@ -13,6 +13,8 @@ text ("diode", "1/16", "s&h"). Three keys are not parameters:
   "macros"  the four macros: (name, [(destination, depth), ...]) each
   "pattern" the step pattern as 16 tokens: "." rest, a semitone offset from
             the root, suffix "a" accent, "t" tie into the next step
+  "centre"  False where a detuned pair already sounds on the note and is not
+            to be centred (see centre_detune)
 """
 
 import math
@@ -248,6 +250,12 @@ def reese(detune, beat=0.0, spread=0.0, wave="saw", level=0):
     return {"osc2Wave": wave, "osc2Level": level, "osc2Detune": detune, "reeseBeat": beat, "reeseSpread": spread}
 
 
+def body(level):
+    """A sine on the note itself after the drive and filter: the fundamental a
+    bass keeps under a folded, resonant or bright tone."""
+    return {"subLevel": level, "subOctave": "0", "subMode": "sine", "subRouting": "clean post"}
+
+
 def R(*parts, **extra):
     out = {}
     for part in parts:
@@ -264,6 +272,11 @@ def pitch_env(semitones, source="filter env"):
 VIBRATO = lambda depth_semitones: ("lfo 1", "bidir", [("pitch", depth_semitones / 48.0)])
 
 BASS = {"octave": "0"}
+# An electric-piano tine: a soft half-sine body and a bell an octave up whose
+# brightness and level come with velocity.
+TINE = R(osc1Wave="halfsine", **dcw1(0.4, 0.002, 1.5, 0.1), **osc2("restriangle", -16, 0, 12, 3),
+         **dcw2(0.15, 0.001, 0.15, 0.0))
+TINE_BELL = ("velocity", "up", [("osc2 dcw", 0.85), ("osc2 level", 0.15)])
 # Performance tempo: no host tempo offline, so the LFO sync tempo is the clock.
 SEQ = {"performMode": "sequencer", "patternRoot": 48, "holdReleaseMode": "stop"}
 ARP = {"performMode": "arp", "holdReleaseMode": "stop"}
@@ -285,20 +298,21 @@ RECIPES = {
     "crate dust loop": R(BASS, osc1Wave="square", **reese(10, wave="saw", level=-2), **dcw1(0.6), **filt("ladder", 1200, 0.1),
                          **crush(10, 16000, 0.5), **noise(-34, "pink", 400), **eq(-3), macros=REESE_MACROS),
     "vowel furnace": R(BASS, osc1Wave="ressaw", **reese(12, wave="restrapezoid"), **dcw1(0.8), **dcw2(0.8),
-                       **filt("state", 600, 0.55), **drive(8), **lfo(0.3, 1.0, "tri"),
+                       **filt("state", 600, 0.55), **drive(8), **lfo(0.3, 1.0, "tri"), **body(-4),
                        routes=[("lfo 1", "bidir", [("cutoff", 0.12)]), ("mod wheel", "up", [("cutoff", 0.35)])],
                        macros=[("MOUTH", [("cutoff", 0.4)]), ("BEAT", [("reese beat", 0.3)]),
                                ("GROWL", [("drive", 0.4), ("resonance", 0.2)]), ("SPEED", [("lfo1 rate", 0.3)])]),
     "chrome throat": R(BASS, osc1Wave="ressaw", **reese(25, 1.5), **dcw1(1.0), **dcw2(0.7), **drive(10, "fold"),
-                       **filt("state", 1800, 0.4), feedbackAmount=0.2, macros=REESE_MACROS),
+                       **filt("state", 1800, 0.4), feedbackAmount=0.2, **body(-3), macros=REESE_MACROS),
     "folded glass bass": R(BASS, osc1Wave="restriangle", **reese(20, wave="restriangle"), **drive(6, "fold"),
-                           **filt("ladder", 4000, 0.1), **eq(3), macros=REESE_MACROS),
+                           **filt("ladder", 2200, 0.1), **eq(-1), **body(-2), macros=REESE_MACROS),
     "iron corridor": R(BASS, **reese(12, 0.5), **dcw1(0.8), **filt("ladder", 350, 0.15), **drive(8), **sub(-8),
                        **lfo(0.15), routes=[("lfo 1", "bidir", [("cutoff", 0.15)])], macros=REESE_MACROS),
     "split foundation": R(BASS, **reese(30, 0.0, 0.6), **dcw1(0.9), **dcw2(0.9), **sub(-4, routing="clean post"),
                           **wide(0.9, 150), **filt("ladder", 2500, 0.1), macros=REESE_MACROS),
     "concrete mouth": R(BASS, osc1Wave="pulse", **reese(16, 2.0, wave="ressaw"), **drive(16, "fold"),
-                        feedbackAmount=0.45, **filt("diode", 900, 0.55), **mbd(0, 8, 6), macros=REESE_MACROS),
+                        feedbackAmount=0.45, **filt("diode", 650, 0.55), **mbd(0, 8, 0), **eq(-3), **body(-1),
+                        macros=REESE_MACROS),
 
     # BASS · SUB -----------------------------------------------------------------
     "dub glacier": R(BASS, dcw1(0.0), sub(-6), filt("ladder", 200, 0.1), fenv(18, 0.8, 2.0, 0.3, 1.5),
@@ -316,21 +330,22 @@ RECIPES = {
     "dub techno floor": R(BASS, dcw1(0.15), filt("ladder", 300), amp(0.002, 0.25, 0.15, 0.12), delay(375, 0.5, 0.2)),
     "grime weight sub": R(BASS, osc1Wave="square", **dcw1(0.35), **sub(-6), **drive(6), **filt("ladder", 500)),
     "ambient pressure sub": R(BASS, dcw1(0.0), osc2("halfsine", -12), amp(0.25, 0.5, 1.0, 2.5),
-                              reverb(0.8, 0.25), filt("ladder", 700), macros=PAD_MACROS),
+                              reverb(0.8, 0.15), filt("ladder", 700), macros=PAD_MACROS),
 
     # BASS · MID -----------------------------------------------------------------
     "rave supersaw": R(BASS, reese(22, 0.0, 0.5), dcw2(1.0), drive(4), filt("ladder", 6000), chorus(0.6, 0.4),
-                       wide(0.7)),
-    "garage pluck": R(BASS, osc1Wave="square", **dcw1(0.7, 0.002, 0.2, 0.1), **amp(0.002, 0.25, 0.0, 0.1),
-                      **filt("ladder", 600, 0.2), **fenv(30, 0.002, 0.15, 0.0, vel=0.7), macros=PLUCK_MACROS),
+                       wide(0.7, 300)),
+    "garage pluck": R(BASS, osc1Wave="square", **dcw1(1.0, 0.002, 0.2, 0.3), **amp(0.002, 0.25, 0.0, 0.1),
+                      **filt("ladder", 220, 0.3), **fenv(40, 0.002, 0.15, 0.0, vel=1.0), macros=PLUCK_MACROS),
     "house filtered pump": R(BASS, filt("ladder", 400, 0.35), fenv(28, 0.002, 0.25, 0.2), amp(0.002, 0.3, 0.8, 0.12)),
     "stacked siren low": R(BASS, osc1Wave="pwm", **osc2("saw", 0, 25), **dcw2(1.0), glideTime=0.12, legato=1,
                            **fenv(0, 0.001, 0.25, 0.0), **chorus(0.7, 0.5), **lfo(5.0),
-                           routes=[pitch_env(-2.5), ("lfo 1", "bidir", [("osc1 pw", 0.3)])], **wide(0.6)),
+                           routes=[pitch_env(-2.5), ("lfo 1", "bidir", [("osc1 pw", 0.3)])], **wide(0.6, 300),
+                           centre=False),  # the square-edged pwm outweighs the detuned saw: it sounds on the note
     "rubber funk mid": R(BASS, osc1Wave="sinepulse", **dcw1(1.0, 0.002, 0.12, 0.3), **filt("state", 900, 0.3),
                          **fenv(20, 0.002, 0.1, 0.1), glideTime=0.04),
     "garage skip bass": R(BASS, osc1Wave="halfsine", **dcw1(0.8, 0.002, 0.08, 0.2), **amp(0.002, 0.12, 0.0, 0.06),
-                          **sub(-10)),
+                          **sub(-10), osc1Fine=-5),  # the closing DCW lifts the short note's pitch
     "synthwave round robin": R(BASS, reese(6), dcw1(0.7), dcw2(0.7), filt("ladder", 900, 0.15),
                                fenv(12, 0.005, 0.3, 0.3), chorus(0.3, 0.25)),
     "acid garage organ": R(BASS, osc1Wave="square", **osc2("square", -6, 0, 12), **dcw2(0.8),
@@ -346,7 +361,7 @@ RECIPES = {
                           routes=[("lfo 1", "bidir", [("cutoff", 0.4), ("osc1 dcw", 0.3)])], macros=WOBBLE_MACROS),
     "chip sid pulse": R(BASS, osc1Wave="pulse", **lfo(3.0, 1.0, "tri"), routes=[("lfo 1", "bidir", [("osc1 pw", 0.7)])],
                         **crush(8, 22050, 0.6), macros=WOBBLE_MACROS),
-    "industrial fold": R(BASS, drive(10, "fold"), filt("state", 2500, 0.2), lfo(0.7, 1.0, "tri"),
+    "industrial fold": R(BASS, drive(10, "fold"), filt("state", 2500, 0.2), lfo(0.7, 1.0, "tri"), body(-4),
                          routes=[("lfo 1", "up", [("drive", 0.4)])], macros=WOBBLE_MACROS),
     "swarm wobble": R(BASS, reese(35, 1.0), dcw2(1.0), oscDrift=0.5, **filt("ladder", 500, 0.35), **lfo(6.0, 1.0, "tri"),
                       routes=[("lfo 1", "up", [("cutoff", 0.35)])], macros=WOBBLE_MACROS),
@@ -355,28 +370,29 @@ RECIPES = {
                              macros=WOBBLE_MACROS),
     "breakcore motor": R(BASS, osc1Wave="square", **filt("ladder", 500, 0.3), **drive(8), **lfo(12.0, 1.0, "sqr"),
                          routes=[("lfo 1", "up", [("cutoff", 0.4)])], macros=WOBBLE_MACROS),
-    "dubstep pressure valve": R(BASS, reese(10), dcw2(1.0), filt("ladder", 300, 0.4), drive(12, "soft", "post filter"),
-                                lfo(0, 1.0, "sine", "1/2", "retrig"), routes=[("lfo 1", "up", [("cutoff", 0.5)])],
-                                lfoSyncBpm=140, macros=WOBBLE_MACROS),
-    "industrial piston": R(BASS, osc1Wave="restrapezoid", **filt("state", 400, 0.3), **noise(-24, "white", 1000),
+    "dubstep pressure valve": R(BASS, reese(10), dcw2(1.0), filt("ladder", 130, 0.45), drive(8),
+                                lfo(0, 1.0, "sine", "1/2", "retrig"), routes=[("lfo 1", "up", [("cutoff", 0.7)])],
+                                lfoSyncBpm=140, **body(-6), macros=WOBBLE_MACROS),
+    "industrial piston": R(BASS, osc1Wave="restrapezoid", **filt("state", 400, 0.3), **noise(-24, "white", 1000), **body(-2),
                            **lfo(4.0, 1.0, "sqr", None, "retrig"), drive=6,
                            routes=[("lfo 1", "up", [("cutoff", 0.5), ("noise level", 0.3)])], macros=WOBBLE_MACROS),
 
     # BASS · RESONANT ------------------------------------------------------------
-    "acid diode squelch": R(BASS, filt("diode", 350, 0.82), fenv(36, 0.002, 0.18, 0.0, vel=0.6), drive(6),
-                            amp(0.002, 0.3, 0.7, 0.1), glideTime=0.06, macros=ACID_MACROS),
+    "acid diode squelch": R(BASS, filt("diode", 220, 0.82), fenv(44, 0.002, 0.18, 0.0, vel=1.0), drive(6),
+                            amp(0.002, 0.3, 0.7, 0.1), glideTime=0.06, driveGain=4, macros=ACID_MACROS),
     "acid phase scream": R(BASS, filt("phase", 900, 0.9), fenv(30, 0.002, 0.4, 0.1), phaseMix=0.8,
                            **drive(10, "soft", "post filter"), macros=ACID_MACROS),
     "diode vowel bark": R(BASS, osc1Wave="square", **filt("diode", 500, 0.7), **fenv(24, 0.002, 0.09, 0.0),
-                          **amp(0.002, 0.2, 0.2, 0.1), **eq(0, 1200, 0.6), macros=ACID_MACROS),
+                          **amp(0.002, 0.2, 0.2, 0.1), **eq(0, 1200, 0.6), driveGain=5, macros=ACID_MACROS),
     "warehouse acid stab": R(BASS, osc2("ressaw", -4), dcw2(1.0), filt("diode", 700, 0.75), fenv(30, 0.002, 0.12, 0.0),
-                             amp(0.002, 0.22, 0.0, 0.1), drive(12, "diode"), reverb(0.5, 0.15), macros=ACID_MACROS),
+                             amp(0.002, 0.22, 0.0, 0.1), drive(12, "diode"), reverb(0.5, 0.06), macros=ACID_MACROS),
     "detroit reso pulse": R(BASS, osc1Wave="pulse", osc1PulseWidth=0.35, **filt("ladder", 600, 0.7),
                             **fenv(20, 0.002, 0.35, 0.3), **delay(188, 0.3, 0.15), macros=ACID_MACROS),
     "303 shadow slide": R(BASS, filt("diode", 420, 0.85), fenv(26, 0.002, 0.25, 0.1), glideTime=0.12, legato=1,
                           **eq(-2), macros=ACID_MACROS),
     "resonant broken speaker": R(BASS, filt("state", 1400, 0.8), feedbackAmount=0.5, feedbackPosition="post filter",
-                                 **crush(6, 8000, 0.5), **drive(14, "diode"), macros=ACID_MACROS),
+                                 **crush(6, 8000, 0.5), **drive(14, "diode"), macros=ACID_MACROS,
+                                 driveGain=-6),  # the crusher clips at full scale, and the diode's clipped side left DC
 
     # LEADS ----------------------------------------------------------------------
     "widescreen lead": R(reese(12), dcw2(1.0), wide(1.0), chorus(0.6, 0.5), delay(375, 0.35, 0.25),
@@ -396,10 +412,10 @@ RECIPES = {
     "acid lead 303": R(filt("diode", 900, 0.8), fenv(24, 0.002, 0.2, 0.1), drive(4), glideTime=0.05,
                        macros=ACID_MACROS),
     "cosmo pd": R(osc1Wave="restrapezoid", **dcw1(0.6), **osc2("restriangle", -10, 0, 7), **dcw2(0.8),
-                  **delay(500, 0.5, 0.3), **lfo(0.3), routes=[("lfo 1", "bidir", [("osc1 dcw", 0.3)])],
-                  macros=LEAD_MACROS),
-    "harmonica pd": R(osc1Wave="respulse", **dcw1(0.5), **amp(0.03, 0.2, 0.9, 0.15), **filt("state", 2500, 0.3),
-                      **lfo(5.5), routes=[VIBRATO(0.15)], macros=LEAD_MACROS),
+                  **filt("ladder", 1700, 0.15), driveGain=4, **eq(-2), **delay(500, 0.5, 0.3), **lfo(0.3),
+                  routes=[("lfo 1", "bidir", [("osc1 dcw", 0.3)])], macros=LEAD_MACROS),
+    "harmonica pd": R(osc1Wave="pulse", osc1PulseWidth=0.3, **dcw1(0.6), **amp(0.03, 0.2, 0.9, 0.15),
+                      **filt("state", 2500, 0.3), **lfo(5.5), routes=[VIBRATO(0.15)], macros=LEAD_MACROS),
     "chip lead": R(osc1Wave="square", **amp(0.002, 0.2, 0.8, 0.08), **lfo(7.0), routes=[VIBRATO(0.3)],
                    **crush(8, 22050, 0.4), macros=LEAD_MACROS),
     "theremin glide": R(dcw1(0.0), glideTime=0.4, legato=1, **amp(0.08, 0.2, 1.0, 0.4), **lfo(6.0),
@@ -408,15 +424,16 @@ RECIPES = {
                            **wide(0.8), **delay(300, 0.3, 0.2), macros=LEAD_MACROS),
     "grime whistle lead": R(osc1Wave="pulse", osc1PulseWidth=0.12, octave="+1", **filt("ladder", 3000),
                             glideTime=0.03, macros=LEAD_MACROS),
-    "synthwave neon lead": R(reese(10), dcw2(1.0), chorus(0.5, 0.4), delay(375, 0.35, 0.3), reverb(0.6, 0.2),
-                             filt("ladder", 7000), macros=LEAD_MACROS),
-    "acid reed runner": R(osc1Wave="respulse", **filt("diode", 1500, 0.6), **fenv(18, 0.002, 0.1, 0.2),
+    "synthwave neon lead": R(osc1Wave="pulse", osc1PulseWidth=0.4, **osc2("saw", -9, 0, 12), **dcw2(1.0),
+                             **filt("ladder", 2600, 0.3), **fenv(14, 0.003, 0.25, 0.3), glideTime=0.03,
+                             **lfo(5.5, 0.0), routes=[("mod wheel", "up", [("lfo1 depth", 1.0)]), VIBRATO(0.25)],
+                             **delay(375, 0.35, 0.3), **reverb(0.6, 0.2), macros=LEAD_MACROS),
+    "acid reed runner": R(osc1Wave="pulse", osc1PulseWidth=0.35, **filt("diode", 1500, 0.6), **fenv(18, 0.002, 0.1, 0.2),
                           glideTime=0.04, macros=ACID_MACROS),
 
     # PLUCKS ---------------------------------------------------------------------
-    "tine ep": R(osc1Wave="halfsine", **dcw1(0.4, 0.002, 1.5, 0.1), **osc2("restriangle", -10, 0, 12, 3),
-                 **dcw2(1.0, 0.001, 0.15, 0.0), **amp(0.002, 2.5, 0.0, 0.4, "exp"), **chorus(0.3, 0.25),
-                 routes=[("velocity", "up", [("osc2 dcw", 0.5)])], macros=PLUCK_MACROS),
+    "tine ep": R(TINE, **amp(0.002, 2.5, 0.0, 0.4, "exp"), **chorus(0.3, 0.25), routes=[TINE_BELL],
+                 macros=PLUCK_MACROS),
     "ring ep metallic": R(osc1Wave="halfsine", mode="ring", **osc2("restriangle", 0, 0, 19), **dcw2(0.5),
                           **amp(0.002, 1.5, 0.0, 0.3, "exp"), macros=PLUCK_MACROS),
     "vibraphone": R(dcw1(0.2), osc2("saw", -18, 0, 24), amp(0.002, 2.5, 0.0, 0.5, "exp"), lfo(5.0),
@@ -434,7 +451,7 @@ RECIPES = {
     "low mallet": R(osc1Wave="halfsine", octave="-1", **dcw1(1.0, 0.001, 0.08, 0.0),
                     **amp(0.001, 0.8, 0.0, 0.3, "exp"), **sub(-14), macros=PLUCK_MACROS),
     "cosmic bell": R(mode="ring", **dcw1(0.6), **osc2("saw", 0, 0, 7, 12), **amp(0.002, 3.0, 0.0, 2.0, "exp"),
-                     **reverb(0.85, 0.4), **delay(450, 0.4, 0.2), macros=PLUCK_MACROS),
+                     **reverb(0.75, 0.2), **delay(450, 0.4, 0.15, pingpong=False), macros=PLUCK_MACROS),
     "digital harp": R(osc1Wave="restrapezoid", **dcw1(1.0, 0.001, 0.2, 0.1), **amp(0.001, 1.0, 0.0, 0.3, "exp"),
                       **delay(250, 0.4, 0.25), macros=PLUCK_MACROS),
     "idm gamelan pluck": R(mode="ring", **dcw1(0.7), **osc2("sinepulse", 0, 0, 5, 33), **amp(0.001, 0.7, 0.0, 0.3, "exp"),
@@ -447,11 +464,11 @@ RECIPES = {
     # TEXTURES · PADS ------------------------------------------------------------
     "pwm sequencer": R(osc1Wave="pwm", **lfo(0.5), routes=[("lfo 1", "bidir", [("osc1 pw", 0.6)])],
                        **amp(0.01, 0.4, 0.5, 0.3), **filt("ladder", 3000, 0.2), macros=PAD_MACROS),
-    "tape warble": R(dcw1(0.4), osc2("halfsine", -4, 8), oscDrift=0.6, **chorus(0.9, 0.5, 0.4), **lfo(0.7),
+    "tape warble": R(dcw1(0.4), osc2("halfsine", -4, 8), oscDrift=0.3, **chorus(0.9, 0.5, 0.5), **lfo(0.7),
                      routes=[VIBRATO(0.12)], **crush(12, 22050, 0.2), **eq(-4), **amp(0.3, 0.5, 1.0, 1.2),
                      macros=PAD_MACROS),
     "horror ringmod": R(mode="ring", **osc2("saw", 0, 0, 1, 37), **dcw2(0.6), **lfo(0.2),
-                        routes=[("lfo 1", "bidir", [("osc2 fine", 1.0)])], **reverb(0.8, 0.35),
+                        routes=[("lfo 1", "bidir", [("osc2 fine", 1.0)])], **reverb(0.8, 0.2),
                         **amp(0.3, 0.5, 1.0, 1.5), macros=PAD_MACROS),
     "pure drone": R(dcw1(0.0), osc2("restriangle", -14, 0, 12), dcw2(0.3), lfo(0.1),
                     routes=[("lfo 1", "bidir", [("osc2 dcw", 0.3)])], **amp(0.4, 0.5, 1.0, 2.0), **reverb(0.7, 0.2),
@@ -479,9 +496,9 @@ RECIPES = {
                        **amp(0.2, 0.5, 1.0, 1.5), macros=PAD_MACROS),
     "dissonant minor": R(osc2("saw", -3, 0, 1), dcw1(0.6), dcw2(0.6), filt("ladder", 1800), reverb(0.7, 0.3),
                          amp(0.3, 0.5, 1.0, 1.5), macros=PAD_MACROS),
-    "lunar chorus pad": R(osc1Wave="pulse", **reese(7, wave="pulse"), **chorus(0.8, 0.6), **filt("ladder", 2000),
+    "lunar chorus pad": R(osc1Wave="pulse", **reese(7, wave="pulse"), **chorus(0.6, 0.6, 1.0), **filt("ladder", 2000),
                           **reverb(0.7, 0.25), **amp(0.4, 0.5, 1.0, 1.5), macros=PAD_MACROS),
-    "ambient tape choir": R(osc1Wave="restrapezoid", **dcw1(0.5), oscDrift=0.5, **chorus(0.6, 0.4),
+    "ambient tape choir": R(osc1Wave="restrapezoid", **dcw1(0.5), oscDrift=0.2, **chorus(0.6, 0.4),
                             **crush(10, 22050, 0.2), **reverb(0.8, 0.5), **amp(0.4, 0.5, 1.0, 2.0), macros=PAD_MACROS),
     "industrial ash pad": R(drive(8, "fold"), noise(-20, "white", 1500), crush(6, 11025, 0.5), filt("state", 2000, 0.2),
                             amp(0.3, 0.5, 1.0, 1.5), macros=PAD_MACROS),
@@ -518,21 +535,22 @@ RECIPES = {
     "ringmod clang": R(mode="ring", **osc2("saw", 0, 0, 13, 20), **amp(0.001, 0.8, 0.0, 0.4, "exp"),
                        **reverb(0.6, 0.25), macros=FX_MACROS),
     "bass impact": R(dcw1(0.0), octave="-1", **fenv(0, 0.001, 0.35, 0.0), **amp(0.001, 2.5, 0.0, 1.5, "exp"),
-                     routes=[pitch_env(24)], **noise(-18, "brown"), **drive(6), **reverb(0.9, 0.35), macros=FX_MACROS),
-    "wind atmosphere": R(osc1Level=-90, **noise(0, "pink"), **filt("state", 800, 0.6), **lfo(0.15),
+                     routes=[pitch_env(24)], **noise(-18, "brown"), **drive(6), **reverb(0.8, 0.15, damping=0.7), macros=FX_MACROS),
+    "wind atmosphere": R(osc1Level=-90, **noise(0, "pink", 150), **filt("state", 800, 0.6), **lfo(0.15),
                          routes=[("lfo 1", "bidir", [("cutoff", 0.4)]), ("smooth random", "bidir", [("cutoff", 0.2)])],
-                         **reverb(0.8, 0.3), **amp(0.3, 0.5, 1.0, 1.0), macros=FX_MACROS),
+                         monoLowFreq=300, **reverb(0.8, 0.15), **amp(0.3, 0.5, 1.0, 1.0), driveGain=12, macros=FX_MACROS),
     "glitch chaos": R(osc1Wave="square", **lfo(16.0, 1.0, "s&h"), routes=[("lfo 1", "bidir", [("pitch", 0.25), ("cutoff", 0.5)])],
                       **filt("ladder", 2000, 0.3), **crush(6, 11025, 0.6), macros=FX_MACROS),
     "laser zap": R(osc1Wave="sinepulse", **fenv(0, 0.001, 0.12, 0.0), **amp(0.001, 0.2, 0.0, 0.1),
                    routes=[pitch_env(38)], **delay(180, 0.4, 0.25), macros=FX_MACROS),
-    "whoosh transition": R(osc1Level=-90, **noise(0, "white"), **amp(0.5, 1.0, 0.0, 0.5), **filt("state", 400, 0.3),
-                           **fenv(36, 0.5, 1.0, 0.0), **wide(1.0), **reverb(0.7, 0.3), macros=FX_MACROS),
+    "whoosh transition": R(osc1Level=-90, **noise(0, "white", 200), **amp(0.5, 1.0, 0.0, 0.5), **filt("state", 400, 0.3),
+                           **fenv(36, 0.5, 1.0, 0.0), **wide(1.0, 300), **reverb(0.7, 0.25), driveGain=10, macros=FX_MACROS),
     "tape stop dive": R(dcw1(0.6), fenv(-24, 1.2, 8.0, 1.0), routes=[pitch_env(-29)], macros=FX_MACROS),
-    "rave airhorn rise": R(osc1Wave="pwm", **osc2("saw", -2, 20), **fenv(0, 0.6, 8.0, 1.0), **chorus(0.6, 0.4),
-                           routes=[pitch_env(4)], macros=FX_MACROS),
-    "sub drop cavern": R(dcw1(0.0), octave="-1", **fenv(0, 0.9, 8.0, 1.0), routes=[pitch_env(-24)],
-                         **reverb(0.92, 0.45), macros=FX_MACROS),
+    "rave airhorn rise": R(osc1Wave="pwm", **osc2("saw", -2, 20), **fenv(0, 0.001, 0.3, 0.0), **chorus(0.6, 0.4),
+                           routes=[pitch_env(-5)], macros=FX_MACROS),
+    "sub drop cavern": R(dcw1(0.0), octave="-1", **fenv(0, 0.001, 1.6, 0.0), routes=[pitch_env(24)],
+                         **sub(-6), **drive(5), **amp(0.001, 0.5, 1.0, 2.0), **reverb(0.8, 0.12, damping=0.7),
+                         macros=FX_MACROS),
     "circuit bent alarm": R(osc1Wave="square", **lfo(6.0, 1.0, "sqr"), routes=[("lfo 1", "up", [("pitch", 0.1)])],
                             **crush(5, 6000, 0.7), macros=FX_MACROS),
 
@@ -544,15 +562,14 @@ RECIPES = {
                        lfoSyncBpm=120, pattern=". . 0 . . . 0 . . . 0 . . . 0a 7"),
     "bell motif": R(SEQ, mode="ring", **osc2("saw", 0, 0, 7, 12), **amp(0.002, 0.6, 0.0, 0.4, "exp"),
                     **reverb(0.7, 0.3), lfoSyncBpm=110, patternRoot=60, pattern="0a . 7 . 12 . 10 . 7 . 3 . 5 . 7 ."),
-    "tine arp cascade": R(ARP, osc1Wave="halfsine", **dcw1(0.4, 0.002, 1.5, 0.1), **osc2("restriangle", -10, 0, 12, 3),
-                          **dcw2(1.0, 0.001, 0.15, 0.0), **amp(0.002, 0.8, 0.0, 0.3, "exp"), arpMode="up",
+    "tine arp cascade": R(ARP, TINE, **amp(0.002, 0.8, 0.0, 0.3, "exp"), routes=[TINE_BELL], arpMode="up",
                           arpOctaves=2, arpRate="1/16", arpGate=0.8, lfoSyncBpm=110, **delay(409, 0.35, 0.2),
                           macros=PLUCK_MACROS),
     "chip arp chaos": R(ARP, osc1Wave="square", **amp(0.002, 0.1, 0.6, 0.05), arpMode="random", arpOctaves=3,
                         arpRate="1/32", arpGate=0.6, lfoSyncBpm=140, **crush(7, 16000, 0.5)),
     "choir arp drift": R(ARP, osc1Wave="restrapezoid", **reese(10, wave="respulse", level=-3), **dcw1(0.6),
                          oscDrift=0.5, **filt("state", 1500, 0.3), arpMode="up-down", arpOctaves=2, arpRate="1/8",
-                         arpGate=0.9, lfoSyncBpm=90, **reverb(0.8, 0.35), macros=PAD_MACROS),
+                         arpGate=0.9, lfoSyncBpm=90, **reverb(0.75, 0.15), macros=PAD_MACROS),
     "minor stepper arp": R(ARP, osc1Wave="pulse", osc1PulseWidth=0.35, **filt("ladder", 1800, 0.3),
                            **fenv(12, 0.002, 0.15, 0.2), keyScale="minor", arpMode="up-down", arpOctaves=2,
                            arpRate="1/16", arpGate=0.5, lfoSyncBpm=124),
@@ -576,13 +593,10 @@ RECIPES = {
 }
 
 
-# Offline audition: the note each category is judged on, and how long it is held.
+# The register each category is auditioned and levelled in: the audition
+# phrase is played from this note and the held note sits on it.
 RENDER_NOTE = {"init": 48, "bass-reese": 36, "bass-sub": 36, "bass-mid": 36, "bass-motion": 36, "bass-resonant": 36,
                "leads": 60, "plucks": 60, "textures": 60, "percussion": 48, "fx": 48, "performance": 48}
-
-
-def render_seconds(category):
-    return 2.0 if category == "performance" else 1.0
 
 
 def _choice(name, value):
@@ -591,12 +605,40 @@ def _choice(name, value):
     return value
 
 
-def build(display, output_gain=None):
-    """(params in layout order, macro assignments, pattern or None) for one factory sound."""
+def centre_detune(values, note):
+    """Moves both oscillators' fine tuning down by the share of oscillator 2's
+    detune (cents and reese beat, averaged over both channels' spread) that
+    lifts the pair's pitch at `note`, so that a detuned pair beats around the
+    note instead of above it. The engine detunes oscillator 2 upwards only;
+    a pair of equal levels sounds at the middle of the two, a quieter
+    oscillator 2 pulls it less (by its share of the pair's power). Sounds
+    that set a fine tuning of their own, play an interval, ring-modulate or
+    clone are left as they are."""
+    if (values["osc2Level"] <= -90 or values["mode"] != 0 or values["oscRelation"] == 2 or values["detuneMode"] != 0
+            or values["osc2Semitone"] != 0 or values["osc1Fine"] != 0 or values["osc2Fine"] != 0
+            or (values["osc2Detune"] == 0 and values["reeseBeat"] == 0)):
+        return
+    hz = 440.0 * 2.0 ** ((note + 12 * values["octave"] - 24 - 69) / 12.0)
+    spread = min(1.0, max(0.0, values["reeseSpread"] + values["stereoWidth"]))
+    lifts = []
+    for m in (1.0, 1.0 - 2.0 * spread):  # left and right copies of oscillator 2
+        detuned = hz * 2.0 ** (m * values["osc2Detune"] / 1200.0) + m * values["reeseBeat"]
+        lifts.append(1200.0 * math.log2(detuned / hz))
+    ratio = 10.0 ** ((values["osc2Level"] - values["osc1Level"]) / 20.0)
+    share = ratio * ratio / (1.0 + ratio * ratio)
+    shift = -int(round(share * sum(lifts) / len(lifts)))
+    values["osc1Fine"] = values["osc2Fine"] = shift
+
+
+def build(display, output_gain=None, note=None):
+    """(params in layout order, macro assignments, pattern or None) for one
+    factory sound; a detuned pair is centred on `note`, the register it is
+    auditioned in."""
     recipe = dict(RECIPES[display])
     routes = recipe.pop("routes", [])
     macros = recipe.pop("macros", DEFAULT_MACROS)
     pattern = recipe.pop("pattern", None)
+    centre = recipe.pop("centre", True)
 
     values = dict(layout_defaults())
     values.update(HOUSE)
@@ -622,6 +664,8 @@ def build(display, output_gain=None):
             values["macro%dTarget%dDepth" % (m, t)] = depth
         assignments.append((name, DEST_PARAMETER.get(targets[0][0], ""), targets[0][1]))
 
+    if note is not None and centre:
+        centre_detune(values, note)
     if output_gain is not None:
         values["outputGain"] = output_gain
     params = [(name, values[name]) for name, _ in layout_defaults()]

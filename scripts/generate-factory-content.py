@@ -3,8 +3,6 @@
 
   resources/presets/manifest.xml      the catalogue of factory presets
   resources/presets/<file>.xml        one preset file per manifest entry
-  resources/learning/learning.xml     placeholder learning catalogue
-  resources/brand/icon.svg            placeholder brand mark
 
 The sounds themselves are the recipes in factory_sounds.py; "init_clean.xml"
 is the fixed starting point the program names and is written as it is.
@@ -12,19 +10,21 @@ Each preset's output level comes from scripts/factory-levels.json, which
 
   generate-factory-content.py --calibrate build/tools/renderer/velmora-render
 
-rewrites by rendering every preset and trimming its output gain so that a
-held note peaks near -6 dBFS. The preview images are drawn from the rendered
-sound by the velmora-preview tool (see README.md).
+rewrites by playing every preset's audition phrase in its register (the same
+four bars the factory-preset checks play) and setting its output gain so that
+the phrase's integrated loudness meets the bank's target, unless the limiter
+would then reduce by more than half a decibel: such a peak-bound sound is set
+as loud as that allows. The output gain sits last before the limiter, so one
+pass over a build of the current presets lands every level. The preview
+images are drawn from the rendered sound by the velmora-preview tool (see
+README.md).
 """
 
 import json
 import os
 import subprocess
 import tempfile
-import wave
-import struct
 import sys
-import zlib
 from xml.sax.saxutils import escape, quoteattr
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -33,7 +33,12 @@ import factory_sounds  # noqa: E402
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 PRESETS = os.path.join(ROOT, "resources", "presets")
 LEVELS = os.path.join(ROOT, "scripts", "factory-levels.json")
-TARGET_PEAK_DB = -6.0
+# Integrated loudness of the audition phrase (LUFS). Init clean, which keeps
+# its own level, reads within 3 LU of it.
+TARGET_LUFS = -11.0
+# The limiter's largest gain reduction a peak-bound sound is set to (dB).
+PEAK_BOUND_REDUCTION_DB = 0.5
+OUTPUT_GAIN_RANGE = (-60.0, 6.0)
 
 # The parameters "init_clean.xml" names, in layout order, with its values:
 # the layout defaults except osc1DcwDepth, ampRelease and mod1Target1Depth.
@@ -82,12 +87,12 @@ CATEGORIES = [
     ("bass-reese", "BASS · REESE", [
         ("warm twin drift", True, "reese, warm, detune, drift", "Two slowly drifting oscillators through a soft ladder filter: a warm, moving reese that sits under a full mix."),
         ("crate dust loop", False, "reese, lofi, dusty", "A reese with crushed, dusty edges and a low-pass that keeps it behind the drums of a sampled loop."),
-        ("vowel furnace", False, "reese, formant, growl", "A growling reese whose filter moves like a vowel; push the mod wheel to open the mouth."),
-        ("chrome throat", False, "reese, neuro, metallic", "Hard detune and fold drive give a metallic, throaty reese for neuro lines."),
-        ("folded glass bass", False, "reese, jungle, fold", "A brittle folded reese with a bright top: made for fast jungle basslines."),
+        ("vowel furnace", False, "reese, formant, growl", "A growling reese whose filter moves like a vowel over a clean sine fundamental; push the mod wheel to open the mouth."),
+        ("chrome throat", False, "reese, neuro, metallic", "Hard detune and fold drive give a metallic, throaty reese for neuro lines, with a clean sine underneath to hold the low end."),
+        ("folded glass bass", False, "reese, jungle, fold", "A glassy folded reese over a clean sine fundamental: made for fast jungle basslines."),
         ("iron corridor", False, "reese, dark, darkside", "A dark rolling reese with the resonance held low and the drive on: darkside pressure."),
         ("split foundation", False, "reese, jungle, wide", "A reese split into a mono sub and a wide detuned top, so it stays solid on a club system."),
-        ("concrete mouth", False, "reese, neuro, fold, aggressive", "The most aggressive reese of the set: fold drive, feedback and a snarling filter."),
+        ("concrete mouth", False, "reese, neuro, fold, aggressive", "The most aggressive reese of the set: fold drive, feedback and a snarling filter, with a clean sine keeping the weight underneath."),
     ]),
     ("bass-sub", "BASS · SUB", [
         ("dub glacier", True, "sub, dub, deep", "A deep dub sub with a slow filter bloom and a long tail: let the notes ring into each other."),
@@ -114,12 +119,12 @@ CATEGORIES = [
         ("clocked undercurrent", True, "motion, wobble, lfo, sync", "A tempo-synced LFO sweeps the filter: a wobble that locks to the song. Change the LFO division for new grooves."),
         ("clockstep glitch", False, "motion, glitch, stepped", "A sample-and-hold LFO steps the cutoff for glitchy, clocked movement."),
         ("chip sid pulse", False, "motion, chip, pulse", "A pulse wave whose width moves with the LFO, like an eight-bit sound chip."),
-        ("industrial fold", False, "motion, industrial, fold", "Fold drive swept by the LFO for grinding industrial movement."),
+        ("industrial fold", False, "motion, industrial, fold", "Fold drive swept by the LFO for grinding industrial movement, over a clean sine fundamental."),
         ("swarm wobble", False, "motion, wobble, swarm", "A detuned swarm with a fast triangle wobble on the filter."),
         ("jungle wheel wobble", False, "motion, jungle, mod wheel", "A jungle bass whose wobble depth sits on the mod wheel: play it in as the drop lands."),
         ("breakcore motor", False, "motion, breakcore, fast", "A fast square LFO chops the filter like a running motor."),
-        ("dubstep pressure valve", False, "motion, dubstep, wobble", "A slow, heavy half-time wobble with drive after the filter."),
-        ("industrial piston", False, "motion, industrial, rhythmic", "A rhythmic, retriggered LFO pumps the cutoff like a piston."),
+        ("dubstep pressure valve", False, "motion, dubstep, wobble", "A slow, heavy half-time wobble: a tempo-synced LFO opens a resonant filter every two beats over a clean sine body."),
+        ("industrial piston", False, "motion, industrial, rhythmic", "A rhythmic, retriggered LFO pumps the cutoff like a piston over a solid sine fundamental."),
     ]),
     ("bass-resonant", "BASS · RESONANT", [
         ("acid diode squelch", True, "acid, diode, resonant, squelch", "The diode filter high in resonance with a snappy envelope: squelching acid lines. Play with slides and accents."),
@@ -139,13 +144,13 @@ CATEGORIES = [
         ("hoover lead high", False, "lead, hoover, rave", "The hoover an octave up with glide: rave lead lines."),
         ("pd resonant", True, "lead, pd, resonant", "A phase-distortion resonant shape sweeps with the DCW envelope: the sound of the method itself."),
         ("acid lead 303", False, "lead, acid, resonant", "A resonant acid voice pitched up for leads."),
-        ("cosmo pd", False, "lead, pd, cosmic", "A glassy PD lead with delay, drifting like a space-age organ."),
+        ("cosmo pd", False, "lead, pd, cosmic", "A glassy PD lead with a soft top and delay, drifting like a space-age organ."),
         ("harmonica pd", False, "lead, pd, reedy", "A reedy PD tone with a little vibrato, like a harmonica."),
         ("chip lead", False, "lead, chip, square", "A square chip lead with fast vibrato."),
         ("theremin glide", False, "lead, theremin, glide", "A sine lead with long glide and vibrato: theremin lines."),
         ("glass unison lead", False, "lead, glass, unison", "Two bright PD voices an octave apart, slightly detuned and spread wide, with a glassy top."),
         ("grime whistle lead", False, "lead, grime, whistle", "A thin square whistle for grime melodies."),
-        ("synthwave neon lead", False, "lead, synthwave, neon", "A bright saw lead with chorus and delay for synthwave hooks."),
+        ("synthwave neon lead", False, "lead, synthwave, neon", "A bright pulse lead with a saw an octave above, a quick filter blip and delay for synthwave hooks; the mod wheel brings in vibrato."),
         ("acid reed runner", False, "lead, acid, reed", "A reedy acid lead for fast runs."),
     ]),
     ("plucks", "PLUCKS", [
@@ -204,15 +209,15 @@ CATEGORIES = [
         ("laser zap", False, "fx, laser, zap", "A fast pitch-drop zap."),
         ("whoosh transition", False, "fx, whoosh, transition", "A noise whoosh for section changes."),
         ("tape stop dive", False, "fx, tape stop, dive", "A dive like a tape machine stopping."),
-        ("rave airhorn rise", False, "fx, rave, airhorn", "A brassy rave horn with a rising pitch."),
-        ("sub drop cavern", False, "fx, sub drop, cavern", "A deep sub drop into a cavernous reverb."),
+        ("rave airhorn rise", False, "fx, rave, airhorn", "A brassy rave horn that swoops up a fourth onto the played note."),
+        ("sub drop cavern", False, "fx, sub drop, cavern", "A sine that drops two octaves onto the note an octave below the key, with a sub an octave under it and a dark room around: hold the note and let it land."),
         ("circuit bent alarm", False, "fx, circuit bent, alarm", "A broken, crushed alarm tone."),
     ]),
     ("performance", "PERFORMANCE", [
         ("acid sequence 303", True, "performance, acid, sequence", "A resonant acid voice with a sixteen-step pattern: hold a key and the sequence plays from it. Tweak cutoff and resonance live."),
         ("dub sub pulse", False, "performance, dub, sequence", "A dub sub pulse sequence with echo."),
         ("bell motif", False, "performance, bell, sequence", "A bell motif pattern to play with one key."),
-        ("tine arp cascade", True, "performance, arp, tine", "The tine piano through the arpeggiator over two octaves: hold a few notes and let it cascade."),
+        ("tine arp cascade", True, "performance, arp, tine", "The tine piano through the arpeggiator over two octaves: hold a few notes and let it cascade; play harder for more bell."),
         ("chip arp chaos", False, "performance, arp, chip", "A random chip arpeggio over three octaves."),
         ("choir arp drift", False, "performance, arp, choir", "A slow choir arpeggio that drifts."),
         ("minor stepper arp", False, "performance, arp, minor", "An up-down arpeggio locked to a minor scale."),
@@ -303,18 +308,6 @@ def manifest_xml():
     return "\n".join(out) + "\n"
 
 
-ICON_SVG = """<?xml version="1.0" encoding="UTF-8"?>
-<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="1024" viewBox="0 0 1024 1024">
-  <rect width="1024" height="1024" rx="224" fill="#16181d"/>
-  <path d="M232 288 L512 768 L792 288" fill="none" stroke="#e8a33c" stroke-width="96" stroke-linecap="round" stroke-linejoin="round"/>
-</svg>
-"""
-
-LEARNING_XML = """<?xml version="1.0" encoding="UTF-8"?>
-
-<learning version="1"/>
-"""
-
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     mode = "wb" if isinstance(data, bytes) else "w"
@@ -345,37 +338,41 @@ def write_presets(levels):
             init += ["  </MACROS>", "</PARAMS>"]
             write(os.path.join(PRESETS, file_name(display)), "\n".join(init) + "\n")
             continue
-        params, macros, pattern = factory_sounds.build(display, levels.get(file_name(display), -6.0))
+        params, macros, pattern = factory_sounds.build(display, levels.get(file_name(display), -6.0),
+                                                       factory_sounds.RENDER_NOTE[cid])
         write(os.path.join(PRESETS, file_name(display)), preset_xml(params, macros, pattern))
 
 
-def peak_db(renderer, display, category):
+def measure(renderer, display, category):
+    """(loudness LUFS, peak dBFS) of the audition phrase before the limiter, and its ceiling."""
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "render.wav")
-        seconds = factory_sounds.render_seconds(category)
-        text = subprocess.run([renderer, "--factory", display, "--note", str(factory_sounds.RENDER_NOTE[category]),
-                               "--seconds", str(seconds), "--tail", "0.3", "--out", out],
-                              check=True, capture_output=True, text=True).stdout
+        text = subprocess.run([renderer, "--factory", display, "--phrase",
+                               "--note", str(factory_sounds.RENDER_NOTE[category]), "--tail", "1", "--measure",
+                               "--out", out], check=True, capture_output=True, text=True).stdout
     for line in text.splitlines():
-        if line.startswith("peak"):
-            return float(line.split()[1])
-    raise RuntimeError("no peak for " + display)
+        if line.startswith("before the limiter:"):
+            words = line.replace(",", " ").split()
+            return float(words[words.index("loudness") + 1]), float(words[words.index("peak") + 1])
+    raise RuntimeError("no measurement for " + display)
 
 
 def calibrate(renderer):
-    """Trims each preset's output gain towards the target peak. The renderer
-    reads the embedded presets, so the build has to be redone between rounds."""
+    """Sets each preset's output gain from its phrase's loudness. The renderer
+    reads the embedded presets: build them with the current recipes first."""
     levels = load_levels()
     for cid, display, _ in entries():
         if display == "init clean":
             continue
         name = file_name(display)
+        ceiling = dict(factory_sounds.build(display)[0])["limiterCeilingDb"]
         gain = levels.get(name, -6.0)
-        peak = peak_db(renderer, display, cid)
-        # Over the ceiling the limiter hides the true peak: step down harder.
-        step = TARGET_PEAK_DB - peak if peak < -1.5 else -6.0
-        levels[name] = round(min(6.0, max(-40.0, gain + step)), 1)
-        print("%-28s peak %6.2f dBFS  gain %5.1f -> %5.1f" % (display, peak, gain, levels[name]))
+        loudness, peak = measure(renderer, display, cid)
+        step = TARGET_LUFS - loudness
+        bound = ceiling + PEAK_BOUND_REDUCTION_DB - peak
+        levels[name] = round(min(OUTPUT_GAIN_RANGE[1], max(OUTPUT_GAIN_RANGE[0], gain + min(step, bound))), 1)
+        print("%-28s %7.2f LUFS  peak %6.2f dBFS  gain %5.1f -> %5.1f%s"
+              % (display, loudness, peak, gain, levels[name], "  peak-bound" if bound < step else ""))
     with open(LEVELS, "w", encoding="utf-8", newline="\n") as f:
         json.dump(levels, f, indent=1, sort_keys=True)
         f.write("\n")
@@ -390,8 +387,6 @@ def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--calibrate":
         calibrate(sys.argv[2])
     write_presets(load_levels())
-    write(os.path.join(ROOT, "resources", "learning", "learning.xml"), LEARNING_XML)
-    write(os.path.join(ROOT, "resources", "brand", "icon.svg"), ICON_SVG)
     return 0
 
 

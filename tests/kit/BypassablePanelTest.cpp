@@ -155,8 +155,12 @@ TEST_F (BypassablePanelTest, TheTitleTakesNoClicksAndTheChipIsAFocusableSwitch)
     EXPECT_FALSE (self);
     EXPECT_FALSE (children);
     EXPECT_EQ (title.getTextStyle(), 2);
+    EXPECT_FALSE (title.getWantsKeyboardFocus()) << "a title with nothing to do is no focus stop";
+    title.setBadgeText ("BYPASS");
+    EXPECT_FALSE (title.getWantsKeyboardFocus());
 
     card.install (tree, ids::power, 24);
+    EXPECT_FALSE (card.getTitle().getWantsKeyboardFocus());
     EXPECT_TRUE (card.chip->getWantsKeyboardFocus());
     EXPECT_EQ (card.chip->getTitle(), "Power");
     EXPECT_EQ (card.chip->getHelpText(), "Switches the section on or off.");

@@ -56,6 +56,26 @@ TEST_F (ChoiceDropdownTest, ParameterChoicesBecomeUpperCaseItemsAndFollowThePara
     EXPECT_EQ (wrong.getComboBox().getNumItems(), 0);
 }
 
+TEST_F (ChoiceDropdownTest, RenamingAnItemShowsTheNewTextWhereItIsSelected)
+{
+    processor.parameter (ids::mode).setValueNotifyingHost (processor.parameter (ids::mode).convertTo0to1 (2.0f));
+    ChoiceDropdown dropdown (tree, ids::mode, "Wave");
+    auto& box = dropdown.getComboBox();
+    ASSERT_EQ (box.getText(), "PULSE");
+
+    dropdown.setItemText (3, "NARROW");
+    EXPECT_EQ (box.getItemText (2), "NARROW");
+    EXPECT_EQ (box.getText(), "NARROW") << "the selected item's new text is shown";
+
+    dropdown.setItemText (1, "RAMP");
+    EXPECT_EQ (box.getItemText (0), "RAMP");
+    EXPECT_EQ (box.getText(), "NARROW") << "another item's rename leaves the shown text";
+    EXPECT_EQ (dropdown.getSelectedId(), 3);
+
+    dropdown.setItemText (9, "NONE"); // no such item: nothing changes
+    EXPECT_EQ (box.getNumItems(), 4);
+}
+
 TEST_F (ChoiceDropdownTest, OwnerItemsStayAsGivenAndIdealWidthsHaveFloors)
 {
     ChoiceDropdown dropdown ("LFO shape");

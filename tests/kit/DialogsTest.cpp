@@ -264,15 +264,42 @@ TEST_F (DialogTest, NamePromptLayoutWithAndWithoutAMessage)
     showPrompt ("Bass");
     EXPECT_EQ (panelOf (parent).getTitle(), "Save preset dialog");
     auto& content = contentOf (parent);
-    EXPECT_EQ (content.getBounds(), juce::Rectangle<int> (474, 362, 420, 180));
+    // A message line makes the card taller, so the buttons keep their height
+    // and stand clear of the field.
+    EXPECT_EQ (content.getBounds(), juce::Rectangle<int> (474, 352, 420, 200));
     EXPECT_EQ (fieldOf (parent).getBounds(), juce::Rectangle<int> (16, 84, 388, 48));
-    EXPECT_EQ (button (content, "Save").getBounds(), juce::Rectangle<int> (300, 132, 104, 32));
-    EXPECT_EQ (button (content, "Cancel").getBounds(), juce::Rectangle<int> (188, 132, 104, 32));
+    EXPECT_EQ (button (content, "Save").getBounds(), juce::Rectangle<int> (300, 140, 104, 44));
+    EXPECT_EQ (button (content, "Cancel").getBounds(), juce::Rectangle<int> (188, 140, 104, 44));
     click (button (content, "Cancel"));
 
     showPrompt ("Bass", {});
+    EXPECT_EQ (contentOf (parent).getBounds(), juce::Rectangle<int> (474, 362, 420, 180));
     EXPECT_EQ (fieldOf (parent).getBounds(), juce::Rectangle<int> (16, 60, 388, 48));
     EXPECT_EQ (button (contentOf (parent), "Save").getBounds(), juce::Rectangle<int> (300, 120, 104, 44));
+}
+
+TEST_F (DialogTest, ButtonsNeverTouchTheNameFieldAndSayTheirTextOnce)
+{
+    // A card squeezed below its preferred height still keeps the gap.
+    showPrompt ("Bass");
+    auto& content = contentOf (parent);
+    for (const auto height : { 200, 180, 160 })
+    {
+        content.setSize (420, height);
+        EXPECT_GE (button (content, "Save").getY() - fieldOf (parent).getBottom(), 8) << height;
+    }
+    click (button (content, "Cancel"));
+
+    // Each confirmation button draws its text once, in its own colour.
+    showConfirm (fullConfig());
+    for (const auto* title : { "Discard", "Save As", "Cancel" })
+    {
+        auto& b = button (contentOf (parent), title);
+        RecordingContext context;
+        juce::Graphics g (context);
+        b.paintEntireComponent (g, true);
+        EXPECT_EQ (context.glyphs().size(), (size_t) juce::String (title).removeCharacters (" ").length()) << title;
+    }
 }
 
 TEST_F (DialogTest, NamePromptTrimsAndRefusesBlankNames)

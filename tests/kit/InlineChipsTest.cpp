@@ -175,7 +175,7 @@ TEST_F (InlineChipsTest, TypedEntryGoesThroughTheParserAndIsClamped)
     EXPECT_NEAR (slider.getValue(), 20000.0, 1e-3);
 }
 
-TEST_F (InlineChipsTest, SliderStartsAsAVelocityDragChipOverZeroToOne)
+TEST_F (InlineChipsTest, SliderStartsAsADragChipOverZeroToOne)
 {
     InlineChipSlider slider ("Mix");
     EXPECT_EQ (slider.getSliderStyle(), juce::Slider::LinearVertical);
@@ -183,13 +183,78 @@ TEST_F (InlineChipsTest, SliderStartsAsAVelocityDragChipOverZeroToOne)
     EXPECT_DOUBLE_EQ (slider.getMinimum(), 0.0);
     EXPECT_DOUBLE_EQ (slider.getMaximum(), 1.0);
     EXPECT_DOUBLE_EQ (slider.getInterval(), 0.0);
-    EXPECT_TRUE (slider.getVelocityBasedMode());
-    EXPECT_DOUBLE_EQ (slider.getVelocitySensitivity(), 0.25);
-    EXPECT_EQ (slider.getVelocityThreshold(), 1);
+    EXPECT_FALSE (slider.getVelocityBasedMode());
+    EXPECT_FALSE (slider.getSliderSnapsToMousePosition()) << "a press never jumps the value";
+    EXPECT_EQ (slider.getMouseDragSensitivity(), InlineChipSlider::fullRangeDragPixels);
     EXPECT_TRUE (slider.getWantsKeyboardFocus());
     EXPECT_EQ (slider.getTitle(), "Mix");
     slider.setLabel ("Blend");
     EXPECT_EQ (slider.getTitle(), "Blend");
+}
+
+TEST_F (InlineChipsTest, ADragCrossesTheRangeOverAFewHundredPixelsAndShiftMakesItFine)
+{
+    // A tempo chip's range: 200 BPM.
+    struct Case
+    {
+        const char* what;
+        float pixels; // upwards
+        juce::ModifierKeys modifiers;
+        double change;
+    };
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    const auto shift = left.withFlags (juce::ModifierKeys::shiftModifier);
+    const Case cases[] {
+        { "half the full-range drag", 150.0f, left, 100.0 },
+        { "a fine drag of the same length", 150.0f, shift, 10.0 },
+        { "down, past the bottom", -400.0f, left, -80.0 },
+        { "no movement", 0.0f, left, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        InlineChipSlider slider ("BPM");
+        slider.setSize (104, 32);
+        slider.setRange (40.0, 240.0, 0.0);
+        slider.setValue (120.0);
+        SyntheticMouse (slider).dragFromTo ({ 52, 16 }, { 52, 16 - c.pixels }, 10, c.modifiers);
+        EXPECT_NEAR (slider.getValue() - 120.0, c.change, 0.01) << c.what;
+    }
+
+    // Shift pressed or released during a drag rescales from the pointer: no jump.
+    InlineChipSlider slider ("BPM");
+    slider.setSize (104, 32);
+    slider.setRange (40.0, 240.0, 0.0);
+    slider.setValue (120.0);
+    const auto at = [&] (float y, juce::ModifierKeys mods)
+    { return makeMouseEvent (slider, { { 52.0f, y }, mods, { 52.0f, 16.0f }, {}, 1, true }); };
+    slider.mouseDown (at (16.0f, left));
+    slider.mouseDrag (at (-14.0f, left)); // 30 px: 20 BPM
+    EXPECT_NEAR (slider.getValue(), 140.0, 0.01);
+    slider.mouseDrag (at (-14.0f, shift));
+    EXPECT_NEAR (slider.getValue(), 140.0, 0.01);
+    slider.mouseDrag (at (-44.0f, shift)); // 30 px fine: 2 BPM
+    EXPECT_NEAR (slider.getValue(), 142.0, 0.01);
+    slider.mouseDrag (at (-44.0f, left));
+    slider.mouseDrag (at (-59.0f, left)); // 15 px: 10 BPM
+    EXPECT_NEAR (slider.getValue(), 152.0, 0.01);
+    slider.mouseUp (at (-59.0f, left));
+}
+
+TEST_F (InlineChipsTest, ADragIsOneChangeGestureOfTheAttachedParameter)
+{
+    InlineChipSlider slider ("Gain");
+    slider.setSize (100, 24);
+    slider.attach (tree, ids::cutoff);
+    auto& cutoff = processor.parameter (ids::cutoff);
+    cutoff.setValueNotifyingHost (0.5f);
+    GestureCounter gestures (cutoff);
+
+    SyntheticMouse (slider).dragFromTo ({ 50, 12 }, { 50, -48 }, 6);
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+    EXPECT_EQ (gestures.changesOutsideGesture, 0);
+    // Normalised, so a skewed range moves by the same share of its travel.
+    EXPECT_NEAR (cutoff.getValue(), 0.5f + 60.0f / InlineChipSlider::fullRangeDragPixels, 1e-3f);
 }
 
 TEST_F (InlineChipsTest, TheInlineEditorCommitsAndCloses)
@@ -248,6 +313,47 @@ TEST_F (InlineChipsTest, DoubleClickEditsOnlyAttachedChipsOrReturnsToTheOwnersDe
     mouse.click ({ 50, 12 }, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier);
     EXPECT_DOUBLE_EQ (loose.getValue(), 0.5);
     EXPECT_EQ (changes, 1);
+}
+
+TEST_F (InlineChipsTest, ATypedValueReachesTheHostInOneGesture)
+{
+    InlineChipSlider slider ("Gain");
+    slider.setSize (100, 24);
+    slider.attach (tree, ids::amount);
+    auto& amount = processor.parameter (ids::amount);
+    GestureCounter gestures (amount);
+
+    slider.commitText ("0.6");
+    EXPECT_NEAR (amount.getValue(), 0.6f, 1e-6f);
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+    EXPECT_EQ (gestures.changesOutsideGesture, 0);
+
+    gestures.reset();
+    slider.commitText ("loud"); // nothing parsed: no gesture either
+    EXPECT_EQ (gestures.begins, 0);
+    EXPECT_TRUE (gestures.values.empty());
+}
+
+TEST_F (InlineChipsTest, ADisabledChipOpensNoEditor)
+{
+    InlineChipSlider slider ("BPM");
+    slider.setSize (100, 24);
+    slider.attach (tree, ids::amount);
+    slider.setEnabled (false);
+    SyntheticMouse mouse (slider);
+    mouse.doubleClick ({ 50, 12 });
+    EXPECT_FALSE (slider.isEditing());
+    EXPECT_EQ (slider.getNumChildComponents(), 0);
+
+    // Nor a loose one its owner's default.
+    InlineChipSlider loose ("Brightness");
+    loose.setSize (100, 24);
+    loose.setValue (0.8);
+    loose.setDoubleClickReturnValue (true, 0.5);
+    loose.setEnabled (false);
+    SyntheticMouse (loose).doubleClick ({ 50, 12 });
+    EXPECT_DOUBLE_EQ (loose.getValue(), 0.8);
 }
 
 TEST_F (InlineChipsTest, HorizontalOptionDragsLeftRight)

@@ -409,6 +409,45 @@ TEST_F (KnobPainting, SourceDotsFollowTheCaptionAsOneCentredGroup)
     EXPECT_TRUE (paint (state).fillsIn (colours[0]).empty());
 }
 
+TEST_F (KnobPainting, ACaptionWithDotsTooWideForASmallKnobStaysWholeInsideItsBand)
+{
+    const juce::Colour colours[] = { juce::Colour (0xffff0000), juce::Colour (0xff00ff00), juce::Colour (0xff0000ff),
+                                     juce::Colour (0xffffff00) };
+    for (const auto compact : { false, true })
+    {
+        SCOPED_TRACE (compact ? "compact" : "plain");
+        auto state = stateAt (0.4);
+        state.size = KnobSize::small;
+        state.compactLabel = compact;
+        state.modulated = true;
+        for (int i = 0; i < 4; ++i)
+            state.sourceDots.push_back ({ i + 1, colours[i] });
+
+        const auto painted = paint (state, { 0, 0, 44, 92 });
+
+        // The caption keeps every letter, from the knob's left edge on.
+        const auto caption = painted.glyphsIn (role (ColourRole::textMuted));
+        ASSERT_EQ (caption.size(), 5u); // "Drive"
+        EXPECT_GE (caption.front().transform.getTranslationX(), -0.01f);
+
+        // The dots that fit follow it, the rest counted after them, all inside.
+        int dots = 0;
+        for (const auto colour : colours)
+            for (const auto& dot : painted.fillsIn (colour))
+            {
+                ++dots;
+                EXPECT_GE (dot.bounds().getX(), 0.0f);
+                EXPECT_LE (dot.bounds().getRight(), 44.0f);
+                EXPECT_GT (dot.bounds().getX(), caption.back().transform.getTranslationX());
+            }
+        EXPECT_GE (dots, 1);
+        const auto overflow = painted.glyphsIn (role (ColourRole::indicatorModulation));
+        ASSERT_EQ (overflow.size(), 2u); // "+n"
+        const auto style = compact ? 14 : 13;
+        EXPECT_LE (overflow.front().transform.getTranslationX() + fontFor (style).getStringWidthFloat ("+3"), 44.5f);
+    }
+}
+
 class KnobPaintingFromTheKnob : public ParameterKitTest
 {
 };

@@ -1,4 +1,5 @@
 #include "kit/DepthSliderItem.h"
+#include "kit/Typography.h"
 #include "kit/Knob.h"
 #include "kit/ModulationHooks.h"
 #include "kit/support/KitFixture.h"
@@ -254,8 +255,9 @@ TEST_F (ModulationHooks, DepthRowCarriesColourDepthAndCopiesOfTheHooks)
     // Replacing the knob's hooks while the menu is open leaves the row alone.
     knob.setModulationDepthAccess (log.get(), log.begin ("new begin"), log.set ("new set"), log.end ("new end"));
     row->setBounds (0, 0, 200, 24);
-    row->mouseDown (eventAt (*row, 146.0f));
-    row->mouseUp (eventAt (*row, 146.0f));
+    const auto halfway = row->track().centreX + row->track().half / 2.0f;
+    row->mouseDown (eventAt (*row, halfway));
+    row->mouseUp (eventAt (*row, halfway));
     EXPECT_EQ (log.calls, (std::vector<std::string> { "old begin", "old set 0.500", "old end" }));
 
     knob.setModulationColourProvider ([] { return juce::Colour (0xff20c0a0); });
@@ -287,17 +289,23 @@ TEST_F (ModulationHooks, DepthRowMapsItsTrackToMinusOneToOne)
     // the menu happened elsewhere.
     EXPECT_TRUE (row.isTriggeredAutomatically());
 
+    // The track runs from 8 px in to 8 px short of the label, which keeps
+    // the row's right end for the widest percentage.
     const auto track = row.track();
+    const auto label = row.labelArea();
     EXPECT_FLOAT_EQ (track.left, 8.0f);
-    EXPECT_FLOAT_EQ (track.width, 184.0f);
-    EXPECT_FLOAT_EQ (track.half, 92.0f);
-    EXPECT_FLOAT_EQ (track.centreX, 100.0f);
+    EXPECT_FLOAT_EQ (track.half, track.width / 2.0f);
+    EXPECT_FLOAT_EQ (track.centreX, track.left + track.half);
     EXPECT_FLOAT_EQ (track.centreY, 12.0f);
+    EXPECT_FLOAT_EQ (label.getX(), track.left + track.width + 8.0f);
+    EXPECT_FLOAT_EQ (label.getRight(), 192.0f);
+    EXPECT_GE (label.getWidth(), fontFor (6).getStringWidthFloat ("-100%"));
+    EXPECT_GT (track.width, 120.0f);
 
     // Press, drag (beyond the track, clamped), release: one begin and one end.
-    row.mouseDown (eventAt (row, 100.0f));
+    row.mouseDown (eventAt (row, track.centreX));
     EXPECT_TRUE (row.isDragging());
-    row.mouseDrag (eventAt (row, 54.0f));
+    row.mouseDrag (eventAt (row, track.centreX - track.half / 2.0f));
     row.mouseDrag (eventAt (row, 400.0f));
     row.mouseUp (eventAt (row, 400.0f));
     EXPECT_FALSE (row.isDragging());
@@ -326,16 +334,26 @@ TEST_F (ModulationHooks, DepthRowPaintsTrackFillThumbAndLabel)
     EXPECT_EQ (fills[0].colour(), juce::Colours::white.withAlpha (0.18f));              // track
     EXPECT_EQ (fills[1].colour(), juce::Colours::white.withAlpha (0.35f));              // centre mark
     EXPECT_EQ (fills[2].colour(), juce::Colour (0xff3080ff).withAlpha (0.85f));         // fill
-    EXPECT_EQ (fills[2].bounds().getX(), 54.0f);                                        // from the thumb ...
-    EXPECT_EQ (fills[2].bounds().getRight(), 100.0f);                                   // ... to the centre
+    const auto track = row.track();
+    const auto thumbX = track.centreX - track.half / 2.0f;
+    EXPECT_FLOAT_EQ (fills[2].bounds().getX(), thumbX);                                 // from the thumb ...
+    EXPECT_FLOAT_EQ (fills[2].bounds().getRight(), track.centreX);                      // ... to the centre
     EXPECT_EQ (fills[3].colour(), juce::Colour (0xff3080ff));                           // thumb
-    EXPECT_EQ (fills[3].bounds().getCentre(), juce::Point<float> (54.0f, 12.0f));
+    EXPECT_FLOAT_EQ (fills[3].bounds().getCentreX(), thumbX);
+    EXPECT_FLOAT_EQ (fills[3].bounds().getCentreY(), 12.0f);
     EXPECT_EQ (fills[3].bounds().getWidth(), 10.0f);
 
     const auto glyphs = context.glyphs();
     EXPECT_EQ (glyphs.size(), 4u); // "-50%"
     for (const auto& glyph : glyphs)
         EXPECT_EQ (glyph.colour(), juce::Colours::white.withAlpha (0.8f));
+
+    // At either end the thumb stays clear of the label's area.
+    for (const auto depth : { 1.0f, -1.0f })
+    {
+        DepthSliderItem end (juce::Colour (0xff3080ff), depth, nullptr, nullptr, nullptr);
+        EXPECT_LT (end.track().centreX + end.track().half * depth + 5.0f, end.labelArea().getX()) << depth;
+    }
 }
 
 TEST_F (ModulationHooks, TooltipsJoinTheBaseAndTheModulationHint)

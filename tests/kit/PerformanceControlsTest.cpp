@@ -225,4 +225,19 @@ TEST_F (PerformanceControlsTest, SliderFillFollowsTheValueAndLightsWhileDragging
     mouse.up ({ 20.0f, 47.5f });
 }
 
+TEST_F (PerformanceControlsTest, ThePadsCircleStaysBetweenTheReadOutAndTheCaption)
+{
+    const auto secondary = currentTheme().colour (ColourRole::accentSecondary);
+    for (const auto value : { 0.0f, 0.3f, 0.65f, 1.0f })
+    {
+        SCOPED_TRACE (value);
+        pad.setValue (value, false);
+        const auto image = paintToImage (96, 96, [&] (juce::Graphics& g) { pad.paint (g); });
+        const auto circle = boundsOfPixels (image, isNear (secondary, 6));
+        ASSERT_FALSE (circle.isEmpty());
+        EXPECT_GE (circle.getY(), 24) << "over the read-out";
+        EXPECT_LE (circle.getBottom(), 96 - 24) << "over the caption";
+    }
+}
+
 } // namespace skelda::widgets::test

@@ -1,5 +1,6 @@
 #include "kit/PianoKeyboard.h"
 #include "kit/Theme.h"
+#include "kit/ThemeFile.h"
 #include "kit/support/KitFixture.h"
 
 #include <string>
@@ -240,6 +241,63 @@ TEST_F (PianoKeyboardTest, WhiteKeysStayLighterThanBlackKeysInDarkAndLightThemes
         const auto white = meanColour (image, keyboard.keyBounds (36).toNearestInt().reduced (4).withTop (70));
         const auto black = meanColour (image, keyboard.keyBounds (37).toNearestInt().reduced (4));
         EXPECT_GT (white.getPerceivedBrightness(), black.getPerceivedBrightness() + 0.3f);
+    }
+}
+
+TEST_F (PianoKeyboardTest, OutOfScaleBlackKeysFadeWithoutTurningLighterThanTheRest)
+{
+    // D major: C# (49) is in the scale, C (48) and D# (51) are not.
+    keyboard.setKeyRange (48, 12);
+    keyboard.setScale (2, 0b101010110101);
+    const auto image = paintToImage (664, 96, [this] (juce::Graphics& g) { keyboard.paint (g); });
+    const auto middleOf = [&] (int note) { return meanColour (image, keyboard.keyBounds (note).toNearestInt().reduced (4)); };
+
+    const auto inScale = middleOf (49);
+    const auto outOfScale = middleOf (51);
+    const auto fadedWhite = meanColour (image, keyboard.keyBounds (48).toNearestInt().reduced (4).withTop (70));
+    EXPECT_LE (outOfScale.getPerceivedBrightness(), inScale.getPerceivedBrightness() + 0.05f);
+    EXPECT_LT (outOfScale.getPerceivedBrightness(), fadedWhite.getPerceivedBrightness());
+}
+
+TEST_F (PianoKeyboardTest, CLabelsReadOnTheWhiteKeysOfDarkAndLightThemes)
+{
+    struct Case
+    {
+        const char* name;
+        juce::uint32 ground, text, accent;
+    };
+    const Case cases[] {
+        { "kit dark", 0, 0, 0 },
+        { "accent as light as the keys", 0xff1e2b27, 0xffe6ebef, 0xffc8f500 },
+        { "light", 0xfffbf2e2, 0xff1a0c04, 0xff556a00 },
+        { "light, pale accent", 0xfff6faf9, 0xff091515, 0xffd4e0c4 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto theme = makeDefaultTheme();
+        if (c.ground != 0)
+        {
+            theme.colours[ColourRole::surfaceBase] = juce::Colour (c.ground);
+            theme.colours[ColourRole::textPrimary] = juce::Colour (c.text);
+            theme.colours[ColourRole::accentPrimary] = juce::Colour (c.accent);
+        }
+        currentTheme().replaceWith (theme);
+
+        RecordingContext context;
+        juce::Graphics g (context);
+        keyboard.paint (g);
+        const auto glyphs = context.glyphs();
+        ASSERT_FALSE (glyphs.empty());
+        const auto image = paintToImage (664, 96, [this] (juce::Graphics& gi) { keyboard.paint (gi); });
+        // Left of the black key above it, above the label.
+        const auto c2 = keyboard.keyBounds (36).toNearestInt();
+        const auto key = meanColour (image, { c2.getX() + 4, 10, c2.getWidth() / 2, 20 });
+        for (const auto& glyph : glyphs)
+        {
+            const auto a = relativeLuminance (glyph.colour()), b = relativeLuminance (key);
+            EXPECT_GE ((std::max (a, b) + 0.05f) / (std::min (a, b) + 0.05f), 4.5f) << glyph.colour().toDisplayString (true);
+        }
     }
 }
 

@@ -163,6 +163,46 @@ TEST_F (ScrubFieldTest, AltPressAndDoubleClickOffTheValueResetInOneGesture)
     EXPECT_EQ (field->getInlineEditor(), nullptr);
 }
 
+TEST_F (ScrubFieldTest, ADisabledFieldTakesNoInput)
+{
+    FakeClipboard clip;
+    clip.text = "0.6";
+    auto field = make (1);
+    field->setLabel ("Rate");
+    paintOnce (*field);
+    const auto text = field->getValueTextBounds();
+    ASSERT_FALSE (text.isEmpty());
+    field->setEnabled (false);
+    setAmount (0.9f);
+    GestureCounter gestures (processor.parameter (ids::amount));
+    SyntheticMouse mouse (*field);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> input;
+    };
+    const Case cases[] {
+        { "Alt-press", [&] { mouse.click ({ 20.0f, 12.0f }, alt); } },
+        { "double-click off the value", [&] { mouse.doubleClick ({ 14.0f, 12.0f }); } },
+        { "double-click on the value", [&] { mouse.doubleClick (text.getCentre().toFloat()); } },
+        { "drag", [&] { mouse.dragFromTo ({ 80.0f, 12.0f }, { 80.0f, -40.0f }); } },
+        { "typed entry", [&] { field->enterEditMode(); } },
+        { "menu: enter value", [&] { field->handleMenuResult (menu_ids::enterValue); } },
+        { "menu: paste", [&] { field->handleMenuResult (menu_ids::pasteValue); } },
+    };
+    for (const auto& c : cases)
+    {
+        c.input();
+        EXPECT_FLOAT_EQ (amount(), 0.9f) << c.what;
+        EXPECT_EQ (field->getInlineEditor(), nullptr) << c.what;
+        EXPECT_FALSE (field->isEditing()) << c.what;
+        EXPECT_FALSE (field->isPressed()) << c.what;
+    }
+    EXPECT_EQ (gestures.begins, 0);
+    EXPECT_TRUE (gestures.values.empty());
+}
+
 TEST_F (ScrubFieldTest, DoubleClickOnOrJustAboveTheValueOpensTypedEntry)
 {
     auto field = make (1);
@@ -304,6 +344,51 @@ TEST_F (ScrubFieldTest, AWiredFieldPaintsItsValueInTheModulationColourAndDotsOnl
     EXPECT_TRUE (glyphColours (paintOnce (*field)).count (theme.colour (ColourRole::textDisabled).getARGB()));
 }
 
+TEST_F (ScrubFieldTest, TheCaptionGivesWayToTheValue)
+{
+    // The glyphs of the value, as a field drew them.
+    const auto valueGlyphs = [] (ScrubField& field)
+    {
+        std::vector<int> glyphs;
+        for (const auto& op : paintOnce (field).glyphs())
+            if (op.colour() == currentTheme().colour (ColourRole::indicatorModulation))
+                glyphs.push_back (op.glyph);
+        return glyphs;
+    };
+
+    struct Case
+    {
+        const char* label;
+        const char* value;
+        int dots;
+    };
+    const Case cases[] = {
+        { "RATE", "1.00 Hz", 1 },  { "DEPTH", "100%", 1 },         { "DEPTH", "100%", 2 },
+        { "PHASE", "-180\xc2\xb0", 1 }, { "FEEDBACK AMOUNT", "12.5 kHz", 0 }, { "DEPTH", "100%", 5 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.label) + " " + juce::String::fromUTF8 (c.value) + " " + juce::String (c.dots));
+        auto field = make (1);
+        const auto text = juce::String::fromUTF8 (c.value);
+        field->setValueFormatter ([text] (double) { return text; });
+        std::vector<SourceDot> dots;
+        for (int i = 0; i < c.dots; ++i)
+            dots.push_back ({ i + 1, juce::Colours::red });
+        field->setSourceDotProvider ([dots] { return dots; });
+        field->setModulationSummary ([] { return juce::String(); }, nullptr);
+
+        // A field as narrow as the LFO card's, against one with room to spare.
+        field->setSize (300, 24);
+        field->setLabel (c.label);
+        const auto whole = valueGlyphs (*field);
+        ASSERT_FALSE (whole.empty());
+        field->setSize (94, 24);
+        EXPECT_EQ (valueGlyphs (*field), whole);
+        EXPECT_EQ (field->getValueTextBounds().getRight(), 94 - 8);
+    }
+}
+
 TEST_F (ScrubFieldTest, RowsSplitTheHeightAsEachVariantSays)
 {
     auto twoLine = make (3);
@@ -337,7 +422,7 @@ TEST_F (ScrubFieldTest, DropsAcceptTheFirstSevenSourcesOnly)
     juce::Component chip;
     auto field = make (1);
     std::vector<int> dropped;
-    field->setOnModulationSourceDropped ([&] (int s) { dropped.push_back (s); });
+    field->setOnModulationSourceDropped ([&] (int s) { dropped.push_back (s); return true; });
 
     struct Case
     {

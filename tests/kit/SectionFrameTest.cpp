@@ -1,6 +1,8 @@
 #include "kit/SectionFrame.h"
+#include "kit/SurfacePainter.h"
 #include "kit/Theme.h"
 #include "kit/Typography.h"
+#include "kit/support/DisplayWindow.h"
 #include "kit/support/KitFixture.h"
 
 #include <set>
@@ -109,6 +111,37 @@ TEST_F (SectionFrameTest, ABorderIsOutlinedOnlyWhenItHasWidthAndColour)
     EXPECT_TRUE (empty.fills().empty());
 }
 
+TEST_F (SectionFrameTest, ItsBorderStaysWholeUnderTheAmbientLight)
+{
+    juce::Component top;
+    top.setBounds (0, 0, 600, 400);
+    SectionFrame frame;
+    frame.setBounds (100, 100, 200, 120);
+    top.addAndMakeVisible (frame);
+    frame.setCornerRadius (0.0f);
+    frame.setFillColour (juce::Colour (0xff203040));
+    frame.setBorderColour (juce::Colours::red);
+    frame.setBorderWidth (1.0f);
+
+    for (const auto light : { juce::Point<float> (300, 20), juce::Point<float> (200, 160), juce::Point<float> (580, 390) })
+    {
+        SCOPED_TRACE (light.toString());
+        ambientLight() = { true, light.x, light.y, 400.0f, 1.0f };
+        const auto image = snapshot (frame);
+
+        // The middle of every edge, where the light's rim is faintest and its body strongest.
+        for (const auto edge : { juce::Point<int> (100, 0), juce::Point<int> (0, 60), juce::Point<int> (199, 60),
+                                 juce::Point<int> (100, 119) })
+        {
+            const auto pixel = pixelAt (image, edge.x, edge.y);
+            EXPECT_GT (pixel.getRed(), 150) << "edge " << edge.toString().toStdString() << " " << pixel.toDisplayString (true);
+            EXPECT_LT (pixel.getGreen(), 110) << "edge " << edge.toString().toStdString();
+        }
+        // One pixel in, the body is the lit fill, not the border.
+        EXPECT_LT (pixelAt (image, 100, 1).getRed(), 120);
+    }
+}
+
 //==============================================================================
 class SectionHeaderTest : public KitTest
 {
@@ -130,9 +163,43 @@ TEST_F (SectionHeaderTest, TheActionTakesAtMostHalfTheBandAndOnlyTheTop48Pixels)
     const auto width = static_cast<int> (std::ceil (fontFor (13).getStringWidthFloat ("RESET"))) + 4;
     EXPECT_EQ (header.getActionBounds(), juce::Rectangle<int> (200 - width, 0, width, 48));
 
+    // A clickable action has room for its pill's padding.
+    header.onAction = [] {};
+    paintOnce (header);
+    EXPECT_EQ (header.getActionBounds(), juce::Rectangle<int> (200 - width - 12, 0, width + 12, 48));
+
     header.setActionText ({});
     paintOnce (header);
     EXPECT_TRUE (header.getActionBounds().isEmpty());
+}
+
+TEST_F (SectionHeaderTest, AClickableActionsTextKeepsClearOfItsPillsEdges)
+{
+    header.setSize (300, 44);
+    header.setTitleText ("Presets");
+    header.setActionText ("Reset");
+    header.onAction = [this] { ++actions; };
+    SyntheticMouse mouse (header);
+    paintOnce (header);
+    mouse.move (header.getActionBounds().getCentre().toFloat());
+    const auto painted = paintOnce (header);
+
+    juce::Rectangle<float> pill;
+    for (const auto& op : painted.fills())
+        if (op.colour() == currentTheme().colour (ColourRole::accentSelection))
+            pill = op.bounds();
+    ASSERT_FALSE (pill.isEmpty());
+
+    const auto font = fontFor (13);
+    std::vector<RecordedOp> text;
+    for (const auto& glyph : painted.glyphs())
+        if (glyph.colour() == currentTheme().colour (ColourRole::textPrimary))
+            text.push_back (glyph);
+    ASSERT_EQ (text.size(), 5u); // "RESET"
+    const auto left = text.front().transform.getTranslationX();
+    const auto right = left + font.getStringWidthFloat ("RESET");
+    EXPECT_GE (left - pill.getX(), 4.0f);
+    EXPECT_GE (pill.getRight() - right, 4.0f);
 }
 
 TEST_F (SectionHeaderTest, PaintedRowsFollowTheStyleAndTheAction)
@@ -175,6 +242,29 @@ TEST_F (SectionHeaderTest, PaintedRowsFollowTheStyleAndTheAction)
         tick = tick || (std::abs (op.bounds().getWidth() - 1.0f) < 0.01f && std::abs (op.bounds().getHeight() - 7.0f) < 0.01f
                         && std::abs (op.bounds().getY() - 18.5f) < 0.01f);
     EXPECT_TRUE (tick);
+}
+
+TEST_F (SectionHeaderTest, OnlyAHeaderWithAnActionIsAFocusStop)
+{
+    EXPECT_FALSE (header.getWantsKeyboardFocus());
+    header.setActionText ("Reset");
+    EXPECT_FALSE (header.getWantsKeyboardFocus()) << "a badge is no action";
+
+    header.onAction = [this] { ++actions; };
+    EXPECT_TRUE (header.getWantsKeyboardFocus());
+    header.onAction = nullptr;
+    EXPECT_FALSE (header.getWantsKeyboardFocus());
+
+    // Tabbing through a container passes a title by and stops at the action.
+    juce::Component container;
+    Focusable before, after;
+    SectionHeader withAction;
+    withAction.onAction = [] {};
+    for (auto* c : std::initializer_list<juce::Component*> { &before, &header, &withAction, &after })
+        container.addAndMakeVisible (c);
+    container.setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    const auto stops = container.createKeyboardFocusTraverser()->getAllComponents (&container);
+    EXPECT_EQ (stops, (std::vector<juce::Component*> { &before, &withAction, &after }));
 }
 
 TEST_F (SectionHeaderTest, KeysAndClicksActOnlyWithAnAction)

@@ -375,11 +375,16 @@ TEST_F (SurfacePainter, LitSurfacesLightTheirFillColourAndFollowTheirRecess)
         const auto lit = recordFills ([&] (juce::Graphics& g) { paintSurfaceLit (g, scene.child, childArea, c.role, -1, -1); });
         ASSERT_EQ (lit.size(), plain.size() + 2);
 
-        const auto& body = *lit[plain.size()].fill.gradient;
+        // The surface's body, the light's body and rim, then the outline on top.
+        const auto outlined = ! plain.empty() && plain.back().isOutline();
+        const auto light = plain.size() - (outlined ? 1 : 0);
+        const auto& body = *lit[light].fill.gradient;
         EXPECT_EQ (body.getColour (1), role (currentTheme().surface (c.role).fill));
-        EXPECT_EQ (lit.back().fill.gradient->getNumColours(), c.inset ? 2 : 3);
+        EXPECT_EQ (lit[light + 1].fill.gradient->getNumColours(), c.inset ? 2 : 3);
+        if (outlined)
+            EXPECT_TRUE (lit.back().isOutline());
         // The style's radius: the lit body leaves the corner out like the surface does.
-        EXPECT_FALSE (lit[plain.size()].path.contains (0.5f, 0.5f));
+        EXPECT_FALSE (lit[light].path.contains (0.5f, 0.5f));
     }
 }
 

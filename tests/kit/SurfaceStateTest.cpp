@@ -1,5 +1,6 @@
 #include "kit/SurfacePainter.h"
 #include "kit/SurfaceState.h"
+#include "kit/Typography.h"
 #include "kit/support/KitFixture.h"
 
 #include <initializer_list>
@@ -113,7 +114,7 @@ TEST_F (SurfaceStates, EffectiveStateFollowsTheFlagPriority)
         EXPECT_EQ (flags.isActive(), active);
 }
 
-TEST_F (SurfaceStates, DisabledControlsGetOnlyTheirSurfaceAndABlackVeil)
+TEST_F (SurfaceStates, DisabledControlsGetOnlyTheirSurfaceAndAVeil)
 {
     auto busy = stateWith ({ &S::highlighted, &S::down, &S::selected, &S::toggled, &S::focused, &S::modulated,
                              &S::dropTarget, &S::invalid, &S::warning, &S::caution, &S::live, &S::error, &S::dimmed },
@@ -126,7 +127,7 @@ TEST_F (SurfaceStates, DisabledControlsGetOnlyTheirSurfaceAndABlackVeil)
     EXPECT_TRUE (sameOps (ops, paintState (quiet)));
     EXPECT_EQ (bodyColour (ops), role (ColourRole::accentSelection)); // still the active surface
     ASSERT_FALSE (ops.empty());
-    EXPECT_EQ (ops.back().colour(), juce::Colours::black.withAlpha (0.4f));
+    EXPECT_EQ (ops.back().colour(), juce::Colours::black.withAlpha (0.4f)); // the default theme is dark
     EXPECT_FALSE (ops.back().isOutline());
     for (const auto& op : opsOfColour (ops, role (ColourRole::borderFocus)))
         EXPECT_LT (op.outlineWidth(), 1.5f); // the active body's 1 px border, never the 2 px ring
@@ -148,11 +149,11 @@ TEST_F (SurfaceStates, ActiveIndicatorBarsAndCommandOutlines)
     const auto full = juce::Rectangle<float> (0, 0, 120, 2);
     const Case cases[] = {
         { SurfaceKind::toggle, { &S::toggled }, role (ColourRole::accentSelection), role (ColourRole::accentPrimary), inset, false },
-        { SurfaceKind::toggle, { &S::toggled, &S::selected }, role (ColourRole::accentSelection), role (ColourRole::accentSelection), inset, false },
+        { SurfaceKind::toggle, { &S::toggled, &S::selected }, role (ColourRole::accentSelection), role (ColourRole::accentSelection).contrasting (0.45f), inset, false },
         { SurfaceKind::stepper, { &S::armed }, role (ColourRole::accentSelection), role (ColourRole::borderFocus), full, false },
-        { SurfaceKind::menuChoice, { &S::learning }, role (ColourRole::accentSelection), role (ColourRole::accentSelection), inset, false },
-        { SurfaceKind::command, { &S::toggled }, role (ColourRole::surfaceOverlay), {}, {}, true },
-        { SurfaceKind::iconCommand, { &S::selected }, role (ColourRole::surfaceOverlay), {}, {}, true },
+        { SurfaceKind::menuChoice, { &S::learning }, role (ColourRole::accentSelection), role (ColourRole::accentSelection).contrasting (0.45f), inset, false },
+        { SurfaceKind::command, { &S::toggled }, role (ColourRole::accentSelection), {}, {}, true },
+        { SurfaceKind::iconCommand, { &S::selected }, role (ColourRole::accentSelection), {}, {}, true },
         { SurfaceKind::readout, { &S::toggled }, role (ColourRole::surfacePanel), role (ColourRole::accentDisplay), full, false },
         { 18, { &S::toggled }, role (ColourRole::accentSelection), role (ColourRole::accentPrimary), full, false },
         { -1, {}, role (ColourRole::surfaceOverlay), {}, {}, false },
@@ -273,9 +274,14 @@ TEST_F (SurfaceStates, AComponentGetsItsSurfaceLitAtReducedIntensity)
     const auto lit = paintState (state);
     ASSERT_EQ (lit.size(), unlit.size() + 2);
 
-    const auto& body = *lit[unlit.size()].fill.gradient;
+    // The surface's body, the light's body and rim, then the outline.
+    ASSERT_TRUE (unlit.back().isOutline());
+    const auto light = unlit.size() - 1;
+    const auto& body = *lit[light].fill.gradient;
     EXPECT_EQ (body.getColour (1), role (ColourRole::surfaceOverlay)); // control.choice's fill
-    EXPECT_NEAR (lit[unlit.size() + 1].fill.gradient->getColour (0).getFloatAlpha(), 0.42f * 0.45f, 1.0f / 255.0f);
+    EXPECT_NEAR (lit[light + 1].fill.gradient->getColour (0).getFloatAlpha(), 0.42f * 0.45f, 1.0f / 255.0f);
+    EXPECT_TRUE (lit.back().isOutline());
+    EXPECT_EQ (lit.back().colour(), unlit.back().colour());
 }
 
 TEST_F (SurfaceStates, TextColourFollowsVariantAndState)
@@ -356,7 +362,105 @@ TEST_F (SurfaceStates, DropTargetHighlightGlowOutlineAndBar)
         EXPECT_NEAR (ops[1].outlineWidth(), c.width, 0.1f);
         EXPECT_NEAR (ops[1].bounds().getX(), target.getX(), 0.05f);
         EXPECT_EQ (ops[2].colour(), c.base.withAlpha (c.barAlpha));
-        EXPECT_EQ (ops[2].bounds(), juce::Rectangle<float> (26, 26, 88, 2));
+        EXPECT_EQ (ops[2].bounds(), juce::Rectangle<float> (26, 20 + c.width + 1, 88, 2));
+    }
+}
+
+TEST_F (SurfaceStates, TheDropBarStaysAboveAOneLineControlsText)
+{
+    // A 24-pixel scrub field centres its caption: the bar must end above the
+    // tallest glyph of the caption style.
+    const juce::Rectangle<float> field (0, 0, 160, 24);
+    const auto font = fontFor (13);
+    const auto textTop = (field.getHeight() - font.getHeight()) / 2.0f;
+    for (const auto active : { false, true })
+    {
+        RecordingContext context;
+        juce::Graphics g (context);
+        paintDropTargetHighlight (g, field, {}, active, false, 2.0f);
+        const auto ops = context.fills();
+        ASSERT_EQ (ops.size(), 3u);
+        EXPECT_LE (ops[2].bounds().getBottom(), textTop) << active;
+    }
+}
+
+TEST_F (SurfaceStates, AnActiveBarShowsOnTheActiveFill)
+{
+    struct Case
+    {
+        int kind;
+        Flag flag;
+    };
+    const Case cases[] = {
+        { SurfaceKind::toggle, &S::selected },    { SurfaceKind::menuChoice, &S::selected },
+        { SurfaceKind::row, &S::selected },       { SurfaceKind::waveCell, &S::selected },
+        { SurfaceKind::menuChoice, &S::toggled }, { SurfaceKind::row, &S::armed },
+    };
+    for (const auto& c : cases)
+    {
+        const auto kind = c.kind;
+        SCOPED_TRACE (surfaceKindName (kind));
+        const auto ops = paintState (stateWith ({ c.flag }, kind));
+        const auto fill = bodyColour (ops);
+        std::vector<RecordedOp> bars;
+        for (const auto& op : ops)
+            if (op.kind == RecordedOp::Kind::fillRect)
+                bars.push_back (op);
+        ASSERT_EQ (bars.size(), 1u);
+        const auto bar = bars[0].colour();
+        const auto difference = std::abs (bar.getPerceivedBrightness() - fill.getPerceivedBrightness());
+        EXPECT_GT (difference, 0.2f) << bar.toDisplayString (true) << " on " << fill.toDisplayString (true);
+    }
+}
+
+TEST_F (SurfaceStates, AToggledCommandIsFilledNotOnlyOutlinedLikeTheFocusRing)
+{
+    // No active state borrows the focus ring's colour for an outline.
+    for (int kind = 0; kind < surface_kinds::count; ++kind)
+        for (const auto flag : { &S::toggled, &S::selected, &S::armed, &S::learning })
+            for (const auto& op : opsOfColour (paintState (stateWith ({ flag }, kind)), role (ColourRole::borderFocus)))
+                EXPECT_FALSE (op.isOutline()) << surfaceKindName (kind);
+
+    for (const auto kind : { SurfaceKind::command, SurfaceKind::iconCommand })
+    {
+        SCOPED_TRACE (surfaceKindName (kind));
+        const auto idle = paintState (stateWith ({}, kind));
+        const auto toggled = paintState (stateWith ({ &S::toggled }, kind));
+        const auto focused = paintState (stateWith ({ &S::focused }, kind));
+        EXPECT_EQ (bodyColour (focused), bodyColour (idle));
+        EXPECT_NE (bodyColour (toggled), bodyColour (idle));
+    }
+}
+
+TEST_F (SurfaceStates, LitControlsKeepTheirOutline)
+{
+    juce::Component top, child;
+    top.setBounds (0, 0, 400, 400);
+    child.setBounds (100, 100, 120, 32);
+    top.addAndMakeVisible (child);
+
+    auto theme = makeDefaultTheme();
+    theme.colours[ColourRole::borderSubtle] = juce::Colours::red; // control.choice's border
+    theme.colours[ColourRole::borderFocus] = juce::Colours::red;  // surface.controlActive's border
+    currentTheme().replaceWith (theme);
+
+    for (const auto light : { juce::Point<float> (160, 0), juce::Point<float> (160, 116), juce::Point<float> (390, 390) })
+    {
+        SCOPED_TRACE (light.toString());
+        ambientLight() = { true, light.x, light.y, 400.0f, 1.0f };
+        for (const auto& flags : { std::initializer_list<Flag> {}, std::initializer_list<Flag> { &S::toggled } })
+        {
+            auto state = stateWith (flags, SurfaceKind::choice);
+            state.component = &child;
+            const auto image = paintToImage (120, 32, [&] (juce::Graphics& g) { paintSurfaceState (g, area, state); });
+            // The middle of the left and right edges: no bar, no corner.
+            for (const auto x : { 0, 119 })
+            {
+                const auto pixel = pixelAt (image, x, 16);
+                EXPECT_GT (pixel.getRed(), 150) << x << " " << pixel.toDisplayString (true);
+                EXPECT_LT (pixel.getGreen(), 110) << x << " " << pixel.toDisplayString (true);
+            }
+        }
     }
 }
 

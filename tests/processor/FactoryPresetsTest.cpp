@@ -4,9 +4,19 @@
 // under the limiter's ceiling at a sensible level, differ audibly from the
 // rest of its category, load without a log message and sound the same after
 // any other sound as after a fresh instance.
+//
+// Then the bank as a musician hears it: a four-bar phrase in each sound's
+// register, and one held note at two velocities. Every sound sits at one
+// loudness with the limiter idle, on pitch, whole in mono below 120 Hz,
+// free of DC, and louder when played harder.
 
 #include "support/AudioMeasures.h"
+#include "support/AuditionPhrase.h"
+#include "support/BankMeasures.h"
 #include "support/LogCapture.h"
+#include "support/Loudness.h"
+
+#include "dsp/PeakLimiter.h"
 
 #include "processor/PluginProcessor.h"
 #include "processor/PresetCatalogue.h"
@@ -15,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -52,25 +63,27 @@ struct Stereo
     std::vector<float> left, right;
 };
 
-Stereo render (VelmoraAudioProcessor& processor, int note, double heldSeconds, double totalSeconds)
+// Plays the events (in time order) and renders `totalSamples`.
+Stereo render (VelmoraAudioProcessor& processor, const std::vector<velmora::test::PhraseEvent>& events, int totalSamples)
 {
     processor.setPlayConfigDetails (0, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    const int total = (int) std::ceil (totalSeconds * sampleRate);
-    const int release = (int) std::round (heldSeconds * sampleRate);
     Stereo out;
-    out.left.reserve ((size_t) total);
-    out.right.reserve ((size_t) total);
+    out.left.reserve ((size_t) totalSamples);
+    out.right.reserve ((size_t) totalSamples);
     juce::AudioBuffer<float> block (2, blockSize);
-    for (int position = 0; position < total; position += blockSize)
+    size_t next = 0;
+    for (int position = 0; position < totalSamples; position += blockSize)
     {
-        const int n = std::min (blockSize, total - position);
+        const int n = std::min (blockSize, totalSamples - position);
         juce::MidiBuffer midi;
-        if (position == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
-        if (release >= position && release < position + n)
-            midi.addEvent (juce::MidiMessage::noteOff (1, note), release - position);
+        for (; next < events.size() && events[next].sample < position + n; ++next)
+        {
+            const auto& e = events[next];
+            midi.addEvent (e.on ? juce::MidiMessage::noteOn (1, e.note, e.velocity) : juce::MidiMessage::noteOff (1, e.note),
+                           std::max (0, e.sample - position));
+        }
         block.setSize (2, n, false, false, true);
         block.clear();
         processor.processBlock (block, midi);
@@ -79,6 +92,14 @@ Stereo render (VelmoraAudioProcessor& processor, int note, double heldSeconds, d
     }
     processor.releaseResources();
     return out;
+}
+
+// One note held for `heldSeconds`, rendered for `totalSeconds`.
+Stereo render (VelmoraAudioProcessor& processor, int note, double heldSeconds, double totalSeconds, float velocity = 0.8f)
+{
+    const std::vector<velmora::test::PhraseEvent> events { { 0, true, note, velocity },
+                                                           { (int) std::round (heldSeconds * sampleRate), false, note, 0.0f } };
+    return render (processor, events, (int) std::ceil (totalSeconds * sampleRate));
 }
 
 bool applyFactory (VelmoraAudioProcessor& processor, const velmora::presets::PresetEntry& entry)
@@ -251,6 +272,299 @@ TEST_P (FactoryPresets, SoundCleanLoudEnoughDistinctAndIndependentOfTheSoundBefo
         EXPECT_LT (worst, 1.0e-4) << "the sound loaded over a dirty one differs from a fresh load";
     }
 }
+
+//==============================================================================
+// The bank measured as a musician hears it.
+
+// The loudness every sound is levelled to, on the phrase in its register, and
+// how far it may stand off: init clean, which is left as the program names
+// it, sits inside the window.
+constexpr double bankTargetLufs = -11.0;
+constexpr double loudnessWindowLu = 3.0;
+// The limiter stays idle in ordinary playing.
+constexpr double maximumReductionDb = 1.0;
+constexpr double maximumDcDb = -40.0;
+// A sound played at velocity 100 is this much louder than at velocity 40.
+constexpr double minimumVelocityRiseDb = 1.0;
+// The held note: long enough for a slow chorus, drift or LFO to swing both
+// ways around the note.
+constexpr double heldSeconds = 3.0;
+// Mono-fold loss counts only for a band that holds this share of the sound.
+constexpr double monoFoldBandHz = 120.0, monoFoldMinimumShare = 0.01;
+
+struct CategoryLimits
+{
+    const char* category;
+    int registerNote;    // where the phrase is played and the held note sits
+    double monoLossDb;   // below 120 Hz, summed to mono
+    double pitchCents;   // the held note's fundamental from the note
+};
+
+// clang-format off
+constexpr CategoryLimits categoryLimits[] = {
+    { "init",          48, 1.0, 5.0 },
+    { "bass-reese",    36, 0.5, 5.0 },
+    { "bass-sub",      36, 0.5, 2.0 }, // a sub is tuned tighter than anything above it
+    { "bass-mid",      36, 0.5, 5.0 },
+    { "bass-motion",   36, 0.5, 5.0 },
+    { "bass-resonant", 36, 0.5, 5.0 },
+    { "leads",         60, 1.0, 5.0 },
+    { "plucks",        60, 1.0, 5.0 },
+    { "textures",      60, 1.0, 5.0 },
+    { "percussion",    48, 1.0, 5.0 },
+    { "fx",            48, 1.0, 5.0 },
+    { "performance",   48, 1.0, 5.0 },
+};
+// clang-format on
+
+enum class Exempt
+{
+    // Its peaks stand so far above its loudness that the window cannot be
+    // reached with the limiter idle: it sits as loud as under 1 dB of
+    // reduction allows instead.
+    loudnessWindow,
+    // Its pitch stands off the held note by design.
+    pitch,
+};
+
+struct Exemption
+{
+    const char* preset;
+    Exempt check;
+    const char* why;
+};
+
+// clang-format off
+constexpr Exemption exemptions[] = {
+    // Peak-bound: short, percussive or staccato sounds whose peaks stand 14 dB
+    // or more over their loudness on the phrase.
+    { "garage skip bass",       Exempt::loudnessWindow, "notes that decay within 120 ms" },
+    { "idm square elastic",     Exempt::loudnessWindow, "a pitch-enveloped attack over a short, low sustain" },
+    { "warehouse acid stab",    Exempt::loudnessWindow, "a stab that decays within 220 ms" },
+    { "detroit reso pulse",     Exempt::loudnessWindow, "a resonant filter snap on every note" },
+    { "marimba wood",           Exempt::loudnessWindow, "a mallet that decays within 350 ms" },
+    { "synth clav",             Exempt::loudnessWindow, "a clav that decays within 250 ms" },
+    { "choir pd",               Exempt::loudnessWindow, "resonant pulse waves, whose peaks stand 16 dB over their loudness" },
+    { "snare pd",               Exempt::loudnessWindow, "a drum" },
+    { "hihat white",            Exempt::loudnessWindow, "a drum" },
+    { "jungle ghost snare",     Exempt::loudnessWindow, "a drum" },
+    { "dub echo tick",          Exempt::loudnessWindow, "a 30 ms tick and its echoes" },
+    { "dub sub pulse",          Exempt::loudnessWindow, "a pattern of short pulses with rests between" },
+    { "dub chord machine",      Exempt::loudnessWindow, "a pattern of short stabs on the off-beats" },
+    { "acid idm triplet",       Exempt::loudnessWindow, "a pattern of short resonant plucks" },
+    { "industrial gate ritual", Exempt::loudnessWindow, "a gated pattern of 80 ms hits" },
+    // Off the note by design.
+    { "riser tension",          Exempt::pitch, "its pitch rises through the held note" },
+    { "down sweep",             Exempt::pitch, "its pitch falls two octaves through the held note" },
+    { "ringmod clang",          Exempt::pitch, "ring modulation: sum and difference tones, not the note" },
+    { "wind atmosphere",        Exempt::pitch, "filtered noise" },
+    { "glitch chaos",           Exempt::pitch, "random pitch steps" },
+    { "laser zap",              Exempt::pitch, "a three-octave pitch drop" },
+    { "whoosh transition",      Exempt::pitch, "filtered noise" },
+    { "tape stop dive",         Exempt::pitch, "a dive that does not return" },
+    { "sub drop cavern",        Exempt::pitch, "falls two octaves onto the note over 1.6 s" },
+    { "circuit bent alarm",     Exempt::pitch, "an alarm that jumps between two pitches" },
+    { "hihat white",            Exempt::pitch, "noise" },
+    { "tom drop",               Exempt::pitch, "a drum whose pitch drops an octave" },
+    { "jungle ghost snare",     Exempt::pitch, "a snare: noise over a 20 ms body" },
+    { "industrial pipe hit",    Exempt::pitch, "ring modulation" },
+    { "dub echo tick",          Exempt::pitch, "a 30 ms tick, pitchless" },
+    { "acid sequence 303",      Exempt::pitch, "a pattern of octaves, thirds, fifths and sevenths around the held note" },
+    { "bell motif",             Exempt::pitch, "ring modulation in a pattern of intervals" },
+    { "choir arp drift",        Exempt::pitch, "an arpeggio over two octaves with drift" },
+    { "minor stepper arp",      Exempt::pitch, "an arpeggio over two octaves, each step a filter pluck" },
+    { "cosmic bell",            Exempt::pitch, "ring modulation" },
+    { "idm gamelan pluck",      Exempt::pitch, "ring modulation: inharmonic by design" },
+    { "horror ringmod",         Exempt::pitch, "ring modulation" },
+    { "dissonant minor",        Exempt::pitch, "a minor second: two notes beat against each other" },
+};
+// clang-format on
+
+const CategoryLimits& limitsFor (const juce::String& category)
+{
+    for (const auto& l : categoryLimits)
+        if (category == l.category)
+            return l;
+    return categoryLimits[0];
+}
+
+bool isExempt (const juce::String& preset, Exempt check)
+{
+    return std::any_of (std::begin (exemptions), std::end (exemptions),
+                        [&] (const Exemption& e) { return preset == e.preset && e.check == check; });
+}
+
+// A fresh instance with the preset loaded and its limiter off: the renders
+// are what reaches the limiter, which the checks then run themselves.
+struct Unlimited
+{
+    std::unique_ptr<VelmoraAudioProcessor> processor = std::make_unique<VelmoraAudioProcessor>();
+    float ceilingDb = 0.0f, releaseMs = 0.0f;
+    bool limiterOn = true;
+
+    explicit Unlimited (const velmora::presets::PresetEntry& entry)
+    {
+        applyFactory (*processor, entry);
+        auto& p = processor->parameters;
+        ceilingDb = p.getRawParameterValue ("limiterCeilingDb")->load();
+        releaseMs = p.getRawParameterValue ("limiterReleaseMs")->load();
+        limiterOn = p.getRawParameterValue ("limiterEnable")->load() > 0.5f;
+        p.getParameter ("limiterEnable")->setValueNotifyingHost (0.0f);
+    }
+};
+
+// The plug-in's own limiter over a render, as the processor runs it last;
+// returns its largest gain reduction in dB.
+double limit (Stereo& sound, float ceilingDb, float releaseMs, bool enabled)
+{
+    velmora::dsp::PeakLimiter limiter;
+    limiter.prepare (sampleRate);
+    limiter.setCeilingDb (ceilingDb);
+    limiter.setReleaseMs (releaseMs);
+    limiter.setEnabled (enabled);
+    double reduction = 0.0;
+    for (size_t i = 0; i < sound.left.size(); ++i)
+    {
+        const float in = std::max (std::abs (sound.left[i]), std::abs (sound.right[i]));
+        limiter.process (sound.left[i], sound.right[i]);
+        const float out = std::max (std::abs (sound.left[i]), std::abs (sound.right[i]));
+        if (in > 1.0e-6f && out > 0.0f)
+            reduction = std::max (reduction, 20.0 * std::log10 ((double) in / out));
+    }
+    return reduction;
+}
+
+std::vector<float> monoOf (const Stereo& s, size_t from, size_t to)
+{
+    std::vector<float> mono;
+    for (size_t i = from; i < std::min (to, s.left.size()); ++i)
+        mono.push_back (0.5f * (s.left[i] + s.right[i]));
+    return mono;
+}
+
+double noteHz (int note) { return 440.0 * std::exp2 ((note - 69) / 12.0); }
+
+class FactoryBank : public ::testing::TestWithParam<const char*>
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI gui;
+};
+
+TEST (FactoryBankMeter, ReadsBroadcastLoudness)
+{
+    // A 1 kHz sine at full scale reads -3.01 LUFS in one channel, 0 in both;
+    // 997 Hz keeps the 400 ms blocks from holding whole periods only.
+    const int n = (int) (2.0 * sampleRate);
+    std::vector<float> sine ((size_t) n), silence ((size_t) n, 0.0f);
+    for (int i = 0; i < n; ++i)
+        sine[(size_t) i] = (float) std::sin (2.0 * juce::MathConstants<double>::pi * 997.0 * i / sampleRate);
+    EXPECT_NEAR (velmora::test::integratedLoudness (sine, silence), -3.01, 0.05);
+    EXPECT_NEAR (velmora::test::integratedLoudness (sine, sine), 0.0, 0.05);
+    // The gates leave silence out: one second of it after the tone or three read alike.
+    auto once = sine, thrice = sine;
+    once.resize ((size_t) (1.5 * n), 0.0f);
+    thrice.resize ((size_t) (2.5 * n), 0.0f);
+    EXPECT_NEAR (velmora::test::integratedLoudness (once, once), velmora::test::integratedLoudness (thrice, thrice), 1.0e-9);
+}
+
+TEST (FactoryBankLimits, ExemptionsNameFactoryPresets)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const velmora::presets::Catalogue catalogue;
+    juce::StringArray names;
+    for (const auto* entry : catalogue.allPresets())
+        names.add (entry->displayName);
+    for (const auto& e : exemptions)
+        EXPECT_TRUE (names.contains (e.preset)) << e.preset;
+}
+
+TEST_P (FactoryBank, LevelPitchMonoDcAndVelocityAsAMusicianHearsThem)
+{
+    const juce::String categoryId (GetParam());
+    const velmora::presets::Catalogue catalogue;
+    const velmora::presets::Category* category = nullptr;
+    for (const auto& c : catalogue.categories())
+        if (c.id == categoryId)
+            category = &c;
+    ASSERT_NE (category, nullptr);
+    const auto& limits = limitsFor (categoryId);
+    const auto phrase = velmora::test::auditionPhrase (limits.registerNote, sampleRate);
+    const int phraseSamples = velmora::test::auditionPhraseSamples (sampleRate) + (int) sampleRate; // a second of tail
+
+    for (const auto& entry : category->presets)
+    {
+        const auto name = entry.displayName;
+        SCOPED_TRACE (name.toStdString());
+
+        // The phrase: loudness, the limiter's work, mono fold and DC.
+        Unlimited played (entry);
+        auto sound = render (*played.processor, phrase, phraseSamples);
+        ASSERT_TRUE (velmora::test::allFinite (sound.left) && velmora::test::allFinite (sound.right));
+        const double loudnessBefore = velmora::test::integratedLoudness (sound.left, sound.right);
+        const double peakBeforeDb = juce::Decibels::gainToDecibels (peakOf (sound), -200.0f);
+        const auto fold = velmora::test::monoFoldBelow (sound.left, sound.right, sampleRate, monoFoldBandHz);
+        const double dcDb = std::max (velmora::test::dcBelowRmsDb (sound.left), velmora::test::dcBelowRmsDb (sound.right));
+        const double reductionDb = limit (sound, played.ceilingDb, played.releaseMs, played.limiterOn);
+        const double loudness = velmora::test::integratedLoudness (sound.left, sound.right);
+
+        // The held note at velocity 100, and its first second at velocity 40.
+        Unlimited hard (entry), soft (entry);
+        const auto held = render (*hard.processor, limits.registerNote, heldSeconds, heldSeconds + tailSeconds, 100.0f / 127.0f);
+        const auto quiet = render (*soft.processor, limits.registerNote, 1.0, 1.0, 40.0f / 127.0f);
+        const double velocityRiseDb = velmora::test::rmsDb (monoOf (held, 0, quiet.left.size()))
+                                      - velmora::test::rmsDb (monoOf (quiet, 0, quiet.left.size()));
+        const auto pitch = velmora::test::fundamentalPitch (
+            monoOf (held, (size_t) (0.05 * sampleRate), (size_t) (heldSeconds * sampleRate)), sampleRate, noteHz (limits.registerNote));
+
+        ::testing::Test::RecordProperty (name.toStdString(),
+                                         juce::String (loudness, 2).toStdString() + " LUFS, reduction "
+                                             + juce::String (reductionDb, 2).toStdString() + " dB, peak before "
+                                             + juce::String (peakBeforeDb, 2).toStdString() + " dBFS, pitch "
+                                             + (pitch.found ? juce::String (pitch.cents, 1) + " ct (octave " + juce::String (pitch.octave) + ")"
+                                                            : juce::String ("none")).toStdString()
+                                             + ", mono loss " + juce::String (fold.lossDb, 2).toStdString() + " dB at "
+                                             + juce::String (100.0 * fold.bandShare, 1).toStdString() + " %, dc "
+                                             + juce::String (dcDb, 1).toStdString() + " dB, velocity "
+                                             + juce::String (velocityRiseDb, 2).toStdString() + " dB");
+
+        EXPECT_LT (reductionDb, maximumReductionDb) << "the limiter works in ordinary playing";
+        if (isExempt (name, Exempt::loudnessWindow))
+        {
+            // As loud as under 1 dB of reduction allows, within 1 LU.
+            const double loudnessAtOneDb = loudnessBefore + (played.ceilingDb + maximumReductionDb - peakBeforeDb);
+            EXPECT_GE (loudness, std::min (bankTargetLufs - loudnessWindowLu, loudnessAtOneDb - 1.0)) << "peak-bound, yet quieter than it need be";
+            EXPECT_LE (loudness, bankTargetLufs + loudnessWindowLu);
+        }
+        else
+        {
+            EXPECT_NEAR (loudness, bankTargetLufs, loudnessWindowLu) << "LUFS on the phrase";
+        }
+        if (fold.bandShare >= monoFoldMinimumShare)
+        {
+            EXPECT_LT (fold.lossDb, limits.monoLossDb) << "below 120 Hz in mono";
+        }
+        EXPECT_LT (dcDb, maximumDcDb) << "DC against the RMS";
+        EXPECT_GT (velocityRiseDb, minimumVelocityRiseDb) << "velocity 100 against 40";
+        if (! isExempt (name, Exempt::pitch))
+        {
+            EXPECT_TRUE (pitch.found) << "no fundamental at any octave of the note";
+            if (pitch.found)
+            {
+                EXPECT_LT (std::abs (pitch.cents), limits.pitchCents) << "cents from the note";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Categories, FactoryBank,
+                          ::testing::Values ("init", "bass-reese", "bass-sub", "bass-mid", "bass-motion",
+                                             "bass-resonant", "leads", "plucks", "textures", "percussion", "fx",
+                                             "performance"),
+                          [] (const auto& info)
+                          {
+                              juce::String name (info.param);
+                              return name.removeCharacters ("-").toStdString();
+                          });
 
 INSTANTIATE_TEST_SUITE_P (Categories, FactoryPresets,
                           ::testing::Values ("init", "bass-reese", "bass-sub", "bass-mid", "bass-motion",

@@ -38,6 +38,12 @@ TEST (SafeXml, AcceptsThePlainFormAndRefusesEverythingElse)
         { "non-ASCII in a value", juce::String::fromUTF8 ("<a name=\"Gr\xc3\xbc\xc3\x9f\"/>"), true },
         { "whatever follows the document element", "<a/>trailing <b", true },
         { "nesting at the limit", nested (velmora::maxXmlDepth), true },
+        { "text content", "<a>text</a>", true },
+        { "text around and between children", "<a> before <b/> between <c>inner</c> after </a>", true },
+        { "entities and references in text", "<a>&amp; &lt;b&gt; &quot;&apos; &#65;&#x42;</a>", true },
+        { "'>' and quotes in text", "<a>x > y, \"q\" 'r'</a>", true },
+        { "a comment and an instruction inside text", "<a>one<!-- <b> -->two<?pi x?> <b/>three</a>", true },
+        { "non-ASCII text", juce::String::fromUTF8 ("<a>J\xc3\xbcrgen \xe2\x80\x94 bass</a>"), true },
 
         { "nothing", "", false },
         { "whitespace", "  \n", false },
@@ -46,8 +52,18 @@ TEST (SafeXml, AcceptsThePlainFormAndRefusesEverythingElse)
         { "a mismatched end tag", "<a></b>", false },
         { "an end tag whose name only starts alike", "<ab></a>", false },
         { "a stray end tag", "</a>", false },
-        { "text content", "<a>text</a>", false },
         { "an entity in text that expands to elements", "<a>&<b><b>;</a>", false },
+        { "an unknown entity in text", "<a>&x;</a>", false },
+        { "an entity in text without its semicolon", "<a>&amp b</a>", false },
+        { "a bare ampersand in text", "<a>R&B</a>", false },
+        { "a reference to character 0 in text", "<a>&#0;</a>", false },
+        { "text left open at the end of the data", "<a>text", false },
+        { "CDATA after text", "<a>text<![CDATA[x]]></a>", false },
+        { "a DOCTYPE inside an element", "<a>text<!DOCTYPE a></a>", false },
+        { "an unterminated comment inside text", "<a>text<!-- x</a>", false },
+        // The parser would loop for ever on these two.
+        { "text after an instruction", "<a><?pi x?>text</a>", false },
+        { "text after an instruction and a comment", "<a>x<?pi?><!-- c --> y</a>", false },
         { "a DOCTYPE with an entity", "<!DOCTYPE a [<!ENTITY x \"<b/>\">]><a>&x;</a>", false },
         { "CDATA", "<a><![CDATA[x]]></a>", false },
         { "an unknown entity", "<a v=\"&x;\"/>", false },
@@ -72,7 +88,54 @@ TEST (SafeXml, AcceptsThePlainFormAndRefusesEverythingElse)
         EXPECT_EQ (velmora::hasPlainXmlShape (c.text), c.accepted) << c.what;
         const auto xml = velmora::parseXmlSafely (c.text);
         EXPECT_EQ (xml != nullptr, c.accepted) << c.what << ": what is accepted also parses";
+
+        // Without text, only what holds none (whitespace aside) passes.
+        const auto withoutText = c.accepted && (xml == nullptr || xml->getAllSubText().trim().isEmpty());
+        EXPECT_EQ (velmora::hasPlainXmlShape (c.text, velmora::XmlText::refused), withoutText) << c.what;
     }
+}
+
+// Whatever the check lets through, the framework's parser reads to the end:
+// it has text paths that would loop for ever on some inputs.
+TEST (SafeXml, EverythingAcceptedParsesInBoundedTime)
+{
+    const char* pieces[] { "<a>", "</a>", "<b/>", "text", " ", "\n", "&amp;", "&#65;", "&", "<!-- c -->", "<?pi x?>",
+                           "<![CDATA[x]]>", "<", ">", "'", "\"", "<!DOCTYPE a>", "]]>", "<c k='v'>", "</c>" };
+    juce::Random random (4711);
+    int accepted = 0;
+    for (int trial = 0; trial < 20000; ++trial)
+    {
+        juce::String text ("<r>");
+        for (int i = random.nextInt ({ 1, 9 }); --i >= 0;)
+            text << pieces[random.nextInt ((int) std::size (pieces))];
+        text << "</r>";
+
+        if (! velmora::hasPlainXmlShape (text))
+            continue;
+        ++accepted;
+        EXPECT_NE (velmora::parseXmlSafely (text), nullptr) << text;
+    }
+    EXPECT_GT (accepted, 1000);
+}
+
+// Preset files carry descriptions, tags and authors as element text.
+TEST (SafeXml, TextReadsAsWrittenAndCanBeDroppedBeforeAValueTree)
+{
+    const auto xml = velmora::parseXmlSafely (
+        "<PARAMS v=\"3\">\n  <description> Dark &amp; deep &#x2014; 2 </description>\n"
+        "  <tags><tag>Bass</tag><tag name=\"Sub\"/></tags>\n  <PARAM id=\"a\" value=\"1\"/>\n</PARAMS>");
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByName ("description")->getAllSubText(),
+               juce::String::fromUTF8 (" Dark & deep \xe2\x80\x94 2 "));
+    EXPECT_EQ (xml->getChildByName ("tags")->getChildByName ("tag")->getAllSubText(), "Bass");
+
+    // The framework's value tree has no text: its conversion asserts on it.
+    velmora::removeTextElements (*xml);
+    EXPECT_EQ (xml->getChildByName ("description")->getNumChildElements(), 0);
+    EXPECT_TRUE (xml->getChildByName ("tags")->getChildByName ("tag")->getAllSubText().isEmpty());
+    EXPECT_EQ (xml->getChildByName ("tags")->getNumChildElements(), 2);
+    EXPECT_EQ (xml->getChildByName ("PARAM")->getStringAttribute ("value"), "1");
+    EXPECT_EQ (xml->getNumChildElements(), 3);
 }
 
 // The framework's parser would recurse once per level and overflow the stack.
@@ -119,6 +182,9 @@ TEST (SafeXml, UnwrapsOnlyTheFrameworksStateWrapper)
     auto hugeLength = wrap (document);
     static_cast<juce::uint32*> (hugeLength.getData())[1] = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0xfffffff0);
     EXPECT_TRUE (refused (hugeLength.getData(), (int) hugeLength.getSize()));
+
+    const auto described = wrap ("<PARAMS v=\"3\"><description>text</description></PARAMS>");
+    EXPECT_TRUE (refused (described.getData(), (int) described.getSize())) << "a host's state holds no text";
 
     auto badUtf8 = wrap (document);
     static_cast<unsigned char*> (badUtf8.getData())[20] = 0xff;

@@ -144,7 +144,7 @@ TEST_F (EditorActionsTest, MorphInterpolatesUnitsAndLandsChoicesOnSteps)
     actions.captureSnapshot (false);
 
     // "drive" only in A: left alone by the morph.
-    auto& b = const_cast<juce::ValueTree&> (actions.getSnapshot (false));
+    auto& b = const_cast<juce::ValueTree&> (actions.getSnapshot (false).state);
     b.removeChild (b.getChildWithProperty ("id", "drive"), nullptr);
     setUnits ("drive", 7.0f);
 

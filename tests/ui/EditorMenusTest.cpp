@@ -1,6 +1,9 @@
 #include "support/EditorFixture.h"
 
+#include "ui/editor/EditorActions.h"
 #include "ui/editor/EditorMenus.h"
+
+#include <map>
 
 namespace velmora::test
 {
@@ -190,6 +193,54 @@ TEST_F (EditorMenusTest, CompareItemsCaptureRecallAndMorph)
     EXPECT_NEAR (reso->getValue(), 0.5f, 0.02f);
     editor->handleCompareMenuResult (menus::compare_items::recallB);
     EXPECT_NEAR (reso->getValue(), 0.9f, 1.0e-3f);
+}
+
+// A snapshot's sound comes back with the name it had, so a save can only
+// write a preset's name over its own sound.
+TEST_F (EditorMenusTest, RecallBringsBackTheNameAndSourceOfItsSound)
+{
+    const auto parameterValues = [this]
+    {
+        std::map<juce::String, float> values;
+        for (const auto& child : processor.parameters.copyState())
+            if (child.hasType ("PARAM"))
+                values[child["id"].toString()] = (float) child["value"];
+        return values;
+    };
+    const auto navigatorText = [this] { return editor->getHeader().getPresetNavigator().getPresetName(); };
+
+    editor->loadPresetByIndex (2);
+    const auto nameA = processor.getPresetName(), sourceA = processor.getPresetSource();
+    const auto soundA = parameterValues();
+    editor->handleCompareMenuResult (menus::compare_items::captureA);
+
+    editor->loadPresetByIndex (3);
+    const auto nameB = processor.getPresetName(), sourceB = processor.getPresetSource();
+    editor->handleCompareMenuResult (menus::compare_items::captureB);
+    ASSERT_NE (nameA, nameB);
+    ASSERT_NE (parameterValues(), soundA);
+
+    editor->handleCompareMenuResult (menus::compare_items::recallA);
+    EXPECT_EQ (parameterValues(), soundA);
+    EXPECT_EQ (processor.getPresetName(), nameA);
+    EXPECT_EQ (processor.getPresetSource(), sourceA);
+    EXPECT_TRUE (processor.presetDirty.load()) << "the recalled values arrive as changes";
+    EXPECT_EQ (navigatorText(), nameA + " *");
+
+    editor->saveCurrentPreset (false);
+    const auto folder = ui::EditorActions::userPresetFolder();
+    const auto saved = juce::parseXML (folder.getChildFile (ui::EditorActions::sanitisePresetFileName (nameA) + ".xml"));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("displayName"), nameA);
+    for (const auto* param : saved->getChildWithTagNameIterator ("PARAM"))
+        EXPECT_FLOAT_EQ ((float) param->getDoubleAttribute ("value"), soundA.at (param->getStringAttribute ("id")))
+            << param->getStringAttribute ("id");
+    EXPECT_FALSE (folder.getChildFile (ui::EditorActions::sanitisePresetFileName (nameB) + ".xml").exists());
+
+    editor->handleCompareMenuResult (menus::compare_items::recallB);
+    EXPECT_EQ (processor.getPresetName(), nameB);
+    EXPECT_EQ (processor.getPresetSource(), sourceB);
+    EXPECT_EQ (navigatorText(), nameB + " *");
 }
 
 TEST_F (EditorMenusTest, BrowseItemOpensTheBrowser)

@@ -112,6 +112,7 @@ TEST_F (EditorNavigationTest, StartPageComesFromTheSettingsThenTheStoredView)
         EXPECT_EQ (editor.getWorkspaceHost()->getPage(), row.expected);
         EXPECT_EQ (editor.getFooter().getActivePage(), row.expected);
         EXPECT_EQ (processor.activeView.load(), (int) row.expected);
+        settleSettings();
         EXPECT_EQ (home.storedValue ("activePage"), juce::String ((int) row.expected));
     }
 }

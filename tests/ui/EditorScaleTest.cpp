@@ -52,6 +52,7 @@ TEST_F (ScaleKeyTest, CtrlKeysStepThroughTheFourScales)
 
         EXPECT_TRUE (press (row.keyCode, ctrl(), row.character));
         expectWindowAtScale (editor, row.expected);
+        settleSettings();
         EXPECT_NEAR (home.storedValue ("displayScale").value_or ("").getDoubleValue(), row.expected, 1.0e-6);
         EXPECT_NEAR (editor.getSettingsPanel().getScale(), row.expected, 1.0e-6f);
     }
@@ -73,6 +74,7 @@ TEST_F (ScaleKeyTest, AWindowResizeBecomesTheStoredScale)
 
     EXPECT_NEAR (editor.getDisplayScale(), 1.1f, 1.0e-3f);
     EXPECT_NEAR (editor.getSettingsPanel().getScale(), 1.1f, 1.0e-3f);
+    settleSettings();
     EXPECT_NEAR (home.storedValue ("displayScale").value_or ("").getDoubleValue(), 1.1, 1.0e-3);
     EXPECT_EQ (editor.getContent().getBounds(), juce::Rectangle<int> (0, 0, 1368, 904));
 

@@ -1,6 +1,8 @@
 #include "support/EditorFixture.h"
 
 #include "kit/support/PixelProbes.h"
+#include "kit/support/RecordingContext.h"
+#include "ui/editor/Typography.h"
 
 #include <limits>
 
@@ -16,6 +18,7 @@ TEST_F (EditorSettingsTest, FirstStartUsesTheDefaultsAndWritesTooltipsAndPage)
 {
     ASSERT_FALSE (home.settingsFile().exists());
     auto& editor = openEditor();
+    settleSettings();
 
     EXPECT_EQ (editor.getWidth(), 1368);
     EXPECT_EQ (editor.getHeight(), 904);
@@ -136,11 +139,13 @@ TEST_F (EditorSettingsTest, BrightnessAndContrastAreClampedStoredAndReset)
     panel.onContrastChanged (0.5f);
     EXPECT_FLOAT_EQ (editor.getAppearanceBrightness(), 0.1f);
     EXPECT_FLOAT_EQ (editor.getAppearanceContrast(), 0.8f);
+    settleSettings();
     EXPECT_NEAR (home.storedValue ("appearanceBrightness").value_or ("").getDoubleValue(), 0.1, 1.0e-6);
     EXPECT_NEAR (home.storedValue ("appearanceContrast").value_or ("").getDoubleValue(), 0.8, 1.0e-6);
     EXPECT_FLOAT_EQ (panel.getContrast(), 0.8f);
 
     panel.onResetAdjust();
+    settleSettings();
     EXPECT_EQ (home.storedValue ("appearanceBrightness"), juce::String ("0.0"));
     EXPECT_EQ (home.storedValue ("appearanceContrast"), juce::String ("1.0"));
     EXPECT_FLOAT_EQ (panel.getBrightness(), 0.0f);
@@ -156,6 +161,7 @@ TEST_F (EditorSettingsTest, WritesKeepKeysThatAnotherInstanceWroteMeanwhile)
 
     editor.setDisplayScale (1.25f);
     editor.setActivePage (MainPage::perform);
+    settleSettings();
 
     EXPECT_EQ (home.storedValue ("fav_init_clean.xml"), juce::String ("1"));
     EXPECT_EQ (home.storedValue ("showTooltips"), juce::String ("0"));
@@ -166,6 +172,62 @@ TEST_F (EditorSettingsTest, WritesKeepKeysThatAnotherInstanceWroteMeanwhile)
     closeEditor();
     EXPECT_EQ (home.storedValue ("fav_init_clean.xml"), juce::String ("1"));
     EXPECT_EQ (home.storedValue ("showTooltips"), juce::String ("0"));
+}
+
+TEST_F (EditorSettingsTest, ResizeStepsAndPageChangesAreWrittenOnceTheySettle)
+{
+    auto& editor = openEditor();
+    ASSERT_TRUE (pumpUntil ([this] { return home.storedValue ("activePage").has_value(); }, 2000));
+    const auto written = home.settingsFile().loadFileAsString();
+
+    // A host dragging the window's corner, and a few page changes meanwhile.
+    for (int step = 1; step <= 20; ++step)
+    {
+        const auto scale = 1.0f + 0.01f * (float) step;
+        editor.setSize (juce::roundToInt (1368.0f * scale), juce::roundToInt (904.0f * scale));
+        if (step % 5 == 0)
+            editor.setActivePage (step % 10 == 0 ? MainPage::matrix : MainPage::effects);
+    }
+    EXPECT_EQ (home.settingsFile().loadFileAsString(), written) << "nothing is written while the changes go on";
+
+    EXPECT_TRUE (pumpUntil ([this] { return home.storedValue ("activePage") == juce::String ("4"); }, 2000));
+    EXPECT_NEAR (home.storedValue ("displayScale").value_or ("").getDoubleValue(), editor.getDisplayScale(), 1.0e-6);
+    EXPECT_NEAR (editor.getDisplayScale(), 1.2f, 1.0e-3f);
+}
+
+TEST_F (EditorSettingsTest, AChangeStillPendingIsWrittenWhenTheEditorCloses)
+{
+    auto& editor = openEditor();
+    editor.setDisplayScale (1.25f);
+    editor.setActivePage (MainPage::perform);
+    closeEditor();
+
+    EXPECT_EQ (home.storedValue ("displayScale"), juce::String ("1.25"));
+    EXPECT_EQ (home.storedValue ("activePage"), juce::String ("1"));
+    auto& reopened = openEditor();
+    EXPECT_EQ (reopened.getActivePage(), MainPage::perform);
+    EXPECT_FLOAT_EQ (reopened.getDisplayScale(), 1.25f);
+}
+
+TEST_F (EditorSettingsTest, DebugGridNumbersAreSetInTextRoleThirteen)
+{
+    auto& editor = openEditor();
+    ASSERT_TRUE (press ('G', ctrl (true), 'G'));
+
+    skelda::widgets::test::RecordingContext context;
+    {
+        juce::Graphics g (context);
+        editor.paintOverChildren (g);
+    }
+    const auto glyphs = context.glyphs();
+    ASSERT_FALSE (glyphs.empty());
+    const auto role = ui::fontForTextRole (13);
+    for (const auto& glyph : glyphs)
+    {
+        EXPECT_EQ (glyph.font.getTypefaceName(), role.getTypefaceName());
+        EXPECT_EQ (glyph.font.getTypefaceStyle(), role.getTypefaceStyle());
+        EXPECT_FLOAT_EQ (glyph.font.getHeight(), role.getHeight());
+    }
 }
 
 TEST_F (EditorSettingsTest, DebugGridFollowsTheEnvironmentAndCtrlShiftG)

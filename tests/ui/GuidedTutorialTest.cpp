@@ -122,6 +122,75 @@ TEST_F (GuidedTutorialTest, LeavingTheSoundPageEndsItWithoutAToast)
     EXPECT_TRUE (toasts().isEmpty());
 }
 
+TEST_F (GuidedTutorialTest, ARestartWaitsTheFullDelayForItsOwnSecondHint)
+{
+    for (const bool cancelFirst : { false, true })
+    {
+        SCOPED_TRACE (cancelFirst ? "cancelled, then started" : "started again while running");
+        editor->startTutorial (kTutorial);
+        pump (800);
+        if (cancelFirst)
+            editor->cancelTutorial (false);
+        editor->startTutorial (kTutorial);
+
+        // The first run's hint would be due now; this run's is not.
+        pump (600);
+        EXPECT_EQ (coach().getMessage(), "Start with LFO 1.");
+        EXPECT_FALSE (coach().getAssignButton().isVisible());
+        EXPECT_TRUE (pumpUntil ([&] { return coach().getMessage() == "Drag LFO 1 onto Filter Cutoff."; }, 1500));
+        editor->cancelTutorial (false);
+    }
+}
+
+TEST_F (GuidedTutorialTest, AMadeRouteSwitchesASilentLfoOnAsAStepOfItsOwn)
+{
+    auto* depth = processor.parameters.getParameter ("lfo1Depth");
+    const auto depthNow = [depth] { return depth->convertFrom0to1 (depth->getValue()); };
+    const auto routed = [this] { return matrix::findSlotForRoute (processor, 5, cutoff()) > 0; };
+
+    struct Case
+    {
+        const char* name;
+        float depthBefore;
+        bool byHand;
+    };
+    const Case cases[] { { "assign for me, LFO off", 0.0f, false },
+                         { "dropped by hand, LFO off", 0.0f, true },
+                         { "LFO already on keeps its depth", 0.4f, false } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        setSlot (1, 0, {});
+        ui::setParameterFromUnits (processor.parameters, "lfo1Depth", c.depthBefore);
+        processor.parameters.copyState();
+        processor.undoManager.beginNewTransaction();
+
+        editor->startTutorial (kTutorial);
+        if (c.byHand)
+        {
+            ASSERT_TRUE (matrix::assignRoute (processor, 5, cutoff()));
+            ASSERT_TRUE (pumpUntil ([&] { return editor->getTutorialId().isEmpty(); }, 500));
+        }
+        else
+        {
+            coach().getAssignButton().triggerClick();
+            pump (30);
+        }
+
+        ASSERT_TRUE (routed());
+        const auto expected = c.depthBefore > 0.0f ? c.depthBefore : 1.0f;
+        EXPECT_NEAR (depthNow(), expected, 1e-4f);
+        if (c.depthBefore > 0.0f)
+            continue;
+
+        // Undo takes the LFO back off and leaves the route.
+        pump (50);
+        ASSERT_TRUE (editor->getActions().undo());
+        EXPECT_NEAR (depthNow(), 0.0f, 1e-4f);
+        EXPECT_TRUE (routed());
+    }
+}
+
 TEST_F (GuidedTutorialTest, TheCardSitsBesideItsTargetAndOnlyItTakesTheMouse)
 {
     struct Case

@@ -1,6 +1,9 @@
 #include "support/EditorFixture.h"
 
+#include "kit/support/PixelProbes.h"
+#include "ui/editor/BuiltInThemes.h"
 #include "ui/editor/Header.h"
+#include "ui/editor/Palette.h"
 
 namespace velmora::test
 {
@@ -45,7 +48,7 @@ TEST_F (HeaderTest, TempoChipFollowsSyncAndTheHostTempo)
 
     processor.publishHostTempo (128.5);
     header.refreshBpm();
-    EXPECT_EQ (chip.getValueText(), "128.5");
+    EXPECT_EQ (chip.getValueText(), "129") << "whole BPM from 100 up";
     EXPECT_EQ (chip.getTooltip(), "Host tempo (read-only while sync is active)");
 
     processor.publishHostTempo (std::numeric_limits<double>::quiet_NaN());
@@ -103,8 +106,9 @@ TEST_F (HeaderTest, SyncChangesReachTheChipWithoutAnExplicitRefresh)
 TEST_F (HeaderTest, TempoAndMasterTexts)
 {
     struct Case { double value; const char* text; };
-    for (const auto& c : { Case { 99.5, "99.5" }, Case { 100.0, "100" }, Case { 120.0, "120" },
-                           Case { 128.5, "128.5" }, Case { 40.0, "40.0" } })
+    for (const auto& c : { Case { 99.5, "99.5" }, Case { 99.94, "99.9" }, Case { 99.96, "100" }, Case { 100.0, "100" },
+                           Case { 120.0, "120" }, Case { 122.037, "122" }, Case { 128.5, "129" }, Case { 40.0, "40.0" },
+                           Case { 240.0, "240" } })
         EXPECT_EQ (ui::Header::formatTempo (c.value), c.text) << c.value;
 
     for (const auto& c : { Case { -60.0, "OFF" }, Case { -59.5, "OFF" }, Case { -59.4, "-59.4 dB" },
@@ -128,6 +132,44 @@ TEST_F (HeaderTest, PositionAndMeterAreKeptInRange)
     EXPECT_FLOAT_EQ (header.getMeter().getTarget(), -120.0f);
     header.setOutputLevel (20.0f);
     EXPECT_FLOAT_EQ (header.getMeter().getTarget(), skelda::widgets::PeakLevelMeter::maximumDb);
+}
+
+// The output meter at rest in the editor, on every built-in theme: its track
+// stands apart from the background towards the text colour (a lighter well on
+// dark themes, a darker one on light themes) and a hairline closes it.
+using HeaderMeterThemeTest = EditorTest;
+
+TEST_F (HeaderMeterThemeTest, TheMeterAtRestShowsATrackOnEveryTheme)
+{
+    using skelda::widgets::test::meanColour;
+    using skelda::widgets::test::pixelAt;
+
+    auto& editor = openEditor();
+    auto& meter = editor.getHeader().getMeter();
+    meter.stopTimer();
+    ASSERT_LE (meter.getShown(), skelda::widgets::PeakLevelMeter::minimumDb);
+
+    for (const auto& theme : ui::kBuiltInThemes)
+        for (const char* mode : { "dark", "light" })
+        {
+            SCOPED_TRACE (juce::String (theme.id) + " " + mode);
+            editor.getSettingsPanel().onThemeChosen (theme.id);
+            editor.getSettingsPanel().onAppearanceModeChosen (mode);
+
+            // The meter with 4 px of the background to its left.
+            const auto area = editor.getLocalArea (&meter, meter.getLocalBounds()).withTrimmedLeft (-4);
+            const auto image = editor.createComponentSnapshot (area, true, 1.0f);
+            const auto middle = image.getHeight() / 2;
+            const auto background = pixelAt (image, 1, middle).getPerceivedBrightness();
+            const auto inside = meanColour (image, { 7, 4, 10, image.getHeight() - 8 }).getPerceivedBrightness();
+            const auto edge = pixelAt (image, 4, middle).getPerceivedBrightness();
+            const auto towardsText = ui::Palette::colour (ui::PaletteToken::textPrimary).getPerceivedBrightness() > background
+                                         ? 1.0f
+                                         : -1.0f;
+
+            EXPECT_GT ((inside - background) * towardsText, 0.02f) << "the track's inside reads against the background";
+            EXPECT_GT (std::abs (edge - inside), 0.02f) << "a hairline closes the track";
+        }
 }
 
 TEST_F (HeaderTest, ChildrenSitAtTheirOffsetsInARowOf32)

@@ -344,6 +344,44 @@ TEST_F (LfoCardTest, LayoutPutsThePreviewOverOneRowOfControls)
     writeSnapshotIfAsked (card, "lfo-card-on");
 }
 
+TEST_F (LfoCardTest, RateAndDepthShowTheirWholeValuesAtTheSoundPageSize)
+{
+    // The value's glyphs as the field draws them at its place in the card,
+    // and with room to spare.
+    const auto valueGlyphs = [] (skelda::widgets::ScrubField& field)
+    {
+        skelda::widgets::test::RecordingContext context;
+        juce::Graphics g (context);
+        field.paint (g);
+        std::vector<int> glyphs;
+        for (const auto& op : context.glyphs())
+            if (op.colour() == skelda::widgets::currentTheme().colour (skelda::widgets::ColourRole::indicatorModulation))
+                glyphs.push_back (op.glyph);
+        return glyphs;
+    };
+    const auto expectWhole = [&] (skelda::widgets::ScrubField& field)
+    {
+        const auto placed = field.getBounds();
+        const auto atPlace = valueGlyphs (field);
+        field.setSize (300, placed.getHeight());
+        const auto roomy = valueGlyphs (field);
+        field.setBounds (placed);
+        EXPECT_FALSE (roomy.empty());
+        EXPECT_EQ (atPlace, roomy) << field.getValueText();
+    };
+
+    // The defaults, full depth, and full depth with a source's dot on the field.
+    SCOPED_TRACE ("defaults");
+    expectWhole (card.getRateField());
+    expectWhole (card.getDepthField());
+    setReal ("lfo1Depth", 1.0f);
+    settle();
+    expectWhole (card.getDepthField());
+    card.getDepthField().setSourceDotProvider ([] { return std::vector<skelda::widgets::SourceDot> { { 2, juce::Colours::red } }; });
+    expectWhole (card.getDepthField());
+    expectWhole (card.getRateField());
+}
+
 TEST (CardSectionsTest, HeaderPiecesAndBodyFollowTheDensityAndFooter)
 {
     juce::ScopedJuceInitialiser_GUI gui;

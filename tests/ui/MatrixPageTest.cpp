@@ -204,8 +204,11 @@ TEST_F (MatrixPageTest, SlotDetailDescribesTheSelectedSlot)
         const char* curveText;
     };
     const Case cases[] {
-        { "active", { { 3, kLfo1, 1, kCutoff, -0.426f } }, 2, 1, "lfo 1 \xe2\x80\xba cutoff", "43%", "bidir", "exp" },
-        { "active through target 4 only", { { 3, 1, 4, kCutoff, 0.5f } }, 0, 0, "velocity \xe2\x80\xba off", "0%", "up", "lin" },
+        // The row's words: the chip's label, the dropdown's capitals, the segments' labels.
+        { "active", { { 3, kLfo1, 1, kCutoff, -0.426f } }, 2, 1, "LFO 1 \xe2\x80\xba CUTOFF", "43%", "\xc2\xb1", "EXP" },
+        { "active through target 4 only", { { 3, 1, 4, kCutoff, 0.5f } }, 0, 0, "VEL \xe2\x80\xba OFF", "0%", "+", "LIN" },
+        { "active, mode down", { { 3, kLfo1, 1, kCutoff, 0.5f } }, 1, 0, "LFO 1 \xe2\x80\xba CUTOFF", "50%", "-", "LIN" },
+        { "active, mode abs", { { 3, kLfo1, 1, kCutoff, 0.5f } }, 3, 0, "LFO 1 \xe2\x80\xba CUTOFF", "50%", "ABS", "LIN" },
         { "incomplete", { { 3, kLfo1, 1, kCutoff, 0.0f } }, 3, 0, "INCOMPLETE ROUTE", "--", "--", "--" },
         { "empty", {}, 1, 1, "NO ROUTE SELECTED", "--", "--", "--" },
     };
@@ -222,7 +225,7 @@ TEST_F (MatrixPageTest, SlotDetailDescribesTheSelectedSlot)
         EXPECT_EQ (texts.label, "SELECTED ROUTE 03");
         EXPECT_EQ (texts.title, juce::String::fromUTF8 (c.title));
         EXPECT_EQ (texts.depth, c.depth);
-        EXPECT_EQ (texts.mode, c.modeText);
+        EXPECT_EQ (texts.mode, juce::String::fromUTF8 (c.modeText));
         EXPECT_EQ (texts.curve, c.curveText);
     }
 }

@@ -140,7 +140,7 @@ TEST_F (ModSourcesTest, DestinationsListKnobsFirstWithTitlesOrARunningCount)
     auto& gone = knob (drive, "Gone");
     knobs.erase (std::find_if (knobs.begin(), knobs.end(), [&gone] (auto& k) { return k.get() == &gone; }));
 
-    EXPECT_EQ (collectDestinations(),
+    EXPECT_EQ (collectDestinations (context),
                (Destinations { { cutoff, "Cutoff" }, { reso, "Destination 2" }, { drive, "Drive" },
                                { reso, "Destination 4" } }));
 }
@@ -170,26 +170,26 @@ TEST_F (ModSourcesTest, AChosenDestinationGetsTheRouteAndRoutingModeStartsFromIt
     const Destinations destinations { { cutoff, "Cutoff" }, { drive, "Drive" } };
 
     for (int ignored : { 0, 198, 202, -5 })
-        handleSourceAssignmentResult (processor.parameters, 5, destinations, ignored);
+        handleSourceAssignmentResult (context, processor.parameters, 5, destinations, ignored);
     EXPECT_EQ (findSlotForDestination (processor, cutoff), 0);
     EXPECT_EQ (findSlotForDestination (processor, drive), 0);
     EXPECT_FALSE (context.isRoutingModeOn());
 
-    handleSourceAssignmentResult (processor.parameters, 5, destinations, 201);
+    handleSourceAssignmentResult (context, processor.parameters, 5, destinations, 201);
     EXPECT_EQ (findSlotForRoute (processor, 5, drive), 1);
     EXPECT_EQ (findSlotForDestination (processor, cutoff), 0);
 
-    handleSourceAssignmentResult (processor.parameters, 5, destinations, 199);
+    handleSourceAssignmentResult (context, processor.parameters, 5, destinations, 199);
     EXPECT_EQ (context.routingSource, 5);
     EXPECT_TRUE (target.isRoutingActive());
-    leaveRoutingMode();
+    leaveRoutingMode (context);
 }
 
 TEST_F (ModSourcesTest, AChipWithATreeButNoWiredControlOpensNoMenu)
 {
     ui::widgets::SourceChip chip ("lfo1", "LFO 1");
     chip.setValueTreeState (processor.parameters);
-    EXPECT_TRUE (collectDestinations().empty());
+    EXPECT_TRUE (collectDestinations (context).empty());
     chip.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); // would crash off-screen if a menu opened
     SUCCEED();
 }
@@ -216,7 +216,7 @@ TEST_F (ModSourcesTest, RoutingModeCreatesAMissingRouteThenSetsASignedDepth)
     auto& target = knob (cutoff);
     auto& unrouted = knob (0);
     field (drive);
-    enterRoutingMode (processor, 5);
+    enterRoutingMode (context, processor, 5);
     EXPECT_EQ (context.routingSource, 5);
     EXPECT_TRUE (target.isRoutingActive());
     EXPECT_EQ (target.getRoutingSource(), 5);
@@ -230,9 +230,9 @@ TEST_F (ModSourcesTest, RoutingModeCreatesAMissingRouteThenSetsASignedDepth)
     EXPECT_GE (gestures.begins, 1);
 
     // A later source takes the knobs over; 0 leaves routing mode.
-    enterRoutingMode (processor, 1);
+    enterRoutingMode (context, processor, 1);
     EXPECT_EQ (target.getRoutingSource(), 1);
-    enterRoutingMode (processor, 0);
+    enterRoutingMode (context, processor, 0);
     EXPECT_FALSE (target.isRoutingActive());
     EXPECT_EQ (context.routingSource, 0);
 }
@@ -242,7 +242,7 @@ TEST_F (ModSourcesTest, RoutingModeMovesOnlyTheTargetUnderTheDraggedKnob)
     route ({ { 1, 5, 1, cutoff, 0.2f }, { 1, 5, 2, drive, 0.3f } });
     knob (cutoff);
     auto& onDrive = knob (drive);
-    enterRoutingMode (processor, 5);
+    enterRoutingMode (context, processor, 5);
 
     skelda::widgets::test::GestureCounter gestures (*processor.parameters.getParameter (targetDepthParamId (1, 2)));
     dragDown (onDrive, 60.0f); // 0.3 - 0.6
@@ -250,7 +250,7 @@ TEST_F (ModSourcesTest, RoutingModeMovesOnlyTheTargetUnderTheDraggedKnob)
     EXPECT_NEAR (units (targetDepthParamId (1, 1)), 0.2f, 1e-4f);
     EXPECT_EQ (gestures.begins, 1);
     EXPECT_EQ (gestures.ends, 1);
-    leaveRoutingMode();
+    leaveRoutingMode (context);
 }
 
 TEST_F (ModSourcesTest, RoutingModeOnAFullMatrixChangesNothing)
@@ -259,10 +259,10 @@ TEST_F (ModSourcesTest, RoutingModeOnAFullMatrixChangesNothing)
         for (int target = 1; target <= 8; ++target)
             route ({ { slot, 1, target, drive, 0.1f } });
     auto& target = knob (cutoff);
-    enterRoutingMode (processor, 5);
+    enterRoutingMode (context, processor, 5);
     dragDown (target, 40.0f);
     EXPECT_EQ (findSlotForDestination (processor, cutoff), 0);
-    leaveRoutingMode();
+    leaveRoutingMode (context);
 }
 
 } // namespace

@@ -257,12 +257,17 @@ TEST_F (OscCardTest, CloneModeLocksOscillatorBButNotItsPitch)
     EXPECT_NEAR (b->getDcwView().getAlpha(), 0.55f, kAlphaStep);
     for (auto* control : { (juce::Component*) &b->getPulseWidthField(), (juce::Component*) &b->getShapeKnob(),
                            (juce::Component*) &b->getLevelKnob(), (juce::Component*) &b->getWaveStrip(),
-                           (juce::Component*) b->getSyncToggle() })
+                           (juce::Component*) b->getSyncToggle(), (juce::Component*) &b->getPowerButton() })
     {
         SCOPED_TRACE (control->getTitle());
         EXPECT_NEAR (control->getAlpha(), 0.3f, kAlphaStep);
         EXPECT_FALSE (control->isEnabled());
     }
+
+    // The locked power button writes nothing: B's level is the hub's.
+    b->getPowerButton().triggerClick();
+    pump (40);
+    EXPECT_FLOAT_EQ (*processor.parameters.getRawParameterValue ("osc2Level"), 0.0f);
     for (auto* pitch : { &b->getSemitoneField(), &b->getFineField() })
     {
         EXPECT_TRUE (pitch->isEnabled());
@@ -291,6 +296,8 @@ TEST_F (OscCardTest, CloneModeLocksOscillatorBButNotItsPitch)
     EXPECT_TRUE (b->getCopyButton().isVisible());
     EXPECT_TRUE (b->getShapeKnob().isEnabled());
     EXPECT_TRUE (b->getWaveStrip().isEnabled());
+    EXPECT_TRUE (b->getPowerButton().isEnabled());
+    EXPECT_NEAR (b->getPowerButton().getAlpha(), 1.0f, kAlphaStep);
     EXPECT_EQ (b->getRelationMode(), 1);
     EXPECT_EQ (a->getRelationMode(), 1);
 }
@@ -318,6 +325,10 @@ TEST_F (OscCardTest, ValueTextsOfTheControls)
         { "osc1Level", -90.0f, "OFF", level },
         { "osc1Level", 3.0f, "3.0 dB", level },
         { "osc1Level", 0.0f, "0.0 dB", level },
+        { "osc1Level", -23.4567f, minus() + "23 dB", level },
+        { "osc1Level", -9.96f, minus() + "10 dB", level },
+        { "osc1Level", -9.94f, minus() + "9.9 dB", level },
+        { "osc1Level", 5.55f, "5.6 dB", level },
         { "osc1Semitone", 7.0f, "+7 st", semitone },
         { "osc1Semitone", 0.0f, "0 st", semitone },
         { "osc1Semitone", -12.0f, "-12 st", semitone },

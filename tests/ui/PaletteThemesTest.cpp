@@ -260,7 +260,11 @@ TEST_F (PaletteTest, KitThemeIsRebuiltFromThePalette)
     // The modulated value text takes the palette's dark indicator on a light theme.
     EXPECT_EQ (kit.colour (ColourRole::indicatorModulation), rgb (0x0C0D06));
     EXPECT_EQ (kit.id, defaults.id);
-    EXPECT_TRUE (kit.dark);
+    // Its shades and veils follow the palette's appearance.
+    EXPECT_FALSE (kit.dark);
+    ui::applyBuiltInTheme ("candyShell", true);
+    ui::rebuildKitThemeFromPalette();
+    EXPECT_TRUE (skelda::widgets::currentTheme().dark);
 }
 
 TEST_F (PaletteTest, KitThemeFillsThePalette)

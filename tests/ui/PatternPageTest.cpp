@@ -66,9 +66,12 @@ TEST_F (PatternPageTest, NotesOutsideTheOctaveWindowSurviveLoadsMovesAndOtherEdi
     EXPECT_EQ (grid().getStep (0).note, 90);
     EXPECT_EQ (grid().getStep (1).note, 20);
 
+    // Opening showed the lowest note; move to a window between the two.
+    ASSERT_EQ (grid().getBaseNote(), 20);
+    click ("+ OCT");
     click ("+ OCT");
     click ("- OCT");
-    click ("- OCT");
+    ASSERT_EQ (grid().getBaseNote(), 32);
     grid().setStepFromEdit (2, { 40, false, false, 0.72f });
 
     EXPECT_EQ (processorStep (0), (Step { 90, false, true, 0.8f }));
@@ -83,6 +86,99 @@ TEST_F (PatternPageTest, NotesOutsideTheOctaveWindowSurviveLoadsMovesAndOtherEdi
     pump (50);
     EXPECT_EQ (grid().getStep (0).note, 90);
     EXPECT_EQ (grid().getStep (1).note, 20);
+}
+
+TEST_F (PatternPageTest, OpeningShowsTheNotesOfThePattern)
+{
+    struct Case
+    {
+        const char* what;
+        int steps;
+        std::vector<int> notes; // on steps 0, 1, 2 ...
+        int base;
+    };
+    const Case cases[] {
+        { "one note above the window", 16, { 60 }, 60 },
+        { "notes the window already shows", 16, { 40, 45, 48 }, 36 },
+        { "an octave from its C", 16, { 50, 55, 59 }, 48 },
+        { "across a C: centred", 16, { 58, 60, 62 }, 54 },
+        { "wider than the window: from the lowest", 32, { 50, 70, 64 }, 50 },
+        { "at the top of the MIDI range", 16, { 120, 127 }, 115 },
+        { "at the bottom", 16, { 2, 5 }, 0 },
+        { "no notes", 16, {}, 36 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        processor.clearPattern();
+        processor.setSeqStepCount (c.steps);
+        for (size_t i = 0; i < c.notes.size(); ++i)
+            processor.setSeqStep ((int) i, c.notes[i], false, false, 0.72f);
+        openPage();
+        EXPECT_EQ (grid().getBaseNote(), c.base);
+        EXPECT_EQ (grid().getNumRows(), 13);
+        for (size_t i = 0; i < c.notes.size(); ++i)
+            EXPECT_EQ (grid().getStep ((int) i).note, c.notes[i]);
+        page.reset();
+    }
+
+    // Steps beyond the length are not the pattern's notes.
+    writePattern (16, { { 0, { 40, false, false, 0.72f } } });
+    processor.setSeqStep (20, 90, false, false, 0.72f);
+    openPage();
+    EXPECT_EQ (grid().getBaseNote(), 36);
+}
+
+TEST_F (PatternPageTest, ALoadedPatternMovesTheWindowButTheUsersOwnEditsDoNot)
+{
+    writePattern (16, { { 0, { 40, false, false, 0.72f } } });
+    openPage();
+    ASSERT_EQ (grid().getBaseNote(), 36);
+
+    // The user's moves and notes stay where the user put them.
+    click ("+ OCT");
+    grid().setStepFromEdit (1, { 55, false, false, 0.72f });
+    pump (50);
+    EXPECT_EQ (grid().getBaseNote(), 48);
+    page->setVisible (false);
+    page->setVisible (true);
+    EXPECT_EQ (grid().getBaseNote(), 48);
+
+    // A preset brings its own pattern, and the window goes to it.
+    writePattern (16, { { 0, { 72, false, false, 0.72f } }, { 3, { 79, false, false, 0.72f } } });
+    auto preset = processor.createPresetXml();
+    ASSERT_NE (preset, nullptr);
+    processor.clearPattern();
+    processor.loadPresetXml (*preset, false);
+    ASSERT_TRUE (pumpUntil ([this] { return grid().getStep (3).note == 79; }));
+    EXPECT_EQ (grid().getBaseNote(), 72);
+}
+
+TEST_F (PatternPageTest, LengthsAreNamedByTheirStepsAtEveryRate)
+{
+    writePattern (16, {});
+    openPage();
+    auto& lengths = menu ("Pattern length");
+    const std::vector<std::pair<int, juce::String>> expected { { 1, "16 STEPS" }, { 2, "32 STEPS" },
+                                                               { 4, "64 STEPS" }, { 8, "128 STEPS" } };
+    std::vector<std::pair<int, juce::String>> items;
+    for (int i = 0; i < lengths.getNumItems(); ++i)
+        items.emplace_back (lengths.getItemId (i), lengths.getItemText (i));
+    EXPECT_EQ (items, expected);
+
+    // Each item sets its own number of steps, whatever the rate.
+    for (const auto rate : { 2.0f, 4.0f, 0.0f })
+    {
+        auto* syncDiv = processor.parameters.getParameter ("patternSyncDiv");
+        syncDiv->setValueNotifyingHost (syncDiv->convertTo0to1 (rate));
+        pump (50);
+        for (const auto& [id, text] : expected)
+        {
+            lengths.setSelectedId (id, juce::sendNotificationSync);
+            EXPECT_EQ (juce::String (processor.getSeqStepCount()) + " STEPS", text) << rate;
+            EXPECT_EQ (grid().getNumSteps(), processor.getSeqStepCount());
+        }
+    }
 }
 
 TEST_F (PatternPageTest, OctaveButtonsStopAtTheEndsOfTheMidiRange)

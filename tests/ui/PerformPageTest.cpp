@@ -92,13 +92,14 @@ TEST_F (PerformPageTest, DiceMovesEveryMacroByAtMostTheAmountAndResetZeroesThem)
 
 TEST_F (PerformPageTest, LayoutGivesTheScopeAndTheCardsTheRestUnlessEditingTargets)
 {
-    EXPECT_EQ (controls.getBounds(), juce::Rectangle<int> (0, 0, 1336, 160));
-    EXPECT_EQ (page.getScopeFrame().getBounds(), juce::Rectangle<int> (0, 176, 1336, 264));
-    EXPECT_EQ (page.getAmountButton().getBounds(), juce::Rectangle<int> (1288, 456, 48, 48));
-    EXPECT_EQ (page.getDiceButton().getBounds(), juce::Rectangle<int> (1232, 456, 48, 48));
-    EXPECT_EQ (page.getMacrosCaption().getBounds(), juce::Rectangle<int> (0, 456, 1224, 48));
+    // Everything 16 px inside the page's frame.
+    EXPECT_EQ (controls.getBounds(), juce::Rectangle<int> (16, 16, 1304, 160));
+    EXPECT_EQ (page.getScopeFrame().getBounds(), juce::Rectangle<int> (16, 192, 1304, 248));
+    EXPECT_EQ (page.getAmountButton().getBounds(), juce::Rectangle<int> (1272, 456, 48, 48));
+    EXPECT_EQ (page.getDiceButton().getBounds(), juce::Rectangle<int> (1216, 456, 48, 48));
+    EXPECT_EQ (page.getMacrosCaption().getBounds(), juce::Rectangle<int> (16, 456, 1192, 48));
     for (int m = 0; m < 4; ++m)
-        EXPECT_EQ (page.getCard (m).getBounds(), juce::Rectangle<int> (m * 336, 512, 328, 264)) << m;
+        EXPECT_EQ (page.getCard (m).getBounds(), juce::Rectangle<int> (16 + m * 328, 512, 320, 248)) << m;
     EXPECT_TRUE (page.getScopeFrame().isVisible());
     EXPECT_FALSE (page.getTargetsCaption().isVisible());
     EXPECT_FALSE (page.getTargetEditor().isVisible());
@@ -114,18 +115,18 @@ TEST_F (PerformPageTest, LayoutGivesTheScopeAndTheCardsTheRestUnlessEditingTarge
     EXPECT_TRUE (page.getTargetsCaption().isVisible());
     EXPECT_TRUE (page.getTargetEditor().isVisible());
     EXPECT_EQ (page.getScopeFrame().getHeight(), 0);
-    EXPECT_EQ (page.getAmountButton().getBounds(), juce::Rectangle<int> (1288, 176, 48, 48));
+    EXPECT_EQ (page.getAmountButton().getBounds(), juce::Rectangle<int> (1272, 192, 48, 48));
     for (int m = 0; m < 4; ++m)
-        EXPECT_EQ (page.getCard (m).getBounds(), juce::Rectangle<int> (m * 336, 232, 328, 154)) << m;
-    EXPECT_EQ (page.getTargetsCaption().getBounds(), juce::Rectangle<int> (0, 402, 1336, 24));
-    EXPECT_EQ (page.getTargetEditor().getBounds(), juce::Rectangle<int> (0, 434, 1336, 300));
+        EXPECT_EQ (page.getCard (m).getBounds(), juce::Rectangle<int> (16 + m * 328, 248, 320, 154)) << m;
+    EXPECT_EQ (page.getTargetsCaption().getBounds(), juce::Rectangle<int> (16, 418, 1304, 24));
+    EXPECT_EQ (page.getTargetEditor().getBounds(), juce::Rectangle<int> (16, 450, 1304, 300));
 
     click ("Show macro target editing");
     EXPECT_FALSE (page.isEditingTargets());
     EXPECT_EQ (toggle->getButtonText(), "EDIT TARGETS");
     EXPECT_EQ (toggle->getVariant(), 0);
     EXPECT_TRUE (page.getScopeFrame().isVisible());
-    EXPECT_EQ (page.getScopeFrame().getBounds(), juce::Rectangle<int> (0, 176, 1336, 264));
+    EXPECT_EQ (page.getScopeFrame().getBounds(), juce::Rectangle<int> (16, 192, 1304, 248));
     EXPECT_TRUE (page.getTargetEditor().getBounds().isEmpty());
 }
 
@@ -141,8 +142,8 @@ TEST_F (PerformPageTest, ControlRowsPlaceCaptionsAndControlsInTheirGroups)
         { controls.getArea (A::voiceCaption), { 0, 0, 328, 24 }, "VOICE" },
         { controls.getArea (A::phraseCaption), { 344, 0, 216, 24 }, "PHRASE" },
         { controls.getArea (A::playbackCaption), { 576, 0, 160, 24 }, "PLAYBACK MODE" },
-        { controls.getArea (A::releaseCaption), { 752, 0, 368, 24 }, "ON RELEASE" },
-        { controls.getArea (A::statusLine), { 1120, 0, 216, 24 }, "status" },
+        { controls.getArea (A::releaseCaption), { 752, 0, 336, 24 }, "ON RELEASE" },
+        { controls.getArea (A::statusLine), { 1088, 0, 216, 24 }, "status" },
         { controls.getOctave().getBounds(), { 0, 28, 104, 48 }, "OCT" },
         { controls.getGlide().getBounds(), { 112, 28, 104, 48 }, "GLIDE" },
         { controls.getLegato().getBounds(), { 224, 28, 104, 48 }, "LEGATO" },
@@ -154,7 +155,7 @@ TEST_F (PerformPageTest, ControlRowsPlaceCaptionsAndControlsInTheirGroups)
         { controls.getRetrigger().getBounds(), { 752, 28, 104, 48 }, "RETRIG" },
         { controls.getReleaseMenu().getBounds(), { 864, 28, 160, 48 }, "release" },
         { controls.getArea (A::keyCaption), { 0, 84, 272, 24 }, "KEY" },
-        { controls.getArea (A::arpCaption), { 288, 84, 1048, 24 }, "ARP caption" },
+        { controls.getArea (A::arpCaption), { 288, 84, 1016, 24 }, "ARP caption" },
         { controls.getKeyRootMenu().getBounds(), { 0, 112, 104, 48 }, "key root" },
         { controls.getScaleMenu().getBounds(), { 112, 112, 160, 48 }, "scale" },
         { controls.getArpModeMenu().getBounds(), { 288, 112, 160, 48 }, "arp mode" },

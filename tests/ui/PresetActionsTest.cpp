@@ -176,17 +176,23 @@ TEST_F (PresetActionsTest, OpensAPresetFileUnderItsDisplayNameOrFileName)
         const char* file;
         const char* attributes;
         const char* name;
+        const char* children = "";
     };
     const Row rows[] {
         { "Wobble.xml", "", "Wobble" },
         { "named.xml", "displayName=\"Deep One\"", "Deep One" },
         { "blank.xml", "displayName=\"\"", "" },
+        // What users write about a preset is element text.
+        { "described.xml", "displayName=\"Night Drive\"", "Night Drive",
+          "<description>Dark &amp; slow</description><tags><tag>Bass</tag></tags><author>Me</author>"
+          "<created>2024-03-01</created><pack>After Hours</pack>" },
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.file);
         touchParameter();
-        const auto file = writePreset (row.file, presetText (row.attributes, 432.0f));
+        const auto file = writePreset (row.file, presetText (row.attributes, 432.0f)
+                                                     .replace ("<PARAM ", juce::String (row.children) + "\n<PARAM "));
         editor->openPresetFile (file);
 
         EXPECT_NEAR (units ("filterCutoff"), 432.0f, 0.5f);

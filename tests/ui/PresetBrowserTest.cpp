@@ -3,6 +3,8 @@
 
 #include "support/BrowserFixture.h"
 
+#include "kit/support/RecordingContext.h"
+#include "ui/editor/BrowserLists.h"
 #include "ui/editor/PresetDetail.h"
 
 #if ! JUCE_WINDOWS
@@ -38,6 +40,34 @@ TEST_F (BrowserTest, CategoryRowsCountFactoryUserAndFavouriteEntries)
         EXPECT_EQ (rows[i].id, expected[i].id);
         EXPECT_EQ (rows[i].label, expected[i].label);
         EXPECT_EQ (rows[i].count, expected[i].count) << expected[i].label;
+    }
+}
+
+TEST (CategoryRailTest, CountsKeepClearOfTheSelectedRowsOutline)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    ui::views::CategoryRail rail;
+    rail.setBounds (0, 0, 280, 400);
+    rail.setCategories ({ { "__all__", "ALL", 128 }, { "bass", "BASS", 12 } }, 0);
+
+    skelda::widgets::test::RecordingContext context;
+    {
+        juce::Graphics g (context);
+        rail.paint (g);
+    }
+
+    // Each row's count is the last text drawn in it.
+    for (int row = 0; row < 2; ++row)
+    {
+        SCOPED_TRACE (row);
+        const auto bounds = rail.rowBounds (row).toFloat();
+        const skelda::widgets::test::RecordedOp* last = nullptr;
+        for (const auto& glyph : context.glyphs())
+            if (bounds.contains (glyph.transform.getTranslationX(), glyph.transform.getTranslationY()))
+                last = &glyph;
+        ASSERT_NE (last, nullptr);
+        const auto countRight = last->transform.getTranslationX() + last->font.getStringWidthFloat (row == 0 ? "8" : "2");
+        EXPECT_GE (bounds.getRight() - countRight, 8.0f) << "as far from the outline as the label is on the left";
     }
 }
 
@@ -226,6 +256,41 @@ TEST_F (BrowserTest, AFileThatCannotBeReadShowsUnavailableAndLoadsNothing)
     EXPECT_EQ (units ("filterCutoff"), cutoff);
 }
 
+// What users write about their presets is element text: it is listed,
+// searched, shown in the detail and loaded like any other preset.
+TEST_F (BrowserTest, ADescribedTaggedUserPresetIsListedDetailedAndLoaded)
+{
+    const auto file = writeUserPreset (
+        "Night.xml", "displayName=\"Night Drive\"",
+        juce::String::fromUTF8 ("\n  <description>Dark &amp; slow, for the last track</description>\n"
+                                "  <tags><tag>Bass</tag><tag name=\"Night\"/></tags>\n"
+                                "  <author>J\xc3\xbcrgen</author><created>2024-03-01</created><pack>After Hours</pack>\n"
+                                "  <PARAM id=\"filterCutoff\" value=\"321\"/>\n"));
+    openBrowser();
+
+    ASSERT_EQ (body().getUserEntries().size(), 1u);
+    const auto& entry = body().getUserEntries().front();
+    EXPECT_TRUE (entry.available);
+    EXPECT_EQ (entry.displayName, "Night Drive");
+    EXPECT_EQ (entry.description, "Dark & slow, for the last track");
+    EXPECT_EQ (entry.tags.joinIntoString ("|"), "Bass|Night");
+
+    search ("last track");
+    ASSERT_EQ (resultNames(), juce::StringArray { "Night Drive" });
+    const auto& detail = body().getDetailPanel().getDetail();
+    EXPECT_EQ (detail.tags.joinIntoString ("|"), "BASS|NIGHT");
+    EXPECT_EQ (detail.author, juce::String::fromUTF8 ("J\xc3\xbcrgen"));
+    EXPECT_EQ (detail.date, "2024-03-01");
+    EXPECT_EQ (detail.pack, "After Hours");
+    EXPECT_EQ (body().getDetailPanel().getLoadButton().getTooltip(), "Commit the selected browser candidate.");
+
+    body().loadPresetAt (0);
+    ASSERT_EQ (requests, 1);
+    pending();
+    EXPECT_EQ (loaded, juce::StringArray { file.getFullPathName() });
+    EXPECT_NEAR (units ("filterCutoff"), 321.0f, 0.5f);
+}
+
 TEST_F (BrowserTest, UserFolderScanNamesAndSortsNaturallyIgnoringCase)
 {
     writeUserPreset ("b.xml", "displayName=\"preset 10\"");
@@ -239,6 +304,24 @@ TEST_F (BrowserTest, UserFolderScanNamesAndSortsNaturallyIgnoringCase)
 
     body().selectCategory (categoryIndexOf ("__user__"));
     EXPECT_EQ (resultNames().joinIntoString ("|"), "|alpha|Preset 9|preset 10");
+}
+
+// Windows reads narrow paths in the ANSI code page; a user named Jürgen
+// must still see every preset.
+TEST_F (BrowserTest, AUserFolderUnderANonAsciiProfileIsScanned)
+{
+    const auto profile = home.root.getChildFile (juce::String::fromUTF8 ("J\xc3\xbcrgen"));
+    ASSERT_TRUE (profile.createDirectory());
+    home.environment.set ("HOME", profile.getFullPathName());
+    userFolder = ui::EditorActions::userPresetFolder();
+    ASSERT_TRUE (userFolder.isAChildOf (profile));
+    ASSERT_TRUE (userFolder.createDirectory());
+    writeUserPreset (juce::String::fromUTF8 ("Ba\xc3\x9f.xml"), "", "<PARAM id=\"filterCutoff\" value=\"321\"/>");
+    openBrowser();
+
+    ASSERT_EQ (body().getUserEntries().size(), 1u);
+    EXPECT_EQ (body().getUserEntries().front().displayName, juce::String::fromUTF8 ("Ba\xc3\x9f"));
+    EXPECT_TRUE (body().getUserEntries().front().available);
 }
 
 TEST_F (BrowserTest, NoUserFolderLeavesTheUserCategoryEmptyAndIsNotCreated)
@@ -357,6 +440,72 @@ TEST_F (BrowserTest, FavouritesToggleThroughTheSharedSettingsAndUpdateAtOnce)
     EXPECT_TRUE (resultNames().isEmpty());
     EXPECT_EQ (body().getRail().getCategories()[1].count, 0);
     EXPECT_EQ (home.storedValue ("fav_acid_lead_303.xml"), juce::String ("0"));
+}
+
+// A click on a row's star, as on the detail panel's, whatever row is selected.
+TEST_F (BrowserTest, ARowsStarTogglesThatPresetsFavourite)
+{
+    openBrowser();
+    auto& list = body().getResults();
+    skelda::widgets::test::SyntheticMouse mouse (list);
+    const auto starOf = [&list] (int row)
+    {
+        const auto bounds = list.rowBounds (row);
+        return juce::Point<float> ((float) bounds.getRight() - 17.0f, (float) bounds.getCentreY());
+    };
+
+    list.setSelectedIndex (resultIndexOf ("Wide Reese"));
+    const auto deepSub = resultIndexOf ("Deep Sub");
+    mouse.click (starOf (deepSub));
+    EXPECT_EQ (home.storedValue ("fav_init_sub.xml"), juce::String ("1"));
+    EXPECT_TRUE (list.isFavourite (list.getEntries()[(size_t) deepSub]));
+    EXPECT_EQ (body().getSelectedResult(), resultIndexOf ("Wide Reese")) << "the star does not select its row";
+    EXPECT_FALSE (body().getDetailPanel().getFavouriteButton().getToggleState());
+    EXPECT_EQ (body().getRail().getCategories()[1].count, 1);
+
+    // On the selected row, the detail panel's star follows.
+    list.setSelectedIndex (deepSub);
+    mouse.click (starOf (deepSub));
+    EXPECT_EQ (home.storedValue ("fav_init_sub.xml"), juce::String ("0"));
+    EXPECT_FALSE (body().getDetailPanel().getFavouriteButton().getToggleState());
+    mouse.click (starOf (deepSub));
+    EXPECT_TRUE (body().getDetailPanel().getFavouriteButton().getToggleState());
+    EXPECT_EQ (body().getDetailPanel().getFavouriteButton().getTooltip(), "Remove from favourites");
+
+    // Left of the star the row is only selected.
+    mouse.click (starOf (0) - juce::Point<float> (60.0f, 0.0f));
+    EXPECT_EQ (body().getSelectedResult(), 0);
+    EXPECT_EQ (home.storedValue ("fav_init_reese.xml"), std::nullopt);
+
+    // Inside FAVOURITES a row's star takes the row away.
+    body().selectCategory (categoryIndexOf ("__favourites__"));
+    ASSERT_EQ (resultNames(), juce::StringArray { "Deep Sub" });
+    mouse.click (starOf (0));
+    EXPECT_TRUE (resultNames().isEmpty());
+    EXPECT_EQ (body().getRail().getCategories()[1].count, 0);
+}
+
+TEST_F (BrowserTest, AnEmptyFavouritesListSaysHowToAddOne)
+{
+    openBrowser();
+    const auto& empty = body().getResults().getEmptyState();
+
+    body().selectCategory (categoryIndexOf ("__favourites__"));
+    EXPECT_TRUE (empty.isVisible());
+    EXPECT_EQ (empty.getTitleText(), "No favourites yet");
+    EXPECT_TRUE (empty.getMessage().containsIgnoreCase ("star")) << empty.getMessage();
+    EXPECT_FALSE (empty.getMessage().containsIgnoreCase ("search")) << empty.getMessage();
+
+    // With favourites that the search hides, the search is what to change.
+    home.writeSettings ({ { "fav_init_sub.xml", true } });
+    view->refresh();
+    search ("zzz");
+    EXPECT_TRUE (empty.isVisible());
+    EXPECT_EQ (empty.getTitleText(), "No matching presets");
+    EXPECT_EQ (empty.getMessage(), "Clear the search or choose another category.");
+
+    body().selectCategory (categoryIndexOf ("leads"));
+    EXPECT_EQ (empty.getTitleText(), "No matching presets");
 }
 
 TEST_F (BrowserTest, RefreshKeepsTheCategoryByIdAndFindsNewFiles)

@@ -83,6 +83,77 @@ TEST_F (PresetPreviewTest, PlaysReleasesAfter900MsAndRestoresAfter1700Ms)
     EXPECT_EQ (changes, 1);
 }
 
+// An audition is not an edit: the user's state and undo history, redo
+// included, are there again when it ends; a real load still starts afresh.
+TEST_F (PresetPreviewTest, StopBringsBackTheExactStateAndUndoHistory)
+{
+    const auto set = [this] (const char* id, float normalised)
+    {
+        processor.undoManager.beginNewTransaction();
+        processor.parameters.getParameter (id)->setValueNotifyingHost (normalised);
+        processor.parameters.copyState(); // records the step, as the tree's timer would
+    };
+    const auto stateBytes = [this]
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    };
+
+    processor.undoManager.clearUndoHistory();
+    processor.setPresetNameAndSource ("Mine", "user:/somewhere/Mine.xml");
+    processor.setMacroName (1, "WOBBLE");
+    processor.setSeqStep (5, 40, false, true, 0.9f);
+    set ("filterReso", 0.2f);
+    set ("drive", 0.7f);
+    processor.undoManager.beginNewTransaction();
+    processor.setMacroValue (2, 0.4f, 1);
+    processor.parameters.copyState();
+    set ("osc1Level", 0.3f);
+    ASSERT_TRUE (processor.undoManager.undo()); // the level step waits to be redone
+    ASSERT_TRUE (processor.presetDirty.load());
+
+    const auto before = stateBytes();
+    const auto reso = units ("filterReso"), drive = units ("drive"), level = units ("osc1Level");
+    const auto storedUnits = processor.undoManager.getNumberOfUnitsTakenUpByStoredCommands();
+
+    PresetPreviewController preview (processor);
+    preview.setEntry (&entry);
+    preview.start();
+    ASSERT_TRUE (preview.isRunning());
+    EXPECT_NEAR (units ("filterCutoff"), 900.0f, 0.5f) << "the preset plays";
+    EXPECT_EQ (processor.getMacroName (1), "RESO");
+    EXPECT_EQ (processor.getSeqStepNote (5), -1);
+    EXPECT_TRUE (processor.presetDirty.load()) << "the audition is not the user's preset";
+    preview.stop();
+
+    EXPECT_EQ (stateBytes(), before);
+    EXPECT_EQ (processor.getMacroName (1), "WOBBLE");
+    EXPECT_EQ (processor.getSeqStepNote (5), 40);
+    noteHeld (0); // one block takes the macro values back from their parameters
+    EXPECT_FLOAT_EQ (processor.getMacroValue (2), 0.4f);
+
+    auto& history = processor.undoManager;
+    EXPECT_EQ (history.getNumberOfUnitsTakenUpByStoredCommands(), storedUnits);
+    ASSERT_TRUE (history.redo());
+    EXPECT_NE (units ("osc1Level"), level);
+    ASSERT_TRUE (history.undo());
+    EXPECT_EQ (units ("osc1Level"), level);
+    ASSERT_TRUE (history.undo()); // the macro value
+    ASSERT_TRUE (history.undo());
+    EXPECT_NE (units ("drive"), drive) << "the drive step is undone";
+    EXPECT_EQ (units ("filterReso"), reso);
+
+    // Loading for real clears the history as it always has.
+    openBrowser();
+    body().getResults().setSelectedIndex (resultIndexOf ("Acid Lead"));
+    body().loadPresetAt (body().getSelectedResult());
+    ASSERT_TRUE (pending != nullptr);
+    pending();
+    EXPECT_FALSE (history.canUndo());
+    EXPECT_FALSE (history.canRedo());
+}
+
 TEST_F (PresetPreviewTest, ClosingThePanelMidPreviewRestoresAndReleases)
 {
     auto panel = std::make_unique<ui::views::DetailPanel> (processor);
@@ -98,7 +169,7 @@ TEST_F (PresetPreviewTest, ClosingThePanelMidPreviewRestoresAndReleases)
 
 TEST_F (PresetPreviewTest, TheBrowserEndsAPreviewBeforeLoadingAndWhenItCloses)
 {
-    // The user's sound is modified; a preview load clears that flag while it plays.
+    // The user's sound is modified; the guard must ask about it, not about the audition.
     ASSERT_TRUE (processor.presetDirty.load());
     auto& browser = openBrowser();
     bool dirtyWhenAsked = false;

@@ -136,13 +136,13 @@ TEST_F (RoutingContextTest, LeavingRoutingModeAndEndingADragResetEveryLiveContro
     context.routingSource = 2;
     knobs[2].reset(); // a dead entry is skipped by both walks
 
-    ui::Editor::clearDragHighlights();
+    clearDragHighlights (context);
     EXPECT_FALSE (first.isDragHighlighted());
     EXPECT_FALSE (second.isDragHighlighted());
     EXPECT_FALSE (field.isDragHighlighted());
     EXPECT_EQ (context.knobTargets.size(), 3u) << "clearing tints does not prune";
 
-    leaveRoutingMode();
+    leaveRoutingMode (context);
     EXPECT_FALSE (context.isRoutingModeOn());
     EXPECT_FALSE (first.isRoutingActive());
     EXPECT_FALSE (second.isRoutingActive());
@@ -234,7 +234,7 @@ TEST_F (ModulationIndicatorTest, KnobsShowTheSummedSlotAndMacroModulationOfTheir
         for (auto& knob : knobs)
             knob->setModulated (! knob->isModulated());
 
-        ui::refreshModulationIndicators (processor, slotOutputs);
+        ui::refreshModulationIndicators (context, processor, slotOutputs);
         for (size_t i = 0; i < std::size (rows); ++i)
         {
             SCOPED_TRACE (rows[i].destination);
@@ -263,14 +263,14 @@ TEST_F (ModulationIndicatorTest, TheEnginesSnapshotFeedsTheRefreshAndRestsAfterA
 
     const auto& snapshot = processor.getEngine().getModulationSnapshot();
     EXPECT_GT (snapshot[17].load(), 0.1f);
-    ui::refreshModulationIndicators (processor);
+    ui::refreshModulationIndicators (context, processor);
     EXPECT_TRUE (knob.isModulated());
     EXPECT_NEAR (knob.getLiveModulation(), 0.5 + 0.5 * snapshot[17].load(), 1.0e-6);
 
     processor.getEngine().reset();
     for (int element = 17; element <= 24; ++element)
         EXPECT_EQ (snapshot[(size_t) element].load(), 0.0f) << element;
-    ui::refreshModulationIndicators (processor);
+    ui::refreshModulationIndicators (context, processor);
     EXPECT_NEAR (knob.getLiveModulation(), 0.5, 1.0e-6);
     processor.releaseResources();
 }

@@ -417,5 +417,41 @@ TEST_F (RoutingRowTest, PaintShowsStateThroughStripSelectionAndBorder)
     }
 }
 
+// The outline itself: PaintShowsStateThroughStripSelectionAndBorder.
+TEST_F (RoutingRowTest, SelectionLeavesTheRowsFillAsItsRouteStateMakesIt)
+{
+    using skelda::widgets::test::meanColour;
+    using skelda::widgets::test::paintToImage;
+    struct Case
+    {
+        const char* name;
+        std::vector<RouteSeed> routes;
+    };
+    const Case cases[] {
+        { "empty", {} },
+        { "incomplete", { { 1, kLfo1, 1, 0, 0.0f } } },
+        { "active", { { 1, kLfo1, 1, kCutoff, 0.5f } } },
+    };
+    const juce::Colour ground (0xff101014);
+    const auto paintRow = [&] (RoutingRow& row)
+    { return paintToImage (704, 96, [&] (juce::Graphics& g) { row.paint (g); }, ground); };
+    // Inside the row, clear of its outline, strip, slot number and connector.
+    const juce::Rectangle<int> body (200, 10, 400, 30);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        clearRouting();
+        route (c.routes);
+        auto row = makeRow (1);
+        const auto plain = paintRow (*row);
+        row->setSelected (true);
+        const auto selected = paintRow (*row);
+
+        EXPECT_TRUE (skelda::widgets::test::coloursNear (meanColour (selected, body), meanColour (plain, body), 1))
+            << "the selection changed the row's fill";
+    }
+}
+
 } // namespace
 } // namespace velmora::test

@@ -1,4 +1,5 @@
 #include "kit/support/KitFixture.h"
+#include "kit/support/PixelProbes.h"
 
 #include "ui/editor/SettingsPanel.h"
 
@@ -54,6 +55,19 @@ TEST_F (SettingsPanelTest, SizesAtScaleOneLetTheBodyScroll)
         EXPECT_TRUE (panel.getBody().getLocalBounds().contains (child->getBounds())) << child->getTitle();
     EXPECT_EQ (panel.getFrameworkLabel().getText(), juce::SystemStats::getJUCEVersion());
     EXPECT_TRUE (panel.getVersionLabel().getText().startsWith ("Velmora "));
+}
+
+TEST_F (SettingsPanelTest, AnOpaquePanelPaintsEveryPixelOfItsBounds)
+{
+    // The framework paints nothing beneath an opaque component: a pixel it
+    // leaves untouched shows whatever was there before.
+    const auto image = skelda::widgets::test::paintToImage (panel.getWidth(), panel.getHeight(),
+                                                           [this] (juce::Graphics& g) { panel.paint (g); });
+    if (! panel.isOpaque())
+        return;
+    const auto right = panel.getWidth() - 1, bottom = panel.getHeight() - 1;
+    for (const auto corner : { juce::Point<int> (0, 0), { right, 0 }, { 0, bottom }, { right, bottom } })
+        EXPECT_EQ (skelda::widgets::test::pixelAt (image, corner.x, corner.y).getAlpha(), 255) << corner.toString();
 }
 
 TEST_F (SettingsPanelTest, SettersShowValuesWithoutReporting)

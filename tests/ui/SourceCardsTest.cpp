@@ -160,9 +160,12 @@ TEST_F (SourceCardsTest, KnobTexts)
         { noiseLevelText, -12.4, minus + "12 dB" },
         { noiseHpfText, 20.0, "20 Hz" },
         { noiseHpfText, 999.0, "999 Hz" },
-        { noiseHpfText, 1000.0, "1 kHz" },
+        { noiseHpfText, 1000.0, "1.0 kHz" },
         { noiseHpfText, 2500.0, "2.5 kHz" },
-        { noiseHpfText, 8000.0, "8 kHz" },
+        { noiseHpfText, 2345.68, "2.3 kHz" },
+        { noiseHpfText, 8000.0, "8.0 kHz" },
+        { noiseLevelText, -9.96, minus + "10 dB" },
+        { noiseLevelText, -45.678, minus + "46 dB" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.format (c.value), c.text) << c.value;
@@ -175,7 +178,7 @@ TEST_F (SourceCardsTest, KnobTexts)
     EXPECT_EQ (sub.getLevelKnob().getValueText(), "OFF");
     EXPECT_EQ (noise.getLevelKnob().getValueText(), minus + "90 dB");
     EXPECT_EQ (sub.getSecondKnob().getValueText(), "35%");
-    EXPECT_EQ (noise.getSecondKnob().getValueText(), "8 kHz");
+    EXPECT_EQ (noise.getSecondKnob().getValueText(), "8.0 kHz");
 }
 
 TEST_F (SourceCardsTest, LayoutOfTheNarrowCard)

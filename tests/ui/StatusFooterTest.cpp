@@ -1,6 +1,7 @@
 #include "support/EditorFixture.h"
 
 #include "kit/support/KitFixture.h"
+#include "ui/editor/ModSources.h"
 #include "ui/editor/Palette.h"
 #include "ui/editor/StatusFooter.h"
 
@@ -91,6 +92,28 @@ TEST_F (StatusFooterTest, ReadoutRateAndCpuTexts)
         const auto expected = ui::Palette::colour (c.warn ? ui::PaletteToken::semanticWarn : ui::PaletteToken::textTertiary);
         EXPECT_EQ (readout.specForPaint().valueColour, expected) << c.cpu;
     }
+}
+
+// The editor's footer through theme changes: every colour it shows is the
+// current palette's, whatever the palette was when the value last changed.
+using StatusFooterThemeTest = EditorTest;
+
+TEST_F (StatusFooterThemeTest, EveryColourFollowsAThemeChange)
+{
+    auto& editor = openEditor();
+    auto& footer = editor.getFooter();
+    footer.setSampleRate (44100.0);
+    footer.setCpuLoad (12.0f);
+    const auto darkText = ui::Palette::colour (ui::PaletteToken::textTertiary);
+
+    for (const char* mode : { "light", "dark", "light" })
+    {
+        SCOPED_TRACE (mode);
+        editor.getSettingsPanel().onAppearanceModeChosen (mode);
+        EXPECT_EQ (footer.getReadout().specForPaint().valueColour, ui::Palette::colour (ui::PaletteToken::textTertiary));
+        EXPECT_EQ (footer.getSourceChip (0).getColour(), ui::matrix::sourceColour (5));
+    }
+    EXPECT_NE (footer.getReadout().specForPaint().valueColour, darkText) << "the light theme has its own text colour";
 }
 
 TEST_F (StatusFooterTest, SourceChipsFillTheirAreaLeftToRight)

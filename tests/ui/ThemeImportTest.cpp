@@ -183,6 +183,13 @@ TEST_F (ThemeImportTest, SuccessfulImportsStoreTheThemeAndNameIt)
     EXPECT_EQ (home.storedValue ("themeName"), juce::String ("custom"));
     EXPECT_EQ (home.storedValue ("themeJson"), text);
 
+    // From a folder whose name Windows' ANSI code page cannot hold.
+    const auto dawn = home.root.getChildFile (juce::String::fromUTF8 ("J\xc3\xbcrgen \xe6\x98\x9f/dawn.json"));
+    ASSERT_TRUE (dawn.create());
+    ASSERT_TRUE (dawn.replaceWithText (tokenTheme ("bg", "ground", "#060606")));
+    editor.importThemeFile (dawn);
+    EXPECT_EQ (lastToastText(), "Theme applied: dawn");
+
     editor.importThemeFile (writeFile ("midnight.json", tokenTheme ("bg", "ground", "#050505")));
     EXPECT_EQ (lastToastText(), "Theme applied: midnight");
 

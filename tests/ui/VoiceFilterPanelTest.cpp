@@ -1,8 +1,11 @@
 #include "support/RoutingFixture.h"
 
+#include "kit/Typography.h"
+#include "kit/support/PixelProbes.h"
 #include "ui/editor/Palette.h"
 #include "ui/pages/VoiceFilterPanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -32,8 +35,8 @@ TEST_F (VoiceFilterPanelTest, LayoutOfTheSoundPageCard)
     auto& panel = openCard();
     EXPECT_EQ (panel.getResponseStrip().getBounds(), juce::Rectangle<int> (16, 48, 168, 120));
     EXPECT_EQ (panel.getEnvelopeField().getBounds(), juce::Rectangle<int> (16, 176, 168, 24));
-    EXPECT_EQ (panel.getCutoffKnob().getBounds(), juce::Rectangle<int> (204, 48, 104, 76));
-    EXPECT_EQ (panel.getResonanceKnob().getBounds(), juce::Rectangle<int> (234, 124, 44, 76));
+    EXPECT_EQ (panel.getCutoffKnob().getBounds(), juce::Rectangle<int> (204, 48, 104, 86));
+    EXPECT_EQ (panel.getResonanceKnob().getBounds(), juce::Rectangle<int> (234, 134, 44, 74));
     EXPECT_EQ (panel.cutoffBounds(), panel.getCutoffKnob().getBounds());
 
     // The header: title from the left inset, the dropdown at the right, clear of the enable chip.
@@ -44,6 +47,32 @@ TEST_F (VoiceFilterPanelTest, LayoutOfTheSoundPageCard)
     EXPECT_EQ (choice.getY(), 12);
     EXPECT_EQ (choice.getRight(), 328 - 16 - panel.headerRightInset());
     EXPECT_EQ (title.getRight() + 8, choice.getX());
+}
+
+TEST_F (VoiceFilterPanelTest, BothKnobsShowTheirValuesAndCutoffsTypedEntryOpensInSight)
+{
+    auto& panel = openCard();
+    auto& cutoff = panel.getCutoffKnob();
+    auto& reso = panel.getResonanceKnob();
+    const auto valueHeight = (int) std::ceil (skelda::widgets::fontFor (6).getHeight());
+    for (auto* knob : { &cutoff, &reso })
+    {
+        SCOPED_TRACE (knob->getLabel());
+        skelda::widgets::test::snapshot (*knob); // paints, and so places the read-out
+        const auto readOut = knob->getValueTextBounds().reduced (4, 2); // the value band
+        ASSERT_FALSE (readOut.isEmpty());
+        EXPECT_GE (readOut.getHeight(), valueHeight);
+        EXPECT_TRUE (knob->getLocalBounds().contains (readOut)) << readOut.toString();
+    }
+    EXPECT_TRUE (cutoff.getBounds().getIntersection (reso.getBounds()).isEmpty());
+
+    // Typed entry opens over the read-out, whole, and RESO does not cover it.
+    cutoff.beginInlineEdit();
+    auto* entry = cutoff.getInlineEditor();
+    ASSERT_NE (entry, nullptr);
+    const auto seen = entry->getBounds().getIntersection (cutoff.getLocalBounds());
+    EXPECT_GE (seen.getHeight(), valueHeight);
+    EXPECT_TRUE (panel.getLocalArea (&cutoff, seen).getIntersection (reso.getBounds()).isEmpty());
 }
 
 TEST_F (VoiceFilterPanelTest, ACardNoTallerThanItsHeaderPlacesOnlyTheHeader)
@@ -67,19 +96,27 @@ TEST_F (VoiceFilterPanelTest, ACardNoTallerThanItsHeaderPlacesOnlyTheHeader)
 
 TEST_F (VoiceFilterPanelTest, ThePhaseModelReadsAllPassWhileItsChoiceStaysPhase)
 {
+    auto* model = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter ("filterModel"));
+    ASSERT_NE (model, nullptr);
+
+    // A project reopened with the model set: the card is built on it.
+    setUnits ("filterModel", 3.0f);
     auto& panel = openCard();
     auto& combo = panel.getModelDropdown().getComboBox();
     ASSERT_EQ (combo.getNumItems(), 4);
-    EXPECT_EQ (combo.getItemText (3), "all-pass");
     EXPECT_EQ (combo.getItemText (0), "LADDER");
-
-    auto* model = dynamic_cast<juce::AudioParameterChoice*> (processor.parameters.getParameter ("filterModel"));
-    ASSERT_NE (model, nullptr);
+    EXPECT_EQ (combo.getItemText (3), "ALL-PASS");
+    EXPECT_EQ (combo.getText(), "ALL-PASS");
     EXPECT_EQ (model->choices[3], "phase");
-    setUnits ("filterModel", 3.0f);
-    pump (40);
-    EXPECT_EQ (combo.getText(), "all-pass");
     EXPECT_EQ (model->getCurrentValueAsText(), "phase");
+
+    // And after changes made while it is open.
+    for (const auto& [index, text] : { std::pair { 0.0f, "LADDER" }, std::pair { 3.0f, "ALL-PASS" } })
+    {
+        setUnits ("filterModel", index);
+        pump (40);
+        EXPECT_EQ (combo.getText(), text);
+    }
 }
 
 TEST_F (VoiceFilterPanelTest, ControlsShowTheirUnitsAndTakeModulation)
@@ -305,6 +342,41 @@ TEST_F (FilterResponseStripTest, ResizingClearsTheCurvesAndTheNextRefreshRebuild
     strip.setSize (12, 60);
     strip.refresh();
     EXPECT_TRUE (strip.getResponsePath().isEmpty());
+}
+
+TEST_F (FilterResponseStripTest, ScaleLabelsNeitherCollideNorSitOnTheirLines)
+{
+    // The Sound page's strip, and wider and narrower ones.
+    for (const auto width : { 168, 240, 580, 100 })
+    {
+        SCOPED_TRACE (width);
+        strip.setSize (width, 120);
+        const auto labels = strip.axisLabels();
+
+        for (size_t i = 0; i < labels.size(); ++i)
+            for (size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE (labels[i].box.intersects (labels[j].box)) << labels[i].text << " / " << labels[j].text;
+
+        // The plot's ends are always labelled.
+        const auto has = [&] (const char* text)
+        { return std::any_of (labels.begin(), labels.end(), [&] (const auto& l) { return l.text == text; }); };
+        EXPECT_TRUE (has ("20"));
+        EXPECT_TRUE (has ("20k"));
+        if (width >= 580)
+            for (const auto* text : { "100", "1k", "10k" })
+                EXPECT_TRUE (has (text)) << text;
+
+        // A level label keeps clear of its grid line and stays in the plot.
+        for (const auto& label : labels)
+        {
+            if (label.frequency)
+                continue;
+            const auto decibels = label.text.getDoubleValue();
+            const auto lineRow = (int) std::floor (strip.yForDecibels (decibels));
+            EXPECT_TRUE (lineRow < label.box.getY() || lineRow >= label.box.getBottom()) << label.text;
+            EXPECT_TRUE (strip.getPlotArea().contains (label.box)) << label.text;
+        }
+    }
 }
 
 } // namespace

@@ -106,6 +106,41 @@ TEST_F (WaveStripTest, ACellSelectsOnlyWhenReleasedInsideIt)
     EXPECT_EQ (cell.getState(), juce::Button::buttonOver);
 }
 
+TEST_F (WaveStripTest, AFocusedCellTakesReturnAndSpaceAsAClick)
+{
+    struct Case
+    {
+        const char* what;
+        int cell;
+        std::function<bool (juce::Component&)> press; // whether the key was used
+    };
+    const Case cases[] {
+        { "Return", 3, [] (juce::Component& c) { return c.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); } },
+        { "Space", 6, [] (juce::Component& c) { return c.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setWave (0);
+        GestureCounter gestures (wave());
+        EXPECT_TRUE (c.press (strip.getCell (c.cell)));
+        EXPECT_TRUE (pumpUntil ([&] { return wave().getIndex() == c.cell; }));
+        EXPECT_EQ (gestures.begins, 1);
+        EXPECT_TRUE (gestures.balanced());
+        EXPECT_TRUE (pumpUntil ([&] { return selectedCells() == std::vector<int> { c.cell }; }));
+    }
+
+    // Arrows still reach the strip; a disabled strip's cells take nothing.
+    const auto keyOnCell = [this] (int cell, int key)
+    { return static_cast<juce::Component&> (strip.getCell (cell)).keyPressed (juce::KeyPress (key)); };
+    EXPECT_FALSE (keyOnCell (2, juce::KeyPress::rightKey));
+    setWave (0);
+    strip.setEnabled (false);
+    EXPECT_FALSE (keyOnCell (4, juce::KeyPress::returnKey));
+    pump (50);
+    EXPECT_EQ (wave().getIndex(), 0);
+}
+
 TEST_F (WaveStripTest, ReleasingOnTheSelectedCellWritesNothing)
 {
     setWave (7);

@@ -1,9 +1,9 @@
 // Chip, command and icon buttons, tabs and the combo box in every state:
 // idle, hovered, pressed, toggled or on, selected, focused and disabled, in
-// each variant. The framework passes hover and press to the painters, so the
-// cells call them with those flags; keyboard focus cannot be reached without
-// a display, so the focused column paints the button's own surface state with
-// the focus flag set.
+// each variant, lit as the editor lights them. The framework passes hover and
+// press to the painters, so the cells call them with those flags; keyboard
+// focus cannot be reached without a display, so the focused column paints
+// the button's own surface state with the focus flag set.
 #include "tools/gallery/Gallery.h"
 
 #include "kit/Buttons.h"
@@ -54,14 +54,32 @@ const juce::StringArray columnCaptions { "idle", "hover", "pressed", "toggled / 
 constexpr Column columns[] = { Column::idle, Column::hover, Column::down, Column::toggled,
                                Column::selected, Column::focused, Column::disabled };
 
+// A button placed in its cell for one paint, so that it is lit by the
+// ambient light as the editor lights its buttons, and taken out again.
+template <typename B>
+struct PlacedButton
+{
+    PlacedButton (std::unique_ptr<Shown<B>> made, juce::Component& cell, juce::Rectangle<float> body)
+        : button (std::move (made)), parent (cell)
+    {
+        button->setBounds (body.toNearestInt());
+        parent.addChildComponent (*button);
+    }
+    ~PlacedButton() { parent.removeChildComponent (button.get()); }
+
+    Shown<B>* operator->() const { return button.get(); }
+
+    std::unique_ptr<Shown<B>> button;
+    juce::Component& parent;
+};
+
 // Paints one button of type B in a column's state into the cell body.
 template <typename B>
 Sheet::Painter cellFor (std::function<std::unique_ptr<Shown<B>>()> make, Column column, int variant)
 {
-    return [make, column, variant] (juce::Graphics& g, juce::Rectangle<float> body, juce::Component&)
+    return [make, column, variant] (juce::Graphics& g, juce::Rectangle<float> body, juce::Component& cell)
     {
-        auto button = make();
-        button->setBounds (0, 0, juce::roundToInt (body.getWidth()), juce::roundToInt (body.getHeight()));
+        PlacedButton<B> button (make(), cell, body);
         button->setEnabled (column != Column::disabled);
         if (column == Column::toggled)
             button->setToggleState (true, juce::dontSendNotification);

@@ -121,7 +121,8 @@ void build (Sheet& sheet)
         g.fillRoundedRectangle (pill, 2.0f);
         g.setColour (theme.colour (sw::ColourRole::borderFocus));
         g.drawRoundedRectangle (pill.reduced (0.5f), 2.0f, 2.0f);
-        sw::drawText (g, 13, "RESET", a, theme.colour (sw::ColourRole::textPrimary), juce::Justification::centredRight);
+        sw::drawText (g, 13, "RESET", a.reduced (6.0f, 0.0f), theme.colour (sw::ColourRole::textPrimary),
+                      juce::Justification::centredRight);
     });
 }
 

@@ -17,9 +17,11 @@ bool nestingWithin (const juce::String& text, int limit)
     int depth = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
+        const auto next = *(p + 1);
+        if (*p == '/' && next == '>') // an empty element closes itself
+            --depth;
         if (*p != '<')
             continue;
-        const auto next = *(p + 1);
         if (next == '/')
             --depth;
         else if (next != '?' && next != '!' && ++depth > limit)

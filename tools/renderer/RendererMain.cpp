@@ -1,12 +1,18 @@
 // Renders the plug-in offline: a preset (or the processor as constructed)
-// playing one note or a MIDI file, to a 24-bit stereo WAV file. Prints the
-// peak, the RMS and the time taken.
+// playing one note, the factory bank's audition phrase or a MIDI file, to a
+// 24-bit stereo WAV file. Prints the peak, the RMS, the integrated loudness
+// and the time taken; with --measure also the peak before the limiter and the
+// limiter's largest gain reduction.
 //
 //   velmora-render [--preset FILE | --factory NAME] [--note N] [--velocity V]
-//                  [--seconds S] [--tail S] [--midi FILE] [--rate HZ]
-//                  [--block N] --out FILE.wav
+//                  [--seconds S] [--tail S] [--midi FILE | --phrase] [--measure]
+//                  [--rate HZ] [--block N] --out FILE.wav
 
 #include "tools/renderer/PresetInput.h"
+
+#include "dsp/PeakLimiter.h"
+#include "tests/support/AuditionPhrase.h"
+#include "tests/support/Loudness.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -28,13 +34,15 @@ struct Options
     double tail = 1.0;    // rendered after the note or the last MIDI event
     double rate = 48000.0;
     int block = 512;
+    bool phrase = false;  // the audition phrase in the register of `note`
+    bool measure = false; // the limiter's work, measured from outside it
 };
 
 void usage()
 {
     std::cerr << "usage: velmora-render [--preset FILE | --factory NAME] [--note N] [--velocity V]\n"
-                 "                      [--seconds S] [--tail S] [--midi FILE] [--rate HZ] [--block N]\n"
-                 "                      --out FILE.wav\n";
+                 "                      [--seconds S] [--tail S] [--midi FILE | --phrase] [--measure]\n"
+                 "                      [--rate HZ] [--block N] --out FILE.wav\n";
 }
 
 bool parse (int argc, char** argv, Options& o)
@@ -42,6 +50,11 @@ bool parse (int argc, char** argv, Options& o)
     for (int i = 1; i < argc; ++i)
     {
         const juce::String flag (argv[i]);
+        if (flag == "--phrase" || flag == "--measure")
+        {
+            (flag == "--phrase" ? o.phrase : o.measure) = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
         const juce::String value (argv[++i]);
@@ -57,12 +70,20 @@ bool parse (int argc, char** argv, Options& o)
         else if (flag == "--block") o.block = juce::jlimit (1, 8192, value.getIntValue());
         else return false;
     }
-    return o.out.isNotEmpty() && (o.preset.isEmpty() || o.factory.isEmpty());
+    return o.out.isNotEmpty() && (o.preset.isEmpty() || o.factory.isEmpty()) && ! (o.phrase && o.midiFile.isNotEmpty());
 }
 
 // The note or the MIDI file as one sequence with time stamps in samples.
 bool buildSequence (const Options& o, juce::MidiMessageSequence& sequence, double& endSeconds)
 {
+    if (o.phrase)
+    {
+        for (const auto& e : velmora::test::auditionPhrase (o.note, o.rate))
+            sequence.addEvent (e.on ? juce::MidiMessage::noteOn (1, e.note, e.velocity) : juce::MidiMessage::noteOff (1, e.note),
+                               e.sample);
+        endSeconds = velmora::test::auditionPhraseSamples (o.rate) / o.rate + o.tail;
+        return true;
+    }
     if (o.midiFile.isEmpty())
     {
         sequence.addEvent (juce::MidiMessage::noteOn (1, o.note, o.velocity), 0.0);
@@ -93,6 +114,53 @@ bool buildSequence (const Options& o, juce::MidiMessageSequence& sequence, doubl
 }
 
 double toDb (double x) { return x > 0.0 ? 20.0 * std::log10 (x) : -std::numeric_limits<double>::infinity(); }
+
+juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& id)
+{
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->getParameterID() == id)
+            return ranged;
+    return nullptr;
+}
+
+double peakOf (const juce::AudioBuffer<float>& buffer)
+{
+    double peak = 0.0;
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        peak = std::max (peak, (double) buffer.getMagnitude (c, 0, buffer.getNumSamples()));
+    return peak;
+}
+
+// Runs the rendered output through the plug-in's own limiter, as the
+// processor would have at its end, and returns its largest gain reduction in dB.
+double limitOffline (juce::AudioBuffer<float>& rendered, double rate, float ceilingDb, float releaseMs, bool enabled)
+{
+    velmora::dsp::PeakLimiter limiter;
+    limiter.prepare (rate);
+    limiter.setCeilingDb (ceilingDb);
+    limiter.setReleaseMs (releaseMs);
+    limiter.setEnabled (enabled);
+    double reduction = 0.0;
+    for (int i = 0; i < rendered.getNumSamples(); ++i)
+    {
+        float left = rendered.getSample (0, i), right = rendered.getSample (1, i);
+        const float in = std::max (std::abs (left), std::abs (right));
+        limiter.process (left, right);
+        const float out = std::max (std::abs (left), std::abs (right));
+        if (in > 1.0e-6f && out > 0.0f)
+            reduction = std::max (reduction, 20.0 * std::log10 ((double) in / out));
+        rendered.setSample (0, i, left);
+        rendered.setSample (1, i, right);
+    }
+    return reduction;
+}
+
+double loudnessOf (const juce::AudioBuffer<float>& buffer)
+{
+    const auto* l = buffer.getReadPointer (0);
+    const auto* r = buffer.getReadPointer (1);
+    return velmora::test::integratedLoudness ({ l, l + buffer.getNumSamples() }, { r, r + buffer.getNumSamples() });
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -123,6 +191,20 @@ int main (int argc, char** argv)
     double endSeconds = 0.0;
     if (! buildSequence (o, sequence, endSeconds))
         return 1;
+
+    // Measured from outside: the processor renders without its limiter, which
+    // then runs here over the result.
+    auto* limiterEnable = findParameter (*processor, "limiterEnable");
+    auto* limiterCeiling = findParameter (*processor, "limiterCeilingDb");
+    auto* limiterRelease = findParameter (*processor, "limiterReleaseMs");
+    const bool limiterOn = limiterEnable != nullptr && limiterEnable->getValue() > 0.5f;
+    if (o.measure && (limiterEnable == nullptr || limiterCeiling == nullptr || limiterRelease == nullptr || o.rate != 48000.0))
+    {
+        std::cerr << "--measure needs the limiter's parameters and a rate of 48000 Hz\n";
+        return 2;
+    }
+    if (o.measure)
+        limiterEnable->setValueNotifyingHost (0.0f);
 
     processor->setPlayConfigDetails (0, 2, o.rate, o.block);
     processor->prepareToPlay (o.rate, o.block);
@@ -155,6 +237,15 @@ int main (int argc, char** argv)
     const double taken = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
     processor->releaseResources();
 
+    double peakBeforeLimiter = 0.0, loudnessBeforeLimiter = 0.0, reduction = 0.0;
+    if (o.measure)
+    {
+        peakBeforeLimiter = peakOf (rendered);
+        loudnessBeforeLimiter = loudnessOf (rendered);
+        reduction = limitOffline (rendered, o.rate, limiterCeiling->convertFrom0to1 (limiterCeiling->getValue()),
+                                  limiterRelease->convertFrom0to1 (limiterRelease->getValue()), limiterOn);
+    }
+
     const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (o.out);
     outFile.deleteFile();
     juce::WavAudioFormat wav;
@@ -180,8 +271,14 @@ int main (int argc, char** argv)
 
     std::cout << "wrote " << outFile.getFullPathName() << "\n"
               << "peak " << juce::String (toDb (peak), 2) << " dBFS (" << juce::String (peak, 6) << ")\n"
-              << "rms  " << juce::String (toDb (rms), 2) << " dBFS (" << juce::String (rms, 6) << ")\n"
-              << "rendered " << juce::String (audioSeconds, 3) << " s of audio in " << juce::String (taken, 3)
+              << "rms  " << juce::String (toDb (rms), 2) << " dBFS (" << juce::String (rms, 6) << ")\n";
+    if (o.rate == 48000.0)
+        std::cout << "loudness " << juce::String (loudnessOf (rendered), 2) << " LUFS\n";
+    if (o.measure)
+        std::cout << "before the limiter: peak " << juce::String (toDb (peakBeforeLimiter), 2) << " dBFS, loudness "
+                  << juce::String (loudnessBeforeLimiter, 2) << " LUFS\n"
+                  << "limiter reduction " << juce::String (reduction, 2) << " dB at most\n";
+    std::cout << "rendered " << juce::String (audioSeconds, 3) << " s of audio in " << juce::String (taken, 3)
               << " s (" << juce::String (taken > 0.0 ? audioSeconds / taken : 0.0, 1) << "x real time)\n";
     return 0;
 }

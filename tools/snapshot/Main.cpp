@@ -1,6 +1,12 @@
-// editor-snapshot: renders the whole editor to a PNG without a display or a
-// host, from a fresh processor and a temporary settings folder, so that a page
-// or panel can be checked by eye and in CI. See `usage()` for the options.
+// editor-snapshot: renders the whole editor to a PNG without a host, from a
+// fresh processor and a temporary settings folder, so that a page or panel can
+// be checked by eye and in CI. See `usage()` for the options.
+//
+// With a display (DISPLAY set, as under scripts/xvfb.sh) the editor is shown
+// in a window of its own while the message loop runs, so the views that
+// refresh on timers only while they show (envelope curves, filter response,
+// LFO preview, scope, the Pattern and Perform pages) draw what a user sees.
+// Without one it renders unshown, and says so.
 
 #include "LayoutWriter.h"
 #include "SnapshotOptions.h"
@@ -90,9 +96,14 @@ juce::String loadRequested (VelmoraAudioProcessor& processor, const SnapshotOpti
     return {};
 }
 
+bool canShowWindows()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
+        && juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
 int render (const SnapshotOptions& options)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
     velmora::ui::Editor::setOpenGLEnabled (false);
 
     std::unique_ptr<juce::AudioProcessor> plugin (createPluginFilter());
@@ -121,6 +132,20 @@ int render (const SnapshotOptions& options)
         velmoraEditor->resized();
     }
 
+    const auto shown = canShowWindows();
+    if (shown)
+    {
+        // Far off the screen, where no pointer can hover over anything.
+        editor->setTopLeftPosition (-4 * editor->getWidth(), -4 * editor->getHeight());
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+    }
+    else
+    {
+        std::cerr << "editor-snapshot: no display, so the editor is not shown: views that refresh only while "
+                     "showing keep the state they were built with\n";
+    }
+
     // Listeners, visualiser timers and the parameter tree's flush run on the message loop.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
 
@@ -138,6 +163,8 @@ int render (const SnapshotOptions& options)
         && ! options.layout.replaceWithText (velmora::snapshot::describeLayout (velmoraEditor->getContent())))
         return fail ("cannot write " + options.layout.getFullPathName());
 
+    if (shown)
+        editor->removeFromDesktop();
     editor.reset();
     processor->releaseResources();
     std::cout << options.out.getFullPathName() << "\n";
@@ -156,6 +183,11 @@ int main (int argc, char* argv[])
         std::cout << velmora::snapshot::usage();
         return 0;
     }
+
+    // Up before anything can start a timer (the settings file does): the
+    // framework's timer thread is started by a message, and one posted before
+    // the message loop exists is lost, with every timer of the run.
+    juce::ScopedJuceInitialiser_GUI gui;
 
     juce::String error;
     const auto options = velmora::snapshot::parseOptions (arguments, error);

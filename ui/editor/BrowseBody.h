@@ -49,7 +49,9 @@ public:
     void applyPresetAt (int index);
     void selectCategory (int index);
     void selectResult (int index);
+    // The selected entry's favourite, or that of the entry with the id.
     void toggleFavourite();
+    void toggleFavourite (juce::String id);
     void applyTagFilter (const juce::String& tag);
 
     juce::String currentPresetId() const;
@@ -88,6 +90,7 @@ private:
     const CachedEntry& cachedFor (const presets::PresetEntry& entry);
     bool isUserEntry (const presets::PresetEntry& entry) const;
     bool isFavourite (const presets::PresetEntry& entry) const;
+    bool isFavouritesSelected() const;
     juce::String categoryLabelFor (const presets::PresetEntry& entry) const;
     const presets::PresetEntry* resultAt (int index) const;
     bool canLoad (int index) const;

@@ -1,16 +1,17 @@
 #include "ui/editor/BrowseView.h"
 
+#include "common/RegularFile.h"
 #include "kit/TextEditorStyle.h"
 #include "kit/Theme.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SafeXml.h"
 #include "ui/editor/BrowseBody.h"
+#include "ui/editor/BrowserPainting.h"
 #include "ui/editor/EditorActions.h"
 #include "ui/editor/IconSet.h"
 #include "ui/editor/Palette.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace velmora::ui::views
 {
@@ -24,21 +25,18 @@ const juce::String kFavouritesId { "__favourites__" };
 const juce::String kUserId { "__user__" };
 const juce::String kMiddleDot = juce::String::fromUTF8 (" \xc2\xb7 ");
 
-// Links are followed; a link loop, a folder, a pipe or a device is not a
-// preset file (a pipe would never finish reading).
-bool isRegularFile (const juce::File& file)
-{
-    const std::filesystem::path path (file.getFullPathName().toStdString());
-    std::error_code error;
-    return std::filesystem::is_regular_file (path, error) && ! error;
-}
-
 juce::String withoutSourcePrefix (const juce::String& source)
 {
     for (const auto* prefix : { "factory:", "user:" })
         if (source.startsWith (prefix))
             return source.fromFirstOccurrenceOf (prefix, false, false);
     return {};
+}
+
+// The empty favourites list shows the star that adds one.
+void paintEmptyStar (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour colour)
+{
+    paintFavouriteStar (g, area.withSizeKeepingCentre (area.getWidth() * 1.5f, area.getHeight() * 1.5f), colour, false);
 }
 
 juce::String searchTextOf (const presets::PresetEntry& entry, const PresetDetail& detail)
@@ -145,6 +143,11 @@ BrowseView::Impl::Impl (BrowseView& o, VelmoraAudioProcessor& p, const presets::
         updateDetail();
     };
     results.onActivate = [this] (int row) { loadPresetAt (row); };
+    results.onToggleFavourite = [this] (int row)
+    {
+        if (const auto* entry = resultAt (row))
+            toggleFavourite (entry->xml);
+    };
     results.isFavourite = [this] (const presets::PresetEntry& entry) { return isFavourite (entry); };
 
     detailPanel.onClose = [this] { if (owner.onClose) owner.onClose(); };
@@ -303,6 +306,12 @@ void BrowseView::Impl::rebuildResults()
     }
 
     const auto keptCount = (int) kept.size();
+    if (isFavouritesSelected() && candidates.empty())
+        results.setEmptyState (paintEmptyStar, "No favourites yet",
+                               "Click the star of a preset, in the list or in its details, to add it here.");
+    else
+        results.setEmptyState (makeIconPainter (IconKind::search, 24), "No matching presets",
+                               "Clear the search or choose another category.");
     results.setEntries (std::move (kept));
     selectedResult = keptCount > 0 ? 0 : -1;
 
@@ -368,18 +377,28 @@ void BrowseView::Impl::selectResult (int index)
     results.setSelectedIndex (index);
 }
 
+bool BrowseView::Impl::isFavouritesSelected() const
+{
+    const auto& rows = rail.getCategories();
+    return selectedCategory >= 0 && selectedCategory < (int) rows.size()
+           && rows[(size_t) selectedCategory].id == kFavouritesId;
+}
+
 void BrowseView::Impl::toggleFavourite()
 {
-    if (! selectedEntry.has_value())
-        return;
+    if (selectedEntry.has_value())
+        toggleFavourite (selectedEntry->xml);
+}
 
-    const auto favourite = ! isFavourite (*selectedEntry);
-    favourites.setFavourite (selectedEntry->xml, favourite);
-    detailPanel.setFavourite (favourite);
+void BrowseView::Impl::toggleFavourite (juce::String id)
+{
+    const auto favourite = ! favourites.isFavourite (id);
+    favourites.setFavourite (id, favourite);
+    if (selectedEntry.has_value() && selectedEntry->xml == id)
+        detailPanel.setFavourite (favourite);
     rebuildCategories();
 
-    const auto& rows = rail.getCategories();
-    if (selectedCategory < (int) rows.size() && rows[(size_t) selectedCategory].id == kFavouritesId)
+    if (isFavouritesSelected())
         rebuildResults();
     results.repaint();
 }
@@ -405,8 +424,8 @@ void BrowseView::Impl::loadPresetAt (int index)
     if (! canLoad (index))
         return;
 
-    // A running preview has replaced the state and cleared the modified flag:
-    // bring the user's sound back before the unsaved-changes guard looks at it.
+    // A running preview plays another sound: bring the user's back before the
+    // unsaved-changes guard looks at it.
     detailPanel.stopPreview();
 
     if (owner.onRequestReplacement)
@@ -440,6 +459,8 @@ void BrowseView::Impl::applyPresetAt (int index)
     if (document == nullptr)
         return;
 
+    // Descriptions and tags only describe; the framework's value tree holds no text.
+    removeTextElements (*document);
     processor.loadPresetXml (*document, processor.patternLock);
     results.setCurrentId (entry.xml);
 

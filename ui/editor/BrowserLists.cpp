@@ -18,6 +18,7 @@ using juce::Justification;
 juce::Colour colour (PaletteToken token) { return Palette::colour (token); }
 
 constexpr float kWheelPixels = 160.0f;
+constexpr int kStarWidth = 34;
 
 skelda::widgets::SurfaceState rowSurface (bool hovered, bool selected, bool enabled)
 {
@@ -135,7 +136,8 @@ void CategoryRail::paint (juce::Graphics& g)
             g.fillEllipse (29.0f, (float) row.getCentreY() - 3.0f, 6.0f, 6.0f);
         }
 
-        auto text = row.withLeft (isSelected ? 40 : 32).toFloat();
+        // The count keeps clear of the selected row's outline, as the label does on the left.
+        auto text = row.withLeft (isSelected ? 40 : 32).withTrimmedRight (countRightInset).toFloat();
         const auto count = text.removeFromRight (42.0f);
         drawRoleText (g, 4, categories[(size_t) i].label, text, colour (isSelected ? tokens::textPrimary : tokens::textSecondary),
                       Justification::centredLeft);
@@ -199,6 +201,19 @@ void ResultsList::setCurrentId (const juce::String& id)
     repaint();
 }
 
+void ResultsList::setEmptyState (skelda::widgets::IconPainter icon, const juce::String& title,
+                                 const juce::String& message)
+{
+    emptyState.setIconPainter (std::move (icon));
+    emptyState.setTitleText (title);
+    emptyState.setMessage (message);
+}
+
+juce::Rectangle<int> ResultsList::starBounds (int index) const
+{
+    return rowBounds (index).removeFromRight (kStarWidth);
+}
+
 void ResultsList::resized() { emptyState.setBounds (listArea()); }
 
 void ResultsList::paint (juce::Graphics& g)
@@ -238,7 +253,7 @@ void ResultsList::paintRow (juce::Graphics& g, int index)
                   content.removeFromLeft (36).withTrimmedTop (8).withHeight (60).toFloat(),
                   colour (tokens::textTertiary), Justification::centredLeft);
 
-    const auto star = content.removeFromRight (34);
+    const auto star = content.removeFromRight (kStarWidth);
     const auto favourite = isFavourite != nullptr && isFavourite (entry);
     paintFavouriteStar (g, star.toFloat(), colour (favourite ? tokens::accentPrimary : tokens::textDisabled), favourite);
 
@@ -265,6 +280,11 @@ void ResultsList::mouseDown (const juce::MouseEvent& event)
     const auto row = rowAt (event.getPosition());
     if (row < 0)
         return;
+    if (onToggleFavourite && starBounds (row).contains (event.getPosition()))
+    {
+        onToggleFavourite (row);
+        return;
+    }
     setSelectedIndex (row);
     if (event.getNumberOfClicks() >= 2 && onActivate)
         onActivate (row);

@@ -53,6 +53,9 @@ protected:
 class CategoryRail : public RowColumn
 {
 public:
+    // Between a row's right edge and its count.
+    static constexpr int countRightInset = 12;
+
     CategoryRail();
 
     std::function<void (int)> onCategorySelected;
@@ -78,6 +81,9 @@ public:
 
     std::function<void (int)> onSelectionChanged;
     std::function<void (int)> onActivate;
+    // A click on a row's star: that row's favourite is toggled, and the
+    // selection stays where it is.
+    std::function<void (int)> onToggleFavourite;
     std::function<bool (const presets::PresetEntry&)> isFavourite;
 
     void setEntries (std::vector<presets::PresetEntry> rows);
@@ -87,7 +93,11 @@ public:
     void setHeaderText (const juce::String& text);
     const juce::String& getHeaderText() const noexcept { return header; }
     void setCurrentId (const juce::String& id);
+    // What the empty list says: what to search for, or how to add a favourite.
+    void setEmptyState (skelda::widgets::IconPainter icon, const juce::String& title, const juce::String& message);
     skelda::widgets::EmptyState& getEmptyState() noexcept { return emptyState; }
+    // The star at the right end of a row.
+    juce::Rectangle<int> starBounds (int index) const;
 
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -106,9 +106,10 @@ void clearModulationHooks (Control& control)
     control.setOnRevealInMatrix ({});
 }
 
-std::function<void()> revealHook (int destination)
+// The window that holds the control is the one that opens its Matrix page.
+std::function<void()> revealHook (juce::Component& control, int destination)
 {
-    return [destination] { RoutingContext::get().revealInMatrix (destination); };
+    return [&control, destination] { RoutingContext::forComponent (control).revealInMatrix (destination); };
 }
 
 // The first target of the slot naming the destination, when the slot has a source.
@@ -129,8 +130,9 @@ bool macroTargets (VelmoraAudioProcessor& processor, int macro, int target, int 
 void wireKnob (skelda::widgets::Knob& knob, VelmoraAudioProcessor& processor, const juce::String& paramId,
                int destination)
 {
-    pruneKnobTargetRegistry();
-    RoutingContext::get().registerKnob (knob, destination);
+    auto& context = RoutingContext::forComponent (knob);
+    pruneKnobTargetRegistry (context);
+    context.registerKnob (knob, destination);
 
     if (destination <= 0)
     {
@@ -151,14 +153,15 @@ void wireKnob (skelda::widgets::Knob& knob, VelmoraAudioProcessor& processor, co
     knob.setModulationColourProvider ([&processor, destination] { return overlayColour (processor, destination); });
     knob.setSourceDotProvider ([&processor, destination] { return sourceDots (processor, destination); });
     knob.setOnToggleMidiLearn (midiLearnToggle (knob, processor, paramId));
-    knob.setOnRevealInMatrix (revealHook (destination));
+    knob.setOnRevealInMatrix (revealHook (knob, destination));
 }
 
 void wireScrubField (skelda::widgets::ScrubField& field, VelmoraAudioProcessor& processor,
                      const juce::String& paramId, int destination)
 {
-    pruneScrubTargetRegistry();
-    RoutingContext::get().registerScrubField (field, destination);
+    auto& context = RoutingContext::forComponent (field);
+    pruneScrubTargetRegistry (context);
+    context.registerScrubField (field, destination);
 
     if (destination <= 0)
     {
@@ -169,7 +172,7 @@ void wireScrubField (skelda::widgets::ScrubField& field, VelmoraAudioProcessor& 
 
     field.setAcceptsModulationDrops (true);
     field.setOnModulationSourceDropped ([&processor, destination] (int source)
-                                        { assignRoute (processor, source, destination); });
+                                        { return assignRoute (processor, source, destination); });
     installSharedHooks (field, processor, destination);
     field.setModulationColourProvider ([&processor, destination] { return overlayColour (processor, destination); });
     field.setSourceDotProvider ([&processor, destination]
@@ -180,7 +183,7 @@ void wireScrubField (skelda::widgets::ScrubField& field, VelmoraAudioProcessor& 
                                     return dots;
                                 });
     field.setOnToggleMidiLearn (midiLearnToggle (field, processor, paramId));
-    field.setOnRevealInMatrix (revealHook (destination));
+    field.setOnRevealInMatrix (revealHook (field, destination));
 }
 
 //==============================================================================

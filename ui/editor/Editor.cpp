@@ -16,6 +16,7 @@
 #include "ui/editor/Retheme.h"
 #include "ui/editor/RouteFunctions.h"
 #include "ui/editor/ThemeImport.h"
+#include "ui/editor/Typography.h"
 #include "ui/pages/MatrixPage.h"
 
 #include <array>
@@ -170,29 +171,32 @@ Editor::~Editor()
 {
     stopTimer();
 
+    // The last size and page reach the file even when they have not settled.
+    settings->flush();
+
     if (openGLAttached)
         openGLContext.detach();
 
     juce::Desktop::getInstance().removeDarkModeSettingListener (this);
     setLookAndFeel (nullptr);
 
-    // Another editor may have opened since this one (a second instance, or a
-    // host that opens the new window before closing the old): its routing
-    // context stays active.
+    // Other editors may be open (a second instance, or a host that opens the
+    // new window before closing the old): their contexts stay as they are.
     routingContext.openMatrix = nullptr;
     routingContext.destinationHovered = nullptr;
-    if (&matrix::RoutingContext::get() == &routingContext)
-    {
-        matrix::leaveRoutingMode();
-        matrix::RoutingContext::setActive (nullptr);
-    }
+    matrix::leaveRoutingMode (routingContext);
+    matrix::RoutingContext::close (routingContext);
 }
 
 //==============================================================================
 void Editor::installPanelCallbacks()
 {
     settingsPanel.onClose = [this] { closeOverlayPanel(); };
-    settingsPanel.onScaleChosen = [this] (float scale) { setDisplayScale (scale); };
+    settingsPanel.onScaleChosen = [this] (float scale)
+    {
+        if (isScaleOffered (scale))
+            setDisplayScale (scale);
+    };
     settingsPanel.onTooltipsChanged = [this] (bool on) { setTooltipsEnabled (on); };
     settingsPanel.onOpenPresetFolder = [this] { actions.revealUserPresetFolder(); };
     settingsPanel.onThemeChosen = [this] (juce::String id) { chooseTheme (id); };
@@ -296,7 +300,7 @@ void Editor::setActivePage (MainPage page)
     footer.setPageHelpTooltip (activePage);
 
     processor.activeView.store ((int) activePage, std::memory_order_relaxed);
-    settings->write ("activePage", (int) activePage);
+    settings->writeWhenSettled ("activePage", (int) activePage);
 
     refreshTutorialCoachBounds();
     bringTooltipsToFront();
@@ -330,6 +334,7 @@ void Editor::showOverlayPanel (OverlayPanel type)
         case OverlayPanel::settings:
             settingsPanel.toFront (false);
             settingsPanel.setScale (displayScale);
+            refreshOfferedScales();
             settingsPanel.setTooltipsShown (showTooltips);
             settingsPanel.setThemeId (themeName);
             settingsPanel.setAppearanceMode (appearanceMode);
@@ -402,9 +407,51 @@ void Editor::setDisplayScale (float scale)
     content.setBounds (0, 0, designWidth, designHeight);
     content.setTransform (juce::AffineTransform::scale (displayScale));
     settingsPanel.setScale (displayScale);
+    refreshOfferedScales();
 }
 
-void Editor::saveDisplayScale() { settings->write ("displayScale", (double) displayScale); }
+bool Editor::isScaleOffered (float scale) const
+{
+    // The smallest scale is always there: with nothing offered the shortcuts
+    // would have nowhere to go.
+    if (scale <= kScaleSteps.front() + 0.001f)
+        return true;
+
+    auto* window = getTopLevelComponent();
+    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+    if (peer == nullptr)
+        return true;
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds());
+    if (display == nullptr || display->userArea.isEmpty())
+        return true;
+
+    // What the window adds around the editor (a title bar, borders, a frame
+    // drawn by the system) stays the same at any scale.
+    const auto inWindow = window->getLocalArea (this, getLocalBounds().toFloat());
+    const auto ratioX = getWidth() > 0 ? (double) inWindow.getWidth() / getWidth() : 1.0;
+    const auto ratioY = getHeight() > 0 ? (double) inWindow.getHeight() / getHeight() : 1.0;
+    auto extraWidth = (double) window->getWidth() - inWindow.getWidth();
+    auto extraHeight = (double) window->getHeight() - inWindow.getHeight();
+    if (const auto frame = peer->getFrameSizeIfPresent())
+    {
+        extraWidth += frame->getLeftAndRight();
+        extraHeight += frame->getTopAndBottom();
+    }
+
+    const auto width = scaled (designWidth, scale) * ratioX + extraWidth;
+    const auto height = scaled (designHeight, scale) * ratioY + extraHeight;
+    return width <= display->userArea.getWidth() + 0.5 && height <= display->userArea.getHeight() + 0.5;
+}
+
+void Editor::refreshOfferedScales()
+{
+    std::array<bool, kScaleSteps.size()> offered {};
+    for (size_t i = 0; i < kScaleSteps.size(); ++i)
+        offered[i] = isScaleOffered (kScaleSteps[i]);
+    settingsPanel.setOfferedScales (offered);
+}
+
+void Editor::saveDisplayScale() { settings->writeWhenSettled ("displayScale", (double) displayScale); }
 
 void Editor::setTooltipsEnabled (bool on)
 {
@@ -430,8 +477,8 @@ void Editor::setAppearanceAdjust (float brightness, float contrast)
 
 void Editor::saveAppearanceAdjust()
 {
-    settings->write ({ { "appearanceBrightness", (double) appearanceBrightness },
-                       { "appearanceContrast", (double) appearanceContrast } });
+    settings->writeWhenSettled ({ { "appearanceBrightness", (double) appearanceBrightness },
+                                  { "appearanceContrast", (double) appearanceContrast } });
     settingsPanel.setAdjust (appearanceBrightness, appearanceContrast);
 }
 
@@ -523,13 +570,13 @@ bool Editor::keyPressed (const juce::KeyPress& key)
         if (activePage != MainPage::sound)
         {
             if (routingContext.isRoutingModeOn())
-                matrix::leaveRoutingMode();
+                matrix::leaveRoutingMode (routingContext);
             setActivePage (MainPage::sound);
             return true;
         }
         if (routingContext.isRoutingModeOn())
         {
-            matrix::leaveRoutingMode();
+            matrix::leaveRoutingMode (routingContext);
             return true;
         }
     }
@@ -547,21 +594,21 @@ bool Editor::keyPressed (const juce::KeyPress& key)
     }
     if (keyIs (key, { '+', '=' }))
     {
-        auto next = kScaleSteps.back();
+        // The next larger scale that fits; none: the scale stays.
         for (auto step : kScaleSteps)
             if (step > displayScale + 0.001f)
             {
-                next = step;
+                if (isScaleOffered (step))
+                    setDisplayScale (step);
                 break;
             }
-        setDisplayScale (next);
         return true;
     }
     if (keyIs (key, { '-', '_' }))
     {
         auto next = kScaleSteps.front();
         for (auto step = kScaleSteps.rbegin(); step != kScaleSteps.rend(); ++step)
-            if (*step < displayScale - 0.001f)
+            if (*step < displayScale - 0.001f && isScaleOffered (*step))
             {
                 next = *step;
                 break;
@@ -571,7 +618,12 @@ bool Editor::keyPressed (const juce::KeyPress& key)
     }
     if (keyIs (key, { '0' }))
     {
-        setDisplayScale (1.0f);
+        // 100 %, or the largest smaller scale when 100 % does not fit.
+        auto next = kScaleSteps.front();
+        for (auto step : kScaleSteps)
+            if (step <= 1.0f && isScaleOffered (step))
+                next = step;
+        setDisplayScale (next);
         return true;
     }
     if (modifiers.isShiftDown() && keyIs (key, { 'g', 'G' }))
@@ -607,7 +659,7 @@ void Editor::paintDebugGrid (juce::Graphics& g) const
     g.setColour (colour (2, 0.12f));
     g.fillRect (kWorkspaceBounds);
 
-    g.setFont (juce::Font (11.0f, juce::Font::bold));
+    g.setFont (fontForTextRole (13));
     for (int row = 0; row < 7; ++row)
     {
         for (int column = 0; column < 12; ++column)
@@ -646,10 +698,14 @@ void Editor::timerCallback()
 {
     header.refreshBpm();
     header.setOutputLevel (processor.getEngine().outputLevelDb());
-    refreshModulationIndicators (processor);
+    refreshModulationIndicators (routingContext, processor);
 
     // A route made by hand finishes the filter tutorial as well as the coach's own button.
     finishTutorialWhenRouted();
+
+    // The window may have moved to another display.
+    if (activeOverlay == OverlayPanel::settings)
+        refreshOfferedScales();
 
     footer.setSampleRate (processor.getSampleRate());
     footer.setCpuLoad (processor.cpuLoad.load (std::memory_order_relaxed));
@@ -679,6 +735,24 @@ const char* const kMatrixFullText = "Matrix is full. Clear a route before adding
 const char* const kRouteMadeText = "LFO 1 now modulates Filter Cutoff";
 
 int filterCutoffDestination() { return modDestinationForParamId ("filterCutoff"); }
+
+// LFO 1 is off while its depth is 0, and a route from it then moves nothing.
+// The tutorial switches it on at full depth, as the LFO card's power toggle
+// does, in an undo step of its own so that undo leaves the route in place.
+void switchSilentLfoOn (VelmoraAudioProcessor& processor)
+{
+    auto* depth = processor.parameters.getParameter ("lfo1Depth");
+    if (depth == nullptr || depth->convertFrom0to1 (depth->getValue()) > 0.0f)
+        return;
+
+    // The tree records undo steps only when it flushes its values: the route
+    // goes into the step before, the depth into its own.
+    processor.parameters.copyState();
+    processor.undoManager.beginNewTransaction ("Switch LFO 1 on");
+    setParameterFromUnits (processor.parameters, "lfo1Depth", 1.0f);
+    processor.parameters.copyState();
+    processor.undoManager.beginNewTransaction();
+}
 
 // A slot that is off, or already carries LFO 1 with a free target, can take
 // the tutorial's route.
@@ -712,6 +786,7 @@ void Editor::startTutorial (const juce::String& id)
     setActivePage (MainPage::sound);
     tutorialId = id;
     tutorialStep = 0;
+    ++tutorialRun;
     coachOverlay->setVisible (true);
     coachOverlay->toFront (false);
     refreshTutorialCoachBounds();
@@ -749,6 +824,7 @@ void Editor::assignTutorialRoute()
         return;
     }
 
+    switchSilentLfoOn (processor);
     showToast (content, kRouteMadeText, true);
     cancelTutorial (false);
     if (workspaceHost != nullptr)
@@ -763,6 +839,7 @@ void Editor::finishTutorialWhenRouted()
     const int destination = filterCutoffDestination();
     if (destination > 0 && matrix::findSlotForRoute (processor, kLfoOneSource, destination) > 0)
     {
+        switchSilentLfoOn (processor);
         showToast (content, kRouteMadeText, true);
         cancelTutorial (false);
     }
@@ -782,10 +859,11 @@ void Editor::refreshTutorialCoachBounds()
         coachOverlay->setStep ("Start with LFO 1.", chip, false);
         tutorialStep = 1;
 
-        // The second hint follows on its own, unless the tutorial is over by then.
+        // The second hint follows on its own, unless this run is over by then
+        // (a run started since waits its own delay).
         juce::Component::SafePointer<Editor> safeThis (this);
-        juce::Timer::callAfterDelay (1200, [safeThis] {
-            if (safeThis != nullptr && safeThis->tutorialId.isNotEmpty())
+        juce::Timer::callAfterDelay (1200, [safeThis, run = tutorialRun] {
+            if (safeThis != nullptr && safeThis->tutorialId.isNotEmpty() && safeThis->tutorialRun == run)
             {
                 safeThis->tutorialStep = 2;
                 safeThis->refreshTutorialCoachBounds();
@@ -934,17 +1012,6 @@ void Editor::showToast (juce::Component& parent, const juce::String& text, bool 
                                   1600);
 }
 
-void Editor::clearDragHighlights()
-{
-    // A drag can end while controls are being destroyed: dead entries are
-    // skipped here and left for the next prune.
-    const auto& context = matrix::RoutingContext::get();
-    for (const auto& entry : context.knobTargets)
-        if (auto* knob = dynamic_cast<skelda::widgets::Knob*> (entry.control.get()))
-            knob->setDragHighlight (false, juce::Colours::transparentBlack);
-    for (const auto& entry : context.scrubTargets)
-        if (auto* field = dynamic_cast<skelda::widgets::ScrubField*> (entry.control.get()))
-            field->setDragHighlight (false, juce::Colours::transparentBlack);
-}
+void Editor::clearDragHighlights() { matrix::clearDragHighlights (routingContext); }
 
 } // namespace velmora::ui

@@ -30,6 +30,7 @@ namespace velmora::ui
 class Editor : public juce::AudioProcessorEditor,
                public juce::DragAndDropContainer,
                public juce::DarkModeSettingListener,
+               public matrix::RoutingContextOwner,
                private juce::Timer
 {
 public:
@@ -69,6 +70,10 @@ public:
     void showOverlayPanel (OverlayPanel type);
     void closeOverlayPanel();
     void setDisplayScale (float scale);
+    // Whether the scale buttons and shortcuts offer a scale: only when the
+    // window it makes fits the usable area of the display the editor is on
+    // (every scale when no display is known; the smallest always).
+    bool isScaleOffered (float scale) const;
     void setTooltipsEnabled (bool on);
     void syncPresetIndexFromFileName (const juce::String& fileName);
     void saveDisplayScale();
@@ -131,8 +136,8 @@ public:
     void assignTutorialRoute();
 
     // Takes the drag tint off every live registered knob and scrub field of
-    // the active routing context; run whenever a source drag ends.
-    static void clearDragHighlights();
+    // this editor's routing context; run whenever a source drag ends.
+    void clearDragHighlights();
 
     //==============================================================================
     void paint (juce::Graphics&) override;
@@ -165,7 +170,7 @@ public:
     views::WorkspaceHost* getWorkspaceHost() const noexcept { return workspaceHost.get(); }
     views::BrowseView* getBrowseView() const noexcept { return browseView.get(); }
     CoachOverlay* getCoachOverlay() const noexcept { return coachOverlay.get(); }
-    matrix::RoutingContext& getRoutingContext() noexcept { return routingContext; }
+    matrix::RoutingContext& getRoutingContext() noexcept override { return routingContext; }
     presets::Catalogue& getPresetCatalogue() noexcept { return presetCatalogue; }
 
 private:
@@ -178,6 +183,7 @@ private:
     void chooseAppearanceMode (const juce::String& mode);
     void setAppearanceAdjust (float brightness, float contrast);
     void placeOverlayPanels();
+    void refreshOfferedScales();
     void restoreFocusAfterOverlay();
     void bringTooltipsToFront();
     void paintDebugGrid (juce::Graphics&) const;
@@ -215,6 +221,8 @@ private:
     juce::WeakReference<juce::Component> focusBeforeTutorial;
     juce::String tutorialId;
     int tutorialStep = 0;
+    // Counts tutorial starts: a delayed hint acts only for the run that set it.
+    int tutorialRun = 0;
     int presetIndex = 1;
     bool lastPresetDirty = false;
     float displayScale = 1.0f;

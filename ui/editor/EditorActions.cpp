@@ -132,40 +132,56 @@ juce::String cutToUtf8Bytes (const juce::String& text, size_t maxBytes)
 //==============================================================================
 EditorActions::EditorActions (VelmoraAudioProcessor& p)
     : processor (p),
-      snapshotA (p.parameters.copyState()),
-      snapshotB (snapshotA.createCopy()),
       generator (std::random_device {}())
 {
+    captureSnapshot (true);
+    snapshotB.state = snapshotA.state.createCopy();
+    snapshotB.presetName = snapshotA.presetName;
+    snapshotB.presetSource = snapshotA.presetSource;
 }
 
-void EditorActions::captureSnapshot (bool a) { (a ? snapshotA : snapshotB) = processor.parameters.copyState(); }
+void EditorActions::captureSnapshot (bool a)
+{
+    auto& snapshot = a ? snapshotA : snapshotB;
+    snapshot.state = processor.parameters.copyState();
+    snapshot.presetName = processor.getPresetName();
+    snapshot.presetSource = processor.getPresetSource();
+}
 
 bool EditorActions::recallSnapshot (bool a)
 {
     const auto& snapshot = getSnapshot (a);
-    if (! snapshot.isValid())
+    if (! snapshot.state.isValid())
         return false;
 
     // Replacing the state clears the undo history; every value that differs
     // arrives as an ordinary change, so the preset counts as modified.
-    processor.parameters.replaceState (snapshot.createCopy());
+    processor.parameters.replaceState (snapshot.state.createCopy());
     processor.syncParametersFromRaw();
+
+    // The sound is the snapshot's, so is the name: a save must not write
+    // another preset's name over it. Naming keeps the modified flag.
+    const auto modified = processor.presetDirty.load();
+    processor.setPresetNameAndSource (snapshot.presetName, snapshot.presetSource);
+    processor.presetDirty.store (modified);
     return true;
 }
 
 bool EditorActions::morphSnapshots (float x)
 {
-    if (! snapshotA.isValid() || ! snapshotB.isValid())
+    const auto& stateA = snapshotA.state;
+    const auto& stateB = snapshotB.state;
+    if (! stateA.isValid() || ! stateB.isValid())
         return false;
 
     const auto t = juce::jlimit (0.0f, 1.0f, x);
-    for (const auto& child : snapshotA)
+    for (const auto& child : stateA)
     {
         if (! child.hasProperty ("id") || ! child.hasProperty ("value"))
             continue;
 
         const auto id = child["id"].toString();
-        const auto other = snapshotB.getChildWithProperty ("id", id);
+        const auto other = stateB.getChildWithProperty ("id", id);
         if (! other.isValid() || ! other.hasProperty ("value"))
             continue;
         if (processor.parameters.getParameter (id) == nullptr)

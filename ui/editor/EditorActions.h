@@ -18,9 +18,20 @@ class EditorActions
 public:
     explicit EditorActions (VelmoraAudioProcessor& processor);
 
+    // A compare snapshot: the parameter state, and the name and source of the
+    // preset that state belonged to when it was captured.
+    struct Snapshot
+    {
+        juce::ValueTree state;
+        juce::String presetName;
+        juce::String presetSource;
+    };
+
     // `a` picks snapshot A (true) or B (false).
     void captureSnapshot (bool a);
-    // False when the snapshot holds no state. Clears the undo history.
+    // False when the snapshot holds no state. Clears the undo history. The
+    // recalled sound takes back its preset's name and source; the values
+    // that differ arrive as changes, so the preset counts as modified.
     bool recallSnapshot (bool a);
     // Sets every parameter both snapshots name to A + (B - A) * x, x in 0..1.
     bool morphSnapshots (float x);
@@ -51,7 +62,7 @@ public:
     // Writes the current state as a user preset and makes it the current preset.
     bool saveUserPreset (const juce::String& name);
 
-    const juce::ValueTree& getSnapshot (bool a) const noexcept { return a ? snapshotA : snapshotB; }
+    const Snapshot& getSnapshot (bool a) const noexcept { return a ? snapshotA : snapshotB; }
 
 private:
     void randomiseSection (const juce::String& section);
@@ -60,7 +71,7 @@ private:
     void setUnits (const juce::String& parameterId, float value);
 
     VelmoraAudioProcessor& processor;
-    juce::ValueTree snapshotA, snapshotB;
+    Snapshot snapshotA, snapshotB;
     std::mt19937 generator;
 };
 

@@ -102,6 +102,7 @@ float morphAmountFor (int itemId)
 
 //==============================================================================
 // The editor's side of the menus: what each item does.
+#include "kit/KeyboardFocus.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/Editor.h"
 
@@ -116,7 +117,7 @@ juce::PopupMenu Editor::createGlobalMenu() const
 
 juce::PopupMenu Editor::createCompareMenu() const
 {
-    return menus::buildCompareMenu (actions.getSnapshot (true).isValid(), actions.getSnapshot (false).isValid());
+    return menus::buildCompareMenu (actions.getSnapshot (true).state.isValid(), actions.getSnapshot (false).state.isValid());
 }
 
 juce::PopupMenu Editor::createPresetActionsMenu() const
@@ -149,8 +150,15 @@ void Editor::showPresetActionsMenu (juce::Component& anchor)
     createPresetActionsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor),
                                              [safe = juce::Component::SafePointer<Editor> (this)] (int result)
                                              {
-                                                 if (safe != nullptr)
-                                                     safe->handlePresetActionsMenuResult (result);
+                                                 if (safe == nullptr || result == 0)
+                                                     return;
+                                                 // "Save preset as..." asks for a name in a field, which
+                                                 // needs the keyboard focus that the menu took.
+                                                 skelda::widgets::callWhenWindowIsActive (*safe, [safe, result]
+                                                 {
+                                                     if (safe != nullptr)
+                                                         safe->handlePresetActionsMenuResult (result);
+                                                 });
                                              });
 }
 

@@ -5,6 +5,8 @@
 #include "ui/editor/Palette.h"
 #include "ui/editor/Typography.h"
 
+#include <cmath>
+
 namespace velmora::ui
 {
 namespace
@@ -73,7 +75,11 @@ Header::~Header() = default;
 
 juce::String Header::formatTempo (double bpm)
 {
-    return bpm < 100.0 ? juce::String (bpm, 1) : juce::String (bpm, 0);
+    // One decimal below 100 BPM, whole BPM from there. Decided on the value
+    // as shown, so 99.96 reads "100" rather than "100.0"; a double asked for
+    // no decimals would keep every digit ("122.037").
+    const auto tenths = std::round (bpm * 10.0) / 10.0;
+    return tenths < 100.0 ? juce::String (tenths, 1) : juce::String ((int) std::lround (bpm));
 }
 
 juce::String Header::formatMasterGain (double dB)

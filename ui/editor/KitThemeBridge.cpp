@@ -89,6 +89,11 @@ void rebuildKitThemeFromPalette()
     for (const auto& entry : kKitRolesFromPalette)
         theme.colours[entry.role] = Palette::colour (entry.token);
 
+    // The kit scales its shades and veils by this: a light palette kept the
+    // default theme's dark flag, and its disabled controls turned into dark slabs.
+    theme.dark = Palette::colour (PaletteToken::bgGround).getPerceivedBrightness()
+               < Palette::colour (PaletteToken::textPrimary).getPerceivedBrightness();
+
     skelda::widgets::currentTheme().replaceWith (std::move (theme));
 }
 

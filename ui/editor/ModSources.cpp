@@ -113,11 +113,10 @@ juce::Colour sourceColour (int index)
     return Palette::colour (tokens[(size_t) index]);
 }
 
-std::vector<std::pair<int, juce::String>> collectDestinations()
+std::vector<std::pair<int, juce::String>> collectDestinations (RoutingContext& context)
 {
-    pruneKnobTargetRegistry();
-    pruneScrubTargetRegistry();
-    const auto& context = RoutingContext::get();
+    pruneKnobTargetRegistry (context);
+    pruneScrubTargetRegistry (context);
     std::vector<std::pair<int, juce::String>> destinations;
     addTitledDestinations (context.knobTargets, destinations);
     addTitledDestinations (context.scrubTargets, destinations);
@@ -140,7 +139,7 @@ juce::PopupMenu buildSourceAssignmentMenu (const juce::String& sourceId, const j
     return menu;
 }
 
-void handleSourceAssignmentResult (juce::AudioProcessorValueTreeState& tree, int source,
+void handleSourceAssignmentResult (RoutingContext& context, juce::AudioProcessorValueTreeState& tree, int source,
                                    const std::vector<std::pair<int, juce::String>>& destinations, int result)
 {
     if (result == 0)
@@ -152,7 +151,7 @@ void handleSourceAssignmentResult (juce::AudioProcessorValueTreeState& tree, int
     if (result == kRoutingModeMenuItem)
     {
         if (source > 0)
-            enterRoutingMode (*processor, source);
+            enterRoutingMode (context, *processor, source);
         return;
     }
 
@@ -164,7 +163,7 @@ void handleSourceAssignmentResult (juce::AudioProcessorValueTreeState& tree, int
 void showSourceAssignmentMenu (juce::Component& anchor, juce::AudioProcessorValueTreeState& tree,
                                juce::String sourceId, juce::String sourceLabel)
 {
-    auto destinations = collectDestinations();
+    auto destinations = collectDestinations (RoutingContext::forComponent (anchor));
     if (destinations.empty())
         return;
 
@@ -177,22 +176,22 @@ void showSourceAssignmentMenu (juce::Component& anchor, juce::AudioProcessorValu
                         {
                             if (safeAnchor == nullptr)
                                 return;
-                            handleSourceAssignmentResult (tree, source, destinations, result);
+                            handleSourceAssignmentResult (RoutingContext::forComponent (*safeAnchor), tree, source,
+                                                          destinations, result);
                         });
 }
 
-void enterRoutingMode (VelmoraAudioProcessor& processor, int source)
+void enterRoutingMode (RoutingContext& context, VelmoraAudioProcessor& processor, int source)
 {
     if (source <= 0)
     {
-        leaveRoutingMode();
+        leaveRoutingMode (context);
         return;
     }
 
-    auto& context = RoutingContext::get();
     context.routingSource = source;
     const auto colour = sourceColour (source);
-    pruneKnobTargetRegistry();
+    pruneKnobTargetRegistry (context);
 
     const auto targets = context.knobTargets;
     for (const auto& entry : targets)

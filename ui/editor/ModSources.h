@@ -13,6 +13,8 @@ class VelmoraAudioProcessor;
 namespace velmora::ui::matrix
 {
 
+class RoutingContext;
+
 // One modulation source: its choice index in the slot-source parameters and
 // the texts each part of the interface shows for it.
 struct ModSourceInfo
@@ -51,9 +53,10 @@ const ModSourceInfo* findModSource (const juce::String& id);
 // The live palette colour of a source, read at the call so it follows the theme.
 juce::Colour sourceColour (int index);
 
-// Every wired control with a destination, knobs first, then scrub fields, in
-// registration order: (destination, the control's title or "Destination n").
-std::vector<std::pair<int, juce::String>> collectDestinations();
+// Every control wired in the context with a destination, knobs first, then
+// scrub fields, in registration order: (destination, the control's title or
+// "Destination n").
+std::vector<std::pair<int, juce::String>> collectDestinations (RoutingContext& context);
 
 // Result ids of the source-assignment menu.
 inline constexpr int kRoutingModeMenuItem = 199;
@@ -63,15 +66,18 @@ inline constexpr int kFirstDestinationMenuItem = 200;
 // then one item per destination of the list.
 juce::PopupMenu buildSourceAssignmentMenu (const juce::String& sourceId, const juce::String& sourceLabel,
                                            const std::vector<std::pair<int, juce::String>>& destinations);
-// Acts on a choice from that menu; 0 (dismissed) and unknown ids do nothing.
-void handleSourceAssignmentResult (juce::AudioProcessorValueTreeState& tree, int source,
+// Acts on a choice from that menu, in the context the destinations came
+// from; 0 (dismissed) and unknown ids do nothing.
+void handleSourceAssignmentResult (RoutingContext& context, juce::AudioProcessorValueTreeState& tree, int source,
                                    const std::vector<std::pair<int, juce::String>>& destinations, int result);
-// Shows the menu at the anchor; nothing when no control is wired.
+// Shows the menu at the anchor, listing the controls of the anchor's window;
+// nothing when none is wired.
 void showSourceAssignmentMenu (juce::Component& anchor, juce::AudioProcessorValueTreeState& tree,
                                juce::String sourceId, juce::String sourceLabel);
 
-// Every registered knob with a destination edits the depth of this source's
-// route to it by dragging; a source of 0 or less leaves routing mode.
-void enterRoutingMode (VelmoraAudioProcessor& processor, int source);
+// Every knob registered in the context with a destination edits the depth of
+// this source's route to it by dragging; a source of 0 or less leaves
+// routing mode.
+void enterRoutingMode (RoutingContext& context, VelmoraAudioProcessor& processor, int source);
 
 } // namespace velmora::ui::matrix

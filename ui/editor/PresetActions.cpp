@@ -4,34 +4,18 @@
 
 #include "ui/editor/PresetActions.h"
 
+#include "common/RegularFile.h"
 #include "kit/Dialogs.h"
 #include "kit/Toast.h"
 #include "processor/PluginProcessor.h"
 #include "processor/SafeXml.h"
 #include "ui/editor/Editor.h"
 
-#include <filesystem>
-#include <system_error>
-
 namespace velmora::ui
 {
 
 namespace preset_files
 {
-namespace
-{
-bool isRegularFile (const juce::File& file)
-{
-#if JUCE_WINDOWS
-    const std::filesystem::path path (file.getFullPathName().toWideCharPointer());
-#else
-    const std::filesystem::path path (file.getFullPathName().toStdString());
-#endif
-    std::error_code error;
-    return std::filesystem::is_regular_file (path, error) && ! error;
-}
-} // namespace
-
 std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
 {
     // Folders, pipes and devices are refused before anything is opened: a
@@ -252,6 +236,8 @@ void Editor::openPresetFile (const juce::File& file)
         return;
     }
 
+    // Descriptions and tags only describe; the framework's value tree holds no text.
+    removeTextElements (*document);
     processor.loadPresetXml (*document, processor.patternLock);
     processor.setPresetNameAndSource (preset_files::displayNameOf (*document, file), kUserPrefix + file.getFullPathName());
     refreshPresetDisplay();

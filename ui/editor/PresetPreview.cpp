@@ -36,7 +36,7 @@ int previewNoteForTags (const juce::StringArray& tags)
     return kDefaultNote;
 }
 
-PresetPreviewController::PresetPreviewController (VelmoraAudioProcessor& p) : processor (p) {}
+PresetPreviewController::PresetPreviewController (VelmoraAudioProcessor& p) : processor (p), audition (p) {}
 
 PresetPreviewController::~PresetPreviewController()
 {
@@ -61,21 +61,15 @@ void PresetPreviewController::start()
         return;
     }
 
-    savedState.reset();
-    juce::MemoryBlock saved;
-    processor.getStateInformation (saved);
-    savedState = std::move (saved);
-
     const auto document = readPresetDocument (*entry);
     if (document == nullptr)
     {
-        savedState.reset();
         state = PreviewState::unavailable;
         return;
     }
 
     processor.enqueueAllNotesOff();
-    processor.loadPreset (*document);
+    audition.begin (*document);
     note = previewNoteForTags (entry->tags);
     processor.enqueueNoteOn (note, kVelocity);
     noteOffSent = false;
@@ -102,9 +96,7 @@ void PresetPreviewController::stop()
     stopTimer();
     if (running && note >= 0)
         processor.enqueueNoteOff (note);
-    if (savedState.has_value())
-        processor.setStateInformation (savedState->getData(), (int) savedState->getSize());
-    savedState.reset();
+    audition.end();
     note = -1;
     noteOffSent = false;
     running = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/PresetCatalogue.h"
+#include "ui/editor/PresetAudition.h"
 
 #include <juce_events/juce_events.h>
 
@@ -26,8 +27,8 @@ using preview_states::PreviewState;
 // The note a preview plays: decided by the first tag that names a register.
 int previewNoteForTags (const juce::StringArray& tags);
 
-// Auditions a preset by ear: saves the whole processor state, loads the
-// preset, plays one note, releases it and brings the saved state back.
+// Auditions a preset by ear: applies the preset for the length of one note,
+// releases it and brings back the state from before, undo history included.
 class PresetPreviewController : private juce::Timer
 {
 public:
@@ -35,7 +36,7 @@ public:
     static constexpr double restoreMs = 1700.0;
 
     explicit PresetPreviewController (VelmoraAudioProcessor& processor);
-    // A running preview restores the saved state.
+    // A running preview brings the state from before back.
     ~PresetPreviewController() override;
 
     std::function<void()> onStateChanged;
@@ -59,7 +60,7 @@ private:
     VelmoraAudioProcessor& processor;
     std::optional<presets::PresetEntry> entry;
     PreviewState state = PreviewState::unavailable;
-    std::optional<juce::MemoryBlock> savedState;
+    PresetAudition audition;
     double startMs = 0.0;
     int note = -1;
     bool noteOffSent = false;

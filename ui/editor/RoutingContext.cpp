@@ -14,7 +14,21 @@ namespace velmora::ui::matrix
 
 namespace
 {
-RoutingContext* activeContext = nullptr; // message thread only
+// The contexts of the editors that are open, oldest first. Message thread only.
+std::vector<RoutingContext*>& openContexts()
+{
+    static std::vector<RoutingContext*> contexts;
+    return contexts;
+}
+
+RoutingContext& fallbackContext()
+{
+    // The list is made first so that it outlives the fallback, which leaves
+    // it as it is destroyed at exit.
+    openContexts();
+    static RoutingContext fallback;
+    return fallback;
+}
 
 // Destination sums are indexed by destination; 1..63 are the ones written.
 constexpr int kDestinationTableSize = 64;
@@ -70,22 +84,38 @@ RoutingParameterTable::RoutingParameterTable (VelmoraAudioProcessor& processor) 
 }
 
 //==============================================================================
-RoutingContext::~RoutingContext()
-{
-    if (activeContext == this)
-        activeContext = nullptr;
-}
+RoutingContext::~RoutingContext() { close (*this); }
 
 RoutingContext& RoutingContext::get()
 {
-    if (activeContext != nullptr)
-        return *activeContext;
-
-    static RoutingContext fallback;
-    return fallback;
+    const auto& contexts = openContexts();
+    return contexts.empty() ? fallbackContext() : *contexts.back();
 }
 
-void RoutingContext::setActive (RoutingContext* context) noexcept { activeContext = context; }
+RoutingContext& RoutingContext::forComponent (const juce::Component& component)
+{
+    if (auto* owner = component.findParentComponentOfClass<RoutingContextOwner>())
+        return owner->getRoutingContext();
+    return get();
+}
+
+void RoutingContext::setActive (RoutingContext* context) noexcept
+{
+    auto& contexts = openContexts();
+    if (context == nullptr)
+    {
+        if (! contexts.empty())
+            contexts.pop_back();
+        return;
+    }
+    close (*context);
+    contexts.push_back (context);
+}
+
+void RoutingContext::close (RoutingContext& context) noexcept
+{
+    std::erase (openContexts(), &context);
+}
 
 void RoutingContext::registerKnob (skelda::widgets::Knob& knob, int destination)
 {
@@ -136,15 +166,28 @@ const RoutingParameterTable* RoutingContext::boundParameters (const VelmoraAudio
 }
 
 //==============================================================================
-void pruneKnobTargetRegistry() { prune (RoutingContext::get().knobTargets); }
+void pruneKnobTargetRegistry (RoutingContext& context) { prune (context.knobTargets); }
 
-void pruneScrubTargetRegistry() { prune (RoutingContext::get().scrubTargets); }
+void pruneScrubTargetRegistry (RoutingContext& context) { prune (context.scrubTargets); }
 
-void leaveRoutingMode()
+void pruneKnobTargetRegistry()
 {
-    auto& context = RoutingContext::get();
+    for (auto* context : openContexts())
+        pruneKnobTargetRegistry (*context);
+    pruneKnobTargetRegistry (fallbackContext());
+}
+
+void pruneScrubTargetRegistry()
+{
+    for (auto* context : openContexts())
+        pruneScrubTargetRegistry (*context);
+    pruneScrubTargetRegistry (fallbackContext());
+}
+
+void leaveRoutingMode (RoutingContext& context)
+{
     context.routingSource = 0;
-    pruneKnobTargetRegistry();
+    pruneKnobTargetRegistry (context);
 
     // Leaving routing mode may end a drag whose gesture touches the registry.
     const auto targets = context.knobTargets;
@@ -153,25 +196,35 @@ void leaveRoutingMode()
             knob->exitRoutingMode();
 }
 
+void clearDragHighlights (RoutingContext& context)
+{
+    for (const auto& entry : context.knobTargets)
+        if (auto* knob = dynamic_cast<skelda::widgets::Knob*> (entry.control.get()))
+            knob->setDragHighlight (false, juce::Colours::transparentBlack);
+    for (const auto& entry : context.scrubTargets)
+        if (auto* field = dynamic_cast<skelda::widgets::ScrubField*> (entry.control.get()))
+            field->setDragHighlight (false, juce::Colours::transparentBlack);
+}
+
 } // namespace velmora::ui::matrix
 
 namespace velmora::ui
 {
 
-void refreshModulationIndicators (VelmoraAudioProcessor& processor)
+void refreshModulationIndicators (matrix::RoutingContext& context, VelmoraAudioProcessor& processor)
 {
     const auto& snapshot = processor.getEngine().getModulationSnapshot();
     std::array<float, 8> slotOutputs {};
     for (size_t slot = 0; slot < slotOutputs.size(); ++slot)
         slotOutputs[slot] = snapshot[(size_t) matrix::kFirstSlotOutput + slot].load (std::memory_order_relaxed);
-    refreshModulationIndicators (processor, slotOutputs);
+    refreshModulationIndicators (context, processor, slotOutputs);
 }
 
-void refreshModulationIndicators (VelmoraAudioProcessor& processor, const std::array<float, 8>& slotOutputs)
+void refreshModulationIndicators (matrix::RoutingContext& context, VelmoraAudioProcessor& processor,
+                                  const std::array<float, 8>& slotOutputs)
 {
     using namespace matrix;
-    matrix::pruneKnobTargetRegistry();
-    auto& context = RoutingContext::get();
+    matrix::pruneKnobTargetRegistry (context);
     if (context.knobTargets.empty())
         return;
 

@@ -42,21 +42,31 @@ struct RoutingParameterTable
 // Where the editor's modulation routing meets its controls: the registry of
 // modulatable knobs and scrub fields, the slot selected on the Matrix page,
 // routing mode's source and the callbacks controls reach the editor and the
-// Matrix page through. The editor owns one and makes it the active context
-// for its life; controls built with no editor open use a fallback.
-// Message thread only.
+// Matrix page through. Each editor owns one; several instances may have
+// their editors open at once, so every walk over a registry starts from the
+// context of the window it concerns. Controls that no editor holds use a
+// process-wide fallback. Message thread only.
 class RoutingContext
 {
 public:
     RoutingContext() = default;
+    // A context that is still open closes itself.
     ~RoutingContext();
     RoutingContext (const RoutingContext&) = delete;
     RoutingContext& operator= (const RoutingContext&) = delete;
 
-    // The active context, else the process-wide fallback. Never null.
+    // The context opened last among those still open, else the fallback.
+    // An editor opens its own before it builds its pages, so the controls
+    // they wire while being built (before they are part of the window)
+    // register with it. Never null.
     static RoutingContext& get();
-    // Null unregisters.
+    // The context of the editor that holds the component; for a component
+    // that no editor holds, get(). Never null.
+    static RoutingContext& forComponent (const juce::Component& component);
+    // Opens a context (again) as the newest; null closes the newest.
     static void setActive (RoutingContext* context) noexcept;
+    // Closes a context; the one opened before it becomes the newest again.
+    static void close (RoutingContext& context) noexcept;
 
     // Registers a control, or changes the destination of one already registered.
     void registerKnob (skelda::widgets::Knob& knob, int destination);
@@ -94,22 +104,42 @@ private:
     std::unique_ptr<RoutingParameterTable> parameterTable;
 };
 
+// What holds a routing context: the editor. A control finds the context of
+// the window it is in through it.
+class RoutingContextOwner
+{
+public:
+    virtual ~RoutingContextOwner() = default;
+    virtual RoutingContext& getRoutingContext() noexcept = 0;
+};
+
 // Drop entries whose control is gone or whose destination is not above 0.
+void pruneKnobTargetRegistry (RoutingContext& context);
+void pruneScrubTargetRegistry (RoutingContext& context);
+// The same in every open context and the fallback, for a walk that holds a
+// context without knowing which window's it is.
 void pruneKnobTargetRegistry();
 void pruneScrubTargetRegistry();
 
 // Turns routing mode off and takes every live registered knob out of it.
-void leaveRoutingMode();
+void leaveRoutingMode (RoutingContext& context);
+
+// Takes the drag tint off every live registered knob and scrub field. Dead
+// entries are skipped, not pruned: a drag can end while controls are being
+// destroyed.
+void clearDragHighlights (RoutingContext& context);
 
 } // namespace velmora::ui::matrix
 
 namespace velmora::ui
 {
 
-// Sets every registered knob's modulated flag and live ring from the engine's
-// slot outputs and the macros; the editor runs it 20 times a second.
-void refreshModulationIndicators (VelmoraAudioProcessor& processor);
+// Sets every knob registered in the context its modulated flag and live ring
+// from the processor's slot outputs and macros; each editor runs it on its
+// own context 20 times a second.
+void refreshModulationIndicators (matrix::RoutingContext& context, VelmoraAudioProcessor& processor);
 // The same with the eight slot outputs given instead of read from the engine.
-void refreshModulationIndicators (VelmoraAudioProcessor& processor, const std::array<float, 8>& slotOutputs);
+void refreshModulationIndicators (matrix::RoutingContext& context, VelmoraAudioProcessor& processor,
+                                  const std::array<float, 8>& slotOutputs);
 
 } // namespace velmora::ui

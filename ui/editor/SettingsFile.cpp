@@ -64,8 +64,11 @@ bool envFlagEnabled (const char* name)
 //==============================================================================
 SettingsStore::SettingsStore() : properties (openSettingsFile ("Velmora", "settings")) {}
 
+SettingsStore::~SettingsStore() { flush(); }
+
 void SettingsStore::open()
 {
+    flush();
     if (settingsFileFor (settingsOptions ("Velmora", "settings")) != properties->getFile())
         properties = openSettingsFile ("Velmora", "settings");
     else
@@ -74,12 +77,43 @@ void SettingsStore::open()
 
 void SettingsStore::write (const juce::String& key, const juce::var& value)
 {
-    write ({ { key, value } });
+    save ({ { key, value } });
 }
 
 void SettingsStore::write (std::initializer_list<std::pair<juce::String, juce::var>> values)
 {
+    save (values);
+}
+
+void SettingsStore::writeWhenSettled (const juce::String& key, const juce::var& value)
+{
+    writeWhenSettled ({ { key, value } });
+}
+
+void SettingsStore::writeWhenSettled (std::initializer_list<std::pair<juce::String, juce::var>> values)
+{
+    // Kept apart from the file's values: a re-read before the write would
+    // otherwise drop them.
+    for (const auto& [key, value] : values)
+        pending[key] = value;
+    startTimer (settleMilliseconds);
+}
+
+void SettingsStore::flush()
+{
+    if (hasPendingWrites())
+        save ({});
+}
+
+void SettingsStore::timerCallback() { flush(); }
+
+void SettingsStore::save (std::initializer_list<std::pair<juce::String, juce::var>> values)
+{
+    stopTimer();
     properties->reload();
+    for (const auto& [key, value] : pending)
+        properties->setValue (key, value);
+    pending.clear();
     for (const auto& [key, value] : values)
         properties->setValue (key, value);
     properties->saveIfNeeded();

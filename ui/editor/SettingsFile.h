@@ -1,8 +1,10 @@
 #pragma once
 
 #include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -25,24 +27,44 @@ bool envFlagEnabled (const char* name);
 // The one settings object of the process ("Velmora" / "settings"), held
 // through juce::SharedResourcePointer by every editor and preset browser.
 // Other instances of the program may write the same file at any time, so it
-// is re-read whenever an owner opens it and before each write, and every
-// write is saved at once: no writer reverts keys another wrote.
-class SettingsStore
+// is re-read whenever an owner opens it and before each write: no writer
+// reverts keys another wrote. A write goes to the file at once; values that
+// change in bursts (a window resized step by step, pages flipped through)
+// wait until they settle and are then written together.
+class SettingsStore : private juce::Timer
 {
 public:
     SettingsStore();
+    ~SettingsStore() override;
 
-    // Re-reads the file; when SKELDA_SETTINGS_HOME now names another folder
-    // (a test or tool moving it), the object follows it.
+    // How long a settling value waits for the next change.
+    static constexpr int settleMilliseconds = 500;
+
+    // Writes what is waiting, then re-reads the file; when
+    // SKELDA_SETTINGS_HOME now names another folder (a test or tool moving
+    // it), the object follows it.
     void open();
 
     juce::PropertiesFile& file() noexcept { return *properties; }
 
+    // Written at once, together with any value still waiting.
     void write (const juce::String& key, const juce::var& value);
     void write (std::initializer_list<std::pair<juce::String, juce::var>> values);
 
+    // Written once no change has come for settleMilliseconds, or at the next
+    // write, open or flush, whichever is first.
+    void writeWhenSettled (const juce::String& key, const juce::var& value);
+    void writeWhenSettled (std::initializer_list<std::pair<juce::String, juce::var>> values);
+    bool hasPendingWrites() const noexcept { return ! pending.empty(); }
+    // Writes the values still waiting now (an editor closing).
+    void flush();
+
 private:
+    void timerCallback() override;
+    void save (std::initializer_list<std::pair<juce::String, juce::var>> values);
+
     std::unique_ptr<juce::PropertiesFile> properties;
+    std::map<juce::String, juce::var> pending;
 };
 
 } // namespace velmora::ui

@@ -78,11 +78,24 @@ juce::Rectangle<int> takeRow (juce::Rectangle<int>& area, int height, int gapAft
 juce::String percentTitle (float scale) { return juce::String (juce::roundToInt (scale * 100.0f)) + "%"; }
 } // namespace
 
+SettingsPanel::AdjustChip::AdjustChip (const juce::String& label, const WheelGesture& gesture)
+    : InlineChipSlider (label), wheelGesture (gesture)
+{
+}
+
+void SettingsPanel::AdjustChip::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
+{
+    if (hasKeyboardFocus (false) || wheelGesture.belongsTo (*this, event))
+        InlineChipSlider::mouseWheelMove (event, wheel);
+    else
+        juce::Component::mouseWheelMove (event, wheel); // on to the viewport
+}
+
 SettingsPanel::SettingsPanel()
     : closeButton ("Close settings", makeIconPainter (IconKind::close, 16))
 {
     setWantsKeyboardFocus (true);
-    setOpaque (true);
+    // Not opaque: the card's rounded corners show the page beneath.
     setTitle ("Settings panel");
 
     header.setTitleText ("SETTINGS");
@@ -239,6 +252,12 @@ void SettingsPanel::setScale (float scale)
     shownScale = scale;
     for (size_t i = 0; i < kScales.size(); ++i)
         scaleTabs[i]->setToggleState (sameScale (scale, kScales[i]), juce::dontSendNotification);
+}
+
+void SettingsPanel::setOfferedScales (const std::array<bool, 4>& offered)
+{
+    for (size_t i = 0; i < kScales.size(); ++i)
+        scaleTabs[i]->setEnabled (offered[i]);
 }
 
 void SettingsPanel::setTooltipsShown (bool shown)

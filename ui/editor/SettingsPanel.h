@@ -4,6 +4,7 @@
 #include "kit/ComboBox.h"
 #include "kit/InlineChips.h"
 #include "kit/SectionFrame.h"
+#include "ui/editor/WheelGesture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,6 +38,9 @@ public:
     std::function<void (const juce::File&)> onThemeFileDropped;
 
     void setScale (float scale);
+    // Scale tabs whose scale would not fit the display are not offered
+    // (75, 100, 125 and 150 %, in that order).
+    void setOfferedScales (const std::array<bool, 4>& offered);
     void setTooltipsShown (bool shown);
     void setAppearanceMode (const juce::String& mode);
     void setThemeId (const juce::String& id);
@@ -55,6 +59,19 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+
+    // A chip that turns with the wheel only while it has the keyboard focus
+    // or when the wheel gesture began over it: a scroll of the panel that
+    // passes it by keeps scrolling.
+    class AdjustChip final : public skelda::widgets::InlineChipSlider
+    {
+    public:
+        AdjustChip (const juce::String& label, const WheelGesture& gesture);
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    private:
+        const WheelGesture& wheelGesture;
+    };
 
     // The parts tests and the snapshot tool look at.
     class Body : public juce::Component
@@ -102,7 +119,8 @@ private:
     std::array<std::unique_ptr<skelda::widgets::Tab>, 3> modeTabs;
     skelda::widgets::ComboBox themeList;
     skelda::widgets::CommandButton importButton { "Import JSON", 0 }, themesFolderButton { "Themes folder", 0 };
-    skelda::widgets::InlineChipSlider brightnessChip { "BRIGHTNESS" }, contrastChip { "CONTRAST" };
+    WheelGesture wheelGesture { *this };
+    AdjustChip brightnessChip { "BRIGHTNESS", wheelGesture }, contrastChip { "CONTRAST", wheelGesture };
     skelda::widgets::CommandButton resetAdjustButton { "Reset", 0 };
     skelda::widgets::CommandButton presetFolderButton { "Open preset folder", 0 };
     skelda::widgets::CommandButton resetWarningsButton { "Reset dialog warnings", 0 };

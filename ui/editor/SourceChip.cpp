@@ -18,17 +18,16 @@ juce::Colour chipColour (const juce::String& sourceId)
     return Palette::colour (palette_tokens::accentPrimary);
 }
 
-void tintRegisteredControls (bool active, juce::Colour colour)
+void tintRegisteredControls (matrix::RoutingContext& context, juce::Colour colour)
 {
-    auto& context = matrix::RoutingContext::get();
     const auto knobs = context.knobTargets;
     for (const auto& entry : knobs)
         if (auto* knob = dynamic_cast<skelda::widgets::Knob*> (entry.control.get()))
-            knob->setDragHighlight (active, colour);
+            knob->setDragHighlight (true, colour);
     const auto fields = context.scrubTargets;
     for (const auto& entry : fields)
         if (auto* field = dynamic_cast<skelda::widgets::ScrubField*> (entry.control.get()))
-            field->setDragHighlight (active, colour);
+            field->setDragHighlight (true, colour);
 }
 } // namespace
 
@@ -37,16 +36,18 @@ SourceChip::SourceChip (juce::String sourceId, juce::String label)
 {
     skelda::widgets::SourceChip::setSource (sourceId, label, {}, chipColour (sourceId), false);
 
-    // While a source is dragged, every control it could land on shows its colour.
-    const auto dragStart = [] (const juce::String&, juce::Colour colour)
+    // While a source is dragged, every control of its window that it could
+    // land on shows its colour.
+    const auto dragStart = [this] (const juce::String&, juce::Colour colour)
     {
-        matrix::pruneKnobTargetRegistry();
-        matrix::pruneScrubTargetRegistry();
-        tintRegisteredControls (true, colour);
+        auto& context = matrix::RoutingContext::forComponent (*this);
+        matrix::pruneKnobTargetRegistry (context);
+        matrix::pruneScrubTargetRegistry (context);
+        tintRegisteredControls (context, colour);
     };
     setCallbacks (dragStart, nullptr);
     setOnActivate ([this] { clicked(); });
-    onDragEnd = [] (const juce::MouseEvent&) { tintRegisteredControls (false, juce::Colours::transparentBlack); };
+    onDragEnd = [this] (const juce::MouseEvent&) { matrix::clearDragHighlights (matrix::RoutingContext::forComponent (*this)); };
 }
 
 SourceChip::~SourceChip() = default;

@@ -400,6 +400,12 @@ void StatusFooter::refreshReadout()
     readout.repaint();
 }
 
+void StatusFooter::paletteChanged()
+{
+    refreshReadout();
+    repaint();
+}
+
 void StatusFooter::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds();

@@ -3,6 +3,7 @@
 #include "kit/Buttons.h"
 #include "kit/InlineChips.h"
 #include "ui/editor/MainPage.h"
+#include "ui/editor/Retheme.h"
 #include "ui/editor/SourceChip.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -38,7 +39,7 @@ namespace velmora::ui::widgets
 // The bar at the bottom of the editor: page tabs, draggable source chips, the
 // audio readout and help. It also owns four macro controls that the layout
 // keeps hidden. Message thread only; the editor's timer feeds the setters.
-class StatusFooter : public juce::Component
+class StatusFooter : public juce::Component, public PaletteFollower
 {
 public:
     class FooterButton : public skelda::widgets::Tab
@@ -114,6 +115,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    // The readout's value colour is set when the load changes; a new theme sets it again.
+    void paletteChanged() override;
 
 private:
     void refreshReadout();

@@ -1,10 +1,11 @@
 #include "ui/editor/ThemeImport.h"
 
+#include "common/RegularFile.h"
+
 #include "ui/editor/BuiltInThemes.h"
 #include "ui/editor/PaletteAdjust.h"
 
 #include <cmath>
-#include <filesystem>
 
 namespace velmora::ui
 {
@@ -259,10 +260,7 @@ juce::String buildThemeTemplateJson()
 
 std::optional<juce::String> readThemeFileText (const juce::File& file)
 {
-    // Only a regular file: a pipe or device could block or never end.
-    std::error_code error;
-    const std::filesystem::path path (file.getFullPathName().toStdString());
-    if (! std::filesystem::is_regular_file (path, error))
+    if (! isRegularFile (file))
         return std::nullopt;
 
     juce::FileInputStream stream (file);

@@ -99,6 +99,17 @@ juce::String formatSignedDecibels (double decibels)
     return formatSignedNumber (decibels, 1, false, false, false) + " dB";
 }
 
+juce::String formatSourceLevel (double decibels)
+{
+    // Decided on the value as shown, so -9.96 reads "-10 dB", not "-10.0 dB".
+    // Whole decibels are rounded here: the number helper writes a double
+    // asked for no decimals at full precision.
+    const auto tenths = std::round (decibels * 10.0) / 10.0;
+    if (std::abs (tenths) < 10.0)
+        return formatSignedNumber (tenths, 1, false, true, false) + " dB";
+    return formatSignedNumber ((double) juce::roundToInt (decibels), 0, false, true, false) + " dB";
+}
+
 std::vector<skelda::widgets::Knob::Detent> detentsFor (const juce::String& parameterId)
 {
     const auto id = parameterId.toStdString();

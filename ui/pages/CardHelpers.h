@@ -33,6 +33,9 @@ juce::String formatCrushBits (double bits);
 juce::String formatDecibelsFixed (double decibels);
 juce::String formatRateHz (double hertz);
 juce::String formatSignedDecibels (double decibels);
+// The level of a sound source: one decimal below 10 dB, whole decibels from
+// there, with the typographic minus.
+juce::String formatSourceLevel (double decibels);
 
 // The neutral value a parameter's knob snaps to, if it has one.
 std::vector<skelda::widgets::Knob::Detent> detentsFor (const juce::String& parameterId);

@@ -4,6 +4,7 @@
 #include "ui/editor/Palette.h"
 #include "ui/editor/Typography.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora::ui::widgets
@@ -34,6 +35,8 @@ constexpr double kBottomDb = -36.0, kDbSpan = 48.0;
 constexpr int kPlotInset = 8;
 constexpr int kLabelRoom = 16;
 constexpr int kLabelRoomAbove = 48; // a plot this short keeps its whole height
+constexpr int kFrequencyLabelRole = 13;
+constexpr int kLevelLabelRole = 14;
 
 const double kLogLow = std::log10 (kLowHz);
 const double kLogHigh = std::log10 (kHighHz);
@@ -199,6 +202,68 @@ void FilterResponseStrip::resized()
     envelopePath.clear();
 }
 
+std::vector<FilterResponseStrip::AxisLabel> FilterResponseStrip::axisLabels() const
+{
+    std::vector<AxisLabel> labels;
+    if (plotArea.isEmpty())
+        return labels;
+
+    const auto plot = plotArea.toFloat();
+    const auto xForHz = [&] (double hz)
+    { return plot.getX() + plot.getWidth() * (float) ((std::log10 (hz) - kLogLow) / (kLogHigh - kLogLow)); };
+
+    // Frequencies: each in a 32-pixel slot at its grid line (the ends
+    // aligned to the plot's edges), the ends first; an inner label whose
+    // text would come within a few pixels of one already placed is left out.
+    struct FrequencyLabel
+    {
+        double hz;
+        const char* text;
+    };
+    constexpr FrequencyLabel kFrequencyLabels[] { { 20.0, "20" },     { 20000.0, "20k" }, { 1000.0, "1k" },
+                                                  { 100.0, "100" }, { 10000.0, "10k" } };
+    constexpr int kSlot = 32, kLabelHeight = 12, kMinimumGap = 4;
+    const auto frequencyFont = fontForTextRole (kFrequencyLabelRole);
+    std::vector<juce::Rectangle<int>> taken;
+    for (const auto& label : kFrequencyLabels)
+    {
+        const auto x = (int) xForHz (label.hz);
+        const auto first = label.hz == kLowHz, last = label.hz == kHighHz;
+        const juce::Rectangle<int> slot (first ? x : last ? x - kSlot : x - kSlot / 2, plotArea.getBottom(), kSlot,
+                                         kLabelHeight);
+        const auto width = juce::jmin (kSlot, (int) std::ceil (frequencyFont.getStringWidthFloat (label.text)));
+        const auto box = first  ? slot.withWidth (width)
+                       : last   ? slot.withTrimmedLeft (kSlot - width)
+                                : slot.withSizeKeepingCentre (width, kLabelHeight);
+        const auto crowded = std::any_of (taken.begin(), taken.end(), [&] (const juce::Rectangle<int>& other)
+                                          { return box.expanded (kMinimumGap, 0).intersects (other); });
+        if (crowded)
+            continue;
+        taken.push_back (box);
+        labels.push_back ({ label.text, box,
+                            first  ? juce::Justification::centredLeft
+                            : last ? juce::Justification::centredRight
+                                   : juce::Justification::centred,
+                            true });
+    }
+
+    // Levels: right-aligned at the plot's right edge, just under their lines
+    // (centred on them, the line ran through the text).
+    struct LevelLabel
+    {
+        double decibels;
+        const char* text;
+    };
+    constexpr LevelLabel kLevelLabels[] { { 12.0, "+12" }, { 0.0, "0" }, { -24.0, "-24" } };
+    for (const auto& label : kLevelLabels)
+    {
+        const auto lineY = juce::roundToInt (yForDecibels (label.decibels));
+        labels.push_back ({ label.text, { plotArea.getRight() - 28, lineY + 1, 28, kLabelHeight },
+                            juce::Justification::centredRight, false });
+    }
+    return labels;
+}
+
 void FilterResponseStrip::paint (juce::Graphics& g)
 {
     skelda::widgets::paintSurfaceLit (g, *this, getLocalBounds().toFloat(),
@@ -233,38 +298,10 @@ void FilterResponseStrip::paint (juce::Graphics& g)
 
     const auto tertiary = tokenColour (PaletteToken::textTertiary);
     g.setColour (tertiary);
-    g.setFont (fontForTextRole (13));
-    struct FrequencyLabel
+    for (const auto& label : axisLabels())
     {
-        double hz;
-        const char* text;
-    };
-    constexpr FrequencyLabel kFrequencyLabels[] { { 20.0, "20" }, { 100.0, "100" }, { 1000.0, "1k" },
-                                                  { 10000.0, "10k" }, { 20000.0, "20k" } };
-    for (const auto& label : kFrequencyLabels)
-    {
-        const auto x = (int) xForHz (label.hz);
-        const auto first = label.hz == kLowHz, last = label.hz == kHighHz;
-        const juce::Rectangle<int> box (first ? x : last ? x - 32 : x - 16, plotArea.getBottom(), 32, 12);
-        g.drawText (label.text, box,
-                    first  ? juce::Justification::centredLeft
-                    : last ? juce::Justification::centredRight
-                           : juce::Justification::centred,
-                    true);
-    }
-
-    g.setFont (fontForTextRole (14));
-    struct LevelLabel
-    {
-        double decibels;
-        const char* text;
-    };
-    constexpr LevelLabel kLevelLabels[] { { 12.0, "+12" }, { 0.0, "0" }, { -24.0, "-24" } };
-    for (const auto& label : kLevelLabels)
-    {
-        const juce::Rectangle<int> box (plotArea.getRight() - 28, juce::roundToInt (yForDecibels (label.decibels)) - 6,
-                                        28, 12);
-        g.drawText (label.text, box, juce::Justification::centredRight, true);
+        g.setFont (fontForTextRole (label.frequency ? kFrequencyLabelRole : kLevelLabelRole));
+        g.drawText (label.text, label.box, label.justification, true);
     }
 
     if (showEnvelopeCurve && std::abs (realValue (envAmount)) > 0.01f)

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace velmora::ui::widgets
 {
@@ -45,6 +46,20 @@ public:
     const juce::Path& getEnvelopePath() const noexcept { return envelopePath; }
     juce::Rectangle<int> getPlotArea() const noexcept { return plotArea; }
     int getCurveBuildCount() const noexcept { return curveBuilds; }
+
+    // A scale label and the box its text takes (ink width, not the slot).
+    struct AxisLabel
+    {
+        juce::String text;
+        juce::Rectangle<int> box;
+        juce::Justification justification;
+        bool frequency; // on the frequency scale under the plot, else on the level scale
+    };
+
+    // The labels the strip draws: the frequencies under the plot, leaving out
+    // an inner one that would run into its neighbour, and the levels just
+    // under their grid lines at the plot's right edge.
+    std::vector<AxisLabel> axisLabels() const;
 
     // The plot's y for a level, and back.
     float yForDecibels (double decibels) const;

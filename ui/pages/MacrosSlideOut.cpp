@@ -49,6 +49,7 @@ constexpr float kTargetEditorHeight = 300.0f;
 constexpr int kHeaderActionWidth = 104;
 constexpr int kRowButtonSlot = 48;
 constexpr int kCardGap = 8;
+constexpr int kPageInset = 16;
 
 constexpr int kCaptionStyle = 5;
 
@@ -328,7 +329,9 @@ void PerformControls::paint (juce::Graphics& g)
 {
     const auto& theme = skelda::widgets::currentTheme();
     constexpr const char* captions[] { "VOICE", "PHRASE", "PLAYBACK MODE", "KEY", "ARP", "ON RELEASE" };
-    const auto captionColour = theme.colour (skelda::widgets::ColourRole::textDisabled);
+    // Captions in the page's caption colour (its MACROS caption's): the
+    // disabled-text colour fell to 1.4:1 against the page.
+    const auto captionColour = Palette::colour (PaletteToken::textSecondary);
     for (size_t i = 0; i < std::size (captions); ++i)
         if (const auto r = areas[i]; r.getWidth() > 0 && r.getHeight() > 0)
             skelda::widgets::drawText (g, kCaptionStyle, captions[i], r.toFloat(), captionColour,
@@ -388,7 +391,9 @@ MacrosSlideOut::MacrosSlideOut (VelmoraAudioProcessor& p)
       targetEditor (p)
 {
     applyHierarchyTier (*this, HierarchyTier::primary);
-    setPadding (0);
+    // Inside the page's frame: at no padding the captions and controls sat on
+    // its border and lost their first letters to it.
+    setPadding (kPageInset);
     setTitle ("Perform page");
     // The workspace host hands the current page the keyboard focus.
     setWantsKeyboardFocus (true);

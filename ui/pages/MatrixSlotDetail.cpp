@@ -32,6 +32,16 @@ ChoiceText currentChoice (juce::AudioProcessorValueTreeState& tree, const juce::
     }
     return { 0, fallback };
 }
+
+// The word the slot's row shows for a choice; the first word when the
+// parameter is missing, not a choice or out of the words' range.
+juce::String rowWord (juce::AudioProcessorValueTreeState& tree, const juce::String& id, const juce::StringArray& words)
+{
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (tree.getParameter (id)))
+        if (juce::isPositiveAndBelow (choice->getIndex(), words.size()))
+            return words[choice->getIndex()];
+    return words[0];
+}
 } // namespace
 
 MatrixSlotDetail::MatrixSlotDetail (juce::AudioProcessorValueTreeState& treeToUse) : tree (treeToUse)
@@ -53,8 +63,8 @@ MatrixSlotDetail::Texts MatrixSlotDetail::describe() const
     const auto s = juce::String (slot);
     const auto source = currentChoice (tree, matrix::slotSourceParamId (slot), "OFF");
     const auto destination = currentChoice (tree, matrix::targetDestParamId (slot, 1), "OFF");
-    const auto mode = currentChoice (tree, "matrix" + s + "Mode", "+");
-    const auto curve = currentChoice (tree, "matrix" + s + "Curve", "LIN");
+    const auto mode = rowWord (tree, "matrix" + s + "Mode", routingModeLabels());
+    const auto curve = rowWord (tree, "matrix" + s + "Curve", routingCurveLabels());
     const auto* depth = tree.getRawParameterValue (matrix::targetDepthParamId (slot, 1));
 
     Texts texts;
@@ -64,10 +74,14 @@ MatrixSlotDetail::Texts MatrixSlotDetail::describe() const
 
     if (texts.routeState == route_states::active)
     {
-        texts.title = source.text + juce::String::fromUTF8 (" \xe2\x80\xba ") + destination.text;
+        // The row's words: its chip's label and its dropdown's capitals.
+        const auto sourceLabel = juce::isPositiveAndBelow (source.index, (int) matrix::kModSources.size())
+                                     ? juce::String (matrix::kModSources[(size_t) source.index].shortLabel)
+                                     : source.text;
+        texts.title = sourceLabel + juce::String::fromUTF8 (" \xe2\x80\xba ") + destination.text.toUpperCase();
         texts.depth = juce::String (depth != nullptr ? juce::roundToInt (std::abs (depth->load()) * 100.0f) : 0) + "%";
-        texts.mode = mode.text;
-        texts.curve = curve.text;
+        texts.mode = mode;
+        texts.curve = curve;
     }
     else
     {

@@ -66,13 +66,16 @@ juce::String semitoneText (double value)
     return (k > 0 ? "+" + juce::String (k) : juce::String (k)) + " st";
 }
 
-juce::String fineText (double value) { return formatSignedNumber (value, 0, false, true, false) + " ct"; }
+// Whole cents, rounded here: the number helper writes a double asked for no
+// decimals at full precision.
+juce::String fineText (double value)
+{
+    return formatSignedNumber ((double) juce::roundToInt (value), 0, false, true, false) + " ct";
+}
 
 juce::String levelText (double value)
 {
-    if (value <= kOffLevelDb)
-        return "OFF";
-    return formatSignedNumber (value, std::abs (value) < 10.0 ? 1 : 0, false, true, false) + " dB";
+    return value <= kOffLevelDb ? juce::String ("OFF") : formatSourceLevel (value);
 }
 
 // Gives a child of the card an opacity unless it keeps its own.
@@ -396,9 +399,12 @@ void OscCard::onRelationChanged()
     dcwView.setAlpha (locked ? kDcwLockedAlpha : 1.0f);
 
     // Pitch stays editable: a clone may still be tuned against its source.
+    // The power button goes with the level: the hub would restore a level
+    // it wrote while the button kept showing "off".
     for (auto* control : { static_cast<juce::Component*> (&pulseWidthField), static_cast<juce::Component*> (shapeKnob.get()),
                            static_cast<juce::Component*> (levelKnob.get()), static_cast<juce::Component*> (&waveStrip),
-                           static_cast<juce::Component*> (syncToggle.get()) })
+                           static_cast<juce::Component*> (syncToggle.get()),
+                           static_cast<juce::Component*> (powerButton.get()) })
         setLockedLook (control, locked);
 
     onWaveChanged();

@@ -6,6 +6,7 @@
 #include "kit/Typography.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/HierarchyTier.h"
+#include "ui/editor/Palette.h"
 #include "ui/pages/CardLayout.h"
 #include "ui/pages/PatternRandomiser.h"
 #include "ui/pages/PlayValueText.h"
@@ -49,14 +50,15 @@ constexpr std::array<RateRow, 7> kRates { {
 struct LengthRow
 {
     const char* menuText;
-    int bars; // also the menu item id
+    int bars; // of 16 steps, whatever the rate; also the menu item id
 };
 
+// Named by their steps: what a bar holds depends on the rate.
 constexpr std::array<LengthRow, 4> kLengths { {
-    { "1 BAR",  1 },
-    { "2 BARS", 2 },
-    { "4 BARS", 4 },
-    { "8 BARS", 8 },
+    { "16 STEPS",  1 },
+    { "32 STEPS",  2 },
+    { "64 STEPS",  4 },
+    { "128 STEPS", 8 },
 } };
 
 bool isMenuLength (int bars) noexcept
@@ -68,6 +70,22 @@ bool isMenuLength (int bars) noexcept
 }
 
 int validBars (int id) noexcept { return isMenuLength (id) ? id : 8; }
+
+// The lowest note of a grid window of `rows` rows that shows every note from
+// lowest to highest: one starting on the C at or below the lowest note when
+// that fits, else one centred on them; from the lowest note when they span
+// more rows than the window.
+int noteWindowFor (int lowest, int highest, int rows) noexcept
+{
+    const auto span = highest - lowest + 1;
+    auto base = lowest;
+    if (span <= rows)
+    {
+        const auto c = lowest - lowest % kOctave;
+        base = highest < c + rows ? c : lowest - (rows - span) / 2;
+    }
+    return juce::jlimit (0, juce::jmax (0, 128 - rows), base);
+}
 
 // The caption row: each caption's width, then the space before the next.
 struct CaptionSlot
@@ -205,6 +223,7 @@ PlayOverlay::PlayOverlay (VelmoraAudioProcessor& p) : processor (p)
     patternLockTab.setToggleState (cachedPatternLock, juce::dontSendNotification);
     cachedLatch = processor.latchNotes.load();
 
+    showLoadedPatternNotes();
     loadPatternFromProcessor();
     updateEmptyState();
     refreshStatus();
@@ -213,6 +232,7 @@ PlayOverlay::PlayOverlay (VelmoraAudioProcessor& p) : processor (p)
         processor.stateLoadedBroadcaster, *this,
         [] (PlayOverlay& page)
         {
+            page.showLoadedPatternNotes();
             page.loadPatternFromProcessor();
             page.syncScaleFromParameters();
             page.syncRootFromParameter();
@@ -390,6 +410,30 @@ void PlayOverlay::loadStepsFromProcessor()
         grid.setStep (i, { processor.getSeqStepNote (i), (flags & 1) != 0, (flags & 2) != 0,
                            processor.getSeqStepVelocity (i) });
     }
+}
+
+void PlayOverlay::showLoadedPatternNotes()
+{
+    // Only a pattern that comes in (the editor opening, a preset or state
+    // load) moves the window; the user's own edits and octave moves do not.
+    int lowest = 128, highest = -1;
+    for (int i = 0; i < processor.getSeqStepCount(); ++i)
+    {
+        const auto note = processor.getSeqStepNote (i);
+        if (note < 0)
+            continue;
+        lowest = juce::jmin (lowest, note);
+        highest = juce::jmax (highest, note);
+    }
+    if (highest < 0)
+        return;
+
+    const auto base = grid.getBaseNote();
+    const auto rows = grid.getNumRows();
+    if (lowest >= base && highest < base + rows)
+        return;
+
+    grid.setNoteRange (noteWindowFor (lowest, highest, rows), rows);
 }
 
 void PlayOverlay::syncPatternLength()
@@ -786,8 +830,9 @@ void PlayOverlay::followProcessor()
 
 void PlayOverlay::paint (juce::Graphics& g)
 {
-    // The page draws no plate of its own: only the captions over its controls.
-    const auto colour = skelda::widgets::currentTheme().colour (skelda::widgets::ColourRole::textDisabled);
+    // The page draws no plate of its own: only the captions over its controls,
+    // in the pages' caption colour (the disabled-text colour read at 1.75:1).
+    const auto colour = Palette::colour (PaletteToken::textSecondary);
     for (int i = 0; i < numCaptions; ++i)
     {
         const auto area = captionBounds[(size_t) i];

@@ -74,6 +74,7 @@ private:
 
     void loadPatternFromProcessor();
     void loadStepsFromProcessor();
+    void showLoadedPatternNotes();
     void syncPatternLength();
     void setPatternBars (int id);
     void syncRateFromParameter();

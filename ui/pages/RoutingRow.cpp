@@ -112,6 +112,18 @@ bool slotHasSettings (juce::AudioProcessorValueTreeState& tree, int slot)
            || scanTargets (tree, slot).anySetting;
 }
 
+const juce::StringArray& routingModeLabels()
+{
+    static const juce::StringArray labels { "+", "-", juce::String::fromUTF8 ("\xc2\xb1"), "ABS" };
+    return labels;
+}
+
+const juce::StringArray& routingCurveLabels()
+{
+    static const juce::StringArray labels { "LIN", "EXP" };
+    return labels;
+}
+
 RoutingRowColumns routingRowColumns (juce::Rectangle<int> bounds)
 {
     auto area = bounds;
@@ -182,8 +194,7 @@ RoutingRow::RoutingRow (juce::AudioProcessorValueTreeState& treeToUse, int slotN
 
     if (auto* mode = dynamic_cast<juce::AudioParameterChoice*> (tree.getParameter (modeParamId (slot))))
     {
-        modeControl = std::make_unique<skelda::widgets::SegmentedControl> (
-            *mode, juce::StringArray { "+", "-", juce::String::fromUTF8 ("\xc2\xb1"), "ABS" });
+        modeControl = std::make_unique<skelda::widgets::SegmentedControl> (*mode, routingModeLabels());
         const std::array<const char*, 4> tips { "Increase only", "Decrease only", "Bidirectional", "Absolute value" };
         for (int i = 0; i < (int) tips.size(); ++i)
             if (auto* cell = modeControl->getCell (i))
@@ -191,7 +202,7 @@ RoutingRow::RoutingRow (juce::AudioProcessorValueTreeState& treeToUse, int slotN
     }
     if (auto* curve = dynamic_cast<juce::AudioParameterChoice*> (tree.getParameter (curveParamId (slot))))
     {
-        curveControl = std::make_unique<skelda::widgets::SegmentedControl> (*curve, juce::StringArray { "LIN", "EXP" });
+        curveControl = std::make_unique<skelda::widgets::SegmentedControl> (*curve, routingCurveLabels());
         const std::array<const char*, 2> tips { "Linear response", "Exponential response" };
         for (int i = 0; i < (int) tips.size(); ++i)
             if (auto* cell = curveControl->getCell (i))
@@ -376,8 +387,9 @@ void RoutingRow::paint (juce::Graphics& g)
 
     skelda::widgets::SurfaceState surface;
     surface.kind = skelda::widgets::SurfaceKind::row;
+    // Selection shows by the outline below: as a surface state it would fill
+    // an empty slot like an active route.
     surface.highlighted = hovered;
-    surface.selected = selected;
     surface.toggled = active;
     surface.enabled = true;
     surface.dimmed = routeState == route_states::empty;

@@ -45,6 +45,11 @@ struct RoutingRowColumns
 // A narrow row gives up depth first, then mode, curve and clear.
 RoutingRowColumns routingRowColumns (juce::Rectangle<int> bounds);
 
+// The words a row shows for a slot's mode and curve, by choice index; the
+// slot details use them too.
+const juce::StringArray& routingModeLabels();
+const juce::StringArray& routingCurveLabels();
+
 // One matrix slot as a row: its source, target 1's destination and depth,
 // the slot's mode and curve, and a button that clears the whole slot. It
 // holds no route state of its own: everything is read from the routing

@@ -28,15 +28,6 @@ constexpr float offAlpha = 0.82f;
 constexpr float contentAlpha = 0.92f;
 constexpr float titleAlpha = 0.88f;
 
-juce::String decibelText (double decibels)
-{
-    // Whole decibels are rounded here: the number helper writes a double
-    // asked for no decimals at full precision.
-    if (std::abs (decibels) < 10.0)
-        return formatSignedNumber (decibels, 1, false, true, false) + " dB";
-    return formatSignedNumber ((double) juce::roundToInt (decibels), 0, false, true, false) + " dB";
-}
-
 bool keepsOwnAlpha (const juce::Component& component)
 {
     return (bool) component.getProperties().getWithDefault (properties::velmoraIgnoresParentAlpha, false);
@@ -69,19 +60,17 @@ int choiceIndex (juce::AudioProcessorValueTreeState& tree, const char* parameter
 
 juce::String subLevelText (double decibels)
 {
-    return decibels <= offLevelDb ? juce::String ("OFF") : decibelText (decibels);
+    return decibels <= offLevelDb ? juce::String ("OFF") : formatSourceLevel (decibels);
 }
 
 juce::String noiseLevelText (double decibels)
 {
-    return decibelText (decibels);
+    return formatSourceLevel (decibels);
 }
 
 juce::String noiseHpfText (double hertz)
 {
-    if (hertz < 1000.0)
-        return juce::String (juce::roundToInt (hertz)) + " Hz";
-    return juce::String (hertz / 1000.0) + " kHz";
+    return formatFrequencyAuto (hertz);
 }
 
 //==============================================================================

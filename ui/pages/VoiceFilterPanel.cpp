@@ -20,6 +20,11 @@ constexpr int kColumnGap = 16;
 constexpr int kRightColumnWidth = 112;
 constexpr int kCutoffMaxWidth = 104, kCutoffMaxHeight = 108;
 constexpr int kResoMaxWidth = 44, kResoMaxHeight = 104;
+// The knobs' compact captions and values: a large circle with both rows
+// (56 + 2 x 15), and the half of the body's bottom inset the knob column
+// may use, so that both knobs show their values on the 216-pixel card.
+constexpr int kCutoffCellHeight = 86;
+constexpr int kKnobColumnBottomRoom = card_measures::bodyInset / 2;
 
 juce::Rectangle<int> rounded (juce::Rectangle<float> r)
 {
@@ -67,12 +72,13 @@ VoiceFilterPanel::VoiceFilterPanel (juce::AudioProcessorValueTreeState& state, V
     auto& combo = modelDropdown->getComboBox();
     for (int i = 0; i < combo.getNumItems(); ++i)
         if (combo.getItemText (i).equalsIgnoreCase ("phase"))
-            combo.changeItemText (combo.getItemId (i), "all-pass");
+            modelDropdown->setItemText (combo.getItemId (i), "ALL-PASS");
     combo.setTooltip ("Filter model: ladder, diode, state variable, or all-pass");
     addAndMakeVisible (*modelDropdown);
     addDimmedComponent (modelDropdown.get());
 
     cutoffKnob = makeKnob ("CUTOFF", formatFrequencyAuto, skelda::widgets::KnobSize::large, false, false);
+    cutoffKnob->setCompactLabel (true);
     cutoffKnob->setTooltip ("Filter cutoff");
     cutoffAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, "filterCutoff",
                                                                                                *cutoffKnob);
@@ -82,6 +88,7 @@ VoiceFilterPanel::VoiceFilterPanel (juce::AudioProcessorValueTreeState& state, V
 
     resonanceKnob = makeKnob ("RESO", [] (double v) { return formatPercent (v, 0); },
                               skelda::widgets::KnobSize::small, false, false);
+    resonanceKnob->setCompactLabel (true);
     resonanceKnob->setTooltip ("Filter resonance");
     resonanceAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, "filterReso",
                                                                                                   *resonanceKnob);
@@ -135,10 +142,12 @@ void VoiceFilterPanel::resized()
     responseStrip->setBounds (left[0]);
     envelopeField->setBounds (left[2]);
 
-    const auto right = flexItems (columns[2], juce::FlexBox::Direction::column,
-                                  { juce::FlexItem().withFlex (1.0f), juce::FlexItem().withFlex (1.0f) });
-    cutoffKnob->setBounds (card_measures::centredIn (right[0], kCutoffMaxWidth, kCutoffMaxHeight));
-    resonanceKnob->setBounds (card_measures::centredIn (right[1], kResoMaxWidth, kResoMaxHeight));
+    // The knob column: CUTOFF with its whole read-out, RESO below it. Two
+    // equal cells cut CUTOFF's value off and hid its typed entry under RESO.
+    auto knobColumn = columns[2].withBottom (juce::jmin (getHeight(), columns[2].getBottom() + kKnobColumnBottomRoom));
+    const auto cutoffCell = knobColumn.removeFromTop (juce::jmin (kCutoffCellHeight, knobColumn.getHeight() / 2 + 16));
+    cutoffKnob->setBounds (card_measures::centredIn (cutoffCell, kCutoffMaxWidth, kCutoffMaxHeight));
+    resonanceKnob->setBounds (card_measures::centredIn (knobColumn, kResoMaxWidth, kResoMaxHeight));
 }
 
 } // namespace velmora::ui::widgets

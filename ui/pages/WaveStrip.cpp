@@ -130,6 +130,16 @@ void WaveCell::mouseUp (const juce::MouseEvent& e)
         onRelease (inside);
 }
 
+bool WaveCell::keyPressed (const juce::KeyPress& key)
+{
+    if (isEnabled() && (key == juce::KeyPress::returnKey || key == juce::KeyPress::spaceKey))
+    {
+        triggerClick();
+        return true;
+    }
+    return juce::Button::keyPressed (key);
+}
+
 void WaveCell::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const auto bounds = getLocalBounds().toFloat();
@@ -204,6 +214,8 @@ WaveStrip::WaveStrip (juce::AudioProcessorValueTreeState& state, int oscillatorN
             if (inside)
                 selectWave (i);
         };
+        // Only keys and accessibility click a cell: its mouse release does not.
+        cell->onClick = [this, i] { selectWave (i); };
         addAndMakeVisible (*cell);
         cells[(size_t) i] = std::move (cell);
     }

@@ -21,7 +21,8 @@ namespace velmora::ui::widgets
 const juce::Path& waveShapePath (int shape);
 
 // One shape button of the wave strip. Selection is decided by the strip on
-// release, so a press that leaves the cell selects nothing.
+// release, so a press that leaves the cell selects nothing; keys and
+// accessibility press the button as a click.
 class WaveCell : public juce::Button
 {
 public:
@@ -35,6 +36,8 @@ public:
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    // Return and Space click a focused cell (onClick), as an accessibility press does.
+    bool keyPressed (const juce::KeyPress& key) override;
 
 protected:
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;

@@ -32,7 +32,11 @@ protected:
         field.setTopLeftPosition (250, 20);
         field.attach (tree, ids::amount);
         field.setAcceptsModulationDrops (true);
-        field.setOnModulationSourceDropped ([this] (int s) { log.push_back ("dropped " + std::to_string (s)); });
+        field.setOnModulationSourceDropped ([this] (int s)
+                                            {
+                                                log.push_back ("dropped " + std::to_string (s));
+                                                return true;
+                                            });
 
         chip.setCallbacks ([this] (const juce::String& id, juce::Colour) { log.push_back ("start " + id.toStdString()); },
                            [this] { log.push_back ("activate"); });

@@ -93,6 +93,8 @@ bool EditorTest::press (int keyCode, juce::ModifierKeys modifiers, juce::juce_wc
     return editor->keyPressed (juce::KeyPress (keyCode, modifiers, character));
 }
 
+void EditorTest::settleSettings() { juce::SharedResourcePointer<ui::SettingsStore>()->flush(); }
+
 juce::ModifierKeys EditorTest::ctrl (bool shift)
 {
     return juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | (shift ? juce::ModifierKeys::shiftModifier : 0));

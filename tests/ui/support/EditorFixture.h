@@ -69,6 +69,9 @@ protected:
     static juce::ModifierKeys ctrl (bool shift = false);
     // The messages of the toasts the open editor shows.
     juce::StringArray toasts() const;
+    // Writes the settings the editor holds back until they settle (a scale,
+    // a page), as the settle time passing would.
+    static void settleSettings();
 
     PrivateHome home;
     VelmoraAudioProcessor processor;

@@ -1,0 +1,61 @@
+#include "kit/KeyboardFocus.h"
+
+namespace skelda::widgets
+{
+namespace
+{
+constexpr int pollMilliseconds = 10;
+
+bool windowHoldsFocus (juce::Component& component)
+{
+    auto* window = component.getTopLevelComponent();
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return focused != nullptr && (focused == window || window->isParentOf (focused));
+}
+
+// Polls until the framework has given the window's focus to one of its
+// components, then runs the action; deletes itself after.
+class PendingAction final : private juce::Timer
+{
+public:
+    PendingAction (juce::Component& target, std::function<void()> toRun)
+        : component (&target), action (std::move (toRun))
+    {
+        startTimer (pollMilliseconds);
+    }
+
+private:
+    void timerCallback() override
+    {
+        waited += pollMilliseconds;
+        if (component != nullptr && ! windowHoldsFocus (*component) && waited < windowFocusPatienceMilliseconds)
+            return;
+
+        stopTimer();
+        const auto run = component != nullptr ? std::move (action) : std::function<void()>();
+        delete this;
+        if (run)
+            run();
+    }
+
+    juce::Component::SafePointer<juce::Component> component;
+    std::function<void()> action;
+    int waited = 0;
+};
+} // namespace
+
+void callWhenWindowIsActive (juce::Component& component, std::function<void()> action)
+{
+    auto* peer = component.getPeer();
+    if (peer == nullptr || peer->isFocused())
+    {
+        if (action)
+            action();
+        return;
+    }
+
+    peer->grabFocus();
+    new PendingAction (component, std::move (action));
+}
+
+} // namespace skelda::widgets
