@@ -526,9 +526,9 @@ void PlateReverb::processChunk (float* left, float* right, int numSamples) noexc
         for (int i = 0; i < numSamples; i += 4)
         {
             const FloatLanes phases = loadLanes (modulationA.data() + i);
-            storeLanes (modulationA.data() + i, sinCyclesLanes (phases * splat (turnsPerRadian)) * depth);
+            storeLanes (modulationA.data() + i, sinCycles (phases * splat (turnsPerRadian)) * depth);
             storeLanes (modulationB.data() + i,
-                        sinCyclesLanes ((phases + splat (modulationPhaseSpread)) * splat (turnsPerRadian)) * depth);
+                        sinCycles ((phases + splat (modulationPhaseSpread)) * splat (turnsPerRadian)) * depth);
         }
     }
 
