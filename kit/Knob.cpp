@@ -539,7 +539,7 @@ KnobPaintState Knob::paintState()
     state.focused = hasKeyboardFocus (false);
     state.modulated = modulated;
     state.dragHover = dragHover;
-    state.dragHighlight = dragHighlight;
+    state.dragHighlight = isDragHighlighted();
     state.highlightColour = highlightColour;
     state.flashActive = flashActive;
     state.pulsePhase = pulsePhase;

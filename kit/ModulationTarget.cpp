@@ -180,7 +180,7 @@ void ModulationTarget<DropResult>::advancePulse() noexcept
 template <typename DropResult>
 bool ModulationTarget<DropResult>::isInterestedInDragSource (const SourceDetails& details)
 {
-    return acceptsModulationDrops
+    return acceptsModulationDrops && slider.isEnabled()
         && modulation::isAcceptedSource (modulation::sourceFromDescription (details.description, highestSource), highestSource);
 }
 
@@ -204,7 +204,7 @@ void ModulationTarget<DropResult>::itemDropped (const SourceDetails& details)
     dragHover = false;
     const auto source = modulation::sourceFromDescription (details.description, highestSource);
 
-    if (onModulationSourceDropped != nullptr && modulation::isAcceptedSource (source, highestSource))
+    if (onModulationSourceDropped != nullptr && slider.isEnabled() && modulation::isAcceptedSource (source, highestSource))
     {
         const juce::Component::SafePointer<juce::Slider> safe (&slider);
         const auto hook = onModulationSourceDropped;

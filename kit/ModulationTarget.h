@@ -30,7 +30,8 @@ public:
     bool acceptsDrops() const noexcept { return acceptsModulationDrops; }
     // A source is being dragged somewhere in the editor, in that colour.
     void setDragHighlight (bool active, juce::Colour sourceColour);
-    bool isDragHighlighted() const noexcept { return dragHighlight; }
+    // A disabled control is no place to land, so it shows none.
+    bool isDragHighlighted() const noexcept { return dragHighlight && slider.isEnabled(); }
     bool isDragHover() const noexcept { return dragHover; }
 
     // Modulation hooks.

@@ -359,7 +359,7 @@ void ScrubField::paint (juce::Graphics& g)
         state.down = pressed;
         state.focused = editing || hasKeyboardFocus (false);
         state.enabled = isEnabled();
-        state.dropTarget = dragHighlight;
+        state.dropTarget = isDragHighlighted();
         state.dropHover = dragHover;
         state.learning = midiLearnPending;
         state.kind = SurfaceKind::scrubValue;
@@ -370,7 +370,7 @@ void ScrubField::paint (juce::Graphics& g)
     if (dragHover)
         paintDropTargetHighlight (g, B, highlightColour.isTransparent() ? theme.colour (ColourRole::accentModRing) : highlightColour,
                                   true, false, 2.0f);
-    else if (dragHighlight)
+    else if (isDragHighlighted())
         paintDropTargetHighlight (g, B, highlightColour.isTransparent() ? juce::Colour (0xff55b9ff) : highlightColour.withAlpha (1.0f),
                                   false, false, 2.0f);
 

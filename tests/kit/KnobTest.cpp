@@ -627,6 +627,17 @@ TEST_F (KnobTest, ADisabledKnobHasNoReadOutToEditAndIgnoresTheMouse)
     mouse.dragFromTo (centre, centre - juce::Point<float> (0, 50));
     mouse.doubleClick (centre);
     expectValue (0.6);
+
+    // Nor does a dragged modulation source land on it or mark it.
+    juce::Component chip;
+    int drops = 0;
+    knob.setAcceptsModulationDrops (true);
+    knob.setOnModulationSourceDropped ([&] (int) { ++drops; return true; });
+    EXPECT_FALSE (knob.isInterestedInDragSource ({ juce::var (1), &chip, {} }));
+    knob.itemDropped ({ juce::var (1), &chip, {} });
+    EXPECT_EQ (drops, 0);
+    knob.setDragHighlight (true, juce::Colours::orange);
+    EXPECT_FALSE (knob.isDragHighlighted());
 }
 
 TEST_F (KnobTest, TheCursorShowsWhatAPressWouldDo)

@@ -172,6 +172,10 @@ TEST_F (ScrubFieldTest, ADisabledFieldTakesNoInput)
     paintOnce (*field);
     const auto text = field->getValueTextBounds();
     ASSERT_FALSE (text.isEmpty());
+    juce::Component chip;
+    int drops = 0;
+    field->setAcceptsModulationDrops (true);
+    field->setOnModulationSourceDropped ([&] (int) { ++drops; return true; });
     field->setEnabled (false);
     setAmount (0.9f);
     GestureCounter gestures (processor.parameter (ids::amount));
@@ -190,10 +194,12 @@ TEST_F (ScrubFieldTest, ADisabledFieldTakesNoInput)
         { "typed entry", [&] { field->enterEditMode(); } },
         { "menu: enter value", [&] { field->handleMenuResult (menu_ids::enterValue); } },
         { "menu: paste", [&] { field->handleMenuResult (menu_ids::pasteValue); } },
+        { "modulation drop", [&] { field->itemDropped ({ juce::var (1), &chip, {} }); } },
     };
     for (const auto& c : cases)
     {
         c.input();
+        EXPECT_EQ (drops, 0) << c.what;
         EXPECT_FLOAT_EQ (amount(), 0.9f) << c.what;
         EXPECT_EQ (field->getInlineEditor(), nullptr) << c.what;
         EXPECT_FALSE (field->isEditing()) << c.what;
@@ -201,6 +207,11 @@ TEST_F (ScrubFieldTest, ADisabledFieldTakesNoInput)
     }
     EXPECT_EQ (gestures.begins, 0);
     EXPECT_TRUE (gestures.values.empty());
+
+    // A dragged source neither lands on it nor marks it as a place to land.
+    EXPECT_FALSE (field->isInterestedInDragSource ({ juce::var (1), &chip, {} }));
+    field->setDragHighlight (true, juce::Colours::orange);
+    EXPECT_FALSE (field->isDragHighlighted());
 }
 
 TEST_F (ScrubFieldTest, DoubleClickOnOrJustAboveTheValueOpensTypedEntry)

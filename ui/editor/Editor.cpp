@@ -6,10 +6,10 @@
 #include "kit/SurfacePainter.h"
 #include "kit/Toast.h"
 #include "processor/PaletteDefaults.h"
-#include "processor/ModDestinationTable.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/BuiltInThemes.h"
 #include "ui/editor/CoachOverlay.h"
+#include "ui/editor/GuidedTutorial.h"
 #include "ui/editor/KitThemeBridge.h"
 #include "ui/editor/Palette.h"
 #include "ui/editor/PaletteAdjust.h"
@@ -118,6 +118,7 @@ Editor::Editor (VelmoraAudioProcessor& p)
     workspaceHost = std::make_unique<views::WorkspaceHost> (processor);
     browseView = std::make_unique<views::BrowseView> (processor, presetCatalogue);
     coachOverlay = std::make_unique<CoachOverlay>();
+    tutorial = std::make_unique<GuidedTutorial> (processor, content, *coachOverlay, footer, workspaceHost.get());
 
     content.addAndMakeVisible (*workspaceHost);
     content.addChildComponent (*browseView);
@@ -204,20 +205,27 @@ void Editor::installPanelCallbacks()
     settingsPanel.onBrightnessChanged = [this] (float value) { setAppearanceAdjust (value, appearanceContrast); };
     settingsPanel.onContrastChanged = [this] (float value) { setAppearanceAdjust (appearanceBrightness, value); };
     settingsPanel.onResetAdjust = [this] { setAppearanceAdjust (0.0f, 1.0f); };
-    settingsPanel.onImportThemeJson = [this] { chooseThemeJson(); };
+    settingsPanel.onImportThemeJson = [this] { themeImporter.chooseThemeJson(); };
     settingsPanel.onOpenThemesFolder = [] { EditorActions::writeThemeTemplate (buildThemeTemplateJson()).revealToUser(); };
     settingsPanel.onResetDialogWarnings = [this]
     {
         setSuppressUnsavedChangesWarning (false);
         skelda::widgets::Toast::show (content, "Dialog warnings reset", skelda::widgets::Toast::neutral, 1600);
     };
-    settingsPanel.onThemeFileDropped = [this] (const juce::File& file) { importThemeFile (file); };
+    settingsPanel.onThemeFileDropped = [this] (const juce::File& file) { themeImporter.importThemeFile (file); };
+    themeImporter.onImported = [this] (const juce::String& json, bool tokenTheme) { showImportedTheme (json, tokenTheme); };
 
     helpPanel.onClose = [this] { closeOverlayPanel(); };
-    helpPanel.onGuideMe = [this] (juce::String id) { startTutorial (id); };
+    helpPanel.onGuideMe = [this] (juce::String id) { tutorial->startTutorial (id); };
 
-    coachOverlay->onCancel = [this] { cancelTutorial (true); };
-    coachOverlay->onAssign = [this] { assignTutorialRoute(); };
+    coachOverlay->onCancel = [this] { tutorial->cancelTutorial (true); };
+    coachOverlay->onAssign = [this] { tutorial->assignTutorialRoute(); };
+    tutorial->onStart = [this]
+    {
+        closeOverlayPanel();
+        setActivePage (MainPage::sound);
+    };
+    tutorial->onEnd = [this] { clearDragHighlights(); };
 }
 
 void Editor::installNavigationCallbacks()
@@ -253,7 +261,7 @@ void Editor::installNavigationCallbacks()
             repaint();
     };
 
-    workspaceHost->getMatrixPage().onShowMe = [this] { startTutorial ("modulate-filter-cutoff"); };
+    workspaceHost->getMatrixPage().onShowMe = [this] { tutorial->startTutorial ("modulate-filter-cutoff"); };
 
     footer.onPageSelected = [this] (MainPage page)
     {
@@ -288,8 +296,8 @@ void Editor::readSettings()
 //==============================================================================
 void Editor::setActivePage (MainPage page)
 {
-    if (tutorialId.isNotEmpty() && page != MainPage::sound)
-        cancelTutorial (false);
+    if (tutorial->isRunning() && page != MainPage::sound)
+        tutorial->cancelTutorial (false);
 
     activePage = page;
     if (workspaceHost != nullptr)
@@ -302,7 +310,7 @@ void Editor::setActivePage (MainPage page)
     processor.activeView.store ((int) activePage, std::memory_order_relaxed);
     settings->writeWhenSettled ("activePage", (int) activePage);
 
-    refreshTutorialCoachBounds();
+    tutorial->refreshTutorialCoachBounds();
     bringTooltipsToFront();
     repaint();
 }
@@ -550,16 +558,16 @@ void Editor::resized()
         coachOverlay->setBounds (content.getLocalBounds());
     placeOverlayPanels();
 
-    refreshTutorialCoachBounds();
+    tutorial->refreshTutorialCoachBounds();
 }
 
 bool Editor::keyPressed (const juce::KeyPress& key)
 {
     if (key.isKeyCode (juce::KeyPress::escapeKey))
     {
-        if (tutorialId.isNotEmpty())
+        if (tutorial->isRunning())
         {
-            cancelTutorial (true);
+            tutorial->cancelTutorial (true);
             return true;
         }
         if (activeOverlay != OverlayPanel::none)
@@ -701,7 +709,7 @@ void Editor::timerCallback()
     refreshModulationIndicators (routingContext, processor);
 
     // A route made by hand finishes the filter tutorial as well as the coach's own button.
-    finishTutorialWhenRouted();
+    tutorial->finishTutorialWhenRouted();
 
     // The window may have moved to another display.
     if (activeOverlay == OverlayPanel::settings)
@@ -724,158 +732,6 @@ void Editor::timerCallback()
     // header follows it here.
     if (processor.presetDirty.load (std::memory_order_relaxed) != lastPresetDirty)
         refreshPresetDisplay();
-}
-
-//==============================================================================
-namespace
-{
-constexpr int kLfoOneSource = 5;
-const char* const kFilterTutorial = "modulate-filter-cutoff";
-const char* const kMatrixFullText = "Matrix is full. Clear a route before adding another.";
-const char* const kRouteMadeText = "LFO 1 now modulates Filter Cutoff";
-
-int filterCutoffDestination() { return modDestinationForParamId ("filterCutoff"); }
-
-// LFO 1 is off while its depth is 0, and a route from it then moves nothing.
-// The tutorial switches it on at full depth, as the LFO card's power toggle
-// does, in an undo step of its own so that undo leaves the route in place.
-void switchSilentLfoOn (VelmoraAudioProcessor& processor)
-{
-    auto* depth = processor.parameters.getParameter ("lfo1Depth");
-    if (depth == nullptr || depth->convertFrom0to1 (depth->getValue()) > 0.0f)
-        return;
-
-    // The tree records undo steps only when it flushes its values: the route
-    // goes into the step before, the depth into its own.
-    processor.parameters.copyState();
-    processor.undoManager.beginNewTransaction ("Switch LFO 1 on");
-    setParameterFromUnits (processor.parameters, "lfo1Depth", 1.0f);
-    processor.parameters.copyState();
-    processor.undoManager.beginNewTransaction();
-}
-
-// A slot that is off, or already carries LFO 1 with a free target, can take
-// the tutorial's route.
-bool matrixHasRoomForLfoRoute (VelmoraAudioProcessor& processor)
-{
-    for (int slot = 1; slot <= matrix::kNumRouteSlots; ++slot)
-    {
-        const int source = matrix::choiceIndex (processor.parameters, matrix::slotSourceParamId (slot));
-        if (source == 0 || (source == kLfoOneSource && matrix::findEmptyTargetInSlot (processor, slot) > 0))
-            return true;
-    }
-    return false;
-}
-} // namespace
-
-void Editor::startTutorial (const juce::String& id)
-{
-    if (id != kFilterTutorial || coachOverlay == nullptr)
-        return;
-
-    const int destination = filterCutoffDestination();
-    const bool routeExists = destination > 0 && matrix::findSlotForRoute (processor, kLfoOneSource, destination) > 0;
-    if (destination <= 0 || (! routeExists && ! matrixHasRoomForLfoRoute (processor)))
-    {
-        showToast (content, kMatrixFullText, false);
-        return;
-    }
-
-    focusBeforeTutorial = juce::Component::getCurrentlyFocusedComponent();
-    closeOverlayPanel();
-    setActivePage (MainPage::sound);
-    tutorialId = id;
-    tutorialStep = 0;
-    ++tutorialRun;
-    coachOverlay->setVisible (true);
-    coachOverlay->toFront (false);
-    refreshTutorialCoachBounds();
-    coachOverlay->grabKeyboardFocus();
-}
-
-void Editor::cancelTutorial (bool restoreFocus)
-{
-    if (tutorialId.isEmpty())
-        return;
-
-    tutorialId.clear();
-    tutorialStep = 0;
-    if (coachOverlay != nullptr)
-        coachOverlay->setVisible (false);
-    clearDragHighlights();
-
-    if (restoreFocus)
-    {
-        if (isShowingOnScreen (focusBeforeTutorial.get()))
-            focusBeforeTutorial->grabKeyboardFocus();
-        else if (workspaceHost != nullptr)
-            workspaceHost->focusCurrentPage();
-    }
-    focusBeforeTutorial = nullptr;
-}
-
-void Editor::assignTutorialRoute()
-{
-    const int destination = filterCutoffDestination();
-    if (destination <= 0 || ! matrix::assignRoute (processor, kLfoOneSource, destination))
-    {
-        showToast (content, kMatrixFullText, false);
-        cancelTutorial (true);
-        return;
-    }
-
-    switchSilentLfoOn (processor);
-    showToast (content, kRouteMadeText, true);
-    cancelTutorial (false);
-    if (workspaceHost != nullptr)
-        workspaceHost->focusCurrentPage();
-}
-
-void Editor::finishTutorialWhenRouted()
-{
-    if (tutorialId != kFilterTutorial)
-        return;
-
-    const int destination = filterCutoffDestination();
-    if (destination > 0 && matrix::findSlotForRoute (processor, kLfoOneSource, destination) > 0)
-    {
-        switchSilentLfoOn (processor);
-        showToast (content, kRouteMadeText, true);
-        cancelTutorial (false);
-    }
-}
-
-void Editor::refreshTutorialCoachBounds()
-{
-    if (coachOverlay == nullptr)
-        return;
-    coachOverlay->setBounds (content.getLocalBounds());
-    if (tutorialId.isEmpty())
-        return;
-
-    if (tutorialStep == 0)
-    {
-        const auto chip = coachOverlay->getLocalArea (&footer, footer.lfoChipBounds());
-        coachOverlay->setStep ("Start with LFO 1.", chip, false);
-        tutorialStep = 1;
-
-        // The second hint follows on its own, unless this run is over by then
-        // (a run started since waits its own delay).
-        juce::Component::SafePointer<Editor> safeThis (this);
-        juce::Timer::callAfterDelay (1200, [safeThis, run = tutorialRun] {
-            if (safeThis != nullptr && safeThis->tutorialId.isNotEmpty() && safeThis->tutorialRun == run)
-            {
-                safeThis->tutorialStep = 2;
-                safeThis->refreshTutorialCoachBounds();
-            }
-        });
-        return;
-    }
-
-    const auto cutoff = workspaceHost != nullptr
-                            ? coachOverlay->getLocalArea (workspaceHost.get(), workspaceHost->tutorialTargetBounds())
-                            : juce::Rectangle<int>();
-    coachOverlay->setStep ("Drag LFO 1 onto Filter Cutoff.", cutoff, true);
 }
 
 bool Editor::wantsDarkVariant() const
@@ -940,78 +796,24 @@ void Editor::finishThemeChange()
     retheme (content);
     repaint();
 }
-void Editor::chooseThemeJson()
+
+void Editor::showImportedTheme (const juce::String& jsonText, bool tokenTheme)
 {
-    const auto folder = EditorActions::writeThemeTemplate (buildThemeTemplateJson());
-    themeChooser = std::make_shared<juce::FileChooser> ("Import Velmora theme", folder, "*.json", true);
-    juce::Component::SafePointer<Editor> safeThis (this);
-    auto chooser = themeChooser;
-    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [safeThis, chooser] (const juce::FileChooser& done)
-                          {
-                              const auto file = done.getResult();
-                              if (safeThis != nullptr && file != juce::File())
-                                  safeThis->importThemeFile (file);
-                          });
-}
-
-void Editor::importThemeFile (const juce::File& file)
-{
-    if (! file.existsAsFile())
-        return;
-    if (const auto text = readThemeFileText (file))
-        importThemeJson (*text, file.getFileNameWithoutExtension());
-    else
-        showToast (*this, "Theme JSON could not be parsed.", false);
-}
-
-void Editor::importThemeJson (const juce::String& jsonText, const juce::String& name)
-{
-    static const juce::String unreadable ("Theme JSON could not be parsed.");
-    if (! skelda::widgets::isSafeJsonText (jsonText))
-    {
-        showToast (*this, unreadable, false);
-        return;
-    }
-
-    const auto json = juce::JSON::parse (jsonText);
-    juce::String message;
-    const bool kitTheme = isKitThemeJson (json, jsonText);
-    if (kitTheme)
-    {
-        const auto result = loadKitThemeJson (jsonText, message);
-        if (! result.has_value() || result->message.isNotEmpty() || message.isNotEmpty())
-        {
-            showToast (*this, message.isNotEmpty() ? message
-                            : result.has_value() && result->message.isNotEmpty() ? result->message
-                                                                                : unreadable,
-                            false);
-            return;
-        }
-        installKitTheme (result->theme);
-    }
-    else if (! validateTokenTheme (json, &message))
-    {
-        showToast (*this, message.isNotEmpty() ? message : unreadable, false);
-        return;
-    }
-
     adjustPalette (appearanceBrightness, appearanceContrast);
-    if (! kitTheme)
+    if (tokenTheme)
         rebuildKitThemeFromPalette();
     setThemeSelection ("custom", jsonText);
     lookAndFeel.applyPaletteColours();
     retheme (*this);
     repaint();
-    showToast (*this, name.isNotEmpty() ? "Theme applied: " + name : juce::String ("Custom theme applied"), true);
-}
-
-void Editor::showToast (juce::Component& parent, const juce::String& text, bool success)
-{
-    skelda::widgets::Toast::show (parent, text, success ? skelda::widgets::Toast::success : skelda::widgets::Toast::warning,
-                                  1600);
 }
 
 void Editor::clearDragHighlights() { matrix::clearDragHighlights (routingContext); }
+
+//==============================================================================
+void Editor::startTutorial (const juce::String& id) { tutorial->startTutorial (id); }
+void Editor::cancelTutorial (bool restoreFocus) { tutorial->cancelTutorial (restoreFocus); }
+void Editor::assignTutorialRoute() { tutorial->assignTutorialRoute(); }
+const juce::String& Editor::getTutorialId() const noexcept { return tutorial->getTutorialId(); }
 
 } // namespace velmora::ui

@@ -12,6 +12,7 @@
 #include "ui/editor/SettingsFile.h"
 #include "ui/editor/SettingsPanel.h"
 #include "ui/editor/StatusFooter.h"
+#include "ui/editor/ThemeImporter.h"
 #include "ui/editor/WorkspaceHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -23,6 +24,8 @@ class VelmoraAudioProcessor;
 
 namespace velmora::ui
 {
+
+class GuidedTutorial;
 
 // The plug-in window. The whole interface is laid out once at the design size
 // inside `content` and drawn through one scale transform; the window's own
@@ -82,11 +85,14 @@ public:
     // Paints with the stored theme, appearance mode, brightness and contrast.
     void applyThemeFromSettings();
 
-    // Theme import: the chooser writes the template first; its completion and
-    // a file dropped on the settings panel both end in importThemeFile.
-    void chooseThemeJson();
-    void importThemeFile (const juce::File& file);
-    void importThemeJson (const juce::String& jsonText, const juce::String& name);
+    // Theme import (ThemeImporter): the settings panel's "Import JSON" and its
+    // file drop.
+    void chooseThemeJson() { themeImporter.chooseThemeJson(); }
+    void importThemeFile (const juce::File& file) { themeImporter.importThemeFile (file); }
+    void importThemeJson (const juce::String& jsonText, const juce::String& name)
+    {
+        themeImporter.importThemeJson (jsonText, name);
+    }
 
     //==============================================================================
     // Preset actions. Everything that replaces the current preset goes
@@ -129,7 +135,7 @@ public:
     void handleCompareMenuResult (int itemId);
     void handlePresetActionsMenuResult (int itemId);
 
-    // The guided tutorial: only "modulate-filter-cutoff" runs.
+    // The guided tutorial (GuidedTutorial): only "modulate-filter-cutoff" runs.
     void startTutorial (const juce::String& id);
     void cancelTutorial (bool restoreFocus);
     // The coach's "Assign for me".
@@ -154,7 +160,7 @@ public:
     float getDisplayScale() const noexcept { return displayScale; }
     bool areTooltipsShown() const noexcept { return showTooltips; }
     bool isDebugGridVisible() const noexcept { return debugGridVisible; }
-    const juce::String& getTutorialId() const noexcept { return tutorialId; }
+    const juce::String& getTutorialId() const noexcept;
     int getPresetIndex() const noexcept { return presetIndex; }
     const juce::String& getThemeName() const noexcept { return themeName; }
     const juce::String& getAppearanceMode() const noexcept { return appearanceMode; }
@@ -191,13 +197,10 @@ private:
     void showGlobalMenu();
     void showCompareMenu (juce::Component& anchor);
     void showPresetActionsMenu (juce::Component& anchor);
-    void finishTutorialWhenRouted();
-    void refreshTutorialCoachBounds();
     bool wantsDarkVariant() const;
     bool applyStoredCustomTheme();
+    void showImportedTheme (const juce::String& jsonText, bool tokenTheme);
     void finishThemeChange();
-    // A 1600 ms success or warning toast over the parent.
-    void showToast (juce::Component& parent, const juce::String& text, bool success);
 
     //==============================================================================
     VelmoraAudioProcessor& processor;
@@ -215,14 +218,11 @@ private:
     std::unique_ptr<views::WorkspaceHost> workspaceHost;
     std::unique_ptr<views::BrowseView> browseView;
     std::unique_ptr<CoachOverlay> coachOverlay;
+    // Declared after the parts it points at, so that it goes first.
+    std::unique_ptr<GuidedTutorial> tutorial;
     MainPage activePage = MainPage::sound;
     OverlayPanel activeOverlay = OverlayPanel::none;
     juce::WeakReference<juce::Component> focusBeforeOverlay;
-    juce::WeakReference<juce::Component> focusBeforeTutorial;
-    juce::String tutorialId;
-    int tutorialStep = 0;
-    // Counts tutorial starts: a delayed hint acts only for the run that set it.
-    int tutorialRun = 0;
     int presetIndex = 1;
     bool lastPresetDirty = false;
     float displayScale = 1.0f;
@@ -234,7 +234,7 @@ private:
     float appearanceContrast = 1.0f;
     // Shared by every editor and preset browser of the process.
     juce::SharedResourcePointer<SettingsStore> settings;
-    std::shared_ptr<juce::FileChooser> themeChooser;
+    ThemeImporter themeImporter { *this };
     SnapScaleConstrainer constrainer;
     juce::OpenGLContext openGLContext;
     bool openGLAttached = false;

@@ -1,0 +1,75 @@
+#include "ui/editor/ThemeImporter.h"
+
+#include "ui/editor/EditorActions.h"
+#include "ui/editor/EditorToast.h"
+#include "ui/editor/KitThemeBridge.h"
+#include "ui/editor/ThemeImport.h"
+
+namespace velmora::ui
+{
+
+ThemeImporter::ThemeImporter (juce::Component& editorToTell) : editor (editorToTell) {}
+
+void ThemeImporter::chooseThemeJson()
+{
+    const auto folder = EditorActions::writeThemeTemplate (buildThemeTemplateJson());
+    themeChooser = std::make_shared<juce::FileChooser> ("Import Velmora theme", folder, "*.json", true);
+    juce::WeakReference<ThemeImporter> weakThis (this);
+    auto chooser = themeChooser;
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [weakThis, chooser] (const juce::FileChooser& done)
+                          {
+                              const auto file = done.getResult();
+                              if (auto* self = weakThis.get(); self != nullptr && file != juce::File())
+                                  self->importThemeFile (file);
+                          });
+}
+
+void ThemeImporter::importThemeFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return;
+    if (const auto text = readThemeFileText (file))
+        importThemeJson (*text, file.getFileNameWithoutExtension());
+    else
+        showEditorToast (editor, "Theme JSON could not be parsed.", false);
+}
+
+void ThemeImporter::importThemeJson (const juce::String& jsonText, const juce::String& name)
+{
+    static const juce::String unreadable ("Theme JSON could not be parsed.");
+    if (! skelda::widgets::isSafeJsonText (jsonText))
+    {
+        showEditorToast (editor, unreadable, false);
+        return;
+    }
+
+    const auto json = juce::JSON::parse (jsonText);
+    juce::String message;
+    const bool kitTheme = isKitThemeJson (json, jsonText);
+    if (kitTheme)
+    {
+        const auto result = loadKitThemeJson (jsonText, message);
+        if (! result.has_value() || result->message.isNotEmpty() || message.isNotEmpty())
+        {
+            showEditorToast (editor,
+                             message.isNotEmpty() ? message
+                             : result.has_value() && result->message.isNotEmpty() ? result->message
+                                                                                 : unreadable,
+                             false);
+            return;
+        }
+        installKitTheme (result->theme);
+    }
+    else if (! validateTokenTheme (json, &message))
+    {
+        showEditorToast (editor, message.isNotEmpty() ? message : unreadable, false);
+        return;
+    }
+
+    if (onImported)
+        onImported (jsonText, ! kitTheme);
+    showEditorToast (editor, name.isNotEmpty() ? "Theme applied: " + name : juce::String ("Custom theme applied"), true);
+}
+
+} // namespace velmora::ui
