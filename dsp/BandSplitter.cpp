@@ -1,6 +1,6 @@
 #include "dsp/BandSplitter.h"
 
-#include "dsp/SafeClamp.h"
+#include "dsp/RangeClamp.h"
 
 #include <cmath>
 
@@ -10,14 +10,14 @@ namespace velmora::dsp
 void BandSplitter::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
-    frequency = clampOrLow (frequency, 20.0f, (float) (0.45 * sampleRate));
+    frequency = clampToRange (frequency, 20.0f, (float) (0.45 * sampleRate));
     clear();
     updateCoefficients();
 }
 
 void BandSplitter::setFrequency (float hz) noexcept
 {
-    const float clamped = clampOrLow (hz, 20.0f, (float) (0.45 * sampleRate));
+    const float clamped = clampToRange (hz, 20.0f, (float) (0.45 * sampleRate));
     if (std::abs (clamped - frequency) < 0.01f)
         return;
     frequency = clamped;

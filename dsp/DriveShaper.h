@@ -2,7 +2,7 @@
 
 #include "dsp/Fades.h"
 #include "dsp/LogCosh.h"
-#include "dsp/SafeClamp.h"
+#include "dsp/RangeClamp.h"
 #include "dsp/TanhLanes.h"
 
 #include <bit>
@@ -59,7 +59,7 @@ public:
     // Clamped to 0..24 dB; a move of less than 0.001 dB changes nothing.
     void setAmountDb (float dB) noexcept
     {
-        dB = clampOrLow (dB, 0.0f, maxAmountDb);
+        dB = clampToRange (dB, 0.0f, maxAmountDb);
         if (std::abs (dB - amountDb) < 0.001f)
             return;
         amountDb = dB;

@@ -2,7 +2,7 @@
 
 #include "dsp/BandSplitter.h"
 #include "dsp/DriveShaper.h"
-#include "dsp/SafeClamp.h"
+#include "dsp/RangeClamp.h"
 
 #include <array>
 #include <cmath>
@@ -61,7 +61,7 @@ public:
 
     void setMix (float m) noexcept
     {
-        m = clampOrLow (m, 0.0f, 1.0f);
+        m = clampToRange (m, 0.0f, 1.0f);
         if (std::abs (m - mix) >= 1.0e-6f)
             mix = m;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/Biquad.h"
-#include "dsp/SafeClamp.h"
+#include "dsp/RangeClamp.h"
 
 #include <cmath>
 
@@ -36,18 +36,18 @@ public:
     // coefficients as they are.
     void setTilt (float dB) noexcept
     {
-        if (storeIfMoved (tilt, clampOrLow (dB, -12.0f, 12.0f), 0.001f))
+        if (storeIfMoved (tilt, clampToRange (dB, -12.0f, 12.0f), 0.001f))
             updateTilt();
     }
     void setNotchFrequency (float hz) noexcept
     {
-        if (storeIfMoved (notchFrequency, clampOrLow (hz, 10.0f, 20000.0f), 0.01f))
+        if (storeIfMoved (notchFrequency, clampToRange (hz, 10.0f, 20000.0f), 0.01f))
             updateNotch();
     }
     // 0..1: the notch cuts 18 dB x depth.
     void setNotchDepth (float newDepth) noexcept
     {
-        if (storeIfMoved (notchDepth, clampOrLow (newDepth, 0.0f, 1.0f), 0.001f))
+        if (storeIfMoved (notchDepth, clampToRange (newDepth, 0.0f, 1.0f), 0.001f))
             updateNotch();
     }
 

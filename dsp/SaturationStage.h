@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/LogCosh.h"
-#include "dsp/SafeClamp.h"
+#include "dsp/RangeClamp.h"
 #include "dsp/Tanh.h"
 #include "dsp/TanhPair.h"
 
@@ -21,8 +21,8 @@ class SaturationStage
 public:
     void set (float driveAmount, float biasAmount) noexcept
     {
-        const float k = clampOrLow (driveAmount, 0.0f, std::numeric_limits<float>::max());
-        const float b = clampOrLow (biasAmount, 0.0f, std::numeric_limits<float>::max());
+        const float k = clampToRange (driveAmount, 0.0f, std::numeric_limits<float>::max());
+        const float b = clampToRange (biasAmount, 0.0f, std::numeric_limits<float>::max());
         if (k == drive && b == bias)
             return;
 

@@ -330,7 +330,7 @@ float VoiceDelayLine::readDelayed (float delaySamples) const noexcept
         return 0.0f;
 
     const int size = (int) buffer.size();
-    const double d = clampOrLow (delaySamples, 0.0f, (float) (size - 1));
+    const double d = clampToRange (delaySamples, 0.0f, (float) (size - 1));
     const double position = writeIndex - d;
     const double whole = std::floor (position);
     const int i = (int) whole;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/FloatLanes.h"
-#include "dsp/SafeClamp.h"
+#include "dsp/RangeClamp.h"
 
 #include <array>
 #include <cmath>
@@ -43,12 +43,12 @@ public:
     void setMode (int newMode) noexcept { mode = newMode; }
     void setRate (float hz) noexcept
     {
-        if (storeIfMoved (rate, clampOrLow (hz, 0.05f, 8.0f)))
+        if (storeIfMoved (rate, clampToRange (hz, 0.05f, 8.0f)))
             lfoIncrement = twoPi * rate / sampleRate;
     }
-    void setDepth (float newDepth) noexcept { storeIfMoved (depth, clampOrLow (newDepth, 0.0f, 1.0f)); }
-    void setFeedback (float newFeedback) noexcept { storeIfMoved (feedback, clampOrLow (newFeedback, 0.0f, 0.95f)); }
-    void setMix (float newMix) noexcept { storeIfMoved (mix, clampOrLow (newMix, 0.0f, 1.0f)); }
+    void setDepth (float newDepth) noexcept { storeIfMoved (depth, clampToRange (newDepth, 0.0f, 1.0f)); }
+    void setFeedback (float newFeedback) noexcept { storeIfMoved (feedback, clampToRange (newFeedback, 0.0f, 0.95f)); }
+    void setMix (float newMix) noexcept { storeIfMoved (mix, clampToRange (newMix, 0.0f, 1.0f)); }
 
     // The peak follower that keeps the voice rendering while the effect rings.
     float getLevel() const noexcept { return level; }

@@ -13,11 +13,6 @@ namespace
 constexpr float keyStep = 0.02f;
 constexpr int readoutStyle = 6;
 
-juce::Colour role (ColourRole r)
-{
-    return currentTheme().colour (r);
-}
-
 juce::String signedInteger (int n)
 {
     return n > 0 ? "+" + juce::String (n) : juce::String (n);
@@ -43,7 +38,7 @@ void BipolarBar::setValue (float newValue)
 void BipolarBar::setValueFromUser (float newValue)
 {
     const auto v = juce::jlimit (-1.0f, 1.0f, newValue);
-    if (approximatelyEqual (v, value))
+    if (equalWithinRounding (v, value))
         return;
 
     value = v;
@@ -236,23 +231,23 @@ void BipolarBar::paint (juce::Graphics& g)
     const auto tw = std::min (b.getWidth(), (float) trackWidth);
     const juce::Rectangle<float> bar (b.getX(), b.getY() + (b.getHeight() - 8.0f) / 2.0f, tw, 8.0f);
 
-    g.setColour (role (ColourRole::borderSubtle));
+    g.setColour (themeColour (ColourRole::borderSubtle));
     g.fillRoundedRectangle (bar, 2.0f);
 
     const auto focused = hasKeyboardFocus (false);
     if (interactive && (hover || dragging || focused))
     {
-        g.setColour (role (focused ? ColourRole::borderFocus : ColourRole::textMuted));
+        g.setColour (themeColour (focused ? ColourRole::borderFocus : ColourRole::textMuted));
         g.drawRoundedRectangle ({ b.getX() - 2.0f, bar.getY() - 2.0f, std::max (0.0f, tw + 4.0f), 12.0f }, 2.0f,
                                 focused ? 2.0f : 1.0f);
     }
 
     const auto cx = b.getX() + tw / 2.0f;
     const auto extent = std::abs (value) * tw / 2.0f;
-    g.setColour (role (ColourRole::accentDisplay));
+    g.setColour (themeColour (ColourRole::accentDisplay));
     g.fillRoundedRectangle ({ value >= 0.0f ? cx : cx - extent, bar.getY(), extent, 8.0f }, 2.0f);
 
-    g.setColour (role (ColourRole::textMuted));
+    g.setColour (themeColour (ColourRole::textMuted));
     g.fillRect (juce::Rectangle<float> (cx - 0.5f, b.getY() + b.getHeight() / 2.0f - 11.0f, 1.0f, 22.0f));
 
     if (! showValueChip)
@@ -269,7 +264,7 @@ void BipolarBar::paint (juce::Graphics& g)
     chipArea = grown.withSize (std::max (0, grown.getWidth()), std::max (0, grown.getHeight()));
 
     g.setFont (fontFor (readoutStyle));
-    g.setColour (role (ColourRole::textPrimary));
+    g.setColour (themeColour (ColourRole::textPrimary));
     g.drawText (readoutText (value), text, juce::Justification::centredLeft, false);
 }
 

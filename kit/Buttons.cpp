@@ -30,12 +30,6 @@ SurfaceState baseState (juce::Button& button, bool highlighted, bool down, int k
     return state;
 }
 
-int textWidth (const juce::String& text)
-{
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (fontFor (buttonTextStyle), text, 0.0f, 0.0f);
-    return static_cast<int> (std::ceil (glyphs.getBoundingBox (0, -1, true).getWidth()));
-}
 } // namespace
 
 //==============================================================================
@@ -99,7 +93,7 @@ CommandButton::Layout CommandButton::layoutFor (juce::Rectangle<int> bounds) con
     if (icon == nullptr)
         return { {}, area };
 
-    const auto width = textWidth (getButtonText());
+    const auto width = textWidth (buttonTextStyle, getButtonText());
     const auto gap = iconSize >= 1 && width >= 1 ? iconGap : 0;
     const auto content = std::min (width + iconSize + gap, area.getWidth());
     const auto iconBox = std::min (content, iconSize);

@@ -8,11 +8,6 @@ namespace skelda::widgets
 {
 namespace
 {
-juce::Colour role (ColourRole r)
-{
-    return currentTheme().colour (r);
-}
-
 juce::Colour withAlphaTimes (juce::Colour colour, float factor)
 {
     return colour.withAlpha (colour.getFloatAlpha() * factor);
@@ -84,14 +79,14 @@ void BypassToggleChip::paintButton (juce::Graphics& g, bool highlighted, bool do
     const auto disc = getLocalBounds().toFloat().reduced (1.0f);
     const auto on = getToggleState();
     const auto focused = hasKeyboardFocus (false);
-    const auto accent = role (ColourRole::accentPrimary);
+    const auto accent = themeColour (ColourRole::accentPrimary);
 
-    const auto ring = focused ? role (ColourRole::borderFocus)
+    const auto ring = focused ? themeColour (ColourRole::borderFocus)
                               : (on ? accent.withAlpha (highlighted ? 0.92f : 0.74f)
-                                    : role (ColourRole::borderSubtle).withAlpha (highlighted ? 0.82f : 0.56f));
+                                    : themeColour (ColourRole::borderSubtle).withAlpha (highlighted ? 0.82f : 0.56f));
 
     auto fill = on ? accent.withAlpha (down ? 0.34f : (highlighted ? 0.28f : 0.2f))
-                   : role (ColourRole::surfaceOverlay).withAlpha (down ? 0.34f : (highlighted ? 0.3f : 0.2f));
+                   : themeColour (ColourRole::surfaceOverlay).withAlpha (down ? 0.34f : (highlighted ? 0.3f : 0.2f));
     if (! isEnabled())
         fill = withAlphaTimes (fill, 0.45f);
     g.setColour (fill);
@@ -110,14 +105,15 @@ void BypassToggleChip::paintButton (juce::Graphics& g, bool highlighted, bool do
     {
         g.setColour (accent.withAlpha (0.18f));
         g.fillEllipse (disc.reduced (5.5f));
-        g.setColour (role (ColourRole::surfaceRaised).withAlpha (0.32f));
+        g.setColour (themeColour (ColourRole::surfaceRaised).withAlpha (0.32f));
         g.fillEllipse (disc.reduced (8.0f));
     }
 
     const auto glyph = disc.reduced (5.0f);
-    const auto colour = ! isEnabled() ? role (ColourRole::textDisabled)
+    const auto colour = ! isEnabled() ? themeColour (ColourRole::textDisabled)
                                       : (on ? accent.withAlpha (1.0f)
-                                            : role (ColourRole::textMuted).brighter (highlighted ? 0.18f : 0.04f));
+                                            : themeColour (ColourRole::textMuted)
+                                                  .brighter (highlighted ? 0.18f : 0.04f));
     const auto thickness = on ? 1.8f : 1.45f;
     const auto cx = glyph.getCentreX();
     const auto cy = glyph.getCentreY() + 0.8f;

@@ -169,7 +169,7 @@ int ChoiceDropdown::getIdealWidth() const
 
     int widest = 0;
     for (int i = 0; i < comboBox.getNumItems(); ++i)
-        widest = std::max (widest, (int) std::ceil (font.getStringWidthFloat (comboBox.getItemText (i))));
+        widest = std::max (widest, textWidth (font, comboBox.getItemText (i)));
 
     if (style == 1)
         return std::max (widest + 28, 52);

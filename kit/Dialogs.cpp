@@ -324,8 +324,7 @@ public:
 
         const auto widthFor = [] (const juce::String& text)
         {
-            const auto textWidth = static_cast<int> (std::ceil (fontFor (buttonTextStyle).getStringWidthFloat (text)));
-            return std::max (buttonWidth, textWidth + 32);
+            return std::max (buttonWidth, textWidth (buttonTextStyle, text) + 32);
         };
         const auto alternativeWidth = config.alternativeLabel.isNotEmpty() ? widthFor (config.alternativeLabel) : 0;
         const auto takeGap = [&row] { row.removeFromRight (std::min (gap, row.getWidth())); };

@@ -18,11 +18,6 @@ constexpr int buttonHeight = 44;
 constexpr int titleStyle = 1;
 constexpr int messageStyle = 5;
 constexpr int maxMessageLines = 3;
-
-juce::Colour role (ColourRole r)
-{
-    return currentTheme().colour (r);
-}
 } // namespace
 
 EmptyState::EmptyState()
@@ -158,18 +153,18 @@ void EmptyState::paint (juce::Graphics& g)
 
     if (iconPainter)
     {
-        const auto muted = role (ColourRole::textMuted);
+        const auto muted = themeColour (ColourRole::textMuted);
         iconPainter (g, parts.icon.toFloat(), muted.withAlpha (muted.getFloatAlpha() * 0.62f));
     }
 
     g.setFont (fontFor (titleStyle));
-    g.setColour (role (ColourRole::textPrimary));
+    g.setColour (themeColour (ColourRole::textPrimary));
     g.drawText (title, parts.title, juce::Justification::centred, true);
 
     if (message.isNotEmpty())
     {
         g.setFont (fontFor (messageStyle));
-        g.setColour (role (ColourRole::textMuted));
+        g.setColour (themeColour (ColourRole::textMuted));
         g.drawFittedText (message, parts.message, juce::Justification::centredTop, maxMessageLines, 1.0f);
     }
 }

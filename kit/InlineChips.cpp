@@ -16,11 +16,6 @@ namespace
 constexpr int labelStyle = 14;
 constexpr int editStyle = 6;
 
-juce::Colour role (ColourRole r)
-{
-    return currentTheme().colour (r);
-}
-
 int surfaceKindFor (const InlineChipSpec& spec)
 {
     if (spec.variant == 2)
@@ -48,7 +43,8 @@ void paintWell (juce::Graphics& g, juce::Rectangle<float> b, const InlineChipSpe
     if (currentTheme().dark)
         g.setColour (black.withAlpha (! spec.enabled ? 0.10f : (spec.down ? 0.28f : 0.20f)));
     else
-        g.setColour (role (ColourRole::surfacePanel).withAlpha (! spec.enabled ? 0.3f : (spec.down ? 0.45f : 0.7f)));
+        g.setColour (themeColour (ColourRole::surfacePanel)
+                         .withAlpha (! spec.enabled ? 0.3f : (spec.down ? 0.45f : 0.7f)));
     g.fillRoundedRectangle (w, 2.0f);
     g.setColour (themeShade (spec.enabled ? 0.38f : 0.16f));
     g.drawRoundedRectangle (w, 2.0f, 1.0f);
@@ -60,16 +56,16 @@ void paintWell (juce::Graphics& g, juce::Rectangle<float> b, const InlineChipSpe
     const auto m = ! spec.enabled ? 0.12f : (active ? 0.58f : 0.26f);
     const auto cy = w.getY() + w.getHeight() / 2.0f;
     const auto gx = std::round (w.getX() + w.getWidth() - 8.0f);
-    g.setColour (role (ColourRole::accentDisplay).withAlpha (m));
+    g.setColour (themeColour (ColourRole::accentDisplay).withAlpha (m));
     g.drawLine (gx, cy - 5.0f, gx, cy + 5.0f, 1.0f);
-    g.setColour (role (ColourRole::borderSubtle).withAlpha (0.72f * m));
+    g.setColour (themeColour (ColourRole::borderSubtle).withAlpha (0.72f * m));
     g.drawLine (gx + 3.0f, cy - 4.0f, gx + 3.0f, cy + 4.0f, 1.0f);
 }
 
 void paintTrackLine (juce::Graphics& g, juce::Rectangle<float> b, const InlineChipSpec& spec, bool active)
 {
     const auto alpha = ! spec.enabled ? 0.10f : (spec.down ? 0.68f : (active ? 0.44f : 0.18f));
-    g.setColour (role (ColourRole::accentDisplay).withAlpha (alpha));
+    g.setColour (themeColour (ColourRole::accentDisplay).withAlpha (alpha));
     g.fillRoundedRectangle ({ b.getX() + 8.0f, b.getBottom() - 3.0f, std::max (0.0f, b.getWidth() - 16.0f), 1.0f }, 0.5f);
 
     if (! active)
@@ -91,12 +87,12 @@ void paintSwitch (juce::Graphics& g, juce::Rectangle<float> b, const InlineChipS
 
     if (spec.on)
     {
-        g.setColour (role (ColourRole::accentPrimary).withAlpha (spec.enabled ? 0.72f : 0.24f));
+        g.setColour (themeColour (ColourRole::accentPrimary).withAlpha (spec.enabled ? 0.72f : 0.24f));
         g.fillRoundedRectangle (track, 5.0f);
     }
     else
     {
-        const auto subtle = role (ColourRole::borderSubtle);
+        const auto subtle = themeColour (ColourRole::borderSubtle);
         g.setColour (subtle.withAlpha (! spec.enabled ? 0.12f : (active ? 0.34f : 0.20f)));
         g.fillRoundedRectangle (track, 5.0f);
         g.setColour (subtle.withAlpha (! spec.enabled ? 0.14f : (active ? 0.42f : 0.28f)));
@@ -142,10 +138,10 @@ void paintInlineChip (juce::Graphics& g, juce::Rectangle<int> bounds, const Inli
     {
         const auto upper = spec.label.toUpperCase();
         const auto font = fontFor (labelStyle);
-        const auto measured = (int) std::ceil (font.getStringWidthFloat (upper));
+        const auto measured = textWidth (font, upper);
         const auto width = juce::jlimit (0, std::max (0, text.getWidth() - 16), measured);
         g.setFont (font);
-        g.setColour (role (spec.enabled ? ColourRole::textMuted : ColourRole::textDisabled));
+        g.setColour (themeColour (spec.enabled ? ColourRole::textMuted : ColourRole::textDisabled));
         g.drawFittedText (upper, text.removeFromLeft (width), juce::Justification::centredLeft, 1);
         text.removeFromLeft (std::min (8, text.getWidth()));
     }
@@ -153,8 +149,9 @@ void paintInlineChip (juce::Graphics& g, juce::Rectangle<int> bounds, const Inli
     if (spec.kind == 1 && text.getWidth() < 48)
         return;
 
-    const auto colour = spec.hasValueColour ? spec.valueColour
-                                            : role (spec.enabled ? ColourRole::textPrimary : ColourRole::textDisabled);
+    const auto colour = spec.hasValueColour
+                            ? spec.valueColour
+                            : themeColour (spec.enabled ? ColourRole::textPrimary : ColourRole::textDisabled);
     g.setFont (fontFor (spec.valueStyle));
     g.setColour (colour);
     g.drawFittedText (spec.valueText.toUpperCase(), text, juce::Justification::centredRight, 1);

@@ -30,8 +30,6 @@ constexpr float pi = juce::MathConstants<float>::pi;
 constexpr TextStyle valueStyle = 6;
 const char* const bullet = "\xe2\x80\xa2 "; // U+2022 and a space
 
-juce::Colour role (ColourRole r) { return currentTheme().colour (r); }
-
 // 0..1 over one cycle of the pulse phase.
 float pulse (float phase) { return 0.5f + 0.5f * std::sin (2.0f * pi * phase); }
 
@@ -59,7 +57,7 @@ void fillDot (juce::Graphics& g, juce::Point<float> centre, float diameter)
 
 juce::Colour bodyColour (const KnobPaintState& state)
 {
-    auto colour = role (ColourRole::surfaceOverlay);
+    auto colour = themeColour (ColourRole::surfaceOverlay);
     if (state.hot)
         colour = colour.brighter (0.06f);
     if (state.pressed)
@@ -92,7 +90,7 @@ void paintRings (juce::Graphics& g, const KnobGeometry& geometry, const KnobPain
 
     if ((state.modulated || state.flashActive) && ! state.dragHover)
     {
-        const auto colour = state.flashActive ? modColour : role (ColourRole::indicatorModulation);
+        const auto colour = state.flashActive ? modColour : themeColour (ColourRole::indicatorModulation);
         const auto alpha = state.flashActive ? 0.1f + 0.9f * pulse (state.pulsePhase) : 0.34f;
         g.setColour (colour.withAlpha (alpha));
         outlineEllipse (g, geometry.ring, 0.0f, 0.58f * m.ringStroke);
@@ -109,7 +107,7 @@ void paintBody (juce::Graphics& g, juce::Component& component, const KnobGeometr
     g.fillEllipse (geometry.body);
     paintEdgeLight (g, component, geometry.body, m.bodyDiameter / 2.0f, body, true, 0.45f);
 
-    g.setColour (role (ColourRole::borderSubtle).withAlpha (state.hot ? 0.85f : 0.62f));
+    g.setColour (themeColour (ColourRole::borderSubtle).withAlpha (state.hot ? 0.85f : 0.62f));
     outlineEllipse (g, geometry.body, 0.5f, 1.0f);
 
     if (state.routingActive)
@@ -120,7 +118,7 @@ void paintBody (juce::Graphics& g, juce::Component& component, const KnobGeometr
 
     if (state.focused)
     {
-        g.setColour (role (ColourRole::borderFocus));
+        g.setColour (themeColour (ColourRole::borderFocus));
         g.drawEllipse (geometry.body.expanded (2.0f), 2.0f);
     }
 }
@@ -129,14 +127,14 @@ void paintBody (juce::Graphics& g, juce::Component& component, const KnobGeometr
 void paintArcs (juce::Graphics& g, const KnobGeometry& geometry, const KnobPaintState& state, float valueAngle)
 {
     const auto radius = geometry.metrics.arcDiameter / 2.0f;
-    const auto text = role (ColourRole::textPrimary);
+    const auto text = themeColour (ColourRole::textPrimary);
 
     g.setColour (text.withAlpha (0.22f));
     strokeArc (g, geometry.centre, radius, knobStartAngle, knobEndAngle, 2.0f);
 
     if (state.midiLearnPending)
     {
-        const auto accent = role (ColourRole::accentPrimary);
+        const auto accent = themeColour (ColourRole::accentPrimary);
         g.setColour (accent.withMultipliedAlpha (0.5f + 0.5f * pulse (state.pulsePhase)));
     }
     else
@@ -155,7 +153,7 @@ void paintModulation (juce::Graphics& g, const KnobGeometry& geometry, const Kno
 {
     const auto& m = geometry.metrics;
     const auto radius = m.ringDiameter / 2.0f;
-    const auto indicator = role (ColourRole::indicatorModulation);
+    const auto indicator = themeColour (ColourRole::indicatorModulation);
 
     auto total = 0.0f;
     for (const auto& overlay : state.overlays)
@@ -181,7 +179,7 @@ void paintModulation (juce::Graphics& g, const KnobGeometry& geometry, const Kno
 void paintCaption (juce::Graphics& g, juce::Rectangle<int> band, const KnobPaintState& state)
 {
     const TextStyle captionStyle = state.compactLabel ? 14 : 13;
-    const auto muted = role (ColourRole::textMuted);
+    const auto muted = themeColour (ColourRole::textMuted);
 
     if (! state.modulated || state.sourceDots.empty())
     {
@@ -247,7 +245,7 @@ void paintCaption (juce::Graphics& g, juce::Rectangle<int> band, const KnobPaint
 
     if (extra > 0)
         drawText (g, captionStyle, overflow, { std::trunc (x + 2.0f), top, std::ceil (ow - 2.0f), height },
-                  role (ColourRole::indicatorModulation), juce::Justification::centredLeft);
+                  themeColour (ColourRole::indicatorModulation), juce::Justification::centredLeft);
 }
 } // namespace
 
@@ -287,7 +285,7 @@ juce::Rectangle<int> paintKnob (juce::Graphics& g, juce::Component& component, j
 {
     const auto geometry = knobGeometry (state.size, bounds.toFloat());
     const auto valueAngle = knobAngleFor (state.proportion);
-    const auto modColour = state.modulationColour.isTransparent() ? role (ColourRole::accentModRing)
+    const auto modColour = state.modulationColour.isTransparent() ? themeColour (ColourRole::accentModRing)
                                                                   : state.modulationColour;
 
     if (! state.enabled)
@@ -302,7 +300,7 @@ juce::Rectangle<int> paintKnob (juce::Graphics& g, juce::Component& component, j
 
     if (state.enabled)
     {
-        g.setColour (role (ColourRole::textPrimary));
+        g.setColour (themeColour (ColourRole::textPrimary));
         fillDot (g, pointAt (geometry.centre, valueAngle, 0.31f * geometry.metrics.arcDiameter), 4.0f);
     }
 
@@ -321,12 +319,13 @@ juce::Rectangle<int> paintKnob (juce::Graphics& g, juce::Component& component, j
         valueTextBounds = valueBand.expanded (4, 2);
         const auto text = state.valueShowsModulation ? juce::String::fromUTF8 (bullet) + state.valueText : state.valueText;
         drawText (g, valueStyle, text, valueBand.toFloat(),
-                  role (state.valueShowsModulation ? ColourRole::indicatorModulation : ColourRole::textPrimary),
+                  themeColour (state.valueShowsModulation ? ColourRole::indicatorModulation : ColourRole::textPrimary),
                   juce::Justification::centred);
     }
     else
     {
-        drawText (g, valueStyle, "n/a", valueBand.toFloat(), role (ColourRole::textMuted), juce::Justification::centred);
+        drawText (g, valueStyle, "n/a", valueBand.toFloat(), themeColour (ColourRole::textMuted),
+                  juce::Justification::centred);
         g.endTransparencyLayer();
     }
 

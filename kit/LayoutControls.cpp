@@ -26,11 +26,6 @@ constexpr std::array<ChildBox, 4> childBoxes { {
     { 3, 96, 132 },
 } };
 
-juce::Colour role (ColourRole r)
-{
-    return currentTheme().colour (r);
-}
-
 juce::Colour withAlphaTimes (juce::Colour colour, float factor)
 {
     return colour.withAlpha (colour.getFloatAlpha() * factor);
@@ -102,7 +97,7 @@ juce::Rectangle<int> FieldBox::contentBounds() const
 void FieldBox::paint (juce::Graphics& g)
 {
     g.setFont (fontFor (13));
-    g.setColour (role (ColourRole::textMuted));
+    g.setColour (themeColour (ColourRole::textMuted));
     g.drawText (label, labelBounds(), labelJustification, true);
 }
 
@@ -206,12 +201,12 @@ void Toggle::paintButton (juce::Graphics& g, bool highlighted, bool down)
     const juce::Rectangle<float> circle (b.getX() + 6.0f, b.getY() + b.getHeight() / 2.0f - 6.0f, 12.0f, 12.0f);
     if (on)
     {
-        g.setColour (role (ColourRole::textPrimary));
+        g.setColour (themeColour (ColourRole::textPrimary));
         g.fillEllipse (circle);
     }
     else
     {
-        g.setColour (withAlphaTimes (role (ColourRole::borderSubtle), highlighted ? 1.0f : 0.85f));
+        g.setColour (withAlphaTimes (themeColour (ColourRole::borderSubtle), highlighted ? 1.0f : 0.85f));
         g.drawEllipse (circle, 1.0f);
     }
 
@@ -223,7 +218,7 @@ void Toggle::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
     const auto inset = std::min (b.getWidth(), 24.0f);
     g.setFont (fontFor (9));
-    g.setColour (role (on || highlighted ? ColourRole::textPrimary : ColourRole::textMuted));
+    g.setColour (themeColour (on || highlighted ? ColourRole::textPrimary : ColourRole::textMuted));
     g.drawText (getButtonText(), b.withTrimmedLeft (inset), juce::Justification::centredLeft, true);
 
     if (hasKeyboardFocus (false) && enabled)
@@ -248,7 +243,7 @@ SegmentCell::~SegmentCell() = default;
 
 int SegmentCell::preferredWidth() const
 {
-    const auto measured = (int) std::ceil (fontFor (2).getStringWidthFloat (getButtonText().toUpperCase()));
+    const auto measured = textWidth (2, getButtonText().toUpperCase());
     return std::max (44, measured + 24);
 }
 
@@ -258,8 +253,8 @@ void SegmentCell::paintButton (juce::Graphics& g, bool highlighted, bool down)
     const auto on = getToggleState();
     const auto enabled = isEnabled();
 
-    g.setColour (on ? role (ColourRole::surfaceOverlay)
-                    : withAlphaTimes (role (ColourRole::surfaceRaised), highlighted ? 1.0f : 0.65f));
+    g.setColour (on ? themeColour (ColourRole::surfaceOverlay)
+                    : withAlphaTimes (themeColour (ColourRole::surfaceRaised), highlighted ? 1.0f : 0.65f));
     g.fillRoundedRectangle (b, 2.0f);
 
     if (down)
@@ -268,8 +263,8 @@ void SegmentCell::paintButton (juce::Graphics& g, bool highlighted, bool down)
         g.fillRoundedRectangle (b, 2.0f);
     }
 
-    g.setColour (on ? role (ColourRole::textPrimary).withAlpha (0.78f)
-                    : role (ColourRole::borderSubtle).withAlpha (highlighted ? 0.85f : 0.55f));
+    g.setColour (on ? themeColour (ColourRole::textPrimary).withAlpha (0.78f)
+                    : themeColour (ColourRole::borderSubtle).withAlpha (highlighted ? 0.85f : 0.55f));
     g.drawRoundedRectangle (b.reduced (0.5f), 2.0f, 1.0f);
 
     if (! enabled)
@@ -283,7 +278,7 @@ void SegmentCell::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
     const auto colour = ! enabled ? ColourRole::textDisabled
                                   : (on || highlighted ? ColourRole::textPrimary : ColourRole::textMuted);
-    drawText (g, 2, getButtonText(), b, role (colour), juce::Justification::centred);
+    drawText (g, 2, getButtonText(), b, themeColour (colour), juce::Justification::centred);
 }
 
 //==============================================================================

@@ -8,12 +8,12 @@
 namespace skelda::widgets
 {
 
-// Equal within the smallest normal value, or within the type's epsilon
-// relative to the larger magnitude; infinities and NaN compare exactly.
-// JUCE 7's own approximatelyEqual has no tolerance for large values and is
-// wrong for negative ones.
+// Equal but for rounding: within the smallest normal value, or within the
+// type's epsilon relative to the larger magnitude; infinities and NaN compare
+// exactly. Named apart from juce::approximatelyEqual, whose rule differs (no
+// tolerance for large values, wrong for negative ones).
 template <typename T>
-bool approximatelyEqual (T a, T b) noexcept
+bool equalWithinRounding (T a, T b) noexcept
 {
     static_assert (std::is_floating_point_v<T>);
 

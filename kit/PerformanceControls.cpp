@@ -16,11 +16,6 @@ constexpr float corner = 2.0f;
 constexpr int valueTextStyle = 5;
 constexpr int captionTextStyle = 13;
 
-juce::Colour role (ColourRole r)
-{
-    return currentTheme().colour (r);
-}
-
 // Slider and wheel share one track: what is left between the value strip and
 // the caption, less 4 px of air above and below.
 juce::Rectangle<float> trackBounds (juce::Rectangle<float> bounds, float strip)
@@ -69,7 +64,7 @@ void PerformanceControl::setValue (float newValue, bool notify)
 void PerformanceControl::applyValue (float newValue, bool notify)
 {
     newValue = juce::jlimit (getMinimum(), getMaximum(), newValue);
-    if (approximatelyEqual (newValue, value))
+    if (equalWithinRounding (newValue, value))
         return;
 
     value = newValue;
@@ -167,7 +162,7 @@ void PerformanceControl::paint (juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     const auto strip = stripHeight();
 
-    g.setColour (role (ColourRole::surfacePanel));
+    g.setColour (themeColour (ColourRole::surfacePanel));
     g.fillRoundedRectangle (bounds, corner);
 
     const auto outline = juce::Rectangle<float> (bounds.getX() + 0.5f, bounds.getY() + 0.5f,
@@ -175,22 +170,22 @@ void PerformanceControl::paint (juce::Graphics& g)
                                                  juce::jmax (bounds.getHeight() - 1.0f, 0.0f));
     if (hasKeyboardFocus (false))
     {
-        g.setColour (role (ColourRole::borderFocus));
+        g.setColour (themeColour (ColourRole::borderFocus));
         g.drawRoundedRectangle (outline, corner, 2.0f);
     }
     else
     {
-        g.setColour (role (ColourRole::borderSubtle));
+        g.setColour (themeColour (ColourRole::borderSubtle));
         g.drawRoundedRectangle (outline, corner, 1.0f);
     }
 
     drawText (g, valueTextStyle, valueText(), bounds.withHeight (strip),
-              role (dragging ? ColourRole::textPrimary : ColourRole::textMuted), juce::Justification::centred);
+              themeColour (dragging ? ColourRole::textPrimary : ColourRole::textMuted), juce::Justification::centred);
 
     paintBody (g);
 
     drawText (g, captionTextStyle, caption, bounds.withTrimmedTop (bounds.getHeight() - strip),
-              role (hovering ? ColourRole::textPrimary : ColourRole::textMuted), juce::Justification::centred);
+              themeColour (hovering ? ColourRole::textPrimary : ColourRole::textMuted), juce::Justification::centred);
 }
 
 PerformanceSlider::PerformanceSlider()
@@ -202,11 +197,12 @@ PerformanceSlider::PerformanceSlider()
 void PerformanceSlider::paintBody (juce::Graphics& g)
 {
     const auto track = trackBounds (getLocalBounds().toFloat(), stripHeight());
-    g.setColour (role (ColourRole::borderSubtle).withAlpha (0.45f));
+    g.setColour (themeColour (ColourRole::borderSubtle).withAlpha (0.45f));
     g.fillRoundedRectangle (track, corner);
 
     const auto fill = track.withTrimmedTop (track.getHeight() - getValue() * track.getHeight());
-    g.setColour (isDragging() ? role (ColourRole::accentLive) : role (ColourRole::accentDisplay).withAlpha (0.85f));
+    g.setColour (isDragging() ? themeColour (ColourRole::accentLive)
+                              : themeColour (ColourRole::accentDisplay).withAlpha (0.85f));
     g.fillRoundedRectangle (fill, corner);
 }
 
@@ -220,21 +216,21 @@ void PerformanceWheel::paintBody (juce::Graphics& g)
 {
     const auto track = trackBounds (getLocalBounds().toFloat(), stripHeight());
     const auto dragging = isDragging();
-    g.setColour (role (ColourRole::borderSubtle).withAlpha (0.45f));
+    g.setColour (themeColour (ColourRole::borderSubtle).withAlpha (0.45f));
     g.fillRoundedRectangle (track, corner);
 
     const auto centre = track.getY() + track.getHeight() / 2.0f;
-    g.setColour (role (ColourRole::textMuted).withAlpha (0.65f));
+    g.setColour (themeColour (ColourRole::textMuted).withAlpha (0.65f));
     g.fillRect (track.getX() - 4.0f, centre, track.getWidth() + 8.0f, 1.0f);
 
     const auto thumb = centre - getValue() * track.getHeight() / 2.0f;
     const auto band = juce::Rectangle<float>::leftTopRightBottom (track.getX(), juce::jmin (centre, thumb),
                                                                   track.getRight(), juce::jmax (centre, thumb));
-    g.setColour (dragging ? role (ColourRole::accentPrimary).withAlpha (0.55f)
-                          : role (ColourRole::accentDisplay).withAlpha (0.32f));
+    g.setColour (dragging ? themeColour (ColourRole::accentPrimary).withAlpha (0.55f)
+                          : themeColour (ColourRole::accentDisplay).withAlpha (0.32f));
     g.fillRoundedRectangle (band, corner);
 
-    g.setColour (role (dragging ? ColourRole::accentLive : ColourRole::accentDisplay));
+    g.setColour (themeColour (dragging ? ColourRole::accentLive : ColourRole::accentDisplay));
     g.fillRoundedRectangle (track.getX() - 6.0f, thumb - 4.0f, track.getWidth() + 12.0f, 8.0f, corner);
 }
 
@@ -250,7 +246,7 @@ void PressurePad::paintBody (juce::Graphics& g)
     const auto pressed = isDragging();
     const auto value = getValue();
 
-    g.setColour (role (ColourRole::accentSecondary).withAlpha (0.35f));
+    g.setColour (themeColour (ColourRole::accentSecondary).withAlpha (0.35f));
     g.drawRoundedRectangle (bounds.getX() + 3.5f, bounds.getY() + 3.5f, bounds.getWidth() - 7.0f,
                             bounds.getHeight() - 7.0f, corner, 1.0f);
 
@@ -259,14 +255,14 @@ void PressurePad::paintBody (juce::Graphics& g)
     const juce::Rectangle<float> pad { bounds.getX() + 8.0f, bounds.getY() + strip + 2.0f,
                                        juce::jmax (bounds.getWidth() - 16.0f, 0.0f), padHeight };
 
-    g.setColour (role (ColourRole::borderSubtle).withAlpha (0.35f));
+    g.setColour (themeColour (ColourRole::borderSubtle).withAlpha (0.35f));
     g.fillRect (pad.getX(), pad.getCentreY(), pad.getWidth(), 1.0f);
     g.fillRect (pad.getCentreX(), pad.getY(), 1.0f, pad.getHeight());
 
     if (value > 0.0f)
     {
         const auto well = pad.reduced (3.0f);
-        g.setColour (role (ColourRole::accentSecondary).withAlpha (pressed ? 0.34f : 0.22f));
+        g.setColour (themeColour (ColourRole::accentSecondary).withAlpha (pressed ? 0.34f : 0.22f));
         g.fillRoundedRectangle (well.withTrimmedTop (well.getHeight() - value * well.getHeight()), corner);
     }
 
@@ -276,7 +272,7 @@ void PressurePad::paintBody (juce::Graphics& g)
     const auto lowest = pad.getBottom() - radius;
     const auto highest = std::min (pad.getY() + radius, lowest);
     const auto cy = juce::jlimit (highest, lowest, pad.getY() + pad.getHeight() * (1.0f - value));
-    g.setColour (role (pressed ? ColourRole::accentLive : ColourRole::accentSecondary));
+    g.setColour (themeColour (pressed ? ColourRole::accentLive : ColourRole::accentSecondary));
     g.fillEllipse (pad.getCentreX() - radius, cy - radius, radius * 2.0f, radius * 2.0f);
 }
 

@@ -17,11 +17,6 @@ constexpr int glowHz = 30;
 constexpr float corner = 2.0f;
 constexpr int labelTextStyle = 11;
 
-juce::Colour role (ColourRole r)
-{
-    return currentTheme().colour (r);
-}
-
 float contrastRatio (juce::Colour a, juce::Colour b)
 {
     const auto la = relativeLuminance (a), lb = relativeLuminance (b);
@@ -284,18 +279,19 @@ void PianoKeyboard::mouseExit (const juce::MouseEvent& event)
 
 void PianoKeyboard::paint (juce::Graphics& g)
 {
-    g.fillAll (role (ColourRole::surfacePanel));
+    g.fillAll (themeColour (ColourRole::surfacePanel));
 
     // White keys take the theme's light end and black keys its dark end: on
     // a dark theme that is the text and the ground, on a light theme the
     // other way round, so the keys never read inverted.
-    const auto text = role (ColourRole::textPrimary);
-    const auto ground = role (ColourRole::surfaceBase);
+    const auto text = themeColour (ColourRole::textPrimary);
+    const auto ground = themeColour (ColourRole::surfaceBase);
     const bool lightTheme = ground.getPerceivedBrightness() > text.getPerceivedBrightness();
-    const auto whiteBase = lightTheme ? ground.brighter (0.08f).overlaidWith (text.withAlpha (0.04f))
-                                      : text.withAlpha (0.92f).overlaidWith (role (ColourRole::surfaceRaised).withAlpha (0.06f));
+    const auto whiteBase =
+        lightTheme ? ground.brighter (0.08f).overlaidWith (text.withAlpha (0.04f))
+                   : text.withAlpha (0.92f).overlaidWith (themeColour (ColourRole::surfaceRaised).withAlpha (0.06f));
     const auto blackBase = lightTheme ? text.brighter (0.25f) : ground.darker (0.6f);
-    const auto accent = role (ColourRole::accentPrimary);
+    const auto accent = themeColour (ColourRole::accentPrimary);
     const auto last = lowest + keyCount;
 
     for (int n = lowest; n < last; ++n)
@@ -325,7 +321,7 @@ void PianoKeyboard::paint (juce::Graphics& g)
             g.fillRoundedRectangle (r, corner);
         }
 
-        g.setColour (role (ColourRole::surfaceBase).withAlpha (lit ? 0.12f : 0.22f));
+        g.setColour (themeColour (ColourRole::surfaceBase).withAlpha (lit ? 0.12f : 0.22f));
         g.fillRect (r.getX(), r.getHeight() - 3.0f, r.getWidth(), 4.0f);
 
         if (marked[(size_t) n] && ! lit)
@@ -334,7 +330,7 @@ void PianoKeyboard::paint (juce::Graphics& g)
             g.drawRoundedRectangle (r.reduced (1.5f), corner, 2.5f);
         }
 
-        g.setColour (role (ColourRole::borderSubtle).withAlpha (0.4f));
+        g.setColour (themeColour (ColourRole::borderSubtle).withAlpha (0.4f));
         g.drawRoundedRectangle (r, corner, 1.0f);
 
         if (n % 12 == 0)
@@ -344,8 +340,8 @@ void PianoKeyboard::paint (juce::Graphics& g)
             const juce::Rectangle<float> label { r.getX(), r.getBottom() - 2.0f - (boxHeight - 4.0f),
                                                  std::floor (r.getWidth()), juce::jmax (boxHeight - 4.0f, 0.0f) };
             // Read against the key as drawn: faded out of the scale, brightened under the pointer.
-            auto labelColour = lit ? role (ColourRole::accentPrimaryText)
-                                   : readableOn (accent, role (ColourRole::surfacePanel).overlaidWith (colour));
+            auto labelColour = lit ? themeColour (ColourRole::accentPrimaryText)
+                                   : readableOn (accent, themeColour (ColourRole::surfacePanel).overlaidWith (colour));
             if (! lit && ! scaled)
                 labelColour = labelColour.withAlpha (0.5f);
             drawText (g, labelTextStyle, "C" + juce::String (n / 12 - 1), label, labelColour,
@@ -368,7 +364,7 @@ void PianoKeyboard::paint (juce::Graphics& g)
         auto colour = blackBase;
         if (! inScale (n))
         {
-            g.setColour (role (ColourRole::surfacePanel));
+            g.setColour (themeColour (ColourRole::surfacePanel));
             g.fillRoundedRectangle (r, corner);
             colour = colour.withAlpha (0.55f);
         }
@@ -385,7 +381,8 @@ void PianoKeyboard::paint (juce::Graphics& g)
             g.fillRoundedRectangle (r, corner);
         }
 
-        g.setColour (lit ? role (ColourRole::accentPrimaryText).withAlpha (0.25f) : juce::Colours::white.withAlpha ((juce::uint8) 18));
+        g.setColour (lit ? themeColour (ColourRole::accentPrimaryText).withAlpha (0.25f)
+                         : juce::Colours::white.withAlpha ((juce::uint8) 18));
         g.fillRect (r.withHeight (juce::jmin (2.0f, r.getHeight())));
 
         if (marked[(size_t) n] && ! lit)
@@ -394,7 +391,8 @@ void PianoKeyboard::paint (juce::Graphics& g)
             g.drawRoundedRectangle (r.reduced (1.5f), corner, 2.5f);
         }
 
-        g.setColour (lit ? role (ColourRole::accentPrimaryText) : role (ColourRole::borderSubtle).withAlpha (0.6f));
+        g.setColour (lit ? themeColour (ColourRole::accentPrimaryText)
+                         : themeColour (ColourRole::borderSubtle).withAlpha (0.6f));
         g.drawRoundedRectangle (r, corner, 1.0f);
     }
 }

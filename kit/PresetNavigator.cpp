@@ -22,11 +22,6 @@ constexpr int positionTextStyle = 13;
 constexpr int browseTextStyle = 9;
 constexpr int nameFieldStyle = 1;
 
-juce::Colour role (ColourRole r)
-{
-    return currentTheme().colour (r);
-}
-
 SurfaceState surfaceFor (juce::Button& button, int kind, bool highlighted, bool down)
 {
     SurfaceState state;
@@ -57,9 +52,9 @@ void PresetNavigator::ArrowButton::paintButton (juce::Graphics& g, bool highligh
     const auto bounds = getLocalBounds().toFloat();
     paintSurfaceState (g, bounds, surfaceFor (*this, SurfaceKind::iconCommand, highlighted, down));
 
-    const auto colour = ! isEnabled() ? role (ColourRole::textDisabled)
-                        : highlighted ? role (ColourRole::textPrimary)
-                                      : role (ColourRole::textMuted);
+    const auto colour = ! isEnabled() ? themeColour (ColourRole::textDisabled)
+                        : highlighted ? themeColour (ColourRole::textPrimary)
+                                      : themeColour (ColourRole::textMuted);
     const auto box = juce::Rectangle<float> (18.0f, 22.0f).withCentre (bounds.getCentre());
     const auto tipX = next ? box.getRight() : box.getX();
     const auto tailX = next ? box.getX() : box.getRight();
@@ -83,7 +78,7 @@ void PresetNavigator::BrowseButton::paintButton (juce::Graphics& g, bool highlig
     paintSurfaceState (g, bounds, surfaceFor (*this, SurfaceKind::command, highlighted, down));
 
     const auto enabled = isEnabled();
-    const auto text = role (enabled ? ColourRole::textPrimary : ColourRole::textDisabled);
+    const auto text = themeColour (enabled ? ColourRole::textPrimary : ColourRole::textDisabled);
     const auto textWidth = juce::jmax (bounds.getWidth() - 8.0f, 0.0f);
     drawText (g, browseTextStyle, getButtonText(),
               { bounds.getX() + 4.0f, bounds.getY(), textWidth - juce::jmin (textWidth, 9.0f), bounds.getHeight() },
@@ -293,13 +288,14 @@ void PresetNavigator::paint (juce::Graphics& g)
 
     auto inner = area.reduced (8.0f, 0.0f);
     const auto text = positionText();
-    const auto boxWidth = juce::jmin (std::ceil (fontFor (positionTextStyle).getStringWidthFloat (text)) + 8.0f,
+    const auto boxWidth = juce::jmin ((float) textWidth (positionTextStyle, text) + 8.0f,
                                       inner.getWidth());
     const auto box = inner.removeFromRight (boxWidth);
-    drawText (g, positionTextStyle, text, box, role (ColourRole::textMuted), juce::Justification::centredLeft);
+    drawText (g, positionTextStyle, text, box, themeColour (ColourRole::textMuted), juce::Justification::centredLeft);
 
     inner.removeFromRight (juce::jmin (inner.getWidth(), 8.0f));
-    drawText (g, nameTextStyle, presetName, inner, role (ColourRole::textPrimary), juce::Justification::centredLeft);
+    drawText (g, nameTextStyle, presetName, inner, themeColour (ColourRole::textPrimary),
+              juce::Justification::centredLeft);
 }
 
 } // namespace skelda::widgets

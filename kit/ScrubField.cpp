@@ -39,11 +39,6 @@ juce::String twoDecimals (double value) { return juce::String (value, 2); }
 
 bool followsPointer (int variant) { return variant >= 4; }
 
-int textWidth (TextStyle style, const juce::String& text)
-{
-    return static_cast<int> (std::ceil (fontFor (style).getStringWidthFloat (text)));
-}
-
 const juce::String& bullet()
 {
     static const auto text = juce::String::fromUTF8 ("\xe2\x80\xa2 ");

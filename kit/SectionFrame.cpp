@@ -218,11 +218,11 @@ void SectionHeader::paint (juce::Graphics& g)
     if (actionText.isNotEmpty())
     {
         const auto text = actionText.toUpperCase();
-        const auto textWidth = static_cast<int> (std::ceil (fontFor (actionStyle).getStringWidthFloat (text)));
+        const auto measured = textWidth (actionStyle, text);
         // A clickable action gets a pill behind its text on hover and focus:
         // room on both sides keeps the text off the pill's edges.
         const auto inset = onAction != nullptr ? actionTextInset : 0;
-        const auto width = std::min ({ textWidth + 4 + 2 * inset, band.getWidth() / 2, band.getWidth() });
+        const auto width = std::min ({ measured + 4 + 2 * inset, band.getWidth() / 2, band.getWidth() });
         actionBounds = band.withTrimmedLeft (band.getWidth() - width);
         titleArea.setWidth (std::max (0, band.getWidth() - width - 4));
 

@@ -20,10 +20,6 @@ void paintGripDots (juce::Graphics& g, float centreX, float firstTop, juce::Colo
                                                 firstTop + 7.0f * static_cast<float> (row), 3.0f, 3.0f));
 }
 
-int labelWidth (const juce::String& text)
-{
-    return static_cast<int> (std::ceil (fontFor (labelStyle).getStringWidthFloat (text)));
-}
 } // namespace
 
 SourceChip::SourceChip (const juce::String& id, const juce::String& text) : sourceId (id), label (text)
@@ -251,7 +247,7 @@ void SourceChip::paint (juce::Graphics& g)
 juce::Image SourceChip::createDragImage() const
 {
     const auto& theme = currentTheme();
-    const auto width = juce::jlimit (72, 148, labelWidth (label) + 56);
+    const auto width = juce::jlimit (72, 148, textWidth (labelStyle, label) + 56);
     juce::Image image (juce::Image::ARGB, width, dragImageHeight, true);
     juce::Graphics g (image);
 

@@ -23,11 +23,6 @@ constexpr int allNotesMask = 0x0FFF;
 
 const char* const noteNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 
-juce::Colour role (ColourRole r)
-{
-    return currentTheme().colour (r);
-}
-
 bool isBlackKey (int pitchClass)
 {
     return pitchClass == 1 || pitchClass == 3 || pitchClass == 6 || pitchClass == 8 || pitchClass == 10;
@@ -586,7 +581,7 @@ void StepPhraseGrid::mouseExit (const juce::MouseEvent&)
 void StepPhraseGrid::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
-    g.setColour (role (ColourRole::surfaceRaised));
+    g.setColour (themeColour (ColourRole::surfaceRaised));
     g.fillRoundedRectangle (bounds, corner);
 
     const auto layout = computeLayout();
@@ -612,30 +607,30 @@ void StepPhraseGrid::paint (juce::Graphics& g)
             const auto isRoot = rootNote >= 0 && pc == rootNote % 12;
 
             if (! inScale (n))
-                g.setColour (role (ColourRole::surfaceBase).withAlpha (0.65f));
+                g.setColour (themeColour (ColourRole::surfaceBase).withAlpha (0.65f));
             else if (scaled)
-                g.setColour (role (ColourRole::accentPrimary).withAlpha (pc == 0 ? 0.10f : 0.06f));
+                g.setColour (themeColour (ColourRole::accentPrimary).withAlpha (pc == 0 ? 0.10f : 0.06f));
             else if (isBlackKey (pc))
-                g.setColour (role (ColourRole::surfaceBase).withAlpha (0.22f));
+                g.setColour (themeColour (ColourRole::surfaceBase).withAlpha (0.22f));
             else if (pc == 0)
-                g.setColour (role (ColourRole::accentPrimary).withAlpha (0.08f));
+                g.setColour (themeColour (ColourRole::accentPrimary).withAlpha (0.08f));
             else
                 g.setColour (juce::Colours::transparentBlack);
             g.fillRect (row);
 
             if (isRoot)
             {
-                g.setColour (role (ColourRole::accentLive).withAlpha (0.13f));
+                g.setColour (themeColour (ColourRole::accentLive).withAlpha (0.13f));
                 g.fillRect (row);
             }
             if (pc == 0)
             {
-                g.setColour (role (ColourRole::accentPrimary).withAlpha (0.36f));
+                g.setColour (themeColour (ColourRole::accentPrimary).withAlpha (0.36f));
                 g.fillRect (row.withHeight (1.0f));
             }
             if (isRoot)
             {
-                g.setColour (role (ColourRole::accentLive).withAlpha (0.9f));
+                g.setColour (themeColour (ColourRole::accentLive).withAlpha (0.9f));
                 g.fillRect (row.withWidth (3.0f));
             }
 
@@ -644,16 +639,18 @@ void StepPhraseGrid::paint (juce::Graphics& g)
                                    .toNearestInt()
                                    .toFloat();
             if (isRoot)
-                drawText (g, 13, noteName (n, pc == 0), label, role (ColourRole::accentLive), juce::Justification::centred);
+                drawText (g, 13, noteName (n, pc == 0), label, themeColour (ColourRole::accentLive),
+                          juce::Justification::centred);
             else if (pc == 0)
-                drawText (g, 13, noteName (n, true), label, role (ColourRole::accentPrimary), juce::Justification::centred);
+                drawText (g, 13, noteName (n, true), label, themeColour (ColourRole::accentPrimary),
+                          juce::Justification::centred);
             else
                 drawText (g, 5, noteName (n, false), label,
-                          role (inScale (n) ? ColourRole::textPrimary : ColourRole::textDisabled),
+                          themeColour (inScale (n) ? ColourRole::textPrimary : ColourRole::textDisabled),
                           juce::Justification::centred);
         }
 
-        g.setColour (role (ColourRole::borderSubtle).withAlpha (0.6f));
+        g.setColour (themeColour (ColourRole::borderSubtle).withAlpha (0.6f));
         g.fillRect (layout.keyColumn.getRight() - 1.0f, grid.getY(), 1.0f, grid.getHeight());
 
         if (showBeatNumbers && layout.beatStrip.getHeight() > 0.0f)
@@ -663,10 +660,10 @@ void StepPhraseGrid::paint (juce::Graphics& g)
                     drawText (g, 13, juce::String ((i / stepsPerBeat) % beatsPerBar + 1),
                               { columnX (i), layout.beatStrip.getY(), stepWidth * (float) stepsPerBeat,
                                 layout.beatStrip.getHeight() },
-                              role (ColourRole::textMuted), juce::Justification::centred);
+                              themeColour (ColourRole::textMuted), juce::Justification::centred);
         }
 
-        g.setColour (role (ColourRole::borderSubtle).withAlpha (0.32f));
+        g.setColour (themeColour (ColourRole::borderSubtle).withAlpha (0.32f));
         for (int j = 1; j < rows; ++j)
             g.fillRect (grid.getX(), rowY (j) - 0.5f, grid.getWidth(), 1.0f);
 
@@ -675,16 +672,16 @@ void StepPhraseGrid::paint (juce::Graphics& g)
         {
             const auto width = j % bar == 0 ? 2.5f : j % stepsPerBeat == 0 ? 1.4f : 1.0f;
             const auto alpha = j % bar == 0 ? 0.95f : j % stepsPerBeat == 0 ? 0.65f : 0.28f;
-            g.setColour (role (ColourRole::borderSubtle).withAlpha (alpha));
+            g.setColour (themeColour (ColourRole::borderSubtle).withAlpha (alpha));
             g.fillRect (columnX (j) - width / 2.0f, grid.getY(), width, grid.getHeight());
         }
 
         if (playheadStep >= firstVisibleStep && playheadStep < end)
         {
             const auto column = juce::Rectangle<float> (columnX (playheadStep), grid.getY(), stepWidth, grid.getHeight());
-            g.setColour (role (ColourRole::accentLive).withAlpha (0.16f));
+            g.setColour (themeColour (ColourRole::accentLive).withAlpha (0.16f));
             g.fillRect (column);
-            g.setColour (role (ColourRole::accentLive));
+            g.setColour (themeColour (ColourRole::accentLive));
             g.fillRect (column.withWidth (2.0f));
         }
 
@@ -697,7 +694,7 @@ void StepPhraseGrid::paint (juce::Graphics& g)
         {
             const auto pillWidth = juce::jmax (stepWidth * 0.45f, 10.0f);
             const auto pillHeight = juce::jmax (rowHeight * 0.28f, 5.0f);
-            g.setColour (role (ColourRole::textMuted).withAlpha (0.12f));
+            g.setColour (themeColour (ColourRole::textMuted).withAlpha (0.12f));
             for (int i = firstVisibleStep; i < end; i += stepsPerBeat)
                 g.fillRoundedRectangle (juce::Rectangle<float> (pillWidth, pillHeight)
                                             .withCentre ({ columnX (i) + stepWidth / 2.0f, grid.getCentreY() }),
@@ -711,7 +708,8 @@ void StepPhraseGrid::paint (juce::Graphics& g)
             const auto cell = juce::Rectangle<float> (columnX (hoverStep), rowY (hoverRow), cellWidth, cellHeight)
                                   .reduced (2.0f, 1.5f);
             const auto arm = juce::jmax (0.0f, juce::jmin (cellWidth - 4.0f, cellHeight - 3.0f)) * 0.35f;
-            g.setColour (role (editMode == eraseMode ? ColourRole::semanticError : ColourRole::borderFocus).withAlpha (0.7f));
+            g.setColour (themeColour (editMode == eraseMode ? ColourRole::semanticError : ColourRole::borderFocus)
+                             .withAlpha (0.7f));
             const auto l = cell.getX(), t = cell.getY(), r = cell.getRight(), b = cell.getBottom();
             g.fillRect (l, t, arm, 1.0f);
             g.fillRect (l, t, 1.0f, arm);
@@ -744,22 +742,22 @@ void StepPhraseGrid::paint (juce::Graphics& g)
             const juce::Rectangle<float> noteBar { columnX (k) + 2.0f,
                                                    rowY (row) + (rowHeight - barHeight) / 2.0f,
                                                    juce::jmax ((float) span * stepWidth - 4.0f, 0.0f), barHeight };
-            g.setColour (role (ColourRole::accentPrimary));
+            g.setColour (themeColour (ColourRole::accentPrimary));
             g.fillRoundedRectangle (noteBar, corner);
 
             if (step.accent)
             {
-                g.setColour (role (ColourRole::accentLive));
+                g.setColour (themeColour (ColourRole::accentLive));
                 g.fillRect (noteBar.withWidth (juce::jmin (3.0f, noteBar.getWidth())));
             }
 
             if (noteBar.getWidth() >= 24.0f && noteBar.getHeight() >= 14.0f)
                 drawText (g, 13, noteName (step.note, noteBar.getWidth() >= 36.0f), noteBar.reduced (4.0f, 0.0f),
-                          role (ColourRole::surfaceBase), juce::Justification::centred);
+                          themeColour (ColourRole::surfaceBase), juce::Justification::centred);
         }
     }
 
-    g.setColour (role (ColourRole::borderSubtle));
+    g.setColour (themeColour (ColourRole::borderSubtle));
     g.drawRoundedRectangle (bounds.getX() + 0.5f, bounds.getY() + 0.5f, juce::jmax (bounds.getWidth() - 1.0f, 0.0f),
                             juce::jmax (bounds.getHeight() - 1.0f, 0.0f), corner, 1.0f);
 }

@@ -69,11 +69,9 @@ void veil (juce::Graphics& g, juce::Rectangle<float> bounds, float radius, juce:
     g.fillRoundedRectangle (bounds, radius);
 }
 
-juce::Colour role (ColourRole r) { return currentTheme().colour (r); }
-
 juce::Colour disabledVeil()
 {
-    return (currentTheme().dark ? juce::Colours::black : role (C::surfaceBase)).withAlpha (0.4f);
+    return (currentTheme().dark ? juce::Colours::black : themeColour (C::surfaceBase)).withAlpha (0.4f);
 }
 } // namespace
 
@@ -140,16 +138,16 @@ void paintSurfaceState (juce::Graphics& g, juce::Rectangle<float> bounds, const 
     // and an active control looked focused.
     paintSurface (g, bounds, surfaceRole, radius, 0.0f);
     if (state.component != nullptr)
-        paintEdgeLight (g, *state.component, bounds, radius, role (currentTheme().surface (surfaceRole).fill), false,
-                        0.45f);
+        paintEdgeLight (g, *state.component, bounds, radius, themeColour (currentTheme().surface (surfaceRole).fill),
+                        false, 0.45f);
     paintSurfaceOutline (g, bounds, metrics.normal, radius, 1.0f);
 
     // Everything below marks a live control; a disabled one gets only its veil.
     if (state.enabled)
     {
         if (state.highlighted && state.effectiveState() != EffectiveState::down)
-            veil (g, bounds, radius, metrics.commandStates ? role (C::surfaceLifted)
-                                                           : role (C::surfaceOverlay).withAlpha (0.07f));
+            veil (g, bounds, radius, metrics.commandStates ? themeColour (C::surfaceLifted)
+                                                           : themeColour (C::surfaceOverlay).withAlpha (0.07f));
 
         if (state.down)
             veil (g, bounds, radius, themeShade (0.24f));
@@ -157,7 +155,7 @@ void paintSurfaceState (juce::Graphics& g, juce::Rectangle<float> bounds, const 
         if (active)
         {
             if (metrics.commandStates)
-                outline (g, bounds, radius, role (C::textPrimary), 0.5f, 1.0f);
+                outline (g, bounds, radius, themeColour (C::textPrimary), 0.5f, 1.0f);
 
             if (! metrics.noIndicator)
             {
@@ -166,14 +164,14 @@ void paintSurfaceState (juce::Graphics& g, juce::Rectangle<float> bounds, const 
                 // A bar in the colour of the active surface's fill (the
                 // selection colour) would not show: it takes a shade of it
                 // that does.
-                const auto fill = role (currentTheme().surface (surfaceRole).fill);
-                const auto colour = state.selected ? role (C::accentSelection) : role (metrics.indicator);
+                const auto fill = themeColour (currentTheme().surface (surfaceRole).fill);
+                const auto colour = state.selected ? themeColour (C::accentSelection) : themeColour (metrics.indicator);
                 g.setColour (colour == fill ? colour.contrasting (0.45f) : colour);
                 g.fillRect (bar.withHeight (2.0f));
             }
         }
 
-        const auto modRing = role (C::accentModRing);
+        const auto modRing = themeColour (C::accentModRing);
         if (state.modulated)
             outline (g, bounds, radius, modRing.withAlpha (0.72f), 0.5f, 1.5f);
         if (state.dropTarget && ! state.dropHover)
@@ -181,15 +179,15 @@ void paintSurfaceState (juce::Graphics& g, juce::Rectangle<float> bounds, const 
         if (state.dropHover)
             outline (g, bounds, radius, modRing, 1.0f, 2.0f);
         if (state.invalid)
-            outline (g, bounds, radius, role (C::semanticError), 1.0f, 2.0f);
+            outline (g, bounds, radius, themeColour (C::semanticError), 1.0f, 2.0f);
         if (state.warning)
-            outline (g, bounds, radius, role (C::semanticWarn), 0.5f, 1.0f);
+            outline (g, bounds, radius, themeColour (C::semanticWarn), 0.5f, 1.0f);
         if (state.caution)
-            outline (g, bounds, radius, role (C::semanticWarn).withAlpha (0.7f), 0.5f, 1.0f);
+            outline (g, bounds, radius, themeColour (C::semanticWarn).withAlpha (0.7f), 0.5f, 1.0f);
         if (state.live)
-            outline (g, bounds, radius, role (C::accentLive).withAlpha (0.86f), 0.75f, 1.5f);
+            outline (g, bounds, radius, themeColour (C::accentLive).withAlpha (0.86f), 0.75f, 1.5f);
         if (state.error)
-            outline (g, bounds, radius, role (C::semanticError), 0.5f, 2.0f);
+            outline (g, bounds, radius, themeColour (C::semanticError), 0.5f, 2.0f);
     }
 
     // A disabled control fades into the page: black would turn a light
@@ -197,7 +195,7 @@ void paintSurfaceState (juce::Graphics& g, juce::Rectangle<float> bounds, const 
     if (! state.enabled)
         veil (g, bounds, radius, disabledVeil());
     else if (state.dimmed)
-        veil (g, bounds, radius, role (C::surfaceBase).withAlpha (0.3f));
+        veil (g, bounds, radius, themeColour (C::surfaceBase).withAlpha (0.3f));
 
     if (state.focused && state.enabled)
         paintFocusRing (g, bounds, FocusRingShape::rounded, radius);
@@ -208,36 +206,37 @@ juce::Colour textRoleForSurfaceState (const SurfaceState& state, int variant)
     using E = EffectiveState;
 
     if (! state.enabled)
-        return role (C::textDisabled);
+        return themeColour (C::textDisabled);
     if (variant == 1)
-        return role (C::textPrimary);
+        return themeColour (C::textPrimary);
     if (variant == 2 && ! state.down)
-        return role (state.selected ? C::textPrimary : C::semanticError);
+        return themeColour (state.selected ? C::textPrimary : C::semanticError);
     if (state.selected || state.toggled)
-        return role (C::textPrimary);
+        return themeColour (C::textPrimary);
 
     switch (state.effectiveState())
     {
         case E::dimmed:
-        case E::inactive:   return role (C::textMuted);
+        case E::inactive:   return themeColour (C::textMuted);
         case E::caution:
-        case E::warning:    return role (C::semanticWarn);
+        case E::warning:    return themeColour (C::semanticWarn);
         case E::error:
-        case E::invalid:    return role (C::semanticError);
+        case E::invalid:    return themeColour (C::semanticError);
         case E::live:
         case E::dragging:
         case E::dropTarget:
         case E::learning:
-        case E::armed:      return role (C::accentLive);
-        case E::modulated:  return role (C::accentModRing);
-        default:            return role (C::textPrimary);
+        case E::armed:      return themeColour (C::accentLive);
+        case E::modulated:  return themeColour (C::accentModRing);
+        default:            return themeColour (C::textPrimary);
     }
 }
 
 void paintDropTargetHighlight (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Colour colour, bool active,
                                bool error, float cornerRadius)
 {
-    const auto c = error ? role (C::semanticError) : (colour.isTransparent() ? role (C::accentModRing) : colour);
+    const auto c = error ? themeColour (C::semanticError)
+                         : (colour.isTransparent() ? themeColour (C::accentModRing) : colour);
 
     g.setColour (c.withAlpha (active ? 0.18f : 0.1f));
     g.fillRoundedRectangle (bounds.expanded (2.0f), cornerRadius + 2.0f);

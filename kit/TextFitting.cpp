@@ -2,8 +2,6 @@
 
 #include "kit/Typography.h"
 
-#include <cmath>
-
 namespace skelda::widgets
 {
 namespace
@@ -18,10 +16,7 @@ constexpr int longChipText = 9; // characters from which chips use the larger st
 
 int gridWidthForText (const juce::Font& font, const juce::String& text, bool withIcon)
 {
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    const auto textWidth = static_cast<int> (std::ceil (glyphs.getBoundingBox (0, -1, true).getWidth()));
-    const auto width = textWidth + (withIcon ? paddingWithIcon : paddingWithoutIcon);
+    const auto width = textWidth (font, text) + (withIcon ? paddingWithIcon : paddingWithoutIcon);
 
     if (width <= smallestWidth)
         return smallestWidth;

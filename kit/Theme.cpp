@@ -225,6 +225,8 @@ Theme& currentTheme()
     return theme;
 }
 
+juce::Colour themeColour (ColourRole role) { return currentTheme().colour (role); }
+
 juce::String colourRoleName (ColourRole role) { return nameOf (colourTokens, role); }
 juce::String surfaceRoleName (SurfaceRole role) { return nameOf (surfaceTokens, role); }
 juce::String shadowLevelName (ShadowLevel level) { return nameOf (shadowNames, level); }

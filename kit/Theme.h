@@ -138,6 +138,9 @@ Theme makeDefaultTheme();
 // thread only after its first use.
 Theme& currentTheme();
 
+// A role's colour in the current theme: what kit painters fill and draw with.
+juce::Colour themeColour (ColourRole role);
+
 // Token names, as theme files use them as keys. Unknown values give an empty
 // string; unknown tokens give nothing. Matching is exact and case-sensitive.
 juce::String colourRoleName (ColourRole role);

@@ -3,6 +3,7 @@
 #include "VelmoraAssets.h"
 
 #include <array>
+#include <cmath>
 
 namespace skelda::widgets
 {
@@ -120,6 +121,13 @@ juce::Font fontFor (TextStyle style)
 
     return font;
 }
+
+int textWidth (const juce::Font& font, const juce::String& text)
+{
+    return static_cast<int> (std::ceil (font.getStringWidthFloat (text)));
+}
+
+int textWidth (TextStyle style, const juce::String& text) { return textWidth (fontFor (style), text); }
 
 void drawText (juce::Graphics& g, TextStyle style, const juce::String& text, juce::Rectangle<float> area,
                juce::Colour colour, juce::Justification justification)

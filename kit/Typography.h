@@ -21,6 +21,12 @@ juce::Typeface::Ptr accentTypeface();
 // when a face cannot be loaded.
 juce::Font fontFor (TextStyle style);
 
+// The width of one line of text in whole pixels: the font's advance widths
+// (tracking included), rounded up. Every box sized to its text measures here.
+// The style form measures the text as given, with no upper-casing.
+int textWidth (const juce::Font& font, const juce::String& text);
+int textWidth (TextStyle style, const juce::String& text);
+
 // Draws one line of text in a style (upper-cased for style 2), ending with an
 // ellipsis when it does not fit the area.
 void drawText (juce::Graphics& g, TextStyle style, const juce::String& text, juce::Rectangle<float> area,

@@ -87,28 +87,41 @@ private:
         return true;
     }
 
+    enum class Markup
+    {
+        none,
+        comment,
+        instruction,
+        unterminated
+    };
+
+    // A comment or a processing instruction at p, skipped whole.
+    Markup skipCommentOrInstruction() noexcept
+    {
+        if (*p == '<' && p[1] == '!' && p[2] == '-' && p[3] == '-')
+        {
+            p += 4;
+            return skipPast ("-->") ? Markup::comment : Markup::unterminated;
+        }
+        if (*p == '<' && p[1] == '?')
+        {
+            p += 2;
+            return skipPast ("?>") ? Markup::instruction : Markup::unterminated;
+        }
+        return Markup::none;
+    }
+
     // Whitespace, comments and processing instructions (the XML declaration among them).
     bool skipMisc() noexcept
     {
         for (;;)
         {
             skipSpaces();
-            if (*p == '<' && p[1] == '!' && p[2] == '-' && p[3] == '-')
-            {
-                p += 4;
-                if (! skipPast ("-->"))
-                    return false;
-            }
-            else if (*p == '<' && p[1] == '?')
-            {
-                p += 2;
-                if (! skipPast ("?>"))
-                    return false;
-            }
-            else
-            {
+            const auto markup = skipCommentOrInstruction();
+            if (markup == Markup::unterminated)
+                return false;
+            if (markup == Markup::none)
                 return true;
-            }
         }
     }
 
@@ -122,21 +135,13 @@ private:
         for (;;)
         {
             skipSpaces();
-            if (*p == '<' && p[1] == '!' && p[2] == '-' && p[3] == '-')
-            {
-                p += 4;
-                if (! skipPast ("-->"))
-                    return false;
-                continue;
-            }
-            if (*p == '<' && p[1] == '?')
-            {
-                p += 2;
-                if (! skipPast ("?>"))
-                    return false;
+            const auto markup = skipCommentOrInstruction();
+            if (markup == Markup::unterminated)
+                return false;
+            if (markup == Markup::instruction)
                 afterInstruction = true;
+            if (markup != Markup::none)
                 continue;
-            }
 
             const auto c = *p;
             if (c == '<')

@@ -10,8 +10,6 @@ namespace skelda::widgets::test
 {
 namespace
 {
-juce::Colour colourOf (ColourRole role) { return currentTheme().colour (role); }
-
 // Paints a button in a framework state and returns what reached the context.
 RecordingContext paintButtonState (juce::Button& button, bool highlighted, bool down)
 {
@@ -95,7 +93,7 @@ TEST_F (ButtonsTest, CommandTextColourFollowsVariantAndState)
         button.setSize (120, 32);
         button.setEnabled (c.enabled);
         const auto colours = glyphColours (paintButtonState (button, c.highlighted, c.down));
-        EXPECT_EQ (colours, std::set<juce::uint32> { colourOf (c.expected).getARGB() }) << c.what;
+        EXPECT_EQ (colours, std::set<juce::uint32> { themeColour (c.expected).getARGB() }) << c.what;
     }
 }
 
@@ -143,27 +141,27 @@ TEST_F (ButtonsTest, SelectedChipsAndLitTabsPaintAsActive)
     EXPECT_TRUE (selected.selected);
     EXPECT_EQ (selected.kind, SurfaceKind::command);
     EXPECT_EQ (glyphColours (paintButtonState (chip, false, false)),
-               std::set<juce::uint32> { colourOf (ColourRole::textPrimary).getARGB() });
+               std::set<juce::uint32> { themeColour (ColourRole::textPrimary).getARGB() });
 
     ChipButton destructive ("Clear", 2);
     destructive.setSize (80, 32);
     destructive.setSelected (true);
     EXPECT_EQ (destructive.surfaceStateFor (false, false).kind, SurfaceKind::destructiveCommand);
     EXPECT_EQ (glyphColours (paintButtonState (destructive, false, false)),
-               std::set<juce::uint32> { colourOf (ColourRole::textPrimary).getARGB() });
+               std::set<juce::uint32> { themeColour (ColourRole::textPrimary).getARGB() });
 
     Tab tab ("Matrix");
-    EXPECT_EQ (tab.textColourFor (false, false), colourOf (ColourRole::textMuted));
+    EXPECT_EQ (tab.textColourFor (false, false), themeColour (ColourRole::textMuted));
     tab.setToggleState (true, juce::dontSendNotification);
     EXPECT_TRUE (tab.surfaceStateFor (false, false).selected);
     EXPECT_EQ (tab.surfaceStateFor (false, false).kind, SurfaceKind::toggle);
-    EXPECT_EQ (tab.textColourFor (false, false), colourOf (ColourRole::textPrimary));
+    EXPECT_EQ (tab.textColourFor (false, false), themeColour (ColourRole::textPrimary));
 
     tab.setVariant (1);
     EXPECT_EQ (tab.surfaceStateFor (false, false).kind, SurfaceKind::destructiveCommand);
-    EXPECT_EQ (tab.textColourFor (true, false), colourOf (ColourRole::semanticError));
+    EXPECT_EQ (tab.textColourFor (true, false), themeColour (ColourRole::semanticError));
     tab.setEnabled (false);
-    EXPECT_EQ (tab.textColourFor (true, false), colourOf (ColourRole::textDisabled));
+    EXPECT_EQ (tab.textColourFor (true, false), themeColour (ColourRole::textDisabled));
 }
 
 TEST_F (ButtonsTest, IconButtonDrawsInsetAndKeepsItsState)

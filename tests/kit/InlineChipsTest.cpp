@@ -6,8 +6,6 @@ namespace skelda::widgets::test
 {
 namespace
 {
-juce::Colour colourOf (ColourRole role) { return currentTheme().colour (role); }
-
 RecordingContext record (juce::Rectangle<int> bounds, const InlineChipSpec& spec)
 {
     RecordingContext context;
@@ -66,8 +64,8 @@ TEST_F (InlineChipsTest, ReservesKeepTheLabelAndValueInsideTheTextArea)
     // is held to 12 px, then an 8 px gap, then the value.
     const auto spec = sliderSpec ("A very long label", "0.50");
     const auto context = record ({ 0, 0, 60, 24 }, spec);
-    const auto labels = glyphXs (context, colourOf (ColourRole::textMuted));
-    const auto values = glyphXs (context, colourOf (ColourRole::textPrimary));
+    const auto labels = glyphXs (context, themeColour (ColourRole::textMuted));
+    const auto values = glyphXs (context, themeColour (ColourRole::textPrimary));
     ASSERT_FALSE (labels.empty());
     ASSERT_FALSE (values.empty());
     for (auto x : labels)
@@ -78,7 +76,7 @@ TEST_F (InlineChipsTest, ReservesKeepTheLabelAndValueInsideTheTextArea)
     // The well variant reserves only 12 px, so the same value may sit further right.
     auto well = spec;
     well.variant = 1;
-    for (auto x : glyphXs (record ({ 0, 0, 60, 24 }, well), colourOf (ColourRole::textPrimary)))
+    for (auto x : glyphXs (record ({ 0, 0, 60, 24 }, well), themeColour (ColourRole::textPrimary)))
         EXPECT_TRUE (x >= 27.0f && x < 40.0f) << x;
 }
 
@@ -113,7 +111,7 @@ TEST_F (InlineChipsTest, ToggleSwitchShowsTheStateAndTextOnlyWhenThereIsRoom)
         ASSERT_EQ (knobs.size(), 1u) << c.width << c.on;
         EXPECT_NEAR (knobs[0].bounds().getCentreX(), c.knobCentreX, 0.6f);
         EXPECT_NEAR (knobs[0].bounds().getWidth(), 7.0f, 0.6f);
-        EXPECT_EQ (! glyphXs (context, colourOf (ColourRole::textPrimary)).empty(), c.text) << c.width;
+        EXPECT_EQ (! glyphXs (context, themeColour (ColourRole::textPrimary)).empty(), c.text) << c.width;
     }
 }
 
@@ -123,11 +121,11 @@ TEST_F (InlineChipsTest, DisabledChipsUseFaintTrackAndDisabledText)
     spec.enabled = false;
     const auto context = record ({ 0, 0, 120, 24 }, spec);
 
-    const auto track = colourOf (ColourRole::accentDisplay).withAlpha (0.10f);
+    const auto track = themeColour (ColourRole::accentDisplay).withAlpha (0.10f);
     EXPECT_EQ (context.matching ([&] (const RecordedOp& op) { return op.isFill() && op.colour() == track; }).size(), 1u);
-    EXPECT_TRUE (glyphXs (context, colourOf (ColourRole::textPrimary)).empty());
-    EXPECT_TRUE (glyphXs (context, colourOf (ColourRole::textMuted)).empty());
-    EXPECT_FALSE (glyphXs (context, colourOf (ColourRole::textDisabled)).empty());
+    EXPECT_TRUE (glyphXs (context, themeColour (ColourRole::textPrimary)).empty());
+    EXPECT_TRUE (glyphXs (context, themeColour (ColourRole::textMuted)).empty());
+    EXPECT_FALSE (glyphXs (context, themeColour (ColourRole::textDisabled)).empty());
 }
 
 TEST_F (InlineChipsTest, ReadoutKeepsItsValueColourAndTakesNoClicks)
@@ -148,7 +146,7 @@ TEST_F (InlineChipsTest, ReadoutKeepsItsValueColourAndTakesNoClicks)
         juce::Graphics g (context);
         readout.paint (g);
         EXPECT_FALSE (glyphXs (context, warn).empty()) << text;
-        EXPECT_TRUE (glyphXs (context, colourOf (ColourRole::textPrimary)).empty()) << text;
+        EXPECT_TRUE (glyphXs (context, themeColour (ColourRole::textPrimary)).empty()) << text;
         // A readout has no body.
         EXPECT_TRUE (context.fills().empty());
     }

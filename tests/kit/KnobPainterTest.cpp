@@ -10,8 +10,6 @@ namespace skelda::widgets::test
 {
 namespace
 {
-juce::Colour role (ColourRole r) { return currentTheme().colour (r); }
-
 struct Painted
 {
     std::vector<RecordedOp> ops;
@@ -72,10 +70,10 @@ KnobPaintState stateAt (double proportion, bool bipolar = false)
     return state;
 }
 
-juce::Colour valueArcColour() { return role (ColourRole::textPrimary).withAlpha (0.7f); }
-juce::Colour modulationArcColour() { return role (ColourRole::indicatorModulation).withAlpha (0.72f); }
-juce::Colour liveDotColour() { return role (ColourRole::indicatorModulation).withAlpha (0.92f); }
-juce::Colour pointerColour() { return role (ColourRole::textPrimary); }
+juce::Colour valueArcColour() { return themeColour (ColourRole::textPrimary).withAlpha (0.7f); }
+juce::Colour modulationArcColour() { return themeColour (ColourRole::indicatorModulation).withAlpha (0.72f); }
+juce::Colour liveDotColour() { return themeColour (ColourRole::indicatorModulation).withAlpha (0.92f); }
+juce::Colour pointerColour() { return themeColour (ColourRole::textPrimary); }
 
 void expectNear (juce::Rectangle<float> actual, juce::Rectangle<float> expected, const std::string& what, float tolerance = 0.05f)
 {
@@ -209,7 +207,7 @@ TEST_F (KnobPainting, BipolarArcsStartAtTwelveOClock)
     // A full plain arc reaches both ends of the track.
     const auto full = arc (1.0, false);
     ASSERT_EQ (full.size(), 1u);
-    const auto track = paint (stateAt (0.3)).fillsIn (role (ColourRole::textPrimary).withAlpha (0.22f));
+    const auto track = paint (stateAt (0.3)).fillsIn (themeColour (ColourRole::textPrimary).withAlpha (0.22f));
     ASSERT_EQ (track.size(), 1u);
     EXPECT_NEAR (full[0].bounds().getCentreX(), track[0].bounds().getCentreX(), 0.05f);
 }
@@ -258,12 +256,12 @@ TEST_F (KnobPainting, ModulationArcSumsClampedOverlaysWithinTheRange)
     // A depth drag shows the arc stronger.
     state.overlays = { { {}, 0.4f } };
     state.depthDragActive = true;
-    EXPECT_EQ (paint (state).fillsIn (role (ColourRole::indicatorModulation).withAlpha (0.95f)).size(), 1u);
+    EXPECT_EQ (paint (state).fillsIn (themeColour (ColourRole::indicatorModulation).withAlpha (0.95f)).size(), 1u);
 }
 
 TEST_F (KnobPainting, RingsShowDropsModulationRoutingAndFocus)
 {
-    const auto modRing = role (ColourRole::accentModRing);
+    const auto modRing = themeColour (ColourRole::accentModRing);
     const auto orange = juce::Colour (0xffff8000);
     const auto custom = juce::Colour (0xff20c0a0);
 
@@ -282,18 +280,18 @@ TEST_F (KnobPainting, RingsShowDropsModulationRoutingAndFocus)
           { custom.withAlpha (0.34f) }, {} },
         { "drop target", [] (auto& s) { s.dragHighlight = true; s.dragHover = true; },
           { modRing.withAlpha (0.88f), modRing.withAlpha (0.96f) }, { modRing.withAlpha (0.34f) } },
-        { "modulated", [] (auto& s) { s.modulated = true; }, { role (ColourRole::indicatorModulation).withAlpha (0.34f) }, {} },
+        { "modulated", [] (auto& s) { s.modulated = true; }, { themeColour (ColourRole::indicatorModulation).withAlpha (0.34f) }, {} },
         { "no modulation ring under a drop", [] (auto& s) { s.modulated = true; s.dragHover = true; },
-          { modRing.withAlpha (0.88f) }, { role (ColourRole::indicatorModulation).withAlpha (0.34f) } },
+          { modRing.withAlpha (0.88f) }, { themeColour (ColourRole::indicatorModulation).withAlpha (0.34f) } },
         { "flash at the top of its pulse", [&] (auto& s) { s.flashActive = true; s.pulsePhase = 0.25f; s.modulationColour = custom; },
           { custom }, {} },
         { "flash hides the drop candidate", [] (auto& s) { s.flashActive = true; s.dragHighlight = true; },
           {}, { modRing.withAlpha (0.34f) } },
         { "routing", [&] (auto& s) { s.routingActive = true; s.routingColour = orange; }, { orange.withAlpha (0.55f) }, {} },
-        { "focus", [] (auto& s) { s.focused = true; }, { role (ColourRole::borderFocus) },
-          { role (ColourRole::textPrimary).withAlpha (0.7f) } },
+        { "focus", [] (auto& s) { s.focused = true; }, { themeColour (ColourRole::borderFocus) },
+          { themeColour (ColourRole::textPrimary).withAlpha (0.7f) } },
         { "learn pending at the bottom of its pulse", [] (auto& s) { s.midiLearnPending = true; s.pulsePhase = 0.75f; },
-          { role (ColourRole::accentPrimary).withMultipliedAlpha (0.5f) }, { role (ColourRole::textPrimary).withAlpha (0.7f) } },
+          { themeColour (ColourRole::accentPrimary).withMultipliedAlpha (0.5f) }, { themeColour (ColourRole::textPrimary).withAlpha (0.7f) } },
     };
 
     for (const auto& c : cases)
@@ -310,7 +308,7 @@ TEST_F (KnobPainting, RingsShowDropsModulationRoutingAndFocus)
 
 TEST_F (KnobPainting, TheBodyBrightensWhenHotAndDarkensWhenPressed)
 {
-    const auto base = role (ColourRole::surfaceOverlay);
+    const auto base = themeColour (ColourRole::surfaceOverlay);
     const auto orange = juce::Colour (0xffff8000);
     struct Case
     {
@@ -335,7 +333,7 @@ TEST_F (KnobPainting, TheBodyBrightensWhenHotAndDarkensWhenPressed)
         const auto body = paint (state).boundsIn (c.expected);
         EXPECT_FLOAT_EQ (body.getWidth(), 34.0f) << c.name;
         EXPECT_EQ (body.getCentre(), juce::Point<float> (52, 24)) << c.name;
-        EXPECT_FALSE (paint (state).fillsIn (role (ColourRole::borderSubtle).withAlpha (c.hot ? 0.85f : 0.62f)).empty()) << c.name;
+        EXPECT_FALSE (paint (state).fillsIn (themeColour (ColourRole::borderSubtle).withAlpha (c.hot ? 0.85f : 0.62f)).empty()) << c.name;
     }
 }
 
@@ -351,12 +349,12 @@ TEST_F (KnobPainting, ADisabledKnobIsVeiledAndReadsNotAvailable)
     EXPECT_EQ (disabled.ops.back().kind, RecordedOp::Kind::endLayer);
     EXPECT_TRUE (disabled.valueBounds.isEmpty());
     EXPECT_TRUE (disabled.fillsIn (pointerColour()).empty());
-    EXPECT_EQ (disabled.glyphsIn (role (ColourRole::textMuted)).size(), 5u + 3u); // "Drive", "n/a"
-    EXPECT_TRUE (disabled.glyphsIn (role (ColourRole::textPrimary)).empty());
+    EXPECT_EQ (disabled.glyphsIn (themeColour (ColourRole::textMuted)).size(), 5u + 3u); // "Drive", "n/a"
+    EXPECT_TRUE (disabled.glyphsIn (themeColour (ColourRole::textPrimary)).empty());
 
     const auto enabled = paint (stateAt (0.4));
     EXPECT_EQ (enabled.valueBounds, juce::Rectangle<int> (-4, 70, 112, 28));
-    EXPECT_EQ (enabled.glyphsIn (role (ColourRole::textPrimary)).size(), 4u); // "0.50"
+    EXPECT_EQ (enabled.glyphsIn (themeColour (ColourRole::textPrimary)).size(), 4u); // "0.50"
     EXPECT_EQ (enabled.fillsIn (pointerColour()).size(), 1u);
 
     // Compact bands, and bounds too short for any band.
@@ -390,9 +388,9 @@ TEST_F (KnobPainting, SourceDotsFollowTheCaptionAsOneCentredGroup)
     }
     EXPECT_TRUE (painted.fillsIn (colours[3]).empty());
 
-    const auto overflow = painted.glyphsIn (role (ColourRole::indicatorModulation));
+    const auto overflow = painted.glyphsIn (themeColour (ColourRole::indicatorModulation));
     ASSERT_EQ (overflow.size(), 2u); // "+1"
-    const auto caption = painted.glyphsIn (role (ColourRole::textMuted));
+    const auto caption = painted.glyphsIn (themeColour (ColourRole::textMuted));
     ASSERT_EQ (caption.size(), 5u);
 
     // Caption start and overflow end lie evenly about the middle.
@@ -426,7 +424,7 @@ TEST_F (KnobPainting, ACaptionWithDotsTooWideForASmallKnobStaysWholeInsideItsBan
         const auto painted = paint (state, { 0, 0, 44, 92 });
 
         // The caption keeps every letter, from the knob's left edge on.
-        const auto caption = painted.glyphsIn (role (ColourRole::textMuted));
+        const auto caption = painted.glyphsIn (themeColour (ColourRole::textMuted));
         ASSERT_EQ (caption.size(), 5u); // "Drive"
         EXPECT_GE (caption.front().transform.getTranslationX(), -0.01f);
 
@@ -441,7 +439,7 @@ TEST_F (KnobPainting, ACaptionWithDotsTooWideForASmallKnobStaysWholeInsideItsBan
                 EXPECT_GT (dot.bounds().getX(), caption.back().transform.getTranslationX());
             }
         EXPECT_GE (dots, 1);
-        const auto overflow = painted.glyphsIn (role (ColourRole::indicatorModulation));
+        const auto overflow = painted.glyphsIn (themeColour (ColourRole::indicatorModulation));
         ASSERT_EQ (overflow.size(), 2u); // "+n"
         const auto style = compact ? 14 : 13;
         EXPECT_LE (overflow.front().transform.getTranslationX() + fontFor (style).getStringWidthFloat ("+3"), 44.5f);
@@ -456,17 +454,17 @@ TEST_F (KnobPaintingFromTheKnob, TheReadOutMarksAWiredModulatedKnob)
 {
     Knob knob (KnobSize::medium, false, false);
     knob.attach (tree, ids::amount);
-    const auto indicator = role (ColourRole::indicatorModulation);
+    const auto indicator = themeColour (ColourRole::indicatorModulation);
 
     // Not modulated: the plain value in text.primary.
     knob.setModulationDepthAccess ([] { return 0.3f; }, nullptr, [] (float) {}, nullptr);
-    EXPECT_EQ (paint (knob).glyphsIn (role (ColourRole::textPrimary)).size(), 4u);
+    EXPECT_EQ (paint (knob).glyphsIn (themeColour (ColourRole::textPrimary)).size(), 4u);
 
     // Modulated and wired: a bullet and the modulation colour; the depth
     // alone stands in for the overlays.
     knob.setModulated (true);
     auto painted = paint (knob);
-    EXPECT_TRUE (painted.glyphsIn (role (ColourRole::textPrimary)).empty());
+    EXPECT_TRUE (painted.glyphsIn (themeColour (ColourRole::textPrimary)).empty());
     EXPECT_EQ (painted.glyphsIn (indicator).size(), 5u); // bullet and "0.25"
     EXPECT_EQ (painted.fillsIn (modulationArcColour()).size(), 1u);
 

@@ -7,7 +7,7 @@
 namespace skelda::widgets::test
 {
 
-TEST (ApproximatelyEqual, RelativeToTheLargerMagnitudeWithAnAbsoluteFloor)
+TEST (EqualWithinRounding, RelativeToTheLargerMagnitudeWithAnAbsoluteFloor)
 {
     constexpr auto eps = std::numeric_limits<float>::epsilon();
     constexpr auto tiny = std::numeric_limits<float>::min();
@@ -37,12 +37,12 @@ TEST (ApproximatelyEqual, RelativeToTheLargerMagnitudeWithAnAbsoluteFloor)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ (approximatelyEqual (c.a, c.b), c.equal) << c.a << " vs " << c.b;
-        EXPECT_EQ (approximatelyEqual (c.b, c.a), c.equal) << c.b << " vs " << c.a;
+        EXPECT_EQ (equalWithinRounding (c.a, c.b), c.equal) << c.a << " vs " << c.b;
+        EXPECT_EQ (equalWithinRounding (c.b, c.a), c.equal) << c.b << " vs " << c.a;
     }
 
-    EXPECT_TRUE (approximatelyEqual (0.1 + 0.2, 0.3));
-    EXPECT_FALSE (approximatelyEqual (0.1 + 0.2, 0.3000001));
+    EXPECT_TRUE (equalWithinRounding (0.1 + 0.2, 0.3));
+    EXPECT_FALSE (equalWithinRounding (0.1 + 0.2, 0.3000001));
 }
 
 } // namespace skelda::widgets::test

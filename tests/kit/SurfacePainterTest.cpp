@@ -13,8 +13,6 @@ std::vector<RecordedOp> recordFills (const std::function<void (juce::Graphics&)>
     return context.fills();
 }
 
-juce::Colour role (ColourRole r) { return currentTheme().colour (r); }
-
 void expectAlpha (juce::Colour colour, float alpha, const char* what)
 {
     EXPECT_NEAR (colour.getFloatAlpha(), alpha, 1.0f / 255.0f) << what;
@@ -64,7 +62,7 @@ TEST_F (SurfacePainter, PlainSurfaceIsOneThreeStopGradientAndNothingElse)
     expectRect (ops[0].bounds(), area, "body");
 
     const auto& gradient = *ops[0].fill.gradient;
-    const auto base = role (ColourRole::surfaceBase);
+    const auto base = themeColour (ColourRole::surfaceBase);
     EXPECT_EQ (gradient.point1, juce::Point<float> (60, 20));
     EXPECT_EQ (gradient.point2, juce::Point<float> (60, 60));
     EXPECT_FALSE (gradient.isRadial);
@@ -100,14 +98,14 @@ TEST_F (SurfacePainter, RadiusAndStrokeOverridesAndTheHighlightBand)
         EXPECT_EQ (! ops[0].path.contains (0.5f, 0.5f), c.cornerCut);
 
         // surface.control's highlight: surface.overlay brightened, alpha 0.1, 2 px at the top.
-        EXPECT_EQ (ops[1].colour().withAlpha (1.0f), role (ColourRole::surfaceOverlay).brighter (0.1f));
+        EXPECT_EQ (ops[1].colour().withAlpha (1.0f), themeColour (ColourRole::surfaceOverlay).brighter (0.1f));
         expectAlpha (ops[1].colour(), 0.1f, "highlight");
         expectRect (ops[1].bounds(), area.withHeight (2.0f), "highlight");
 
         if (c.outlineWidth > 0)
         {
             ASSERT_TRUE (ops[2].isOutline());
-            EXPECT_EQ (ops[2].colour(), role (ColourRole::borderSubtle));
+            EXPECT_EQ (ops[2].colour(), themeColour (ColourRole::borderSubtle));
             expectRect (ops[2].bounds(), area, "outline", 0.05f);
             EXPECT_NEAR (ops[2].outlineWidth(), c.outlineWidth, 0.1f);
         }
@@ -163,7 +161,7 @@ TEST_F (SurfacePainter, RecessedWellsShadeMoreOnDarkThemes)
         SCOPED_TRACE (juce::String (c.dark ? "dark " : "light ") + juce::String (c.height));
         currentTheme().dark = c.dark;
         const juce::Rectangle<float> area (10, 10, 100, c.height);
-        const auto panel = role (ColourRole::surfacePanel);
+        const auto panel = themeColour (ColourRole::surfacePanel);
         const auto ops = recordFills ([&] (juce::Graphics& g) { paintSurface (g, area, SurfaceRole::surfaceDisplayWell, -1, -1); });
 
         ASSERT_EQ (ops.size(), 7u);
@@ -187,7 +185,7 @@ TEST_F (SurfacePainter, RecessedWellsShadeMoreOnDarkThemes)
         expectRect (ops[3].bounds(), area.withHeight (2), "band");
         EXPECT_EQ (ops[4].colour(), panel.darker (c.topLineDarken));
         expectRect (ops[4].bounds(), area.withHeight (1), "top line");
-        EXPECT_EQ (ops[5].colour(), role (ColourRole::surfaceRaised).brighter (0.1f));
+        EXPECT_EQ (ops[5].colour(), themeColour (ColourRole::surfaceRaised).brighter (0.1f));
         expectRect (ops[5].bounds(), area.withTop (area.getBottom() - 1), "bottom line");
         EXPECT_TRUE (ops[6].isOutline());
     }
@@ -214,7 +212,7 @@ TEST_F (SurfacePainter, PlatesTakeTheShapeOfTheStyleThatFitsTheirColour)
     {
         SCOPED_TRACE (colourRoleName (c.fill));
         const auto shape = currentTheme().surface (c.shape);
-        const auto fill = role (c.fill);
+        const auto fill = themeColour (c.fill);
         const auto ops = recordFills ([&] (juce::Graphics& g)
                                       { paintPlate (g, area, c.fill, 0.0f, ColourRole::borderFocus, 2.0f); });
 
@@ -228,7 +226,7 @@ TEST_F (SurfacePainter, PlatesTakeTheShapeOfTheStyleThatFitsTheirColour)
         const auto highlight = shape.highlightAlpha > 0 ? 1u : 0u;
         ASSERT_EQ (ops.size(), 2u + highlight);
         EXPECT_TRUE (ops.back().isOutline());
-        EXPECT_EQ (ops.back().colour(), role (ColourRole::borderFocus));
+        EXPECT_EQ (ops.back().colour(), themeColour (ColourRole::borderFocus));
         EXPECT_NEAR (ops.back().outlineWidth(), 2.0f, 0.1f);
     }
 
@@ -379,7 +377,7 @@ TEST_F (SurfacePainter, LitSurfacesLightTheirFillColourAndFollowTheirRecess)
         const auto outlined = ! plain.empty() && plain.back().isOutline();
         const auto light = plain.size() - (outlined ? 1 : 0);
         const auto& body = *lit[light].fill.gradient;
-        EXPECT_EQ (body.getColour (1), role (currentTheme().surface (c.role).fill));
+        EXPECT_EQ (body.getColour (1), themeColour (currentTheme().surface (c.role).fill));
         EXPECT_EQ (lit[light + 1].fill.gradient->getNumColours(), c.inset ? 2 : 3);
         if (outlined)
             EXPECT_TRUE (lit.back().isOutline());
@@ -408,7 +406,7 @@ TEST_F (SurfacePainter, FocusRingShapesAndTheAreaTooSmallForOne)
         const auto ops = recordFills ([&] (juce::Graphics& g) { paintFocusRing (g, area, c.shape, 0.0f); });
         ASSERT_EQ (ops.size(), 1u);
         EXPECT_TRUE (ops[0].isOutline());
-        EXPECT_EQ (ops[0].colour(), role (ColourRole::borderFocus));
+        EXPECT_EQ (ops[0].colour(), themeColour (ColourRole::borderFocus));
         // A 2 px line on the area moved in by 1 px (the ellipse is drawn with curves: looser).
         EXPECT_NEAR (ops[0].outlineWidth(), 2.0f, 0.15f);
         expectRect (ops[0].bounds(), area, "ring", 0.1f);

@@ -32,8 +32,6 @@ std::vector<RecordedOp> paintState (const SurfaceState& state)
     return context.fills();
 }
 
-juce::Colour role (ColourRole r) { return currentTheme().colour (r); }
-
 std::vector<RecordedOp> opsOfColour (const std::vector<RecordedOp>& ops, juce::Colour colour)
 {
     std::vector<RecordedOp> found;
@@ -125,13 +123,13 @@ TEST_F (SurfaceStates, DisabledControlsGetOnlyTheirSurfaceAndAVeil)
 
     const auto ops = paintState (busy);
     EXPECT_TRUE (sameOps (ops, paintState (quiet)));
-    EXPECT_EQ (bodyColour (ops), role (ColourRole::accentSelection)); // still the active surface
+    EXPECT_EQ (bodyColour (ops), themeColour (ColourRole::accentSelection)); // still the active surface
     ASSERT_FALSE (ops.empty());
     EXPECT_EQ (ops.back().colour(), juce::Colours::black.withAlpha (0.4f)); // the default theme is dark
     EXPECT_FALSE (ops.back().isOutline());
-    for (const auto& op : opsOfColour (ops, role (ColourRole::borderFocus)))
+    for (const auto& op : opsOfColour (ops, themeColour (ColourRole::borderFocus)))
         EXPECT_LT (op.outlineWidth(), 1.5f); // the active body's 1 px border, never the 2 px ring
-    EXPECT_EQ (textRoleForSurfaceState (busy, 1), role (ColourRole::textDisabled));
+    EXPECT_EQ (textRoleForSurfaceState (busy, 1), themeColour (ColourRole::textDisabled));
 }
 
 TEST_F (SurfaceStates, ActiveIndicatorBarsAndCommandOutlines)
@@ -148,15 +146,15 @@ TEST_F (SurfaceStates, ActiveIndicatorBarsAndCommandOutlines)
     const auto inset = juce::Rectangle<float> (1, 1, 118, 2);
     const auto full = juce::Rectangle<float> (0, 0, 120, 2);
     const Case cases[] = {
-        { SurfaceKind::toggle, { &S::toggled }, role (ColourRole::accentSelection), role (ColourRole::accentPrimary), inset, false },
-        { SurfaceKind::toggle, { &S::toggled, &S::selected }, role (ColourRole::accentSelection), role (ColourRole::accentSelection).contrasting (0.45f), inset, false },
-        { SurfaceKind::stepper, { &S::armed }, role (ColourRole::accentSelection), role (ColourRole::borderFocus), full, false },
-        { SurfaceKind::menuChoice, { &S::learning }, role (ColourRole::accentSelection), role (ColourRole::accentSelection).contrasting (0.45f), inset, false },
-        { SurfaceKind::command, { &S::toggled }, role (ColourRole::accentSelection), {}, {}, true },
-        { SurfaceKind::iconCommand, { &S::selected }, role (ColourRole::accentSelection), {}, {}, true },
-        { SurfaceKind::readout, { &S::toggled }, role (ColourRole::surfacePanel), role (ColourRole::accentDisplay), full, false },
-        { 18, { &S::toggled }, role (ColourRole::accentSelection), role (ColourRole::accentPrimary), full, false },
-        { -1, {}, role (ColourRole::surfaceOverlay), {}, {}, false },
+        { SurfaceKind::toggle, { &S::toggled }, themeColour (ColourRole::accentSelection), themeColour (ColourRole::accentPrimary), inset, false },
+        { SurfaceKind::toggle, { &S::toggled, &S::selected }, themeColour (ColourRole::accentSelection), themeColour (ColourRole::accentSelection).contrasting (0.45f), inset, false },
+        { SurfaceKind::stepper, { &S::armed }, themeColour (ColourRole::accentSelection), themeColour (ColourRole::borderFocus), full, false },
+        { SurfaceKind::menuChoice, { &S::learning }, themeColour (ColourRole::accentSelection), themeColour (ColourRole::accentSelection).contrasting (0.45f), inset, false },
+        { SurfaceKind::command, { &S::toggled }, themeColour (ColourRole::accentSelection), {}, {}, true },
+        { SurfaceKind::iconCommand, { &S::selected }, themeColour (ColourRole::accentSelection), {}, {}, true },
+        { SurfaceKind::readout, { &S::toggled }, themeColour (ColourRole::surfacePanel), themeColour (ColourRole::accentDisplay), full, false },
+        { 18, { &S::toggled }, themeColour (ColourRole::accentSelection), themeColour (ColourRole::accentPrimary), full, false },
+        { -1, {}, themeColour (ColourRole::surfaceOverlay), {}, {}, false },
     };
 
     for (const auto& c : cases)
@@ -178,7 +176,7 @@ TEST_F (SurfaceStates, ActiveIndicatorBarsAndCommandOutlines)
             EXPECT_EQ (bars[0].bounds(), c.barArea);
         }
 
-        const auto primary = opsOfColour (ops, role (ColourRole::textPrimary));
+        const auto primary = opsOfColour (ops, themeColour (ColourRole::textPrimary));
         EXPECT_EQ (! primary.empty() && primary.back().isOutline(), c.primaryOutline);
         if (c.primaryOutline)
         {
@@ -192,9 +190,9 @@ TEST_F (SurfaceStates, HoverAndPress)
 {
     // Hover: command kinds lift to surface.lifted, the others get a faint veil.
     const auto commandHover = paintState (stateWith ({ &S::highlighted }, SurfaceKind::command));
-    EXPECT_EQ (opsOfColour (commandHover, role (ColourRole::surfaceLifted)).size(), 1u);
+    EXPECT_EQ (opsOfColour (commandHover, themeColour (ColourRole::surfaceLifted)).size(), 1u);
 
-    const auto faint = role (ColourRole::surfaceOverlay).withAlpha (0.07f);
+    const auto faint = themeColour (ColourRole::surfaceOverlay).withAlpha (0.07f);
     const auto choiceHover = paintState (stateWith ({ &S::highlighted }, SurfaceKind::choice));
     EXPECT_EQ (opsOfColour (choiceHover, faint).size(), 1u);
 
@@ -231,7 +229,7 @@ TEST_F (SurfaceStates, StateOutlinesHaveTheirColourInsetAndWidth)
     {
         SCOPED_TRACE (colourRoleName (c.colour) + " " + juce::String (c.alpha));
         const auto ops = paintState (stateWith ({ c.flag }, SurfaceKind::scrubValue));
-        const auto outlines = opsOfColour (ops, role (c.colour).withAlpha (c.alpha));
+        const auto outlines = opsOfColour (ops, themeColour (c.colour).withAlpha (c.alpha));
         ASSERT_EQ (outlines.size(), 1u);
         EXPECT_TRUE (outlines[0].isOutline());
         EXPECT_NEAR (outlines[0].outlineWidth(), c.width, 0.1f);
@@ -241,23 +239,23 @@ TEST_F (SurfaceStates, StateOutlinesHaveTheirColourInsetAndWidth)
 
     // A drop target under the drag shows only the strong outline.
     const auto both = paintState (stateWith ({ &S::dropTarget, &S::dropHover }, SurfaceKind::scrubValue));
-    EXPECT_TRUE (opsOfColour (both, role (ColourRole::accentModRing).withAlpha (0.48f)).empty());
-    EXPECT_EQ (opsOfColour (both, role (ColourRole::accentModRing)).size(), 1u);
+    EXPECT_TRUE (opsOfColour (both, themeColour (ColourRole::accentModRing).withAlpha (0.48f)).empty());
+    EXPECT_EQ (opsOfColour (both, themeColour (ColourRole::accentModRing)).size(), 1u);
 }
 
 TEST_F (SurfaceStates, DimmedVeilAndFocusRingComeLast)
 {
     const auto dimmed = paintState (stateWith ({ &S::dimmed }, SurfaceKind::value));
-    EXPECT_EQ (dimmed.back().colour(), role (ColourRole::surfaceBase).withAlpha (0.3f));
+    EXPECT_EQ (dimmed.back().colour(), themeColour (ColourRole::surfaceBase).withAlpha (0.3f));
     EXPECT_FALSE (dimmed.back().isOutline());
 
     // Focus draws the ring without real keyboard focus, in the kind's shape.
     const auto focused = paintState (stateWith ({ &S::focused, &S::dimmed }, SurfaceKind::toggle));
     ASSERT_TRUE (focused.back().isOutline());
-    EXPECT_EQ (focused.back().colour(), role (ColourRole::borderFocus));
+    EXPECT_EQ (focused.back().colour(), themeColour (ColourRole::borderFocus));
     EXPECT_NEAR (focused.back().outlineWidth(), 2.0f, 0.1f);
     EXPECT_FALSE (focused.back().path.contains (0.5f, 0.5f)); // radius 4 of a toggle cuts the corner
-    EXPECT_EQ (focused[focused.size() - 2].colour(), role (ColourRole::surfaceBase).withAlpha (0.3f));
+    EXPECT_EQ (focused[focused.size() - 2].colour(), themeColour (ColourRole::surfaceBase).withAlpha (0.3f));
 }
 
 TEST_F (SurfaceStates, AComponentGetsItsSurfaceLitAtReducedIntensity)
@@ -278,7 +276,7 @@ TEST_F (SurfaceStates, AComponentGetsItsSurfaceLitAtReducedIntensity)
     ASSERT_TRUE (unlit.back().isOutline());
     const auto light = unlit.size() - 1;
     const auto& body = *lit[light].fill.gradient;
-    EXPECT_EQ (body.getColour (1), role (ColourRole::surfaceOverlay)); // control.choice's fill
+    EXPECT_EQ (body.getColour (1), themeColour (ColourRole::surfaceOverlay)); // control.choice's fill
     EXPECT_NEAR (lit[light + 1].fill.gradient->getColour (0).getFloatAlpha(), 0.42f * 0.45f, 1.0f / 255.0f);
     EXPECT_TRUE (lit.back().isOutline());
     EXPECT_EQ (lit.back().colour(), unlit.back().colour());
@@ -323,7 +321,7 @@ TEST_F (SurfaceStates, TextColourFollowsVariantAndState)
     {
         auto state = stateWith (cases[i].flags);
         state.enabled = cases[i].enabled;
-        EXPECT_EQ (textRoleForSurfaceState (state, cases[i].variant), role (cases[i].expected))
+        EXPECT_EQ (textRoleForSurfaceState (state, cases[i].variant), themeColour (cases[i].expected))
             << "case " << i << ": expected " << colourRoleName (cases[i].expected);
     }
 }
@@ -339,10 +337,10 @@ TEST_F (SurfaceStates, DropTargetHighlightGlowOutlineAndBar)
     };
     const auto red = juce::Colour (200, 30, 30);
     const Case cases[] = {
-        { juce::Colours::transparentBlack, false, false, role (ColourRole::accentModRing), 0.1f, 1.5f, 0.58f, 0.7f },
-        { juce::Colours::transparentWhite, true, false, role (ColourRole::accentModRing), 0.18f, 2.0f, 0.95f, 0.95f },
+        { juce::Colours::transparentBlack, false, false, themeColour (ColourRole::accentModRing), 0.1f, 1.5f, 0.58f, 0.7f },
+        { juce::Colours::transparentWhite, true, false, themeColour (ColourRole::accentModRing), 0.18f, 2.0f, 0.95f, 0.95f },
         { red, true, false, red, 0.18f, 2.0f, 0.95f, 0.95f },
-        { red, false, true, role (ColourRole::semanticError), 0.1f, 1.5f, 0.58f, 0.7f },
+        { red, false, true, themeColour (ColourRole::semanticError), 0.1f, 1.5f, 0.58f, 0.7f },
     };
 
     const juce::Rectangle<float> target (20, 20, 100, 40);
@@ -418,7 +416,7 @@ TEST_F (SurfaceStates, AToggledCommandIsFilledNotOnlyOutlinedLikeTheFocusRing)
     // No active state borrows the focus ring's colour for an outline.
     for (int kind = 0; kind < surface_kinds::count; ++kind)
         for (const auto flag : { &S::toggled, &S::selected, &S::armed, &S::learning })
-            for (const auto& op : opsOfColour (paintState (stateWith ({ flag }, kind)), role (ColourRole::borderFocus)))
+            for (const auto& op : opsOfColour (paintState (stateWith ({ flag }, kind)), themeColour (ColourRole::borderFocus)))
                 EXPECT_FALSE (op.isOutline()) << surfaceKindName (kind);
 
     for (const auto kind : { SurfaceKind::command, SurfaceKind::iconCommand })

@@ -26,8 +26,6 @@ std::vector<RegisteredSheet>& registry()
     return sheets;
 }
 
-juce::Colour role (sw::ColourRole r) { return sw::currentTheme().colour (r); }
-
 // A section heading: the kit's section-title style over a hairline.
 class Heading final : public juce::Component
 {
@@ -37,9 +35,9 @@ public:
     void paint (juce::Graphics& g) override
     {
         const auto area = getLocalBounds().toFloat();
-        sw::drawText (g, 2, text, area.withTrimmedBottom (4), role (sw::ColourRole::textMuted),
+        sw::drawText (g, 2, text, area.withTrimmedBottom (4), sw::themeColour (sw::ColourRole::textMuted),
                       juce::Justification::bottomLeft);
-        g.setColour (role (sw::ColourRole::borderSubtle).withAlpha (0.5f));
+        g.setColour (sw::themeColour (sw::ColourRole::borderSubtle).withAlpha (0.5f));
         g.fillRect (area.withTop (area.getBottom() - 1));
     }
 
@@ -58,7 +56,7 @@ public:
 
     void paint (juce::Graphics& g) override
     {
-        g.setColour (role (sw::ColourRole::textMuted));
+        g.setColour (sw::themeColour (sw::ColourRole::textMuted));
         g.setFont (sw::fontFor (8));
         for (int i = 0; i < captions.size(); ++i)
             g.drawFittedText (captions[i], firstX + i * (width + spacing) - spacing / 2, 0, width + spacing, getHeight(),
@@ -90,9 +88,10 @@ public:
     {
         sw::paintSurface (g, getLocalBounds().toFloat(), sw::SurfaceRole::appCanvas, -1, -1);
         const auto header = juce::Rectangle<float> (margin, 16, static_cast<float> (getWidth() - 2 * margin), 24);
-        sw::drawText (g, 1, title, header, role (sw::ColourRole::textPrimary), juce::Justification::centredLeft);
+        sw::drawText (g, 1, title, header, sw::themeColour (sw::ColourRole::textPrimary),
+                      juce::Justification::centredLeft);
         sw::drawText (g, 5, "Velmora widget gallery, theme " + sw::currentTheme().displayName,
-                      header.translated (0, 20).withHeight (16), role (sw::ColourRole::textMuted),
+                      header.translated (0, 20).withHeight (16), sw::themeColour (sw::ColourRole::textMuted),
                       juce::Justification::centredLeft);
     }
 
@@ -117,7 +116,7 @@ public:
 
         if (captionSpace > 0)
             sw::drawText (g, 13, caption, getLocalBounds().removeFromBottom (captionSpace).toFloat(),
-                          role (sw::ColourRole::textMuted), juce::Justification::centred);
+                          sw::themeColour (sw::ColourRole::textMuted), juce::Justification::centred);
     }
 
     void hold (std::unique_ptr<juce::Component> owned)
@@ -222,7 +221,10 @@ void Sheet::row (const juce::String& caption, const std::vector<Painter>& cells)
     const auto rowCaption = caption;
     auto label = std::make_unique<Cell> (caption, 0);
     label->paintBody = [rowCaption] (juce::Graphics& g, juce::Rectangle<float> area, juce::Component&)
-    { sw::drawText (g, 9, rowCaption, area, role (sw::ColourRole::textPrimary), juce::Justification::centredLeft); };
+    {
+        sw::drawText (g, 9, rowCaption, area, sw::themeColour (sw::ColourRole::textPrimary),
+                      juce::Justification::centredLeft);
+    };
     label->setBounds (margin, y, rowCaptionWidth, bodyHeight);
     stage->addAndMakeVisible (*label);
     stage->children.push_back (std::move (label));

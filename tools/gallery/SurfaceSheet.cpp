@@ -12,8 +12,6 @@ namespace
 {
 namespace sw = skelda::widgets;
 
-juce::Colour role (sw::ColourRole r) { return sw::currentTheme().colour (r); }
-
 void build (Sheet& sheet)
 {
     sheet.section ("Surface roles, lit by the ambient light", 150, 64);
@@ -69,7 +67,8 @@ void build (Sheet& sheet)
                            const auto surface = c.inset ? sw::SurfaceRole::surfaceDisplayWell : sw::SurfaceRole::surfaceCard;
                            sw::paintSurface (g, area, surface, 8.0f, 0.0f);
                            sw::paintEdgeLight (g, cell, area, 8.0f,
-                                               role (sw::currentTheme().surface (surface).fill), c.inset, c.intensity);
+                                               sw::themeColour (sw::currentTheme().surface (surface).fill), c.inset,
+                                               c.intensity);
                        });
 
     sheet.section ("Focus rings around a command surface", 150, 64);

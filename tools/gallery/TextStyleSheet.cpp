@@ -50,8 +50,6 @@ constexpr std::array<sw::ColourRole, 9> textColours { {
     sw::ColourRole::semanticError,
 } };
 
-juce::Colour role (sw::ColourRole r) { return sw::currentTheme().colour (r); }
-
 void build (Sheet& sheet)
 {
     sheet.section ("Text styles", 318, 44);
@@ -62,7 +60,8 @@ void build (Sheet& sheet)
                        [style, text = juce::String (sample.sample)] (juce::Graphics& g, juce::Rectangle<float> body, juce::Component&)
                        {
                            sw::paintPlate (g, body, sw::ColourRole::surfaceRaised, 4.0f, sw::ColourRole::borderSubtle, 1.0f);
-                           sw::drawText (g, style, text, body.reduced (10, 0), role (sw::ColourRole::textPrimary),
+                           sw::drawText (g, style, text, body.reduced (10, 0),
+                                         sw::themeColour (sw::ColourRole::textPrimary),
                                          juce::Justification::centredLeft);
                        });
     }
@@ -80,9 +79,10 @@ void build (Sheet& sheet)
                            [style, overlong, justification = justification] (juce::Graphics& g, juce::Rectangle<float> body, juce::Component&)
                            {
                                const auto box = body.withSizeKeepingCentre (140, 24);
-                               g.setColour (role (sw::ColourRole::borderSubtle));
+                               g.setColour (sw::themeColour (sw::ColourRole::borderSubtle));
                                g.drawRect (box.expanded (1), 1.0f);
-                               sw::drawText (g, style, overlong, box, role (sw::ColourRole::textPrimary), justification);
+                               sw::drawText (g, style, overlong, box, sw::themeColour (sw::ColourRole::textPrimary),
+                                             justification);
                            });
 
     sheet.section ("Text colours on the canvas and on a card", 134, 44);
@@ -92,9 +92,10 @@ void build (Sheet& sheet)
                        {
                            const auto card = body.withTrimmedLeft (body.getWidth() / 2);
                            sw::paintSurfaceLit (g, cell, card, sw::SurfaceRole::surfaceCard, 4.0f, -1);
-                           sw::drawText (g, 6, "Aa 12", body.withWidth (body.getWidth() / 2), role (colourRole),
+                           sw::drawText (g, 6, "Aa 12", body.withWidth (body.getWidth() / 2),
+                                         sw::themeColour (colourRole), juce::Justification::centred);
+                           sw::drawText (g, 6, "Aa 12", card, sw::themeColour (colourRole),
                                          juce::Justification::centred);
-                           sw::drawText (g, 6, "Aa 12", card, role (colourRole), juce::Justification::centred);
                        });
 }
 } // namespace

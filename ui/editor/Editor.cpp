@@ -530,7 +530,7 @@ void Editor::resized()
     if (followWindowScale)
     {
         const auto scale = scaleForSize (getWidth(), getHeight());
-        if (! skelda::widgets::approximatelyEqual (scale, displayScale))
+        if (! skelda::widgets::equalWithinRounding (scale, displayScale))
         {
             displayScale = scale;
             saveDisplayScale();

@@ -29,13 +29,6 @@ constexpr int kLabelRow = 24;
 constexpr int kControlRow = 48;
 constexpr int kRowGap = 8;
 
-bool sameScale (float a, float b)
-{
-    const auto tolerance = std::max (std::numeric_limits<float>::min(),
-                                     std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b)));
-    return std::abs (a - b) <= tolerance;
-}
-
 void styleThemedLabel (juce::Label& label, const juce::String& text, PaletteToken token)
 {
     label.setText (text, juce::dontSendNotification);
@@ -251,7 +244,8 @@ void SettingsPanel::setScale (float scale)
 {
     shownScale = scale;
     for (size_t i = 0; i < kScales.size(); ++i)
-        scaleTabs[i]->setToggleState (sameScale (scale, kScales[i]), juce::dontSendNotification);
+        scaleTabs[i]->setToggleState (skelda::widgets::equalWithinRounding (scale, kScales[i]),
+                                      juce::dontSendNotification);
 }
 
 void SettingsPanel::setOfferedScales (const std::array<bool, 4>& offered)

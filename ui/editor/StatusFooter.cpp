@@ -317,7 +317,7 @@ void StatusFooter::setPageHelpTooltip (MainPage page)
 
 void StatusFooter::setCpuLoad (float percent)
 {
-    if (skelda::widgets::approximatelyEqual (percent, cpuLoad))
+    if (skelda::widgets::equalWithinRounding (percent, cpuLoad))
         return;
     cpuLoad = percent;
     refreshReadout();
@@ -325,7 +325,7 @@ void StatusFooter::setCpuLoad (float percent)
 
 void StatusFooter::setSampleRate (double rate)
 {
-    if (skelda::widgets::approximatelyEqual (rate, sampleRate))
+    if (skelda::widgets::equalWithinRounding (rate, sampleRate))
         return;
     sampleRate = rate;
     refreshReadout();
@@ -344,7 +344,7 @@ void StatusFooter::setMacroValue (int macro, float value)
     if (! validMacro (macro))
         return;
     value = juce::jlimit (0.0f, 1.0f, value);
-    if (skelda::widgets::approximatelyEqual (value, macroValues[(size_t) macro]))
+    if (skelda::widgets::equalWithinRounding (value, macroValues[(size_t) macro]))
         return;
     macroValues[(size_t) macro] = value;
     macroControls[(size_t) macro]->refresh();
@@ -355,7 +355,7 @@ void StatusFooter::setMacroValueFromUi (int macro, float value)
     if (! validMacro (macro))
         return;
     value = juce::jlimit (0.0f, 1.0f, value);
-    if (! skelda::widgets::approximatelyEqual (value, macroValues[(size_t) macro]))
+    if (! skelda::widgets::equalWithinRounding (value, macroValues[(size_t) macro]))
     {
         macroValues[(size_t) macro] = value;
         macroControls[(size_t) macro]->refresh();
@@ -439,7 +439,7 @@ void StatusFooter::resized()
     const auto font = skelda::widgets::fontFor (13);
     for (size_t i = 0; i < widths.size(); ++i)
     {
-        widths[i] = juce::jmax (48, (int) std::ceil (font.getStringWidthFloat (sourceChips[i]->getLabel())) + 18);
+        widths[i] = juce::jmax (48, skelda::widgets::textWidth (font, sourceChips[i]->getLabel()) + 18);
         sum += widths[i];
     }
     const auto spare = juce::jmax (0, 408 - sum);

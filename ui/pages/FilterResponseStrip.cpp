@@ -1,6 +1,7 @@
 #include "ui/pages/FilterResponseStrip.h"
 
 #include "kit/SurfacePainter.h"
+#include "kit/Typography.h"
 #include "ui/editor/Palette.h"
 #include "ui/editor/Typography.h"
 
@@ -231,7 +232,7 @@ std::vector<FilterResponseStrip::AxisLabel> FilterResponseStrip::axisLabels() co
         const auto first = label.hz == kLowHz, last = label.hz == kHighHz;
         const juce::Rectangle<int> slot (first ? x : last ? x - kSlot : x - kSlot / 2, plotArea.getBottom(), kSlot,
                                          kLabelHeight);
-        const auto width = juce::jmin (kSlot, (int) std::ceil (frequencyFont.getStringWidthFloat (label.text)));
+        const auto width = juce::jmin (kSlot, skelda::widgets::textWidth (frequencyFont, label.text));
         const auto box = first  ? slot.withWidth (width)
                        : last   ? slot.withTrimmedLeft (kSlot - width)
                                 : slot.withSizeKeepingCentre (width, kLabelHeight);
@@ -315,7 +316,7 @@ void FilterResponseStrip::paint (juce::Graphics& g)
 
     const auto badgeFont = fontForTextRole (14);
     const juce::Rectangle<float> badge (plot.getX() + 4.0f, plot.getY() + 4.0f,
-                                        std::ceil (badgeFont.getStringWidthFloat ("PREVIEW")) + 8.0f,
+                                        (float) skelda::widgets::textWidth (badgeFont, "PREVIEW") + 8.0f,
                                         badgeFont.getHeight() + 4.0f);
     g.setColour (tokenColour (PaletteToken::bgGround, 0.54f));
     g.fillRoundedRectangle (badge, 2.0f);

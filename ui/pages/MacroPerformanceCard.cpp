@@ -47,7 +47,7 @@ juce::Colour token (PaletteToken t, float alpha = 1.0f) { return Palette::colour
 bool sameTarget (const MacroTarget& a, const MacroTarget& b)
 {
     return a.destIndex == b.destIndex && a.destName == b.destName && a.assigned == b.assigned
-        && skelda::widgets::approximatelyEqual (a.depth, b.depth);
+        && skelda::widgets::equalWithinRounding (a.depth, b.depth);
 }
 } // namespace
 
@@ -102,7 +102,7 @@ void MacroPerformanceCard::refresh()
     const auto value = processor.getMacroValue (macro);
     const auto targets = processor.getMacroTargets (macro);
 
-    bool same = name == cachedName && skelda::widgets::approximatelyEqual (value, cachedValue);
+    bool same = name == cachedName && skelda::widgets::equalWithinRounding (value, cachedValue);
     for (size_t i = 0; same && i < targets.size(); ++i)
         same = sameTarget (targets[i], cachedTargets[i]);
     if (same)
