@@ -129,6 +129,7 @@ void BitCrusher::processBlock (float* left, float* right, int numSamples) noexce
         return;
     }
 
+    // Speed path (P2, P5: the crusher without dither): part of steps of P2 −7 % and −10 % in instructions.
     // Without dither both channels of two samples are quantised at once, in
     // one register, and the renewals only pick the new or the held values:
     // the hold clock's irregular pattern then costs no mispredicted branch.

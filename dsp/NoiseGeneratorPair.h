@@ -8,6 +8,7 @@
 namespace velmora::dsp
 {
 
+// Speed path (P2: the noise): part of a P2 step of −21 % in instructions (11552 to 9162 a frame).
 // The left and right noise generators side by side, each channel in a lane of
 // one register, so one draw serves both channels: lane 0 plays what a
 // NoiseGenerator with the left seed plays, lane 1 what one with the right seed

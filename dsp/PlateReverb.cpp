@@ -185,6 +185,7 @@ template <typename Body>
 inline FloatLanes loadLanes (const float* p) noexcept { return (FloatLanes) _mm_loadu_ps (p); }
 inline void storeLanes (float* p, FloatLanes x) noexcept { _mm_storeu_ps (p, (__m128) x); }
 
+// Speed path (P2, P5: the reverb): part of a P2 step of −10 % in wall-clock time and instructions.
 // An allpass over a chunk, in place: four samples at a time wherever its delay
 // is long enough that the four reads come before the four writes. Each lane
 // takes the scalar form's operations, so the result is the same to the bit.
