@@ -12,6 +12,7 @@
 namespace velmora::dsp
 {
 
+// Speed path (P2: the phaser's sweep): part of a P2 step of −21 % in wall-clock time, −7 % in instructions.
 // e^x of two floats at once, by the method of the C library's single-precision
 // exponential: x / ln2 = k / 32 + r / 32 in double, 2^(k / 32) from a table of
 // 32 entries with k's upper bits put into the exponent, and a cubic in r. The

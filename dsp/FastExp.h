@@ -47,6 +47,28 @@ std::array<std::int64_t, (size_t) 1 << bits> powerBitsLessIndex()
     }
     return t;
 }
+
+// The constants of seriesAfterIndex, per value type.
+template <typename Value>
+struct SeriesConstants
+{
+    Value stepHigh, stepLow, one, half, sixth, twentyFourth, hundredTwentieth;
+};
+
+inline constexpr SeriesConstants<double> seriesConstants { stepHigh, stepLow, 1.0, 0.5, 1.0 / 6.0, 1.0 / 24.0, 1.0 / 120.0 };
+
+// e^r for y = kd ln2 / 64 + r, from y and its rounded index kd: a fifth-order
+// series (next term under 4e-17) in Estrin's form, two halves side by side,
+// the small terms summed before the 1 so that it rounds once at its own scale.
+// One definition for one double and for a pair, so each lane gets the bits
+// of the double.
+template <typename Value>
+[[gnu::always_inline]] inline Value seriesAfterIndex (Value y, Value kd, const SeriesConstants<Value>& c) noexcept
+{
+    const Value r = (y - kd * c.stepHigh) - kd * c.stepLow;
+    const Value r2 = r * r;
+    return c.one + (r + (r2 * (c.half + r * c.sixth) + (r2 * r2) * (c.twentyFourth + r * c.hundredTwentieth)));
+}
 } // namespace fastexp
 
 // e^y for y <= 0, inline and without the library's error handling: the
@@ -54,10 +76,9 @@ std::array<std::int64_t, (size_t) 1 << bits> powerBitsLessIndex()
 // ln2 / 128, so a fifth-order series for e^r (next term under 4e-17) times a
 // table entry times a power of two is within two units in the last place of
 // the library's value. Below -708 it gives 0; NaN stays NaN.
-// The series runs in Estrin's form, two halves side by side: a shaper's
-// feedback loop waits for this exponential every sample, and Horner's rule
-// would have it wait for five multiply-adds in a row. The small terms are
-// summed before the 1, so the result still rounds once at its own scale.
+// The series runs in Estrin's form: a shaper's feedback loop waits for this
+// exponential every sample, and Horner's rule would have it wait for five
+// multiply-adds in a row.
 inline double expOfNonPositive (double y) noexcept
 {
     using namespace fastexp;
@@ -65,11 +86,8 @@ inline double expOfNonPositive (double y) noexcept
         return y < -708.0 ? 0.0 : y; // NaN stays NaN
 
     const double kd = (y * toIndex + roundingBias) - roundingBias;
-    const double r = (y - kd * stepHigh) - kd * stepLow;
     const auto k = (std::int64_t) kd;
-
-    const double r2 = r * r;
-    const double p = 1.0 + (r + (r2 * (0.5 + r * (1.0 / 6.0)) + (r2 * r2) * (1.0 / 24.0 + r * (1.0 / 120.0))));
+    const double p = seriesAfterIndex (y, kd, seriesConstants);
 
     // 2^(k >> 6) built in the exponent field; y >= -708 keeps it normal.
     const std::uint64_t bits = (std::uint64_t) ((k >> tableBits) + 1023) << 52;

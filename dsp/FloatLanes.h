@@ -2,6 +2,8 @@
 
 #include <xmmintrin.h>
 
+#include <cmath>
+
 namespace velmora::dsp
 {
 
@@ -20,6 +22,14 @@ namespace floatlanes
 {
     return (FloatLanes) ((LaneMask) x & LaneMask { 0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff });
 }
+
+// a where m holds, else b, on each lane.
+[[gnu::always_inline]] inline FloatLanes select (LaneMask m, FloatLanes a, FloatLanes b) noexcept { return m ? a : b; }
+
+// The same two for one float, so that a formula written once over its value
+// type serves a single value and four lanes alike.
+[[gnu::always_inline]] inline float absOf (float x) noexcept { return std::abs (x); }
+[[gnu::always_inline]] inline float select (bool m, float a, float b) noexcept { return m ? a : b; }
 
 // Lanes 0 and 1 of a, lanes 2 and 3 of b.
 [[gnu::always_inline]] inline FloatLanes lowHalfOf (FloatLanes a, FloatLanes b) noexcept

@@ -48,14 +48,28 @@ inline constexpr double tanhSeriesMaxStep = 0.25;
 // by powers of t^2, with coefficients from the step alone. Those are ready
 // while tanh(m) is still being computed, so a feedback loop through a shaper
 // waits for four multiply-adds after tanh instead of a dozen.
-inline double tanhMeanCorrection (double t, double h) noexcept
+template <typename Value>
+struct TanhMeanWeights
 {
-    const double h2 = h * h;
-    const double c0 = -1.0 / 12.0 + h2 * (1.0 / 120.0 - h2 * (17.0 / 20160.0));
-    const double c1 = h2 * (-1.0 / 80.0 + h2 * (1.0 / 336.0));
-    const double c2 = h2 * h2 * (-1.0 / 448.0);
-    const double t2 = t * t;
-    return (t * h2) * (1.0 - t2) * (c0 + t2 * (c1 + t2 * c2));
+    Value minusTwelfth, hundredTwentieth, seventeenOver20160, minusOver80, over336, minusOver448, one;
+};
+
+inline constexpr TanhMeanWeights<double> tanhMeanWeights { -1.0 / 12.0, 1.0 / 120.0, 17.0 / 20160.0, -1.0 / 80.0,
+                                                           1.0 / 336.0, -1.0 / 448.0, 1.0 };
+
+// One definition for one double and for a pair of stages side by side, so
+// each lane gets the bits of the double.
+template <typename Value>
+[[gnu::always_inline]] inline Value tanhMeanCorrection (Value t, Value h, const TanhMeanWeights<Value>& c) noexcept
+{
+    const Value h2 = h * h;
+    const Value c0 = c.minusTwelfth + h2 * (c.hundredTwentieth - h2 * c.seventeenOver20160);
+    const Value c1 = h2 * (c.minusOver80 + h2 * c.over336);
+    const Value c2 = h2 * h2 * c.minusOver448;
+    const Value t2 = t * t;
+    return (t * h2) * (c.one - t2) * (c0 + t2 * (c1 + t2 * c2));
 }
+
+inline double tanhMeanCorrection (double t, double h) noexcept { return tanhMeanCorrection (t, h, tanhMeanWeights); }
 
 } // namespace velmora::dsp

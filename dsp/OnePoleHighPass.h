@@ -6,6 +6,25 @@
 namespace velmora::dsp
 {
 
+// The memories of a first-order high-pass, for one value or for lanes of
+// values that run at one cutoff (see OnePoleHighPassPair): the step is
+// written once, so each lane takes the single filter's operations in order.
+template <typename Value>
+struct OnePoleHighPassMemories
+{
+    Value lastInput {}, lastOutput {};
+
+    Value process (Value input, Value coefficient) noexcept
+    {
+        const Value output = coefficient * (lastOutput + input - lastInput);
+        lastInput = input;
+        lastOutput = output;
+        return output;
+    }
+
+    void clear() noexcept { lastInput = lastOutput = Value {}; }
+};
+
 // First-order high-pass: y = c x (last output + input - last input). Used as DC
 // blocker, noise filter and the mono-low side filter.
 class OnePoleHighPass
@@ -19,11 +38,7 @@ public:
         reset();
     }
 
-    void reset() noexcept
-    {
-        lastInput = 0.0f;
-        lastOutput = 0.0f;
-    }
+    void reset() noexcept { memories.clear(); }
 
     // Called every sample by the noise filters, so the exponential is only
     // recomputed when the cutoff moves by more than 0.001 Hz.
@@ -41,13 +56,7 @@ public:
         coefficient = sampleRate > 0.0 ? (float) std::exp (-2.0 * 3.141592653589793 * cutoff / sampleRate) : 0.0f;
     }
 
-    float process (float input) noexcept
-    {
-        const float output = coefficient * (lastOutput + input - lastInput);
-        lastInput = input;
-        lastOutput = output;
-        return output;
-    }
+    float process (float input) noexcept { return memories.process (input, coefficient); }
 
     float getCutoff() const noexcept { return cutoff; }
     float getCoefficient() const noexcept { return coefficient; }
@@ -63,8 +72,7 @@ private:
     double sampleRate = 44100.0;
     float cutoff = 20.0f;
     float coefficient = (float) std::exp (-2.0 * 3.141592653589793 * 20.0 / 44100.0);
-    float lastInput = 0.0f;
-    float lastOutput = 0.0f;
+    OnePoleHighPassMemories<float> memories;
 };
 
 } // namespace velmora::dsp

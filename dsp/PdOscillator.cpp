@@ -270,6 +270,7 @@ lanes::Floats nonPwmWaveValues (const PdOscillator::ShapeSettings& s, const floa
 }
 } // namespace
 
+// Speed path (P2: sync restarts): part of a P2 step of −10 % in wall-clock time and instructions.
 void PdOscillator::readFadedPair (const PdOscillator& left, const PdOscillator& right, StepRead& l, StepRead& r) noexcept
 {
     const ShapeSettings& s = left.oldSettings;

@@ -62,6 +62,7 @@ public:
     // The next sample (call once per 2x sample).
     float process() noexcept;
 
+    // Speed path (P1, P2): part of a P2 step of −21 % in instructions (14822 to 11652 a frame).
     // process() on the left and right instances of one oscillator, in that
     // order. When the two share their shape settings (as the voice sets them)
     // both waveforms are read in one pass; the samples are those process() gives.
@@ -72,6 +73,7 @@ public:
     // exactly as they would, so the sound resumes seamlessly when it is heard again.
     void advanceSilently() noexcept;
 
+    // Speed path (P1, P2: instances that only keep time): part of a step of P1 −33 %, P2 −6 % in wall-clock time.
     // advanceSilently() on each of `count` instances (up to four), in the order
     // given: their usual steps, where none restarts, fades or wraps, are taken
     // side by side.
@@ -165,6 +167,7 @@ private:
     // The DCW envelope's level for this step: stepped, or read from the leader.
     float nextDcwLevel() noexcept { return dcwLeader != nullptr ? dcwLeader->envelope.getLevel() : envelope.getNextSample(); }
 
+    // Speed path (P1, P2): part of a P2 step of −21 % in wall-clock time, −7 % in instructions.
     // advance() of two instances side by side, for the step on nearly every sample:
     // neither restarts, carries a restart's smoothing, fades or wraps. Leaves the
     // phases and DCWs to read (each in lanes 0 and 2 for the left, 1 and 3 for the

@@ -46,14 +46,11 @@ namespace lanes
 using floatlanes::splat;
 
 constinit const Constants constants {
-    splat (-1.0f), splat (-0.5f), splat (-0.25f), splat (0.25f), splat (0.5f), splat (1.0f), splat (2.0f),
+    splat (-1.0f), splat (0.5f), splat (1.0f), splat (2.0f),
     splat (0.01f),
     splat (0.49f),
     splat (0.99f), splat (0.999f),
-    splat (cycletrig::roundingBias),
-    splat (4194304.0f), splat (8388608.0f),
-    { splat (6.28318531f), splat (-41.3417022f), splat (81.6052493f), splat (-76.7058598f), splat (42.0586939f),
-      splat (-15.0946426f) },
+    splat (8388608.0f),
 };
 } // namespace lanes
 

@@ -18,7 +18,7 @@ constexpr float subResonance = 16.0f;
 // scalar value bit for bit.
 FloatLanes sineLanes (FloatLanes phases, float, float) noexcept
 {
-    return lanes::sinQuarterTurn (lanes::sineArgument (lanes::fractionalTurn (phases)));
+    return sinCycles (phases);
 }
 
 template <int shape>

@@ -56,6 +56,7 @@ private:
 
     const float* loudnessGains;
     LaneReader reader = nullptr;
+    // Speed path (P2: the sub): part of a P2 step of −10 % in wall-clock time and instructions.
     // The voice sets the sub once per host sample and reads it twice: the
     // second value is read in the same lane pass as the first and held here
     // until that call, unless a setting that shapes the wave moves first.

@@ -197,12 +197,6 @@ inline FloatLanes maxLanes (FloatLanes a, FloatLanes b) noexcept
     output = y;
     return y;
 }
-
-inline bool allWithinFoldRange (FloatLanes turns) noexcept
-{
-    const __m128 limit = _mm_set1_ps (4194304.0f);
-    return _mm_movemask_ps (_mm_cmplt_ps ((__m128) floatlanes::absOf (turns), limit)) == 0xf;
-}
 } // namespace
 
 void VoiceDelayLine::processPhaserPair (VoiceDelayLine& left, VoiceDelayLine& right, float* leftSamples,
@@ -247,9 +241,7 @@ void VoiceDelayLine::sweepPair (VoiceDelayLine& left, VoiceDelayLine& right, Swe
     for (int i = 0; i < count; i += 2)
     {
         const FloatLanes t = (FloatLanes) _mm_load_ps (turns + 2 * i);
-        const FloatLanes s = allWithinFoldRange (t) ? sinCyclesLanes (t)
-                                                    : FloatLanes { sinCycles (t[0]), sinCycles (t[1]), sinCycles (t[2]), sinCycles (t[3]) };
-        _mm_store_ps (centres + 2 * i, expFour ((__m128) (sweep * s + splat (6.765f))));
+        _mm_store_ps (centres + 2 * i, expFour ((__m128) (sweep * sinCycles (t) + splat (6.765f))));
     }
 
     float leftCentre = left.phaserCentre, rightCentre = right.phaserCentre;

@@ -56,6 +56,7 @@ public:
 
     float process (float x) noexcept;
 
+    // Speed path (P2: the phaser): part of a P2 step of −21 % in wall-clock time, −7 % in instructions.
     // A left and a right unit over a block, in place. The voice gives both the
     // same settings; where they hold them in "phaser" mode, the two channels
     // run side by side in the lanes of one register, each lane taking

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace velmora::dsp
 {
@@ -39,6 +41,39 @@ TEST (CycleTrig, QuarterTurnSineOnLanesGivesTheScalarBits)
     }
     EXPECT_EQ (mismatches, 0);
     EXPECT_LT (worst, 2.0e-7);
+}
+
+// The sine and cosine are one definition for a float and for lanes, but the
+// range test and the quarter folds are selects of a different kind for each:
+// every lane must still have the float's bits, out to and past 2^22 turns,
+// and for infinities and NaN.
+TEST (CycleTrig, SineAndCosineOnLanesGiveTheScalarBits)
+{
+    std::vector<float> turns;
+    for (int i = -40000; i <= 40000; ++i)
+        turns.push_back ((float) i * 0.0001237f);
+    for (const float x : { 0.25f, -0.25f, 0.5f, -0.5f, 0.75f, -0.75f, 4194303.5f, 4194304.0f, -4194304.0f, 4194304.5f,
+                           1.0e9f, -1.0e9f, 0.0f, -0.0f, std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() })
+        turns.push_back (x);
+    while (turns.size() % 4 != 0)
+        turns.push_back (0.0f);
+
+    int mismatches = 0;
+    for (size_t i = 0; i < turns.size(); i += 4)
+    {
+        FloatLanes in;
+        std::memcpy (&in, &turns[i], sizeof (in));
+        const FloatLanes sines = sinCycles (in), cosines = cosCycles (in);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const float sine = sinCycles (turns[i + (size_t) lane]), cosine = cosCycles (turns[i + (size_t) lane]);
+            const float laneSine = sines[lane], laneCosine = cosines[lane];
+            mismatches += std::memcmp (&sine, &laneSine, sizeof (float)) != 0 ? 1 : 0;
+            mismatches += std::memcmp (&cosine, &laneCosine, sizeof (float)) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ (mismatches, 0);
 }
 
 } // namespace

@@ -60,5 +60,24 @@ TEST (RoundHalfAway, TakesHalfWayCasesAwayFromZero)
         expectSameAsLibrary (x);
 }
 
+// The crusher rounds four values at once: each lane must have the float's
+// bits, through the same stride of bit patterns.
+TEST (RoundHalfAway, LanesGiveTheFloatBits)
+{
+    int mismatches = 0;
+    for (std::uint64_t bits = 0; bits <= 0xffffffffu; bits += 4 * 251)
+    {
+        float x[4];
+        for (int lane = 0; lane < 4; ++lane)
+            x[lane] = fromBits ((std::uint32_t) (bits + (std::uint64_t) lane * 251));
+        FloatLanes in;
+        std::memcpy (&in, x, sizeof in);
+        const FloatLanes out = roundHalfAwayFromZero (in);
+        for (int lane = 0; lane < 4; ++lane)
+            mismatches += bitsOf (out[lane]) != bitsOf (roundHalfAwayFromZero (x[lane])) ? 1 : 0;
+    }
+    EXPECT_EQ (mismatches, 0);
+}
+
 } // namespace
 } // namespace velmora::dsp
