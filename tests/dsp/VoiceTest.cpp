@@ -43,6 +43,15 @@ void setMovingPatch (velmora::test::PlainParameterSource& p)
     p.set ("lfo1Rate", 9.0f);
     p.set ("lfo1Depth", 1.0f);
 }
+// Both channels of a render, one after the other, at the end of out.
+void appendBothChannels (std::vector<float>& out, const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto samples = velmora::test::channelSamples (buffer, ch);
+        out.insert (out.end(), samples.begin(), samples.end());
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -503,13 +512,7 @@ TEST (VoiceDeterminism, FreshVoicesRenderBitIdenticalOutput)
         rig.parameters.set ("glideTime", 0.03f);
         rig.prepare();
         std::vector<float> out;
-        auto append = [&] (const juce::AudioBuffer<float>& b) {
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                const auto samples = velmora::test::channelSamples (b, ch);
-                out.insert (out.end(), samples.begin(), samples.end());
-            }
-        };
+        const auto append = [&] (const juce::AudioBuffer<float>& b) { appendBothChannels (out, b); };
         rig.voice.noteOn (40, 0.9f, false);
         append (rig.render (3000, 333));
         for (int element : { lfoSource, noteRandomSource, smoothRandomSource, ampEnvSource })
@@ -575,13 +578,7 @@ TEST (VoiceDeterminism, PreparedAgainAtAnotherRatePlaysAsAFreshVoice)
 
     auto performance = [] (VoiceRig& rig) {
         std::vector<float> out;
-        auto append = [&] (const juce::AudioBuffer<float>& b) {
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                const auto samples = velmora::test::channelSamples (b, ch);
-                out.insert (out.end(), samples.begin(), samples.end());
-            }
-        };
+        const auto append = [&] (const juce::AudioBuffer<float>& b) { appendBothChannels (out, b); };
         rig.voice.noteOn (40, 0.9f, false);
         append (rig.render (6000, 333));
         rig.voice.noteOn (47, 0.6f, false);

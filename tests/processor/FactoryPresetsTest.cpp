@@ -50,6 +50,14 @@ constexpr Audition auditions[] = {
     { "textures", 60, 1.0 },   { "percussion", 48, 1.0 }, { "fx", 48, 1.0 },        { "performance", 48, 2.0 },
 };
 
+const velmora::presets::Category* findCategory (const velmora::presets::Catalogue& catalogue, const juce::String& id)
+{
+    for (const auto& c : catalogue.categories())
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
 Audition auditionFor (const juce::String& category)
 {
     for (const auto& a : auditions)
@@ -195,10 +203,7 @@ TEST_P (FactoryPresets, SoundCleanLoudEnoughDistinctAndIndependentOfTheSoundBefo
 {
     const juce::String categoryId (GetParam());
     const velmora::presets::Catalogue catalogue;
-    const velmora::presets::Category* category = nullptr;
-    for (const auto& c : catalogue.categories())
-        if (c.id == categoryId)
-            category = &c;
+    const auto* category = findCategory (catalogue, categoryId);
     ASSERT_NE (category, nullptr);
     ASSERT_FALSE (category->presets.empty());
 
@@ -484,10 +489,7 @@ TEST_P (FactoryBank, LevelPitchMonoDcAndVelocityAsAMusicianHearsThem)
 {
     const juce::String categoryId (GetParam());
     const velmora::presets::Catalogue catalogue;
-    const velmora::presets::Category* category = nullptr;
-    for (const auto& c : catalogue.categories())
-        if (c.id == categoryId)
-            category = &c;
+    const auto* category = findCategory (catalogue, categoryId);
     ASSERT_NE (category, nullptr);
     const auto& limits = limitsFor (categoryId);
     const auto phrase = velmora::test::auditionPhrase (limits.registerNote, sampleRate);
