@@ -560,23 +560,15 @@ TEST_P (FactoryBank, LevelPitchMonoDcAndVelocityAsAMusicianHearsThem)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Categories, FactoryBank,
-                          ::testing::Values ("init", "bass-reese", "bass-sub", "bass-mid", "bass-motion",
-                                             "bass-resonant", "leads", "plucks", "textures", "percussion", "fx",
-                                             "performance"),
-                          [] (const auto& info)
-                          {
-                              juce::String name (info.param);
-                              return name.removeCharacters ("-").toStdString();
-                          });
+// Every category, each named without its hyphens.
+const auto everyCategory = ::testing::Values ("init", "bass-reese", "bass-sub", "bass-mid", "bass-motion", "bass-resonant",
+                                              "leads", "plucks", "textures", "percussion", "fx", "performance");
 
-INSTANTIATE_TEST_SUITE_P (Categories, FactoryPresets,
-                          ::testing::Values ("init", "bass-reese", "bass-sub", "bass-mid", "bass-motion",
-                                             "bass-resonant", "leads", "plucks", "textures", "percussion", "fx",
-                                             "performance"),
-                          [] (const auto& info)
-                          {
-                              juce::String name (info.param);
-                              return name.removeCharacters ("-").toStdString();
-                          });
+std::string categoryTestName (const ::testing::TestParamInfo<const char*>& info)
+{
+    return juce::String (info.param).removeCharacters ("-").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P (Categories, FactoryBank, everyCategory, categoryTestName);
+INSTANTIATE_TEST_SUITE_P (Categories, FactoryPresets, everyCategory, categoryTestName);
 } // namespace
