@@ -16,6 +16,26 @@ function(velmora_add_sources)
     set_source_files_properties(${ARGN} TARGET_DIRECTORY Velmora PROPERTIES COMPILE_OPTIONS "${VELMORA_WARNING_OPTIONS}")
 endfunction()
 
+# The project's own tests, tools and benchmark compile in unity batches: most of
+# a source's compile time goes to reading the framework's module headers, and a
+# batch reads them once for several sources. Names at file scope (anonymous
+# namespaces included) must therefore be unique within a target. Turn it off to
+# compile each source on its own, e.g. to see which file a diagnostic comes from.
+option(VELMORA_UNITY_BUILD "Compile the tests, tools and benchmark in unity batches" ON)
+set(VELMORA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+
+# velmora_unity_build(<target>): batches the target's sources when
+# VELMORA_UNITY_BUILD is on.
+function(velmora_unity_build target)
+    if(VELMORA_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELMORA_UNITY_BATCH_SIZE})
+        # In a batch every source but the batch file counts as a header, so
+        # GCC would take each fixture in an anonymous namespace for one that
+        # a header shares between sources.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+endfunction()
+
 # velmora_use_shared_code(<target>): builds a test or tool against the
 # shared-code library with its include folders and definitions.
 function(velmora_use_shared_code target)
@@ -25,6 +45,7 @@ function(velmora_use_shared_code target)
         ${PROJECT_SOURCE_DIR})
     target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Velmora,COMPILE_DEFINITIONS>)
     target_compile_options(${target} PRIVATE ${VELMORA_WARNING_OPTIONS})
+    velmora_unity_build(${target})
 endfunction()
 
 # velmora_add_test(<name> <file>... [LIBRARIES <lib>...] [LABELS <label>...]):
