@@ -19,13 +19,6 @@ namespace
 {
 namespace sw = skelda::widgets;
 
-template <typename B>
-struct Shown : B
-{
-    using B::B;
-    using B::paintButton;
-};
-
 // A small plus-in-a-circle, tinted like text.
 void plusIcon (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour colour)
 {
@@ -39,7 +32,7 @@ void plusIcon (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colo
     g.drawLine (c.x, c.y - arm, c.x, c.y + arm, 1.5f);
 }
 
-enum class Column
+enum class ButtonColumn
 {
     idle,
     hover,
@@ -50,9 +43,11 @@ enum class Column
     disabled
 };
 
-const juce::StringArray columnCaptions { "idle", "hover", "pressed", "toggled / on", "selected (chips)", "focused", "disabled" };
-constexpr Column columns[] = { Column::idle, Column::hover, Column::down, Column::toggled,
-                               Column::selected, Column::focused, Column::disabled };
+const juce::StringArray buttonColumnCaptions { "idle",    "hover",   "pressed", "toggled / on", "selected (chips)",
+                                               "focused", "disabled" };
+constexpr ButtonColumn buttonColumns[] = { ButtonColumn::idle,    ButtonColumn::hover,    ButtonColumn::down,
+                                           ButtonColumn::toggled, ButtonColumn::selected, ButtonColumn::focused,
+                                           ButtonColumn::disabled };
 
 // A button placed in its cell for one paint, so that it is lit by the
 // ambient light as the editor lights its buttons, and taken out again.
@@ -75,22 +70,22 @@ struct PlacedButton
 
 // Paints one button of type B in a column's state into the cell body.
 template <typename B>
-Sheet::Painter cellFor (std::function<std::unique_ptr<Shown<B>>()> make, Column column, int variant)
+Sheet::Painter cellFor (std::function<std::unique_ptr<Shown<B>>()> make, ButtonColumn column, int variant)
 {
     return [make, column, variant] (juce::Graphics& g, juce::Rectangle<float> body, juce::Component& cell)
     {
         PlacedButton<B> button (make(), cell, body);
-        button->setEnabled (column != Column::disabled);
-        if (column == Column::toggled)
+        button->setEnabled (column != ButtonColumn::disabled);
+        if (column == ButtonColumn::toggled)
             button->setToggleState (true, juce::dontSendNotification);
         if constexpr (std::is_same_v<B, sw::ChipButton>)
-            if (column == Column::selected)
+            if (column == ButtonColumn::selected)
                 button->setSelected (true);
 
         juce::Graphics::ScopedSaveState save (g);
         g.setOrigin (body.getTopLeft().toInt());
 
-        if (column == Column::focused)
+        if (column == ButtonColumn::focused)
         {
             auto state = button->surfaceStateFor (false, false);
             state.focused = true;
@@ -115,7 +110,8 @@ Sheet::Painter cellFor (std::function<std::unique_ptr<Shown<B>>()> make, Column 
             return;
         }
 
-        button->paintButton (g, column == Column::hover || column == Column::down, column == Column::down);
+        button->paintButton (g, column == ButtonColumn::hover || column == ButtonColumn::down,
+                             column == ButtonColumn::down);
     };
 }
 
@@ -123,18 +119,18 @@ template <typename B>
 std::vector<Sheet::Painter> rowFor (std::function<std::unique_ptr<Shown<B>>()> make, int variant)
 {
     std::vector<Sheet::Painter> cells;
-    for (auto column : columns)
+    for (auto column : buttonColumns)
         cells.push_back (cellFor<B> (make, column, variant));
     return cells;
 }
 
-void build (Sheet& sheet)
+void buildButtonsSheet (Sheet& sheet)
 {
-    sheet.table ("Chip buttons", columnCaptions, 150, 124, 32);
+    sheet.table ("Chip buttons", buttonColumnCaptions, 150, 124, 32);
     sheet.row ("chip", rowFor<sw::ChipButton> ([] { return std::make_unique<Shown<sw::ChipButton>> ("Saw", 0); }, 0));
     sheet.row ("chip, destructive", rowFor<sw::ChipButton> ([] { return std::make_unique<Shown<sw::ChipButton>> ("Clear", 2); }, 2));
 
-    sheet.table ("Command buttons", columnCaptions, 150, 124, 32);
+    sheet.table ("Command buttons", buttonColumnCaptions, 150, 124, 32);
     for (int variant = 0; variant < 3; ++variant)
     {
         const juce::String text = variant == 2 ? "Delete" : "Save preset";
@@ -154,7 +150,7 @@ void build (Sheet& sheet)
         return b;
     }, 0));
 
-    sheet.table ("Icon buttons and tabs", columnCaptions, 150, 124, 44);
+    sheet.table ("Icon buttons and tabs", buttonColumnCaptions, 150, 124, 44);
     sheet.row ("icon button", rowFor<sw::IconButton> ([] { return std::make_unique<Shown<sw::IconButton>> ("Add", plusIcon); }, 0));
     sheet.row ("tab", rowFor<sw::Tab> ([] { return std::make_unique<Shown<sw::Tab>> ("Sound"); }, 0));
     sheet.row ("tab, destructive", rowFor<sw::Tab> ([]
@@ -179,6 +175,6 @@ void build (Sheet& sheet)
     addCombo ("disabled").setEnabled (false);
 }
 
-const SheetRegistration buttonsSheet { "buttons", "Buttons, tabs and combo box", build };
+const SheetRegistration buttonsSheet { "buttons", "Buttons, tabs and combo box", buildButtonsSheet };
 } // namespace
 } // namespace velmora::gallery

@@ -77,7 +77,7 @@ private:
     sw::FloatingPanel panel;
 };
 
-void build (Sheet& sheet)
+void buildDialogSheet (Sheet& sheet)
 {
     sheet.section ("Floating panel", 656, 400);
     sheet.widget ("preferred size 300 x 160", std::make_unique<PanelHost> (300, 160));
@@ -127,6 +127,6 @@ void build (Sheet& sheet)
     finishAnimations();
 }
 
-const SheetRegistration dialogSheet { "dialogs", "Dialogs", build };
+const SheetRegistration dialogSheet { "dialogs", "Dialogs", buildDialogSheet };
 } // namespace
 } // namespace velmora::gallery

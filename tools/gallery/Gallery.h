@@ -89,6 +89,22 @@ struct RegisteredSheet
 // Every registered sheet, ordered by name.
 std::vector<RegisteredSheet> registeredSheets();
 
+// Colours the sheets give to modulation sources, so that every sheet shows a
+// source in the same colour.
+inline const juce::Colour lfoColour { 0xff55b9ff };
+inline const juce::Colour envColour { 0xffff7a19 };
+inline const juce::Colour macroColour { 0xffc8f500 };
+inline const juce::Colour keyColour { 0xffff3c76 };
+
+// A button whose paint a cell may call with hover and press flags that only a
+// real mouse could set.
+template <typename Button>
+struct Shown : Button
+{
+    using Button::Button;
+    using Button::paintButton;
+};
+
 // Synthetic mouse events for putting widgets into their hover and press
 // states without a display: sent straight to the widget's handlers at its
 // centre, or at a point in its own coordinates.

@@ -15,7 +15,7 @@ namespace
 {
 namespace sw = skelda::widgets;
 
-enum class Column
+enum class ChipColumn
 {
     idle,
     hover,
@@ -23,14 +23,15 @@ enum class Column
     focused,
     disabled
 };
-constexpr Column columns[] = { Column::idle, Column::hover, Column::down, Column::focused, Column::disabled };
+constexpr ChipColumn chipColumns[] = { ChipColumn::idle, ChipColumn::hover, ChipColumn::down, ChipColumn::focused,
+                                       ChipColumn::disabled };
 
-Sheet::Painter chipCell (sw::InlineChipSpec spec, Column column)
+Sheet::Painter chipCell (sw::InlineChipSpec spec, ChipColumn column)
 {
-    spec.highlighted = column == Column::hover || column == Column::down;
-    spec.down = column == Column::down;
-    spec.focused = column == Column::focused;
-    spec.enabled = column != Column::disabled;
+    spec.highlighted = column == ChipColumn::hover || column == ChipColumn::down;
+    spec.down = column == ChipColumn::down;
+    spec.focused = column == ChipColumn::focused;
+    spec.enabled = column != ChipColumn::disabled;
     return [spec] (juce::Graphics& g, juce::Rectangle<float> body, juce::Component&)
     {
         sw::paintInlineChip (g, body.toNearestInt().withSizeKeepingCentre (juce::roundToInt (body.getWidth()), 28), spec);
@@ -40,7 +41,7 @@ Sheet::Painter chipCell (sw::InlineChipSpec spec, Column column)
 std::vector<Sheet::Painter> chipRow (const sw::InlineChipSpec& spec)
 {
     std::vector<Sheet::Painter> cells;
-    for (auto column : columns)
+    for (auto column : chipColumns)
         cells.push_back (chipCell (spec, column));
     return cells;
 }
@@ -56,7 +57,7 @@ sw::InlineChipSpec spec (const char* label, const char* value, int kind, int var
     return s;
 }
 
-void build (Sheet& sheet)
+void buildInlineChipsSheet (Sheet& sheet)
 {
     sheet.table ("Inline chips (paintInlineChip)", { "idle", "hover", "pressed", "focused", "disabled" }, 150, 150, 32);
     sheet.row ("slider, plain", chipRow (spec ("Gain", "-3.0 dB", 0, 0)));
@@ -108,6 +109,6 @@ void build (Sheet& sheet)
 }
 } // namespace
 
-const SheetRegistration inlineChipsSheet { "inline-chips", "Inline chips and bipolar bars", build };
+const SheetRegistration inlineChipsSheet { "inline-chips", "Inline chips and bipolar bars", buildInlineChipsSheet };
 
 } // namespace velmora::gallery

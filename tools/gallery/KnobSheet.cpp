@@ -21,11 +21,6 @@ namespace sw = skelda::widgets;
 using Knob = sw::Knob;
 using Tweak = std::function<void (sw::KnobPaintState&)>;
 
-const juce::Colour lfoColour { 0xff55b9ff };
-const juce::Colour envColour { 0xffff7a19 };
-const juce::Colour macroColour { 0xffc8f500 };
-const juce::Colour keyColour { 0xffff3c76 };
-
 struct SizeRow
 {
     sw::KnobSize size;
@@ -102,15 +97,15 @@ Sheet::Painter knobCell (std::shared_ptr<Knob> knob, Tweak tweak = {})
     };
 }
 
-struct Column
+struct KnobColumn
 {
     const char* caption;
     std::function<Sheet::Painter (const SizeRow&)> cell;
 };
 
-void build (Sheet& sheet)
+void buildKnobSheet (Sheet& sheet)
 {
-    const Column basics[] = {
+    const KnobColumn basics[] = {
         { "idle", [] (const SizeRow& r) { return knobCell (makeKnob (r)); } },
         { "hovered", [] (const SizeRow& r) { return knobCell (makeKnob (r), [] (auto& s) { s.hot = true; }); } },
         { "dragging", [] (const SizeRow& r) { return knobCell (makeKnob (r), [] (auto& s) { s.hot = s.pressed = true; }); } },
@@ -148,7 +143,7 @@ void build (Sheet& sheet)
           } },
     };
 
-    const Column modulation[] = {
+    const KnobColumn modulation[] = {
         { "modulated", [] (const SizeRow& r)
           {
               auto knob = makeKnob (r);
@@ -277,6 +272,6 @@ void build (Sheet& sheet)
 }
 } // namespace
 
-const SheetRegistration knobSheet { "knob", "Knob", build };
+const SheetRegistration knobSheet { "knob", "Knob", buildKnobSheet };
 
 } // namespace velmora::gallery

@@ -23,13 +23,6 @@ namespace
 {
 namespace sw = skelda::widgets;
 
-template <typename B>
-struct Shown : B
-{
-    using B::B;
-    using B::paintButton;
-};
-
 // Just enough processor to hold the parameters the bound widgets need.
 class SheetProcessor final : public velmora::test::InertProcessor
 {
@@ -129,7 +122,7 @@ public:
     Placeholder mix;
 };
 
-enum class Column
+enum class ToggleColumn
 {
     idle,
     hover,
@@ -138,25 +131,29 @@ enum class Column
     onHover,
     disabled
 };
-constexpr Column columns[] = { Column::idle, Column::hover, Column::down, Column::on, Column::onHover, Column::disabled };
+constexpr ToggleColumn toggleColumns[] = { ToggleColumn::idle, ToggleColumn::hover,   ToggleColumn::down,
+                                           ToggleColumn::on,   ToggleColumn::onHover, ToggleColumn::disabled };
 
 template <typename B>
 std::vector<Sheet::Painter> buttonRow (std::function<std::unique_ptr<Shown<B>>()> make)
 {
     std::vector<Sheet::Painter> cells;
-    for (auto column : columns)
+    for (auto column : toggleColumns)
         cells.push_back ([make, column] (juce::Graphics& g, juce::Rectangle<float> body, juce::Component&)
         {
             auto button = make();
             const auto size = button->getWidth() > 0 ? button->getBounds().withPosition (0, 0)
                                                      : juce::Rectangle<int> (juce::roundToInt (body.getWidth()), 28);
             button->setBounds (size.withHeight (std::min (size.getHeight(), juce::roundToInt (body.getHeight()))));
-            button->setEnabled (column != Column::disabled);
-            button->setToggleState (column == Column::on || column == Column::onHover, juce::dontSendNotification);
+            button->setEnabled (column != ToggleColumn::disabled);
+            button->setToggleState (column == ToggleColumn::on || column == ToggleColumn::onHover,
+                                    juce::dontSendNotification);
             juce::Graphics::ScopedSaveState save (g);
             g.setOrigin (body.getCentre().toInt() - button->getLocalBounds().getCentre());
-            button->paintButton (g, column == Column::hover || column == Column::down || column == Column::onHover,
-                                 column == Column::down);
+            button->paintButton (g,
+                                 column == ToggleColumn::hover || column == ToggleColumn::down
+                                     || column == ToggleColumn::onHover,
+                                 column == ToggleColumn::down);
         });
     return cells;
 }
@@ -280,17 +277,19 @@ void buildPanels (Sheet& sheet)
     const auto chipRow = [processor] (bool on)
     {
         std::vector<Sheet::Painter> cells;
-        for (auto column : columns)
+        for (auto column : toggleColumns)
             cells.push_back ([processor, on, column] (juce::Graphics& g, juce::Rectangle<float> body, juce::Component&)
             {
                 Shown<sw::BypassToggleChip> chip (processor->tree, "power", "Power", {});
-                chip.setEnabled (column != Column::disabled);
-                const auto isOn = on || column == Column::on || column == Column::onHover;
+                chip.setEnabled (column != ToggleColumn::disabled);
+                const auto isOn = on || column == ToggleColumn::on || column == ToggleColumn::onHover;
                 chip.setToggleState (isOn, juce::dontSendNotification);
                 juce::Graphics::ScopedSaveState save (g);
                 g.setOrigin (body.getCentre().toInt() - juce::Point<int> (12, 12));
-                chip.paintButton (g, column == Column::hover || column == Column::down || column == Column::onHover,
-                                  column == Column::down);
+                chip.paintButton (g,
+                                  column == ToggleColumn::hover || column == ToggleColumn::down
+                                      || column == ToggleColumn::onHover,
+                                  column == ToggleColumn::down);
             });
         return cells;
     };

@@ -25,7 +25,7 @@ void feed (sw::PeakLevelMeter& m, float level, int ticks)
         m.timerCallback();
 }
 
-void build (Sheet& sheet)
+void buildPeakLevelMeterSheet (Sheet& sheet)
 {
     sheet.section ("Levels", 96, 140);
     for (const auto level : { -120.0f, -60.0f, -40.0f, -18.0f, -6.0f, -3.0f, -0.5f, 6.0f, 12.0f })
@@ -44,6 +44,6 @@ void build (Sheet& sheet)
     held ("-3 then -40 dB, 30 ticks", -3.0f, -40.0f, 30);
 }
 
-const SheetRegistration peakLevelMeterSheet { "peak-level-meter", "Peak level meter", build };
+const SheetRegistration peakLevelMeterSheet { "peak-level-meter", "Peak level meter", buildPeakLevelMeterSheet };
 } // namespace
 } // namespace velmora::gallery

@@ -13,18 +13,18 @@ using Keyboard = sw::PianoKeyboard;
 
 constexpr int majorScale = 0b101010110101;
 
-Keyboard& add (Sheet& sheet, const juce::String& caption)
+Keyboard& addKeyboard (Sheet& sheet, const juce::String& caption)
 {
     auto& keyboard = sheet.widget (caption, std::make_unique<Keyboard>());
     return keyboard;
 }
 
-void build (Sheet& sheet)
+void buildPianoKeyboardSheet (Sheet& sheet)
 {
     sheet.section ("Piano keyboard (notes 36 to 59)", 680, 100);
-    add (sheet, "idle");
+    addKeyboard (sheet, "idle");
 
-    auto& lit = add (sheet, "lit C2 and A#2, marked E2, G2 and C3");
+    auto& lit = addKeyboard (sheet, "lit C2 and A#2, marked E2, G2 and C3");
     lit.setNoteActive (36, true);
     lit.setNoteActive (46, true);
     lit.setNoteMarked (40, true);
@@ -34,11 +34,11 @@ void build (Sheet& sheet)
     for (int i = 0; i < 9; ++i)
         lit.timerCallback();
 
-    auto& scaled = add (sheet, "D major: out-of-scale keys dimmed, marked D#2 out of scale");
+    auto& scaled = addKeyboard (sheet, "D major: out-of-scale keys dimmed, marked D#2 out of scale");
     scaled.setScale (2, majorScale);
     scaled.setNoteMarked (39, true);
 
-    auto& glowing = add (sheet, "released keys fading: E2 after 3 ticks, F#2 just after release");
+    auto& glowing = addKeyboard (sheet, "released keys fading: E2 after 3 ticks, F#2 just after release");
     glowing.setNoteActive (40, true);
     for (int i = 0; i < 3; ++i)
         glowing.timerCallback();
@@ -46,7 +46,7 @@ void build (Sheet& sheet)
     glowing.setNoteActive (42, true);
     glowing.setNoteActive (42, false);
 
-    auto& hovered = add (sheet, "hovered G2 and pressed C3 (velocity from height)");
+    auto& hovered = addKeyboard (sheet, "hovered G2 and pressed C3 (velocity from height)");
     hovered.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
                                          hovered.keyBounds (43).getCentre().withY (80.0f), {}, 0.0f, 0.0f, 0.0f, 0.0f,
                                          0.0f, &hovered, &hovered, juce::Time(), {}, juce::Time(), 1, false));
@@ -62,6 +62,6 @@ void build (Sheet& sheet)
         shortRange.timerCallback();
 }
 
-const SheetRegistration pianoKeyboardSheet { "piano-keyboard", "Piano keyboard", build };
+const SheetRegistration pianoKeyboardSheet { "piano-keyboard", "Piano keyboard", buildPianoKeyboardSheet };
 } // namespace
 } // namespace velmora::gallery

@@ -11,7 +11,7 @@ namespace
 namespace sw = skelda::widgets;
 using Navigator = sw::PresetNavigator;
 
-Navigator& add (Sheet& sheet, const juce::String& caption, const juce::String& name, int position, int count)
+Navigator& addNavigator (Sheet& sheet, const juce::String& caption, const juce::String& name, int position, int count)
 {
     auto& navigator = sheet.widget (caption, std::make_unique<Navigator>());
     navigator.setPresetName (name);
@@ -25,32 +25,32 @@ juce::MouseEvent at (juce::Component& target, juce::Point<float> position)
              &target, &target, juce::Time(), position, juce::Time(), 1, false };
 }
 
-void build (Sheet& sheet)
+void buildPresetNavigatorSheet (Sheet& sheet)
 {
     sheet.section ("Preset navigator", 470, 56);
-    add (sheet, "idle", "Rubber Floor", 3, 12);
+    addNavigator (sheet, "idle", "Rubber Floor", 3, 12);
 
-    auto& hovered = add (sheet, "name hovered", "Rubber Floor", 3, 12);
+    auto& hovered = addNavigator (sheet, "name hovered", "Rubber Floor", 3, 12);
     hovered.mouseMove (at (hovered, { 150.0f, 24.0f }));
 
-    auto& buttons = add (sheet, "previous hovered, next pressed", "Glass Wobble", 1, 1);
+    auto& buttons = addNavigator (sheet, "previous hovered, next pressed", "Glass Wobble", 1, 1);
     buttons.getPreviousButton().setState (juce::Button::buttonOver);
     buttons.getNextButton().setState (juce::Button::buttonDown);
 
-    auto& browse = add (sheet, "BROWSE hovered", "Glass Wobble", 7, 3);
+    auto& browse = addNavigator (sheet, "BROWSE hovered", "Glass Wobble", 7, 3);
     browse.getBrowseButton().setState (juce::Button::buttonOver);
 
-    auto& disabled = add (sheet, "buttons disabled", "Init", 1, 1);
+    auto& disabled = addNavigator (sheet, "buttons disabled", "Init", 1, 1);
     disabled.getPreviousButton().setEnabled (false);
     disabled.getNextButton().setEnabled (false);
     disabled.getBrowseButton().setEnabled (false);
 
-    add (sheet, "long name, three-digit position", "A Very Long Preset Name That Cannot Fit", 123, 200);
+    addNavigator (sheet, "long name, three-digit position", "A Very Long Preset Name That Cannot Fit", 123, 200);
 
-    auto& renaming = add (sheet, "renaming (name selected)", "Rubber Floor", 3, 12);
+    auto& renaming = addNavigator (sheet, "renaming (name selected)", "Rubber Floor", 3, 12);
     renaming.beginPresetNameEdit();
 
-    auto& typed = add (sheet, "renaming (typed)", "Rubber Floor", 3, 12);
+    auto& typed = addNavigator (sheet, "renaming (typed)", "Rubber Floor", 3, 12);
     typed.beginPresetNameEdit();
     if (auto* editor = typed.getNameEditor())
     {
@@ -59,6 +59,6 @@ void build (Sheet& sheet)
     }
 }
 
-const SheetRegistration presetNavigatorSheet { "preset-navigator", "Preset navigator", build };
+const SheetRegistration presetNavigatorSheet { "preset-navigator", "Preset navigator", buildPresetNavigatorSheet };
 } // namespace
 } // namespace velmora::gallery

@@ -16,11 +16,6 @@ namespace
 namespace sw = skelda::widgets;
 using ScrubField = sw::ScrubField;
 
-const juce::Colour lfoColour { 0xff55b9ff };
-const juce::Colour envColour { 0xffff7a19 };
-const juce::Colour macroColour { 0xffc8f500 };
-const juce::Colour keyColour { 0xffff3c76 };
-
 struct VariantRow
 {
     int variant;
@@ -51,7 +46,7 @@ void wire (ScrubField& field, int dotCount)
     });
 }
 
-void build (Sheet& sheet)
+void buildScrubFieldSheet (Sheet& sheet)
 {
     for (const auto& row : variants)
     {
@@ -98,6 +93,6 @@ void build (Sheet& sheet)
     }
 }
 
-const SheetRegistration scrubFieldSheet { "scrub-field", "Scrub field", build };
+const SheetRegistration scrubFieldSheet { "scrub-field", "Scrub field", buildScrubFieldSheet };
 } // namespace
 } // namespace velmora::gallery

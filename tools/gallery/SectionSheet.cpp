@@ -45,7 +45,7 @@ void layOut (sw::SectionHeader& header)
     header.paint (g);
 }
 
-void build (Sheet& sheet)
+void buildSectionSheet (Sheet& sheet)
 {
     sheet.section ("Section frames", 200, 120);
     const auto frame = [&sheet] (const char* caption) -> sw::SectionFrame&
@@ -126,6 +126,6 @@ void build (Sheet& sheet)
     });
 }
 
-const SheetRegistration sectionSheet { "section", "Section frame and header", build };
+const SheetRegistration sectionSheet { "section", "Section frame and header", buildSectionSheet };
 } // namespace
 } // namespace velmora::gallery

@@ -15,10 +15,7 @@ namespace
 {
 namespace sw = skelda::widgets;
 
-const juce::Colour lfoColour { 0xff55b9ff };
-const juce::Colour envColour { 0xffff7a19 };
-
-void build (Sheet& sheet)
+void buildSourceChipSheet (Sheet& sheet)
 {
     for (const bool compact : { false, true })
     {
@@ -65,6 +62,6 @@ void build (Sheet& sheet)
     image ("long: 148 px", "Smooth random modulation", envColour);
 }
 
-const SheetRegistration sourceChipSheet { "source-chip", "Source chip", build };
+const SheetRegistration sourceChipSheet { "source-chip", "Source chip", buildSourceChipSheet };
 } // namespace
 } // namespace velmora::gallery

@@ -34,7 +34,7 @@ std::unique_ptr<Grid> small()
     return grid;
 }
 
-void build (Sheet& sheet)
+void buildStepPhraseGridSheet (Sheet& sheet)
 {
     sheet.section ("Demo phrase: run, tie, accents, playhead, C minor with root C (rows 36 to 48)", 900, 420);
     auto& demo = sheet.widget ("square cells, beat numbers", std::make_unique<Grid>());
@@ -71,6 +71,6 @@ void build (Sheet& sheet)
         noBeats.setStep (i, { 48 + i / 2, false, false, 0.72f });
 }
 
-const SheetRegistration stepPhraseGridSheet { "step-phrase-grid", "Step phrase grid", build };
+const SheetRegistration stepPhraseGridSheet { "step-phrase-grid", "Step phrase grid", buildStepPhraseGridSheet };
 } // namespace
 } // namespace velmora::gallery

@@ -12,7 +12,7 @@ namespace
 {
 namespace sw = skelda::widgets;
 
-void build (Sheet& sheet)
+void buildSurfacesSheet (Sheet& sheet)
 {
     sheet.section ("Surface roles, lit by the ambient light", 150, 64);
     for (int r = 0; r < sw::surface_roles::count; ++r)
@@ -90,6 +90,6 @@ void build (Sheet& sheet)
 }
 } // namespace
 
-const SheetRegistration surfacesSheet { "surfaces", "Surfaces", build };
+const SheetRegistration surfacesSheet { "surfaces", "Surfaces", buildSurfacesSheet };
 
 } // namespace velmora::gallery

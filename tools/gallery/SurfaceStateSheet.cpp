@@ -24,7 +24,7 @@ struct StateColumn
 };
 
 // One column per effective state, each reached by the flags a control would set.
-const StateColumn columns[] = {
+const StateColumn stateColumns[] = {
     { "normal", {} },
     { "highlighted", { &S::highlighted } },
     { "down", { &S::highlighted, &S::down } },
@@ -69,10 +69,10 @@ Sheet::Painter stateCell (S state, int variant, const juce::String& label)
     };
 }
 
-void build (Sheet& sheet)
+void buildSurfaceStatesSheet (Sheet& sheet)
 {
     juce::StringArray captions;
-    for (const auto& column : columns)
+    for (const auto& column : stateColumns)
         captions.add (column.caption);
 
     sheet.table ("Every kind in every effective state", captions, 120, 56, 28);
@@ -80,7 +80,7 @@ void build (Sheet& sheet)
     {
         std::vector<Sheet::Painter> cells;
         const auto variant = kind == sw::SurfaceKind::destructiveCommand ? 2 : 0;
-        for (const auto& column : columns)
+        for (const auto& column : stateColumns)
             cells.push_back (stateCell (makeState (column.flags, column.enabled, kind), variant, "Aa"));
         sheet.row (juce::String (kind) + " " + sw::surfaceKindName (kind), cells);
     }
@@ -143,6 +143,6 @@ void build (Sheet& sheet)
 }
 } // namespace
 
-const SheetRegistration surfaceStatesSheet { "surface-states", "Surface states", build };
+const SheetRegistration surfaceStatesSheet { "surface-states", "Surface states", buildSurfaceStatesSheet };
 
 } // namespace velmora::gallery

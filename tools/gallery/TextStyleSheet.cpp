@@ -50,7 +50,7 @@ constexpr std::array<sw::ColourRole, 9> textColours { {
     sw::ColourRole::semanticError,
 } };
 
-void build (Sheet& sheet)
+void buildTextStylesSheet (Sheet& sheet)
 {
     sheet.section ("Text styles", 318, 44);
     for (int style = 0; style < sw::textStyleCount; ++style)
@@ -100,6 +100,6 @@ void build (Sheet& sheet)
 }
 } // namespace
 
-const SheetRegistration textStylesSheet { "text-styles", "Text styles", build };
+const SheetRegistration textStylesSheet { "text-styles", "Text styles", buildTextStylesSheet };
 
 } // namespace velmora::gallery

@@ -23,7 +23,7 @@ juce::Component& backdrop (Sheet& sheet, const juce::String& caption, int height
     return sheet.widget (caption, std::make_unique<Backdrop> (height));
 }
 
-void build (Sheet& sheet)
+void buildToastSheet (Sheet& sheet)
 {
     sheet.section ("Tones", 536, 120);
     sw::Toast::show (backdrop (sheet, "neutral"), "Dialog warnings reset", sw::Toast::neutral, 1600);
@@ -46,6 +46,6 @@ void build (Sheet& sheet)
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations (true);
 }
 
-const SheetRegistration toastSheet { "toast", "Toast", build };
+const SheetRegistration toastSheet { "toast", "Toast", buildToastSheet };
 } // namespace
 } // namespace velmora::gallery
