@@ -1,4 +1,5 @@
 #include "support/AudioMeasures.h"
+#include "support/SampleRates.h"
 #include "support/SignalAnalysis.h"
 
 #include <juce_core/juce_core.h>
@@ -7,12 +8,18 @@
 
 #include <cmath>
 
-using namespace velmora::test;
+using velmora::test::allFinite;
+using velmora::test::estimatePitch;
+using velmora::test::hostRate;
+using velmora::test::largestStep;
+using velmora::test::magnitudeSpectrumDb;
+using velmora::test::peak;
+using velmora::test::rms;
+using velmora::test::rmsDb;
+using velmora::test::spectrumLevelDb;
 
 namespace
 {
-constexpr double rate = 48000.0;
-
 std::vector<float> tone (double hz, int n, float amplitude = 1.0f, bool saw = false)
 {
     std::vector<float> s ((size_t) n);
@@ -20,7 +27,7 @@ std::vector<float> tone (double hz, int n, float amplitude = 1.0f, bool saw = fa
     for (auto& v : s)
     {
         v = saw ? amplitude * (float) (2.0 * phase - 1.0) : amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * phase);
-        phase += hz / rate;
+        phase += hz / hostRate;
         phase -= std::floor (phase);
     }
     return s;
@@ -33,20 +40,20 @@ TEST (AudioMeasures, PitchEstimateFindsTheFundamentalOfSinesAndRichTones)
 {
     for (double hz : { 41.2, 110.0, 261.63, 1046.5 })
     {
-        EXPECT_NEAR (cents (estimatePitch (tone (hz, 19200), rate), hz), 0.0, 0.1) << hz << " Hz sine";
-        EXPECT_NEAR (cents (estimatePitch (tone (hz, 19200, 0.5f, true), rate), hz), 0.0, 0.1) << hz << " Hz saw";
-        EXPECT_NEAR (cents (estimatePitch (tone (hz, 4096, 0.5f, true), rate), hz), 0.0, 15.0) << hz << " Hz saw, short";
+        EXPECT_NEAR (cents (estimatePitch (tone (hz, 19200), hostRate), hz), 0.0, 0.1) << hz << " Hz sine";
+        EXPECT_NEAR (cents (estimatePitch (tone (hz, 19200, 0.5f, true), hostRate), hz), 0.0, 0.1) << hz << " Hz saw";
+        EXPECT_NEAR (cents (estimatePitch (tone (hz, 4096, 0.5f, true), hostRate), hz), 0.0, 15.0) << hz << " Hz saw, short";
     }
-    EXPECT_EQ (estimatePitch (std::vector<float> (4096, 0.0f), rate), 0.0);
+    EXPECT_EQ (estimatePitch (std::vector<float> (4096, 0.0f), hostRate), 0.0);
 }
 
 TEST (AudioMeasures, SpectrumReadsASineAtItsLevel)
 {
     constexpr int order = 13;
-    const double binHz = rate / (1 << order);
+    const double binHz = hostRate / (1 << order);
     const auto spectrum = magnitudeSpectrumDb (tone (100 * binHz, 1 << order, 0.5f), order);
-    EXPECT_NEAR (spectrumLevelDb (spectrum, rate, order, 100 * binHz), -6.02, 0.05);
-    EXPECT_LT (spectrumLevelDb (spectrum, rate, order, 300 * binHz), -100.0f);
+    EXPECT_NEAR (spectrumLevelDb (spectrum, hostRate, order, 100 * binHz), -6.02, 0.05);
+    EXPECT_LT (spectrumLevelDb (spectrum, hostRate, order, 300 * binHz), -100.0f);
 }
 
 TEST (AudioMeasures, LevelsStepsAndFiniteness)

@@ -11,6 +11,7 @@
 #include <vector>
 
 using velmora::dsp::BitCrusher;
+using velmora::test::constant;
 using velmora::test::runStereo;
 using velmora::test::StereoSignal;
 
@@ -39,11 +40,6 @@ StereoSignal ramp (int n)
     for (int i = 0; i < n; ++i)
         s.left[(size_t) i] = s.right[(size_t) i] = -1.05f + 2.1f * (float) i / (float) (n - 1);
     return s;
-}
-
-StereoSignal constant (int n, float value)
-{
-    return { std::vector<float> ((size_t) n, value), std::vector<float> ((size_t) n, value) };
 }
 
 // Lengths of the runs of equal output values, without the last (cut) one.
@@ -128,7 +124,7 @@ TEST (BitCrusher, DitherTurnsAStuckLevelIntoTheRightAverage)
         Crusher fixture;
         fixture.crusher.setBits (4.0f);
         fixture.crusher.setDither (dither);
-        const auto out = runStereo (fixture.crusher, constant (48000, 0.3f)).left;
+        const auto out = runStereo (fixture.crusher, constant (48000, 0.3f, 0.3f)).left;
         const double mean = std::accumulate (out.begin(), out.end(), 0.0) / (double) out.size();
         const std::set<float> values (out.begin(), out.end());
         if (dither)
@@ -173,7 +169,7 @@ TEST (BitCrusher, MixBlendsTheCrushedAndTheCleanSignal)
         fixture.crusher.setBits (4.0f);
         fixture.crusher.setMix (c.mix);
         fixture.crusher.setEnabled (c.enabled);
-        const auto out = runStereo (fixture.crusher, constant (16, 0.3f));
+        const auto out = runStereo (fixture.crusher, constant (16, 0.3f, 0.3f));
         EXPECT_FLOAT_EQ (out.left.back(), c.expected) << c.enabled << " " << c.mix;
         EXPECT_FLOAT_EQ (out.right.back(), c.expected) << c.enabled << " " << c.mix;
     }

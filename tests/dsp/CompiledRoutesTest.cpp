@@ -1,16 +1,29 @@
 #include "dsp/ModulationMatrix.h"
 
+#include "support/FloatBits.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <utility>
 #include <vector>
 
-using namespace velmora::dsp;
+namespace moddest = velmora::dsp::moddest;
+namespace modmode = velmora::dsp::modmode;
+namespace modsource = velmora::dsp::modsource;
+using velmora::dsp::AbsoluteOverrides;
+using velmora::dsp::addMovingRoutes;
+using velmora::dsp::CompiledRoutes;
+using velmora::dsp::evaluateHeldRoutes;
+using velmora::dsp::evaluateModulationRoutes;
+using velmora::dsp::ModulationRoute;
+using velmora::dsp::ModulationSums;
+using velmora::dsp::numMatrixSlots;
+using velmora::dsp::numModulationRoutes;
+using velmora::test::bitsOf;
 
 // The compiled routes, run as held routes once and moving routes on top, must
 // give what the routes give for any mix of sources, modes, curves,
@@ -102,16 +115,6 @@ TEST (CompiledRoutes, OnlyPlainRoutesFromChunkSourcesAreHeld)
         EXPECT_EQ (compiled.routes[0].held, c.held) << c.source << " " << c.mode << " " << c.destination;
     }
 }
-
-namespace
-{
-std::uint32_t bitsOf (float x)
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return bits;
-}
-} // namespace
 
 // Moving routes summed as columns, four destinations at a time, must leave the
 // same amounts as the route loop bit for bit (signs of zero included): pitch

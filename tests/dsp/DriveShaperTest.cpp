@@ -1,5 +1,7 @@
 #include "dsp/DriveShaper.h"
 #include "support/AudioMeasures.h"
+#include "support/MonoRun.h"
+#include "support/SampleRates.h"
 #include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -10,36 +12,21 @@
 #include <vector>
 
 using velmora::dsp::DriveShaper;
+using velmora::test::runMono;
+using velmora::test::sine;
+using velmora::test::voiceRate;
 
 namespace
 {
-constexpr double rate2x = 96000.0;
 constexpr int fadeLength = 480; // 5 ms at 96 kHz
 
 DriveShaper shaperAt (int mode, float dB)
 {
     DriveShaper shaper;
-    shaper.prepare (rate2x);
+    shaper.prepare (voiceRate);
     shaper.snapMode (mode);
     shaper.setAmountDb (dB);
     return shaper;
-}
-
-std::vector<float> sine (double hz, int numSamples, double amplitude = 1.0)
-{
-    std::vector<float> s ((size_t) numSamples);
-    for (int i = 0; i < numSamples; ++i)
-        s[(size_t) i] = (float) (amplitude * std::sin (2.0 * M_PI * hz * i / rate2x));
-    return s;
-}
-
-std::vector<float> run (DriveShaper& shaper, const std::vector<float>& input)
-{
-    std::vector<float> out;
-    out.reserve (input.size());
-    for (float x : input)
-        out.push_back (shaper.process (x));
-    return out;
 }
 
 float gainOf (float dB) { return std::pow (10.0f, dB / 20.0f); }
@@ -145,14 +132,14 @@ TEST (DriveShaper, SoftAndFoldAverageTheirCurveOverEachInputStep)
     // the previous input and this one; held in double precision it stays so
     // at the smallest amounts, where the anti-derivative's difference is
     // tiny against its value.
-    const auto input = sine (7000.0, 2000);
+    const auto input = sine (7000.0, 2000, voiceRate);
     for (float dB : { 0.01f, 0.5f, 6.0f, 24.0f })
     {
         const double a = gainOf (dB);
         for (int mode : { DriveShaper::soft, DriveShaper::fold })
         {
             auto shaper = shaperAt (mode, dB);
-            const auto out = run (shaper, input);
+            const auto out = runMono (shaper, input);
             const double scale = mode == DriveShaper::soft ? a : (a - 1.0) * 6.0 + 1.0;
             double worst = 0.0;
             for (size_t i = 1; i < input.size(); ++i)
@@ -227,19 +214,19 @@ TEST (DriveShaper, AntiAliasingKeepsFoldoverBelowTheNaiveCurves)
     // A loud 3.1 kHz tone at 2x: the naive curves fold harmonics back between
     // the partials; averaging over each step takes a clear share of that away.
     const double f0 = 3100.0;
-    const auto input = sine (f0, 80000, 0.9);
+    const auto input = sine (f0, 80000, voiceRate, 0.9);
     for (int mode : { DriveShaper::soft, DriveShaper::fold })
     {
         const float dB = mode == DriveShaper::soft ? 24.0f : 12.0f;
         const double a = gainOf (dB);
         auto shaper = shaperAt (mode, dB);
-        const auto shaped = run (shaper, input);
+        const auto shaped = runMono (shaper, input);
         std::vector<float> naive;
         for (float x : input)
             naive.push_back ((float) (mode == DriveShaper::soft ? softCurve (a, x) : foldCurve (a, x)));
 
-        const double antiAliased = velmora::test::inharmonicToHarmonicDb (shaped, rate2x, f0, 20000.0);
-        const double plain = velmora::test::inharmonicToHarmonicDb (naive, rate2x, f0, 20000.0);
+        const double antiAliased = velmora::test::inharmonicToHarmonicDb (shaped, voiceRate, f0, 20000.0);
+        const double plain = velmora::test::inharmonicToHarmonicDb (naive, voiceRate, f0, 20000.0);
         EXPECT_LT (antiAliased, plain - 6.0) << "mode " << mode;
     }
 }
@@ -251,7 +238,7 @@ TEST (DriveShaper, FullScaleSineThroughEveryCurveStaysFiniteAndBounded)
             for (double hz : { 30.0, 440.0, 5000.0, 20000.0, 47000.0 })
             {
                 auto shaper = shaperAt (mode, dB);
-                const auto out = run (shaper, sine (hz, 9600));
+                const auto out = runMono (shaper, sine (hz, 9600, voiceRate));
                 // "soft" never exceeds its ceiling 1 / a; the folder stays within 0.7;
                 // the diode pair within 0.9 of full scale.
                 const float bound = mode == DriveShaper::soft ? 1.0f / gainOf (dB) : (mode == DriveShaper::fold ? 0.7f : 0.9f);
@@ -264,7 +251,7 @@ TEST (DriveShaper, FullScaleSineThroughEveryCurveStaysFiniteAndBounded)
 TEST (DriveShaper, ModeChangeCrossFadesOverFiveMilliseconds)
 {
     // A moderate tone: the fade is the straight blend of the two curves.
-    const auto input = sine (150.0, 2000, 0.8);
+    const auto input = sine (150.0, 2000, voiceRate, 0.8);
     auto fading = shaperAt (DriveShaper::soft, 6.0f);
     auto soft = shaperAt (DriveShaper::soft, 6.0f);
     auto fold = shaperAt (DriveShaper::fold, 6.0f);
@@ -291,9 +278,9 @@ TEST (DriveShaper, ModeChangeCrossFadesOverFiveMilliseconds)
 
 TEST (DriveShaper, LoudSignalNeverStepsMoreThanThreeTenthsDuringAFade)
 {
-    const auto input = sine (2500.0, 3000);
+    const auto input = sine (2500.0, 3000, voiceRate);
     auto shaper = shaperAt (DriveShaper::soft, 24.0f);
-    run (shaper, std::vector<float> (input.begin(), input.begin() + 500));
+    runMono (shaper, std::vector<float> (input.begin(), input.begin() + 500));
     shaper.requestMode (DriveShaper::fold);
 
     // The fold at 24 dB swings across its range within a sample or two: left
@@ -305,8 +292,8 @@ TEST (DriveShaper, LoudSignalNeverStepsMoreThanThreeTenthsDuringAFade)
     EXPECT_TRUE (velmora::test::allFinite (during));
 
     auto fold = shaperAt (DriveShaper::fold, 24.0f);
-    run (fold, std::vector<float> (input.begin() + 2000, input.begin() + 2100));
-    run (shaper, std::vector<float> (input.begin() + 500 + fadeLength, input.begin() + 2100));
+    runMono (fold, std::vector<float> (input.begin() + 2000, input.begin() + 2100));
+    runMono (shaper, std::vector<float> (input.begin() + 500 + fadeLength, input.begin() + 2100));
     EXPECT_EQ (shaper.process (input[2100]), fold.process (input[2100])) << "after the fade only the fold sounds";
 }
 

@@ -11,18 +11,18 @@ using velmora::dsp::Envelope;
 
 namespace
 {
-constexpr double rate = 1000.0; // one sample per millisecond keeps the arithmetic readable
+constexpr double millisecondRate = 1000.0; // one sample per millisecond keeps the arithmetic readable
 
 Envelope makeEnvelope (Envelope::Parameters p)
 {
     Envelope e;
-    e.setSampleRate (rate);
+    e.setSampleRate (millisecondRate);
     e.setParameters (p);
     return e;
 }
 
 // Runs the envelope for n samples and returns what it produced.
-std::vector<float> run (Envelope& e, int n)
+std::vector<float> runEnvelope (Envelope& e, int n)
 {
     std::vector<float> out ((size_t) n);
     for (auto& v : out)
@@ -50,7 +50,7 @@ TEST (Envelope, FollowsTheFrameworkAdsrWhileSettingsStayFixed)
     for (const auto& c : cases)
     {
         juce::ADSR reference;
-        reference.setSampleRate (rate);
+        reference.setSampleRate (millisecondRate);
         reference.setParameters ({ c.attack, c.decay, c.sustain, c.release });
         auto ours = makeEnvelope ({ c.attack, c.decay, c.sustain, c.release });
 
@@ -77,14 +77,14 @@ TEST (Envelope, ReleaseContinuesFromTheCurrentLevelWhenSettingsChange)
     {
         auto e = makeEnvelope ({ 0.0f, 0.001f, 1.0f, 0.1f });
         e.noteOn();
-        run (e, 10);
+        runEnvelope (e, 10);
         e.noteOff();
-        run (e, 50); // half way down: level 0.5
+        runEnvelope (e, 50); // half way down: level 0.5
         const float before = e.getLevel();
         ASSERT_NEAR (before, 0.5f, 1e-4f);
 
         e.setParameters ({ 0.0f, 0.001f, sustain, 0.2f }); // new release time 200 ms
-        const auto tail = run (e, 250);
+        const auto tail = runEnvelope (e, 250);
 
         // From the release's start level 1, 200 ms give a slope of 1/200 per sample.
         EXPECT_NEAR (tail[0], before - 1.0f / 200.0f, 1e-5f) << "sustain " << sustain;
@@ -109,13 +109,13 @@ TEST (Envelope, ReleaseTimeChangingEveryFewSamplesStillEnds)
 {
     auto e = makeEnvelope ({ 0.0f, 0.0f, 1.0f, 0.1f });
     e.noteOn();
-    run (e, 5);
+    runEnvelope (e, 5);
     e.noteOff();
     int n = 0;
     for (; e.isActive() && n < 10000; n += 8)
     {
         e.setParameters ({ 0.0f, 0.0f, 1.0f, n % 16 == 0 ? 0.1f : 0.11f });
-        run (e, 8);
+        runEnvelope (e, 8);
     }
     EXPECT_FALSE (e.isActive());
     EXPECT_NEAR (n, 105, 10);
@@ -133,9 +133,9 @@ TEST (Envelope, ReleaseTimeZeroEndsAtOnce)
     // Set during a running release: silent from the next sample on.
     e.setParameters ({ 0.0f, 0.0f, 0.8f, 0.5f });
     e.noteOn();
-    run (e, 3);
+    runEnvelope (e, 3);
     e.noteOff();
-    run (e, 10);
+    runEnvelope (e, 10);
     ASSERT_TRUE (e.isActive());
     e.setParameters ({ 0.0f, 0.0f, 0.8f, 0.0f });
     EXPECT_FALSE (e.isActive());
@@ -146,18 +146,18 @@ TEST (Envelope, AttackAndDecayRatesFollowSettingChangesFromTheCurrentLevel)
 {
     auto e = makeEnvelope ({ 0.1f, 0.1f, 0.5f, 0.1f });
     e.noteOn();
-    run (e, 50);
+    runEnvelope (e, 50);
     EXPECT_NEAR (e.getLevel(), 0.5f, 1e-4f);
 
     // A shorter attack speeds up the rest of the rise without a jump.
     e.setParameters ({ 0.01f, 0.1f, 0.5f, 0.1f });
     EXPECT_NEAR (e.getNextSample(), 0.6f, 1e-4f);
-    run (e, 5);
+    runEnvelope (e, 5);
     EXPECT_EQ (e.getStage(), Envelope::Stage::decay);
     EXPECT_GT (e.getLevel(), 0.98f);
 
     // Raising the sustain above the decaying level ends the decay.
-    run (e, 10);
+    runEnvelope (e, 10);
     e.setParameters ({ 0.01f, 0.1f, 0.99f, 0.1f });
     EXPECT_EQ (e.getStage(), Envelope::Stage::sustain);
     EXPECT_FLOAT_EQ (e.getNextSample(), 0.99f);

@@ -1,11 +1,15 @@
 #include "dsp/ExpPair.h"
 
+#include "support/Lanes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+
+using velmora::test::lane;
 
 namespace velmora::dsp
 {
@@ -17,13 +21,6 @@ std::int64_t orderedBits (float x)
     std::int32_t bits;
     std::memcpy (&bits, &x, sizeof bits);
     return bits < 0 ? -(std::int64_t) (bits & 0x7fffffff) : (std::int64_t) bits;
-}
-
-float lane (__m128 v, int n)
-{
-    float out[4];
-    _mm_storeu_ps (out, v);
-    return out[n];
 }
 
 // The phaser's sweep takes both channels' exponentials in one step; the pair

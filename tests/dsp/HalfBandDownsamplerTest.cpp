@@ -4,7 +4,7 @@
 
 #include <random>
 
-using namespace velmora::dsp;
+using velmora::dsp::HalfBandDownsampler;
 
 // The paired down-sampler must give the framework's 2x down-sampling bit for
 // bit, over blocks of several lengths, loud noise and a reset in between.

@@ -1,17 +1,18 @@
 #include "dsp/Lfo.h"
 
+#include "support/SampleRates.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 using velmora::dsp::Lfo;
+using velmora::test::hostRate;
 using velmora::ui::widgets::kLfoSyncDivisions;
 
 namespace
 {
-constexpr double rate = 48000.0;
-
 // The layout's lfo1Rate range: 0.05..20 Hz, log-centred.
 juce::NormalisableRange<float> rateRange()
 {
@@ -24,7 +25,7 @@ Lfo preparedLfo()
 {
     Lfo lfo;
     lfo.setRateRange (rateRange());
-    lfo.prepare (rate);
+    lfo.prepare (hostRate);
     return lfo;
 }
 } // namespace
@@ -51,7 +52,7 @@ TEST (Lfo, SyncedRateFollowsTheDivisionPickedByTheKnobAndTheTempo)
             const float knob = range.convertFrom0to1 ((float) index / 9.0f);
             lfo.update (7.0f, knob, 0.0f, Lfo::sine, true);
             const double expectedHz = tempo / 60.0 / kLfoSyncDivisions[(size_t) index].beats;
-            EXPECT_NEAR (lfo.getIncrement() * rate, expectedHz, expectedHz * 1e-5) << "tempo " << tempo << " row " << index;
+            EXPECT_NEAR (lfo.getIncrement() * hostRate, expectedHz, expectedHz * 1e-5) << "tempo " << tempo << " row " << index;
         }
 
     // The knob's centre (normalised 0.5, row 4.5 rounds to 5, "1/8") at 120 BPM: 4 cycles per second.
@@ -59,15 +60,15 @@ TEST (Lfo, SyncedRateFollowsTheDivisionPickedByTheKnobAndTheTempo)
     lfo.setTempo (120.0f);
     lfo.update (1.0f, range.convertFrom0to1 (0.5f), 0.0f, Lfo::sine, true);
     EXPECT_EQ (lfo.getDivisionIndex(), 5);
-    EXPECT_NEAR (lfo.getIncrement() * rate, 4.0, 1e-4);
+    EXPECT_NEAR (lfo.getIncrement() * hostRate, 4.0, 1e-4);
 
     // A tempo change while synced takes effect at once; free, the rate rules.
     lfo.setTempo (60.0f);
-    EXPECT_NEAR (lfo.getIncrement() * rate, 2.0, 1e-4);
+    EXPECT_NEAR (lfo.getIncrement() * hostRate, 2.0, 1e-4);
     lfo.update (5.0f, range.convertFrom0to1 (0.5f), 0.0f, Lfo::sine, false);
-    EXPECT_NEAR (lfo.getIncrement() * rate, 5.0, 1e-4);
+    EXPECT_NEAR (lfo.getIncrement() * hostRate, 5.0, 1e-4);
     lfo.update (500.0f, 1.0f, 0.0f, Lfo::sine, false);
-    EXPECT_NEAR (lfo.getIncrement() * rate, 200.0, 1e-3);
+    EXPECT_NEAR (lfo.getIncrement() * hostRate, 200.0, 1e-3);
 }
 
 TEST (Lfo, ShapesStartWhereThePhaseOffsetPutsThem)

@@ -3,6 +3,7 @@
 #include "support/AudioMeasures.h"
 #include "support/AudioThreadAllocations.h"
 #include "support/LayoutHost.h"
+#include "support/SampleRates.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,10 @@
 #include <vector>
 
 using velmora::dsp::MasterEffects;
+using velmora::test::hostRate;
 
 namespace
 {
-constexpr double rate = 48000.0;
 constexpr int blockSize = 480;
 
 juce::AudioBuffer<float> sineBlock (int channels, int n, float amplitude, double hz = 220.0, int offset = 0)
@@ -22,7 +23,7 @@ juce::AudioBuffer<float> sineBlock (int channels, int n, float amplitude, double
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < n; ++i)
         {
-            const double phase = juce::MathConstants<double>::twoPi * hz * (offset + i) / rate;
+            const double phase = juce::MathConstants<double>::twoPi * hz * (offset + i) / hostRate;
             buffer.setSample (c, i, amplitude * (float) std::sin (phase));
         }
     return buffer;
@@ -41,7 +42,7 @@ protected:
     void SetUp() override
     {
         effects.bind (host.tree);
-        effects.prepare (rate);
+        effects.prepare (hostRate);
         effects.reset();
     }
 
@@ -103,7 +104,7 @@ TEST_F (MasterChain, OutputGainScalesTheBlockAndSilencesAtMinus90)
 TEST_F (MasterChain, UnboundChainIsSixDbDownAndLimited)
 {
     MasterEffects unbound;
-    unbound.prepare (rate);
+    unbound.prepare (hostRate);
     auto quiet = sineBlock (2, blockSize, 0.5f);
     run (unbound, quiet);
     EXPECT_NEAR (velmora::test::peak (channel (quiet, 0)), 0.5f * 0.5011872f, 1.0e-3f);
@@ -146,7 +147,7 @@ TEST_F (MasterChain, OneChannelOutputCarriesTheMeanOfTheProcessedPair)
     // no level jump against the stereo output and never above the ceiling.
     MasterEffects stereo;
     stereo.bind (host.tree);
-    stereo.prepare (rate);
+    stereo.prepare (hostRate);
     stereo.reset();
     effects.reset();
     set ("reverbEnable", 1.0f);

@@ -4,7 +4,19 @@
 
 #include <array>
 
-using namespace velmora::dsp;
+namespace moddest = velmora::dsp::moddest;
+namespace modmode = velmora::dsp::modmode;
+namespace modsource = velmora::dsp::modsource;
+using velmora::dsp::AbsoluteOverrides;
+using velmora::dsp::addMovingRoutes;
+using velmora::dsp::applyCloneRule;
+using velmora::dsp::CompiledRoutes;
+using velmora::dsp::evaluateHeldRoutes;
+using velmora::dsp::evaluateModulationRoutes;
+using velmora::dsp::ModulationRoute;
+using velmora::dsp::ModulationSums;
+using velmora::dsp::numMatrixSlots;
+using velmora::dsp::numModulationRoutes;
 
 namespace
 {

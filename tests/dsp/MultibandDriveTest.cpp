@@ -2,6 +2,8 @@
 #include "dsp/MultibandDrive.h"
 #include "support/AudioMeasures.h"
 #include "support/FrequencyResponse.h"
+#include "support/MonoRun.h"
+#include "support/SampleRates.h"
 #include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +16,15 @@ using velmora::dsp::BandSplitter;
 using velmora::dsp::DriveShaper;
 using velmora::dsp::MultibandDrive;
 using velmora::test::FrequencyResponse;
+using velmora::test::sine;
+using velmora::test::voiceRate;
 
 namespace
 {
-constexpr double rate2x = 96000.0;
-constexpr int responseOrder = 17;
-constexpr int responseLength = 1 << responseOrder;
+constexpr int bandResponseOrder = 17;
+constexpr int bandResponseLength = 1 << bandResponseOrder;
 
-BandSplitter splitterAt (float hz, double rate = rate2x)
+BandSplitter splitterAt (float hz, double rate = voiceRate)
 {
     BandSplitter splitter;
     splitter.prepare (rate);
@@ -29,18 +32,10 @@ BandSplitter splitterAt (float hz, double rate = rate2x)
     return splitter;
 }
 
-std::vector<float> sine (double hz, int numSamples)
-{
-    std::vector<float> s ((size_t) numSamples);
-    for (int i = 0; i < numSamples; ++i)
-        s[(size_t) i] = (float) std::sin (2.0 * M_PI * hz * i / rate2x);
-    return s;
-}
-
 MultibandDrive unitWith (float lowCross, float highCross)
 {
     MultibandDrive unit;
-    unit.prepare (rate2x);
+    unit.prepare (voiceRate);
     unit.setEnabled (true);
     unit.setMix (1.0f);
     unit.setCrossovers (lowCross, highCross);
@@ -48,9 +43,9 @@ MultibandDrive unitWith (float lowCross, float highCross)
 }
 
 // RMS level in dB of the unit's output for a full-scale sine, after it settles.
-double levelDb (MultibandDrive& unit, double hz)
+double driveLevelDb (MultibandDrive& unit, double hz)
 {
-    const auto input = sine (hz, 48000);
+    const auto input = sine (hz, 48000, voiceRate);
     std::vector<float> out;
     for (float x : input)
         out.push_back (unit.process (x));
@@ -65,7 +60,8 @@ TEST (BandSplitter, EachSplitSumsToAnAllPassAndCrossesAtMinusSixDb)
     {
         auto sum = splitterAt (crossover), low = splitterAt (crossover), high = splitterAt (crossover);
         auto measure = [] (auto process) {
-            return FrequencyResponse (velmora::test::impulseResponse (process, responseLength), rate2x, responseOrder);
+            return FrequencyResponse (velmora::test::impulseResponse (process, bandResponseLength), voiceRate,
+                                      bandResponseOrder);
         };
         const auto summed = measure ([&] (float x) { const auto b = sum.split (x); return b.low + b.high; });
         const auto lows = measure ([&] (float x) { return low.split (x).low; });
@@ -78,7 +74,7 @@ TEST (BandSplitter, EachSplitSumsToAnAllPassAndCrossesAtMinusSixDb)
         EXPECT_NEAR (lows.gainDbAt (crossover), -6.02, 0.05) << crossover;
         EXPECT_NEAR (highs.gainDbAt (crossover), -6.02, 0.05) << crossover;
         EXPECT_NEAR (highs.gainDbAt (crossover / 4.0), -48.2, 1.0) << crossover;
-        if (crossover * 4.0 < rate2x / 8.0)
+        if (crossover * 4.0 < voiceRate / 8.0)
             EXPECT_NEAR (lows.gainDbAt (crossover * 4.0), -48.2, 1.0) << crossover;
         else
             EXPECT_LT (lows.gainDbAt (crossover * 4.0), -48.2) << crossover;
@@ -91,9 +87,9 @@ TEST (BandSplitter, FrequencyIsClampedAndTinyMovesAreIgnored)
 {
     struct Case { double rate; float set; float stored; };
     const Case cases[] = {
-        { rate2x, 5.0f, 20.0f }, { rate2x, 60000.0f, 43200.0f }, { 44100.0, 30000.0f, 19845.0f },
+        { voiceRate, 5.0f, 20.0f }, { voiceRate, 60000.0f, 43200.0f }, { 44100.0, 30000.0f, 19845.0f },
         { 0.0, 30000.0f, 19845.0f }, // unprepared rates act as 44100
-        { rate2x, 1234.0f, 1234.0f },
+        { voiceRate, 1234.0f, 1234.0f },
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ (splitterAt (c.set, c.rate).getFrequency(), c.stored) << c.set << " Hz at " << c.rate;
@@ -120,7 +116,7 @@ TEST (MultibandDrive, EachCrossoverBoundsTheBandItDrives)
             {
                 auto unit = unitWith (s.lowCross, s.highCross);
                 unit.setBandAmountDb (driven, 24.0f);
-                const double dB = levelDb (unit, tones[band]);
+                const double dB = driveLevelDb (unit, tones[band]);
                 if (band == driven)
                     EXPECT_LT (dB, -18.0) << "band " << band << " driven, crossovers " << s.lowCross << "/" << s.highCross;
                 else
@@ -149,7 +145,7 @@ TEST (MultibandDrive, AtZeroDbTheOutputIsThePlainSumOfTheBands)
 
 TEST (MultibandDrive, MixBlendsTheDrivenBandsWithTheDrySignal)
 {
-    const auto input = sine (900.0, 4000);
+    const auto input = sine (900.0, 4000, voiceRate);
     auto driven = [&] (float mix) {
         auto unit = unitWith (200.0f, 2200.0f);
         unit.setMix (mix);
@@ -171,7 +167,7 @@ TEST (MultibandDrive, MixBlendsTheDrivenBandsWithTheDrySignal)
 
 TEST (MultibandDrive, SwitchingOffClearsTheBands)
 {
-    const auto input = sine (300.0, 3000);
+    const auto input = sine (300.0, 3000, voiceRate);
     auto unit = unitWith (200.0f, 2200.0f);
     unit.setBandAmountDb (MultibandDrive::low, 12.0f);
     for (float x : input)

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 using velmora::dsp::NoiseGenerator;
@@ -19,8 +20,6 @@ using velmora::dsp::OnePoleHighPass;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
 // Marsaglia's 32-bit xorshift (13, 17, 5), read as a signed fraction of 2^31.
 float referenceWhite (std::uint32_t& x)
 {
@@ -48,7 +47,8 @@ double bandPower (const std::vector<float>& x, double rate, double lowHz, double
     {
         std::vector<float> data (2 * size, 0.0f);
         for (int i = 0; i < size; ++i)
-            data[(size_t) i] = x[(size_t) (block * size + i)] * (float) (0.5 - 0.5 * std::cos (2 * pi * i / size));
+            data[(size_t) i] =
+                x[(size_t) (block * size + i)] * (float) (0.5 - 0.5 * std::cos (2 * std::numbers::pi * i / size));
         fft.performFrequencyOnlyForwardTransform (data.data());
         for (int k = 1; k < size / 2; ++k)
         {
@@ -159,7 +159,7 @@ TEST (OnePoleHighPass, BlocksDcPassesHighsAndClampsItsCutoff)
 {
     OnePoleHighPass filter;
     filter.prepare (48000.0, 20.0f);
-    EXPECT_NEAR (filter.getCoefficient(), std::exp (-2.0 * pi * 20.0 / 48000.0), 1e-7);
+    EXPECT_NEAR (filter.getCoefficient(), std::exp (-2.0 * std::numbers::pi * 20.0 / 48000.0), 1e-7);
 
     float out = 0.0f;
     for (int i = 0; i < 48000; ++i)
@@ -169,7 +169,8 @@ TEST (OnePoleHighPass, BlocksDcPassesHighsAndClampsItsCutoff)
     filter.reset();
     float highPeak = 0.0f;
     for (int i = 0; i < 4800; ++i)
-        highPeak = std::max (highPeak, std::abs (filter.process ((float) std::sin (2 * pi * 5000.0 * i / 48000.0))));
+        highPeak = std::max (highPeak,
+                             std::abs (filter.process ((float) std::sin (2 * std::numbers::pi * 5000.0 * i / 48000.0))));
     EXPECT_NEAR (highPeak, 1.0f, 0.01f);
 
     struct Case
@@ -178,9 +179,9 @@ TEST (OnePoleHighPass, BlocksDcPassesHighsAndClampsItsCutoff)
         float requested, cutoff, coefficient;
     };
     const Case cases[] = {
-        { 48000.0, 30000.0f, 21600.0f, (float) std::exp (-2.0 * pi * 0.45) }, // at most 0.45 x rate
-        { 48000.0, -5.0f, 0.0f, 1.0f },                                         // no negative cutoff
-        { 0.0, 100.0f, 100.0f, 0.0f },                                          // no rate: silent
+        { 48000.0, 30000.0f, 21600.0f, (float) std::exp (-2.0 * std::numbers::pi * 0.45) }, // at most 0.45 x rate
+        { 48000.0, -5.0f, 0.0f, 1.0f },                                                   // no negative cutoff
+        { 0.0, 100.0f, 100.0f, 0.0f },                                                    // no rate: silent
         { 0.0, 30000.0f, 20000.0f, 0.0f },
     };
     for (const auto& c : cases)

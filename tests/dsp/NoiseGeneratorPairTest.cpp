@@ -1,20 +1,17 @@
 #include "dsp/NoiseGeneratorPair.h"
 
+#include "support/Lanes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+using velmora::test::lane;
 
 namespace velmora::dsp
 {
 namespace
 {
-
-float lane (FloatLanes x, int index)
-{
-    float values[4];
-    std::memcpy (values, &x, sizeof (values));
-    return values[index];
-}
 
 // The voice's noise must not change when its channels are drawn together: each
 // colour plays, bit for bit, what two separate generators with the voice's

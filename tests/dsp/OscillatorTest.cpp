@@ -1,12 +1,14 @@
 #include "dsp/PdOscillator.h"
 #include "dsp/SubOscillator.h"
 #include "support/AudioMeasures.h"
+#include "support/SampleRates.h"
 #include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 using velmora::dsp::Envelope;
@@ -17,12 +19,10 @@ using velmora::dsp::shapeLoudnessGains;
 using velmora::dsp::SubOscillator;
 using velmora::test::allFinite;
 using velmora::test::peak;
+using velmora::test::voiceRate;
 
 namespace
 {
-constexpr double rate2x = 96000.0;
-constexpr double pi = 3.14159265358979323846;
-
 // Every output sample stays within the largest loudness gain (the resonant pulse,
 // 1.73): each shape's value lies in -1..1 before its gain, morph and fades blend
 // two such values, and the DC-free "pwm" peaks at (2 - 2 x 0.05) x 0.707 = 1.34.
@@ -31,7 +31,7 @@ constexpr float outputBound = 1.75f;
 using velmora::test::cents;
 
 // An oscillator at 2x whose DCW envelope holds at 1, so the depth applies as set.
-void setUp (PdOscillator& osc, float hz, int shape, float dcwDepth, double rate = rate2x)
+void setUp (PdOscillator& osc, float hz, int shape, float dcwDepth, double rate = voiceRate)
 {
     osc.prepare (rate);
     osc.dcwEnvelope().setParameters ({ 0.0f, 0.0f, 1.0f, 0.0f });
@@ -77,11 +77,11 @@ TEST (PdOscillator, PlaysAInTuneAcrossSevenOctaves)
     {
         PdOscillator osc;
         setUp (osc, hz, 0, 1.0f); // the bright saw: its fundamental must not wander either
-        const auto out = render (osc, (int) rate2x);
+        const auto out = render (osc, (int) voiceRate);
 
-        const double measured = velmora::test::frequencyNear (out, rate2x, hz);
+        const double measured = velmora::test::frequencyNear (out, voiceRate, hz);
         EXPECT_NEAR (cents (measured, hz), 0.0, 1.0) << hz << " Hz measured " << measured;
-        EXPECT_GT (velmora::test::componentAmplitude (out, rate2x, hz), 0.2) << hz;
+        EXPECT_GT (velmora::test::componentAmplitude (out, voiceRate, hz), 0.2) << hz;
     }
 }
 
@@ -131,7 +131,7 @@ TEST (PdOscillator, MorphBlendsTowardTheNextShapeExceptForPwm)
 {
     const float* gains = shapeLoudnessGains();
     PdOscillator osc;
-    osc.prepare (rate2x);
+    osc.prepare (voiceRate);
 
     for (float p : { 0.0f, 0.1f, 0.37f, 0.5f, 0.81f })
     {
@@ -150,7 +150,7 @@ TEST (PdOscillator, MorphBlendsTowardTheNextShapeExceptForPwm)
 TEST (PdOscillator, PulseWidthMovesTheHalfCycleOfEveryShape)
 {
     PdOscillator osc;
-    osc.prepare (rate2x);
+    osc.prepare (voiceRate);
 
     for (int shape : { 0, 1, 2, 3, 4, 5, 6, 7, 9 })
     {
@@ -182,12 +182,12 @@ TEST (PdOscillator, PwmEdgesAreBandLimitedAndFreeOfDc)
     for (auto& v : naive)
     {
         v = (phase < width ? 1.0f : -1.0f) - (2.0f * width - 1.0f);
-        phase += hz / rate2x;
+        phase += hz / voiceRate;
         phase -= std::floor (phase);
     }
 
-    const double aliasing = velmora::test::inharmonicToHarmonicDb (smooth, rate2x, hz, 20000.0);
-    const double naiveAliasing = velmora::test::inharmonicToHarmonicDb (naive, rate2x, hz, 20000.0);
+    const double aliasing = velmora::test::inharmonicToHarmonicDb (smooth, voiceRate, hz, 20000.0);
+    const double naiveAliasing = velmora::test::inharmonicToHarmonicDb (naive, voiceRate, hz, 20000.0);
     EXPECT_LT (aliasing, naiveAliasing - 25.0) << "band-limited " << aliasing << " dB, naive " << naiveAliasing << " dB";
 
     double mean = 0.0;
@@ -204,7 +204,7 @@ struct SyncedPair
 {
     PdOscillator synced, partner;
 
-    SyncedPair (float syncedHz, float partnerHz, int shape, float dcw, double rate = rate2x)
+    SyncedPair (float syncedHz, float partnerHz, int shape, float dcw, double rate = voiceRate)
     {
         setUp (synced, syncedHz, shape, dcw, rate);
         setUp (partner, partnerHz, 0, 0.0f, rate);
@@ -250,8 +250,8 @@ TEST (PdOscillatorSync, HardSyncStaysWithinFullScale)
 TEST (PdOscillatorSync, FollowsThePartnersPitch)
 {
     SyncedPair pair (440.0f * 1.37f, 440.0f, 0, 1.0f);
-    const auto out = pair.render ((int) rate2x);
-    EXPECT_NEAR (cents (velmora::test::frequencyNear (out, rate2x, 440.0), 440.0), 0.0, 1.0);
+    const auto out = pair.render ((int) voiceRate);
+    EXPECT_NEAR (cents (velmora::test::frequencyNear (out, voiceRate, 440.0), 440.0), 0.0, 1.0);
 }
 
 TEST (PdOscillatorSync, RestartOnAnExactSampleKeepsThePreRestartValueThenStartsCleanly)
@@ -270,7 +270,7 @@ TEST (PdOscillatorSync, RestartOnAnExactSampleKeepsThePreRestartValueThenStartsC
     // The restart sample holds the old value; the next one is the new cycle with
     // nothing added.
     EXPECT_FLOAT_EQ (pair.step(), free.process());
-    EXPECT_NEAR (pair.step(), std::cos (2.0 * pi * 0.07), 1e-6);
+    EXPECT_NEAR (pair.step(), std::cos (2.0 * std::numbers::pi * 0.07), 1e-6);
 }
 
 TEST (PdOscillator, NegativeFrequencyPlaysTheCycleBackwardsAndNeverRestartsAPartner)
@@ -282,7 +282,7 @@ TEST (PdOscillator, NegativeFrequencyPlaysTheCycleBackwardsAndNeverRestartsAPart
     {
         PdOscillator backwards;
         setUp (backwards, -30.0f, shape, 1.0f);
-        std::vector<float> out ((size_t) rate2x);
+        std::vector<float> out ((size_t) voiceRate);
         for (auto& v : out)
         {
             v = backwards.process();
@@ -292,7 +292,7 @@ TEST (PdOscillator, NegativeFrequencyPlaysTheCycleBackwardsAndNeverRestartsAPart
         }
         ASSERT_TRUE (allFinite (out)) << shape;
         EXPECT_LE (peak (out), gains[shape] * 1.0001f) << shape;
-        EXPECT_NEAR (cents (velmora::test::frequencyNear (out, rate2x, 30.0), 30.0), 0.0, 1.0) << shape;
+        EXPECT_NEAR (cents (velmora::test::frequencyNear (out, voiceRate, 30.0), 30.0), 0.0, 1.0) << shape;
     }
 
     SyncedPair pair (100.0f, -30.0f, 0, 0.5f);
@@ -332,7 +332,7 @@ TEST (PdOscillator, PhaseResetCrossFadesFromTheOldWaveformOverFiveMilliseconds)
 TEST (PdOscillator, PhaseResetWrapsItsTargetPhase)
 {
     PdOscillator osc;
-    osc.prepare (rate2x);
+    osc.prepare (voiceRate);
     for (auto [target, expected] : { std::pair { 0.25f, 0.25f }, { 1.25f, 0.25f }, { -0.25f, 0.75f }, { -1.0f, 0.0f } })
     {
         osc.resetPhase (target);
@@ -345,16 +345,16 @@ TEST (SubOscillator, SineAndPdModesPlayInTuneAndResetWithAFade)
     const float* gains = shapeLoudnessGains();
 
     SubOscillator sine;
-    sine.prepare (rate2x);
+    sine.prepare (voiceRate);
     sine.setFrequency (27.5f);
-    std::vector<float> out ((size_t) rate2x);
+    std::vector<float> out ((size_t) voiceRate);
     for (auto& v : out)
         v = sine.process();
-    EXPECT_NEAR (cents (velmora::test::frequencyNear (out, rate2x, 27.5), 27.5), 0.0, 1.0);
+    EXPECT_NEAR (cents (velmora::test::frequencyNear (out, voiceRate, 27.5), 27.5), 0.0, 1.0);
     EXPECT_NEAR (peak (out), 1.0f, 1e-4f);
 
     SubOscillator pd;
-    pd.prepare (rate2x);
+    pd.prepare (voiceRate);
     pd.setMode (SubOscillator::pd);
     pd.setShape (5);
     pd.setDcw (0.8f);
@@ -365,7 +365,7 @@ TEST (SubOscillator, SineAndPdModesPlayInTuneAndResetWithAFade)
     // Reset half way through a sine cycle: the fade starts at the old value and
     // moves without a jump.
     SubOscillator resetting;
-    resetting.prepare (rate2x);
+    resetting.prepare (voiceRate);
     resetting.setFrequency (50.0f);
     for (int i = 0; i < 480; ++i)
         resetting.process(); // a quarter cycle: at the sine's peak
@@ -401,7 +401,7 @@ TEST (SubOscillator, EverySampleIsTheWaveformAtItsPhaseWhateverChangesBetweenCal
     for (const auto& c : cases)
     {
         SubOscillator sub;
-        sub.prepare (rate2x);
+        sub.prepare (voiceRate);
         sub.setMode (c.mode);
         sub.setShape (c.shape);
         float dcw = 0.0f;
@@ -463,7 +463,7 @@ TEST (PdOscillator, SilentStepsKeepPhaseSyncEnvelopeAndFadeInStep)
     SubOscillator subHeard, subSilent;
     for (auto* sub : { &subHeard, &subSilent })
     {
-        sub->prepare (rate2x);
+        sub->prepare (voiceRate);
         sub->setFrequency (41.0f);
     }
     for (int i = 0; i < 5000; ++i)

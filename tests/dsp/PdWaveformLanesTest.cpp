@@ -2,10 +2,11 @@
 #include "dsp/PdWaveformLanes.h"
 #include "dsp/UnitPhase.h"
 
+#include "support/FloatBits.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -14,14 +15,13 @@ using velmora::dsp::pdShapeCount;
 using velmora::dsp::pdWaveform;
 using velmora::dsp::pdWaveformLanes;
 using velmora::dsp::PdOscillator;
+using velmora::test::bitsOf;
 using Floats = velmora::dsp::lanes::Floats;
 
 namespace
 {
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
-
-std::uint32_t bitsOf (float x) { return std::bit_cast<std::uint32_t> (x); }
 
 std::vector<float> sweptPhases()
 {

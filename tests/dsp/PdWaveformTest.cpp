@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <thread>
 #include <vector>
 
@@ -17,8 +18,6 @@ using velmora::dsp::shapeLoudnessGains;
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
 double frac (double x) { return x - std::floor (x); }
 
 double bend (double p, double w)
@@ -35,36 +34,36 @@ double modelWave (int shape, double p, double dcw, double r)
 
     switch (shape)
     {
-        case 0: return std::cos (2 * pi * bend (p, std::clamp (0.5 * (1 - d), 0.01, 0.5)));
+        case 0: return std::cos (2 * std::numbers::pi * bend (p, std::clamp (0.5 * (1 - d), 0.01, 0.5)));
         case 1:
         {
             const double q = std::clamp (std::pow (d, 0.25), 0.0, 0.999);
             const double t = frac (2 * p + 1);
             const double u = t - std::min (q / (1 - q) * (1 - t), t);
-            return std::cos (pi * (u + (p >= 0.5 ? 1 : 0)));
+            return std::cos (std::numbers::pi * (u + (p >= 0.5 ? 1 : 0)));
         }
         case 2:
         {
             const double q = std::clamp (d, 0.0, 0.99);
-            return std::cos (2 * pi * (p - std::min (q / (1 - q) * (1 - p), p)));
+            return std::cos (2 * std::numbers::pi * (p - std::min (q / (1 - q) * (1 - p), p)));
         }
-        case 3: return std::cos (4 * pi * bend (p, std::clamp (0.5 - 0.49 * d, 0.01, 0.5)));
+        case 3: return std::cos (4 * std::numbers::pi * bend (p, std::clamp (0.5 - 0.49 * d, 0.01, 0.5)));
         case 4:
         {
             if (p < 0.5)
-                return std::cos (2 * pi * p);
+                return std::cos (2 * std::numbers::pi * p);
             const double w = std::clamp (0.5 * (1 - d), 0.01, 0.5);
-            return std::cos (2 * pi * std::min ((p - 0.5) * 0.5 / w + 0.5, 1.0));
+            return std::cos (2 * std::numbers::pi * std::min ((p - 0.5) * 0.5 / w + 0.5, 1.0));
         }
-        case 5: return 1 - (0.5 - 0.5 * std::cos (2 * pi * frac (K))) * 2 * (1 - p);
+        case 5: return 1 - (0.5 - 0.5 * std::cos (2 * std::numbers::pi * frac (K))) * 2 * (1 - p);
         case 6:
         {
             const double T = p < 0.5 ? 2 * p : 2 - 2 * p;
-            return T * (0.5 + 0.5 * std::cos (2 * pi * frac (K))) * 2 - 1;
+            return T * (0.5 + 0.5 * std::cos (2 * std::numbers::pi * frac (K))) * 2 - 1;
         }
-        case 7: return std::sin (2 * pi * frac (K)) * std::min (2 * (1 - p), 1.0);
+        case 7: return std::sin (2 * std::numbers::pi * frac (K)) * std::min (2 * (1 - p), 1.0);
         case 8: return p < 0.5 ? 1 : -1;
-        case 9: return std::cos (2 * pi * frac (K)) * (p < 0.5 ? 1 - 2 * p : 2 * (p - 0.5));
+        case 9: return std::cos (2 * std::numbers::pi * frac (K)) * (p < 0.5 ? 1 - 2 * p : 2 * (p - 0.5));
         default: return 0;
     }
 }
@@ -110,8 +109,8 @@ std::vector<float> evaluate (const std::vector<GridPoint>& points)
 
 TEST (ShapeLoudnessGains, LevelEveryShapeAtFullDepthToTheFullDepthSaw)
 {
-    const double reference =
-        rmsOver4096Phases ([] (double p) { return std::cos (2 * pi * (p + std::min ((1 - p) * 0.4949495, 49 * p))); });
+    const double reference = rmsOver4096Phases (
+        [] (double p) { return std::cos (2 * std::numbers::pi * (p + std::min ((1 - p) * 0.4949495, 49 * p))); });
 
     const float* gains = shapeLoudnessGains();
     ASSERT_NE (gains, nullptr);
@@ -188,10 +187,10 @@ TEST (PdWaveform, DepthZeroIsAPlainCosineAtTheFundamental)
     {
         const float p = (float) i / 512.0f;
         SCOPED_TRACE (p);
-        const float fundamental = (float) std::cos (2 * pi * p);
+        const float fundamental = (float) std::cos (2 * std::numbers::pi * p);
         for (int shape : { 0, 1, 2, 4 })
             EXPECT_NEAR (pdWaveform (shape, p, 0.0f, 16.0f), fundamental, 2.0e-6f) << "shape " << shape;
-        EXPECT_NEAR (pdWaveform (3, p, 0.0f, 16.0f), std::cos (4 * pi * p), 2.0e-6);
+        EXPECT_NEAR (pdWaveform (3, p, 0.0f, 16.0f), std::cos (4 * std::numbers::pi * p), 2.0e-6);
 
         // The resonant shapes ignore the resonance until DCW opens it.
         for (int shape : { 5, 6, 7, 9 })

@@ -1,6 +1,7 @@
 #include "dsp/PeakLimiter.h"
 
 #include "support/AudioMeasures.h"
+#include "support/SampleRates.h"
 #include "support/StereoRun.h"
 
 #include <gtest/gtest.h>
@@ -10,22 +11,21 @@
 #include <vector>
 
 using velmora::dsp::PeakLimiter;
+using velmora::test::hostRate;
 using velmora::test::runStereo;
 using velmora::test::StereoSignal;
 
 namespace
 {
-constexpr double rate = 48000.0;
-
 // A sine at `db` dBFS on the left and the same at half the level, inverted,
 // on the right.
-StereoSignal sine (int n, float db, double hz = 220.0)
+StereoSignal stereoSine (int n, float db, double hz = 220.0)
 {
     const float amplitude = std::pow (10.0f, db / 20.0f);
     StereoSignal s { std::vector<float> ((size_t) n), std::vector<float> ((size_t) n) };
     for (int i = 0; i < n; ++i)
     {
-        const auto x = (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate);
+        const auto x = (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / hostRate);
         s.left[(size_t) i] = amplitude * x;
         s.right[(size_t) i] = -0.5f * amplitude * x;
     }
@@ -35,7 +35,7 @@ StereoSignal sine (int n, float db, double hz = 220.0)
 PeakLimiter preparedLimiter (float ceilingDb, float releaseMs = 80.0f)
 {
     PeakLimiter limiter;
-    limiter.prepare (rate);
+    limiter.prepare (hostRate);
     limiter.setCeilingDb (ceilingDb);
     limiter.setReleaseMs (releaseMs);
     return limiter;
@@ -50,8 +50,8 @@ TEST (PeakLimiter, HoldsItsCeilingOnAnyInput)
             auto limiter = preparedLimiter (ceilingDb);
             const float ceiling = std::pow (10.0f, std::max (ceilingDb, -12.0f) / 20.0f);
             // A +24 dB burst in the middle of a quieter passage.
-            auto signal = sine (4800, inputDb - 24.0f);
-            const auto burst = sine (480, inputDb, 3000.0);
+            auto signal = stereoSine (4800, inputDb - 24.0f);
+            const auto burst = stereoSine (480, inputDb, 3000.0);
             std::copy (burst.left.begin(), burst.left.end(), signal.left.begin() + 2400);
             const auto out = runStereo (limiter, signal);
             EXPECT_LE (velmora::test::peak (out.left), ceiling) << ceilingDb << " dB ceiling, " << inputDb << " dBFS";
@@ -62,7 +62,7 @@ TEST (PeakLimiter, HoldsItsCeilingOnAnyInput)
 TEST (PeakLimiter, MinusTwelveDbCeilingKeepsEverySampleBelowAQuarter)
 {
     auto limiter = preparedLimiter (-12.0f);
-    const auto out = runStereo (limiter, sine (9600, 24.0f));
+    const auto out = runStereo (limiter, stereoSine (9600, 24.0f));
     EXPECT_LE (velmora::test::peak (out.left), 0.2512f);
     EXPECT_GT (velmora::test::peak (out.left), 0.25f);
 }
@@ -70,7 +70,7 @@ TEST (PeakLimiter, MinusTwelveDbCeilingKeepsEverySampleBelowAQuarter)
 TEST (PeakLimiter, LeavesASignalBelowTheCeilingUntouched)
 {
     auto limiter = preparedLimiter (-0.3f);
-    const auto in = sine (4800, -1.0f);
+    const auto in = stereoSine (4800, -1.0f);
     const auto out = runStereo (limiter, in);
     EXPECT_EQ (out.left, in.left);
     EXPECT_EQ (out.right, in.right);
@@ -87,7 +87,7 @@ TEST (PeakLimiter, CutsAtOnceAndRecoversWithTheReleaseTime)
         limiter.process (l, r);
         EXPECT_NEAR (l, 0.5f, 1.0e-4f);
 
-        const int tau = (int) (rate * releaseMs * 0.001);
+        const int tau = (int) (hostRate * releaseMs * 0.001);
         StereoSignal quiet { std::vector<float> ((size_t) tau, 0.1f), std::vector<float> ((size_t) tau, 0.1f) };
         const auto out = runStereo (limiter, quiet);
         const float expected = 1.0f - 0.5f * std::exp (-1.0f);
@@ -111,7 +111,7 @@ TEST (PeakLimiter, NonFiniteSamplesBecomeSilenceAndBadSettingsFallBack)
 
     // The release is back at 80 ms: after the cut to ceiling / 10, a quiet
     // signal has come 63 % of the way back after 80 ms.
-    const int tau = (int) (rate * 0.08);
+    const int tau = (int) (hostRate * 0.08);
     StereoSignal quiet { std::vector<float> ((size_t) tau, 0.01f), std::vector<float> ((size_t) tau, 0.01f) };
     const auto out = runStereo (limiter, quiet);
     EXPECT_NEAR (out.left.back() / 0.01f, 1.0f - (1.0f - ceiling / 10.0f) * std::exp (-1.0f), 2.0e-3f);
@@ -121,7 +121,7 @@ TEST (PeakLimiter, DisabledPassesEverythingThrough)
 {
     auto limiter = preparedLimiter (-12.0f);
     limiter.setEnabled (false);
-    const auto in = sine (480, 12.0f);
+    const auto in = stereoSine (480, 12.0f);
     const auto out = runStereo (limiter, in);
     EXPECT_EQ (out.left, in.left);
 }

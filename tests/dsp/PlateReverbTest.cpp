@@ -1,6 +1,7 @@
 #include "dsp/PlateReverb.h"
 
 #include "support/AudioMeasures.h"
+#include "support/SampleRates.h"
 #include "support/StereoRun.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 using velmora::dsp::PlateReverb;
 using velmora::test::constant;
+using velmora::test::hostRate;
 using velmora::test::impulse;
 using velmora::test::passesUnchanged;
 using velmora::test::runSilence;
@@ -20,12 +22,10 @@ using velmora::test::StereoSignal;
 
 namespace
 {
-constexpr double rate = 48000.0;
-
 // A prepared reverb, fully wet, without predelay unless a test sets one.
 struct Plate
 {
-    explicit Plate (double sampleRate = rate, float decay = 0.6f)
+    explicit Plate (double sampleRate = hostRate, float decay = 0.6f)
     {
         reverb.prepare (sampleRate);
         reverb.setEnabled (true);
@@ -92,10 +92,10 @@ TEST (PlateReverb, DecayTimeGrowsWithDecayAndKeepsItsLengthAtEveryRate)
     double previous = 0.0;
     for (float decay : { 0.0f, 0.3f, 0.6f, 0.8f, 0.95f })
     {
-        Plate plate (rate, decay);
-        const auto response = runStereo (plate.reverb, impulse ((int) (rate * 30.0)));
-        const double left = rt60Seconds (response.left, rate);
-        const double right = rt60Seconds (response.right, rate);
+        Plate plate (hostRate, decay);
+        const auto response = runStereo (plate.reverb, impulse ((int) (hostRate * 30.0)));
+        const double left = rt60Seconds (response.left, hostRate);
+        const double right = rt60Seconds (response.right, hostRate);
         EXPECT_GT (left, previous) << decay;
         EXPECT_NEAR (right / left, 1.0, 0.15) << "both sides ring alike at decay " << decay;
         atFortyEightK[decay] = previous = left;
@@ -125,18 +125,18 @@ TEST (PlateReverb, TailDecaysToDigitalSilenceAndStaysThere)
     Plate plate;
     plate.reverb.setDamping (0.0f);
     plate.reverb.setBandwidth (1.0f);
-    StereoSignal loud = impulse ((int) rate, 0, 1.0f);
+    StereoSignal loud = impulse ((int) hostRate, 0, 1.0f);
     runStereo (plate.reverb, loud);
-    const auto tail = runSilence (plate.reverb, (int) (rate * 40.0));
+    const auto tail = runSilence (plate.reverb, (int) (hostRate * 40.0));
     const int end = soundEnds (tail);
-    EXPECT_GT (end, (int) rate) << "a tail is there";
-    EXPECT_LT (end, (int) (rate * 35.0)) << "and ends in exact silence";
+    EXPECT_GT (end, (int) hostRate) << "a tail is there";
+    EXPECT_LT (end, (int) (hostRate * 35.0)) << "and ends in exact silence";
 }
 
 TEST (PlateReverb, WetSidesAreDecorrelated)
 {
     Plate plate;
-    const auto response = runStereo (plate.reverb, impulse ((int) rate));
+    const auto response = runStereo (plate.reverb, impulse ((int) hostRate));
     EXPECT_LT (std::abs (correlation (response.left, response.right)), 0.3);
     EXPECT_TRUE (velmora::test::allFinite (response.left));
 }
@@ -161,10 +161,10 @@ TEST (PlateReverb, PredelayShiftsTheOnsetAndStopsAt200Ms)
 
 TEST (PlateReverb, DecayZeroStillCarriesTheDiffusedInput)
 {
-    Plate plate (rate, 0.0f);
-    const auto response = runStereo (plate.reverb, impulse ((int) rate));
-    const std::vector<float> early (response.left.begin(), response.left.begin() + (int) (0.1 * rate));
-    const std::vector<float> late (response.left.begin() + (int) (0.5 * rate), response.left.end());
+    Plate plate (hostRate, 0.0f);
+    const auto response = runStereo (plate.reverb, impulse ((int) hostRate));
+    const std::vector<float> early (response.left.begin(), response.left.begin() + (int) (0.1 * hostRate));
+    const std::vector<float> late (response.left.begin() + (int) (0.5 * hostRate), response.left.end());
     EXPECT_GT (velmora::test::rmsDb (early), -50.0);
     EXPECT_LT (velmora::test::rmsDb (late), velmora::test::rmsDb (early) - 40.0);
 }
@@ -185,7 +185,7 @@ TEST (PlateReverb, DisablingReturnsTheDrySignalAndReEnablingBringsTheTailBack)
 
 TEST (PlateReverb, ResetSilencesTheTailCompletely)
 {
-    Plate plate (rate, 0.95f);
+    Plate plate (hostRate, 0.95f);
     runStereo (plate.reverb, impulse (9600));
     plate.reverb.reset();
     EXPECT_EQ (soundEnds (runSilence (plate.reverb, 20000)), 0);

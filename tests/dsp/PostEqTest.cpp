@@ -1,6 +1,7 @@
 #include "dsp/PostEq.h"
 #include "support/AudioMeasures.h"
 #include "support/FrequencyResponse.h"
+#include "support/SampleRates.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -10,13 +11,13 @@
 
 using velmora::dsp::PostEq;
 using velmora::test::FrequencyResponse;
+using velmora::test::hostRate;
 
 namespace
 {
-constexpr double rate = 48000.0;
 constexpr int responseOrder = 16;
 
-PostEq eqWith (float tilt, float notchHz, float notchDepth, double sampleRate = rate)
+PostEq eqWith (float tilt, float notchHz, float notchDepth, double sampleRate = hostRate)
 {
     PostEq eq;
     eq.setTilt (tilt);
@@ -27,7 +28,7 @@ PostEq eqWith (float tilt, float notchHz, float notchDepth, double sampleRate = 
     return eq;
 }
 
-FrequencyResponse responseOf (PostEq& eq, double sampleRate = rate)
+FrequencyResponse responseOf (PostEq& eq, double sampleRate = hostRate)
 {
     return FrequencyResponse (velmora::test::impulseResponse ([&] (float x) { return eq.process (x); }, 1 << responseOrder),
                               sampleRate, responseOrder);
@@ -104,7 +105,7 @@ TEST (PostEq, SwitchingOffClearsTheMemories)
 TEST (PostEq, SettingsAreClampedAndSmallMovesIgnored)
 {
     PostEq eq;
-    eq.prepare (rate);
+    eq.prepare (hostRate);
     eq.setTilt (20.0f);
     EXPECT_EQ (eq.getTilt(), 12.0f);
     eq.setTilt (-20.0f);
@@ -145,7 +146,7 @@ TEST (PostEq, StereoPassGivesEachChannelTheSamplesOfItsOwnUnit)
     PostEq stereo, left, right;
     for (auto* eq : { &stereo, &left, &right })
     {
-        eq->prepare (rate);
+        eq->prepare (hostRate);
         eq->setEnabled (true);
     }
 

@@ -1,6 +1,8 @@
 #include "dsp/RationalTanh.h"
 #include "dsp/Tanh.h"
 
+#include "support/FloatBits.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,21 +13,17 @@
 
 namespace tanhfn = velmora::dsp::rationaltanh;
 using velmora::dsp::tanhExact;
+using velmora::test::bitsOf;
+using velmora::test::fromBits;
 
 namespace
 {
-std::int32_t bitsOf (float x)
+// Signed, so that the difference of two same-signed floats counts the floats between them.
+std::int32_t signedBitsOf (float x)
 {
     std::int32_t b;
     std::memcpy (&b, &x, sizeof b);
     return b;
-}
-
-float fromBits (std::uint32_t b)
-{
-    float x;
-    std::memcpy (&x, &b, sizeof x);
-    return x;
 }
 } // namespace
 
@@ -41,7 +39,7 @@ TEST (RationalTanh, StaysWithinOneUnitInTheLastPlaceOfTanhExactEverywhere)
         {
             const float x = fromBits (b | sign);
             const float t = tanhfn::tanh (x);
-            const int ulps = std::abs (bitsOf (t) - bitsOf (tanhExact (x)));
+            const int ulps = std::abs (signedBitsOf (t) - signedBitsOf (tanhExact (x)));
             ASSERT_LE (ulps, 1) << x;
             differing += ulps;
             ++total;

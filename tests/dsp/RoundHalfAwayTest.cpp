@@ -1,5 +1,7 @@
 #include "dsp/RoundHalfAway.h"
 
+#include "support/FloatBits.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,24 +9,13 @@
 #include <cstring>
 #include <limits>
 
+using velmora::test::bitsOf;
+using velmora::test::fromBits;
+
 namespace velmora::dsp
 {
 namespace
 {
-
-float fromBits (std::uint32_t bits)
-{
-    float x;
-    std::memcpy (&x, &bits, sizeof x);
-    return x;
-}
-
-std::uint32_t bitsOf (float x)
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return bits;
-}
 
 // The same float as the library's round, sign of zero included, or NaN for NaN.
 void expectSameAsLibrary (float x)

@@ -1,5 +1,6 @@
 #include "dsp/SaturationStage.h"
 #include "support/AudioMeasures.h"
+#include "support/SampleRates.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,10 @@
 #include <vector>
 
 using velmora::dsp::SaturationStage;
+using velmora::test::voiceRate;
 
 namespace
 {
-constexpr double rate2x = 96000.0;
-
 // The three stages' (drive, bias) per unit of `character`.
 struct StageScale
 {
@@ -33,11 +33,11 @@ SaturationStage stageFor (const StageScale& s, float character)
 }
 
 // A loud two-tone test signal with steps of every size.
-std::vector<float> testSignal (int numSamples)
+std::vector<float> twoToneSignal (int numSamples)
 {
     std::vector<float> s ((size_t) numSamples);
     for (int i = 0; i < numSamples; ++i)
-        s[(size_t) i] = (float) (0.6 * std::sin (2.0 * M_PI * 5000.0 * i / rate2x) + 0.4 * std::sin (2.0 * M_PI * 55.0 * i / rate2x));
+        s[(size_t) i] = (float) (0.6 * std::sin (2.0 * M_PI * 5000.0 * i / voiceRate) + 0.4 * std::sin (2.0 * M_PI * 55.0 * i / voiceRate));
     return s;
 }
 
@@ -64,7 +64,7 @@ double meanOfCurve (double k, double b, double from, double to)
 
 TEST (SaturationStage, CharacterZeroPassesTheSignalExactly)
 {
-    const auto input = testSignal (4000);
+    const auto input = twoToneSignal (4000);
     for (const auto& s : stages)
         for (float character : { 0.0f, 7.0e-5f }) // 7e-5 keeps every drive at 1e-4 or less
         {
@@ -109,7 +109,7 @@ TEST (SaturationStage, AveragesTheCurveOverEachStepEvenAtTheSmallestCharacter)
     // At character 0.001 the anti-derivative's differences are some 1e-12 of
     // its value: single precision would turn them into spikes louder than the
     // signal. Every step must still give the curve's mean over that step.
-    const auto input = testSignal (6000);
+    const auto input = twoToneSignal (6000);
     for (const auto& s : stages)
         for (float character : { 1.0e-4f, 1.0e-3f, 0.01f, 0.35f, 1.0f })
         {
@@ -144,7 +144,7 @@ TEST (SaturationStage, RampingCharacterUpFromZeroStaysClean)
             const float c = std::min (1.0f, (float) i / 1920.0f) * 0.02f;
             stage.set (1.4f * c, 0.28f * c);
         }
-        out.push_back (stage.process ((float) (0.9 * std::sin (2.0 * M_PI * 110.0 * i / rate2x))));
+        out.push_back (stage.process ((float) (0.9 * std::sin (2.0 * M_PI * 110.0 * i / voiceRate))));
     }
     EXPECT_TRUE (velmora::test::allFinite (out));
     EXPECT_LT (velmora::test::peak (out), 0.91f);

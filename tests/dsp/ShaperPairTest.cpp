@@ -2,11 +2,13 @@
 #include "dsp/MultibandDrive.h"
 #include "dsp/SaturationStage.h"
 
+#include "support/FloatBits.h"
+#include "support/SampleRates.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <tuple>
@@ -15,19 +17,14 @@
 using velmora::dsp::DriveShaper;
 using velmora::dsp::MultibandDrive;
 using velmora::dsp::SaturationStage;
+using velmora::test::sameBits;
+using velmora::test::voiceRate;
 
 // The stereo shapers run left and right side by side where both take the same
 // path. That must be a pure speed-up: every sample equal, bit for bit, to what
 // each shaper gives on its own, whichever path each channel takes.
 namespace
 {
-constexpr double rate2x = 96000.0;
-
-bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof a) == 0;
-}
-
 // Once a NaN has reached the crossovers' memories, which NaN comes out (its
 // sign) depends on the order the compiler gives a sum's operands: any NaN is
 // the same result there.
@@ -46,7 +43,7 @@ std::vector<std::pair<float, float>> mixedInput()
     std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
     for (int i = 0; i < 6000; ++i)
     {
-        const double t = i / rate2x;
+        const double t = i / voiceRate;
         float left = (float) (0.8 * std::sin (2.0 * M_PI * 110.0 * t));
         float right = (float) (0.8 * std::sin (2.0 * M_PI * 3300.0 * t + 0.3));
         if (i >= 1000 && i < 1200)
@@ -173,7 +170,7 @@ TEST (ShaperPair, DrivePairEqualsEachShaperAlone)
         DriveShaper left, right;
         for (auto [shaper, mode, dB] : { std::tuple { &left, c.leftMode, c.leftDb }, std::tuple { &right, c.rightMode, c.rightDb } })
         {
-            shaper->prepare (rate2x);
+            shaper->prepare (voiceRate);
             shaper->snapMode (mode);
             shaper->setAmountDb (dB);
         }
@@ -186,7 +183,7 @@ TEST (ShaperPair, DrivePairEqualsEachShaperAlone)
     DriveShaper left, right;
     for (auto* shaper : { &left, &right })
     {
-        shaper->prepare (rate2x);
+        shaper->prepare (voiceRate);
         shaper->snapMode (DriveShaper::soft);
         shaper->setAmountDb (12.0f);
     }
@@ -232,7 +229,7 @@ TEST (ShaperPair, DrivePairPassingAtZeroDbLeavesEachShaperAsAlone)
         DriveShaper left, right;
         for (auto [shaper, dB] : { std::pair { &left, c.leftDb }, std::pair { &right, c.rightDb } })
         {
-            shaper->prepare (rate2x);
+            shaper->prepare (voiceRate);
             shaper->snapMode (DriveShaper::soft);
             shaper->setAmountDb (dB);
         }
@@ -269,7 +266,7 @@ namespace
 // An enabled unit at 2x with the three bands at different amounts.
 void prepareBands (MultibandDrive& unit)
 {
-    unit.prepare (rate2x);
+    unit.prepare (voiceRate);
     unit.setEnabled (true);
     unit.setMix (0.8f);
     unit.setCrossovers (200.0f, 2200.0f);

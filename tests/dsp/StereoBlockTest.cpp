@@ -3,6 +3,7 @@
 #include "dsp/PlateReverb.h"
 #include "dsp/StereoDelay.h"
 
+#include "support/SampleRates.h"
 #include "support/StereoRun.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,12 @@
 #include <cmath>
 #include <vector>
 
+using velmora::test::hostRate;
 using velmora::test::runStereo;
 using velmora::test::StereoSignal;
 
 namespace
 {
-constexpr double rate = 48000.0;
-
 // Two detuned, loud sines with a burst of silence: the limiter clamps, the
 // crusher holds, the delay and the reverb ring on, and the quiet part lets
 // the tails run on their own.
@@ -66,7 +66,7 @@ void expectBlocksMatchSamples (Setup&& setup)
 TEST (StereoBlock, EveryMasterEffectGivesTheSameSamplesByBlockAsBySample)
 {
     expectBlocksMatchSamples<velmora::dsp::StereoDelay> ([] (auto& delay) {
-        delay.prepare (rate);
+        delay.prepare (hostRate);
         delay.setEnabled (true);
         delay.setPingPong (true);
         delay.setTimeMs (37.5f);
@@ -74,14 +74,14 @@ TEST (StereoBlock, EveryMasterEffectGivesTheSameSamplesByBlockAsBySample)
         delay.setMix (0.5f);
     });
     expectBlocksMatchSamples<velmora::dsp::PlateReverb> ([] (auto& reverb) {
-        reverb.prepare (rate);
+        reverb.prepare (hostRate);
         reverb.setEnabled (true);
         reverb.setPredelayMs (12.0f);
         reverb.setDecay (0.85f);
         reverb.setMix (0.6f);
     });
     expectBlocksMatchSamples<velmora::dsp::BitCrusher> ([] (auto& crusher) {
-        crusher.prepare (rate);
+        crusher.prepare (hostRate);
         crusher.setEnabled (true);
         crusher.setBits (5.5f);
         crusher.setRateHz (7000.0f);
@@ -101,7 +101,7 @@ TEST (StereoBlock, EveryMasterEffectGivesTheSameSamplesByBlockAsBySample)
     };
     for (const auto& c : undithered)
         expectBlocksMatchSamples<velmora::dsp::BitCrusher> ([&c] (auto& crusher) {
-            crusher.prepare (rate);
+            crusher.prepare (hostRate);
             crusher.setEnabled (true);
             crusher.setBits (c.bits);
             crusher.setRateHz (c.rateHz);
@@ -109,7 +109,7 @@ TEST (StereoBlock, EveryMasterEffectGivesTheSameSamplesByBlockAsBySample)
             crusher.setMix (c.mix);
         });
     expectBlocksMatchSamples<velmora::dsp::PeakLimiter> ([] (auto& limiter) {
-        limiter.prepare (rate);
+        limiter.prepare (hostRate);
         limiter.setCeilingDb (-3.0f);
         limiter.setReleaseMs (20.0f);
     });

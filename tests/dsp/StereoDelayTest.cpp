@@ -1,6 +1,7 @@
 #include "dsp/StereoDelay.h"
 
 #include "support/AudioMeasures.h"
+#include "support/SampleRates.h"
 #include "support/SignalAnalysis.h"
 #include "support/StereoRun.h"
 
@@ -12,6 +13,7 @@
 
 using velmora::dsp::StereoDelay;
 using velmora::test::constant;
+using velmora::test::hostRate;
 using velmora::test::impulse;
 using velmora::test::passesUnchanged;
 using velmora::test::runSilence;
@@ -20,13 +22,11 @@ using velmora::test::StereoSignal;
 
 namespace
 {
-constexpr double rate = 48000.0;
-
 // A prepared delay, enabled and fully wet, without repeats unless a test
 // sets them.
 struct Echo
 {
-    explicit Echo (double sampleRate = rate, float ms = 250.0f)
+    explicit Echo (double sampleRate = hostRate, float ms = 250.0f)
     {
         delay.prepare (sampleRate);
         delay.setEnabled (true);
@@ -62,7 +62,7 @@ StereoSignal burst (int total, double hz, int length, float amplitude = 0.1f)
     StereoSignal s { std::vector<float> ((size_t) total, 0.0f), std::vector<float> ((size_t) total, 0.0f) };
     for (int i = 0; i < length; ++i)
         s.left[(size_t) i] = s.right[(size_t) i] =
-            amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate);
+            amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / hostRate);
     return s;
 }
 } // namespace
@@ -106,7 +106,7 @@ TEST (StereoDelay, FirstTimeAfterPrepareOrResetIsTakenAtOnce)
     };
 
     StereoDelay delay;
-    delay.prepare (rate);
+    delay.prepare (hostRate);
     delay.setEnabled (true);
     delay.setMix (1.0f);
     delay.setTimeMs (250.0f);
@@ -144,7 +144,7 @@ TEST (StereoDelay, RepeatsDecayByTheFeedback)
     constexpr int period = 4800; // 100 ms
     for (float feedback : { 0.2f, 0.5f, 0.9f })
     {
-        Echo echo (rate, 100.0f);
+        Echo echo (hostRate, 100.0f);
         echo.delay.setFeedback (feedback);
         echo.delay.setTone (20000.0f);
         const auto out = runStereo (echo.delay, burst (period * 5, 1000.0, 960));
@@ -161,7 +161,7 @@ TEST (StereoDelay, ToneDarkensTheRepeatsButNotTheFirstEcho)
 {
     constexpr int period = 4800;
     const auto repeatsAt = [] (float toneHz) {
-        Echo echo (rate, 100.0f);
+        Echo echo (hostRate, 100.0f);
         echo.delay.setFeedback (0.8f);
         echo.delay.setTone (toneHz);
         return runStereo (echo.delay, burst (period * 3, 4000.0, 960)).left;
@@ -175,10 +175,10 @@ TEST (StereoDelay, ToneDarkensTheRepeatsButNotTheFirstEcho)
 
 TEST (StereoDelay, FullFeedbackOnALoudSignalStaysBounded)
 {
-    Echo echo (rate, 30.0f);
+    Echo echo (hostRate, 30.0f);
     echo.delay.setFeedback (1.0f); // clamped to 0.95
     echo.delay.setTone (20000.0f);
-    StereoSignal loud = burst ((int) (10.0 * rate), 55.0, (int) (10.0 * rate), 1.0f);
+    StereoSignal loud = burst ((int) (10.0 * hostRate), 55.0, (int) (10.0 * hostRate), 1.0f);
     const auto out = runStereo (echo.delay, loud);
     EXPECT_TRUE (velmora::test::allFinite (out.left));
     EXPECT_LE (velmora::test::peak (out.left), 1.95f) << "input plus a saturated repeat";
@@ -190,7 +190,7 @@ TEST (StereoDelay, PingPongAlternatesTheChannels)
     struct Case { bool pingPong; int echoesOnLeft[3]; };
     for (const auto& c : { Case { true, { 0, 1, 0 } }, Case { false, { 1, 1, 1 } } })
     {
-        Echo echo (rate, 100.0f);
+        Echo echo (hostRate, 100.0f);
         echo.delay.setPingPong (c.pingPong);
         echo.delay.setFeedback (0.7f);
         const auto out = runStereo (echo.delay, impulse (period * 4, 0, 1.0f, false)); // left only
@@ -208,7 +208,7 @@ TEST (StereoDelay, PingPongAlternatesTheChannels)
 
 TEST (StereoDelay, DisabledPassesTheDrySignalWhileItsRepeatsDieAway)
 {
-    Echo echo (rate, 100.0f);
+    Echo echo (hostRate, 100.0f);
     echo.delay.setFeedback (0.5f);
     runStereo (echo.delay, impulse (2400));
 

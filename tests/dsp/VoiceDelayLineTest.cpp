@@ -1,5 +1,7 @@
 #include "dsp/VoiceDelayLine.h"
 #include "support/AudioMeasures.h"
+#include "support/MonoRun.h"
+#include "support/SampleRates.h"
 #include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +13,18 @@
 #include <vector>
 
 using velmora::dsp::VoiceDelayLine;
+using velmora::test::hostRate;
+using velmora::test::runMono;
+using velmora::test::sine;
 
 namespace
 {
-constexpr double rate = 48000.0;
 constexpr float halfPi = 1.5707963f;
 
 VoiceDelayLine unitFor (int mode, float depth, float feedback, float mix, float lfoRate = 0.05f, float phaseOffset = 0.0f)
 {
     VoiceDelayLine unit;
-    unit.prepare (rate);
+    unit.prepare (hostRate);
     unit.setPhaseOffset (phaseOffset);
     unit.setEnabled (true);
     unit.setMode (mode);
@@ -31,24 +35,7 @@ VoiceDelayLine unitFor (int mode, float depth, float feedback, float mix, float 
     return unit;
 }
 
-std::vector<float> run (VoiceDelayLine& unit, const std::vector<float>& input)
-{
-    std::vector<float> out;
-    out.reserve (input.size());
-    for (float x : input)
-        out.push_back (unit.process (x));
-    return out;
-}
-
-std::vector<float> sine (double hz, int numSamples, double amplitude = 1.0)
-{
-    std::vector<float> s ((size_t) numSamples);
-    for (int i = 0; i < numSamples; ++i)
-        s[(size_t) i] = (float) (amplitude * std::sin (2.0 * M_PI * hz * i / rate));
-    return s;
-}
-
-std::vector<float> impulse (int numSamples)
+std::vector<float> monoImpulse (int numSamples)
 {
     std::vector<float> s ((size_t) numSamples, 0.0f);
     s[0] = 1.0f;
@@ -87,7 +74,7 @@ TEST (VoiceDelayLine, DelaySweepsEachModesRange)
     for (const auto& c : cases)
     {
         auto unit = unitFor (c.mode, c.depth, 0.0f, 1.0f, 0.05f, c.phaseOffset);
-        const auto out = run (unit, impulse (2000));
+        const auto out = runMono (unit, monoImpulse (2000));
         int onset = -1;
         for (int i = 0; i < (int) out.size() && onset < 0; ++i)
             if (std::abs (out[(size_t) i]) > 1.0e-4f)
@@ -99,11 +86,11 @@ TEST (VoiceDelayLine, DelaySweepsEachModesRange)
 TEST (VoiceDelayLine, FlangerWithoutFeedbackIsADelayMixedWithTheInput)
 {
     // At depth 0 the flanger delays by exactly 4 ms: 192 samples.
-    const auto input = sine (1234.5, 3000, 0.8);
+    const auto input = sine (1234.5, 3000, hostRate, 0.8);
     for (float mix : { 0.25f, 0.5f, 1.0f })
     {
         auto unit = unitFor (VoiceDelayLine::flanger, 0.0f, 0.0f, mix);
-        const auto out = run (unit, input);
+        const auto out = runMono (unit, input);
         for (size_t i = 0; i < input.size(); ++i)
         {
             const float delayed = i >= 192 ? input[i - 192] : 0.0f;
@@ -118,11 +105,11 @@ TEST (VoiceDelayLine, PhaserAtRestIsAFixedAllPassAddedToTheInput)
     // 867 Hz; mixed fully, the output is the input plus the chain.
     const double centre = std::exp (6.765);
     auto expectedGain = [centre] (double hz) {
-        const std::complex<double> z1 = std::polar (1.0, -2.0 * M_PI * hz / rate);
+        const std::complex<double> z1 = std::polar (1.0, -2.0 * M_PI * hz / hostRate);
         std::complex<double> chain = 1.0;
         for (double ratio : { 0.5, 0.85, 1.2, 1.6 })
         {
-            const double t = std::tan (M_PI * centre * ratio / rate);
+            const double t = std::tan (M_PI * centre * ratio / hostRate);
             const double a = (1.0 - t) / (1.0 + t);
             chain *= (z1 - a) / (1.0 - a * z1);
         }
@@ -132,9 +119,9 @@ TEST (VoiceDelayLine, PhaserAtRestIsAFixedAllPassAddedToTheInput)
     for (double hz : { 40.0, 300.0, 700.0, 867.0, 1300.0, 3000.0, 12000.0 })
     {
         auto unit = unitFor (VoiceDelayLine::phaser, 0.0f, 0.0f, 1.0f);
-        const auto out = run (unit, sine (hz, 48000));
+        const auto out = runMono (unit, sine (hz, 48000, hostRate));
         const std::vector<float> settled (out.begin() + 24000, out.end());
-        EXPECT_NEAR (std::sqrt (2.0) * velmora::test::componentAmplitude (settled, rate, hz), expectedGain (hz), 0.01) << hz << " Hz";
+        EXPECT_NEAR (std::sqrt (2.0) * velmora::test::componentAmplitude (settled, hostRate, hz), expectedGain (hz), 0.01) << hz << " Hz";
     }
 }
 
@@ -149,15 +136,15 @@ TEST (VoiceDelayLine, SweptPhaserStaysWithinRoundingOfItsExactForm)
         { 1.0f, 0.95f, 1.0f, 8.0f, halfPi },
         { 0.3f, 0.0f, 1.0f, 0.6f, 0.0f },
     };
-    const auto input = sine (110.0, 24000, 0.8);
+    const auto input = sine (110.0, 24000, hostRate, 0.8);
 
     for (const auto& c : cases)
     {
         auto unit = unitFor (VoiceDelayLine::phaser, c.depth, c.feedback, c.mix, c.lfoRate, c.phaseOffset);
-        const auto out = run (unit, input);
+        const auto out = runMono (unit, input);
 
         const double twoPi = 2.0 * M_PI;
-        const double increment = twoPi * (double) c.lfoRate / rate;
+        const double increment = twoPi * (double) c.lfoRate / hostRate;
         double lfoPhase = 0.0, memory = 0.0;
         double inputs[4] {}, outputs[4] {};
         double error = 0.0, power = 0.0;
@@ -174,7 +161,7 @@ TEST (VoiceDelayLine, SweptPhaserStaysWithinRoundingOfItsExactForm)
             const double ratios[] = { 0.5, 0.85, 1.2, 1.6 };
             for (int k = 0; k < 4; ++k)
             {
-                const double t = std::tan (M_PI * std::clamp (centre * ratios[k], 20.0, 0.45 * rate) / rate);
+                const double t = std::tan (M_PI * std::clamp (centre * ratios[k], 20.0, 0.45 * hostRate) / hostRate);
                 const double a = (1.0 - t) / (1.0 + t);
                 const double y = inputs[k] - a * u + a * outputs[k];
                 inputs[k] = u;
@@ -202,7 +189,8 @@ TEST (VoiceDelayLine, EveryModeStaysBoundedAtMaximumFeedback)
     std::vector<float> square (96000);
     for (size_t i = 0; i < square.size(); ++i)
         square[i] = (i / 60) % 2 == 0 ? 1.0f : -1.0f;
-    const std::vector<std::vector<float>> inputs { sine (60.0, 96000), sine (867.0, 96000), sine (5000.0, 96000), noise, square };
+    const std::vector<std::vector<float>> inputs { sine (60.0, 96000, hostRate), sine (867.0, 96000, hostRate),
+                                                   sine (5000.0, 96000, hostRate), noise, square };
 
     struct Case { int mode; float bound; };
     for (const auto& c : { Case { VoiceDelayLine::chorus, 0.85f }, Case { VoiceDelayLine::flanger, 2.0f }, Case { VoiceDelayLine::phaser, 21.0f } })
@@ -210,7 +198,7 @@ TEST (VoiceDelayLine, EveryModeStaysBoundedAtMaximumFeedback)
             for (size_t n = 0; n < inputs.size(); ++n)
             {
                 auto unit = unitFor (c.mode, 1.0f, 0.95f, 1.0f, lfoRate);
-                const auto out = run (unit, inputs[n]);
+                const auto out = runMono (unit, inputs[n]);
                 EXPECT_TRUE (velmora::test::allFinite (out));
                 EXPECT_LE (velmora::test::peak (out), c.bound) << "mode " << c.mode << " rate " << lfoRate << " input " << n;
             }
@@ -220,13 +208,13 @@ TEST (VoiceDelayLine, SettingsAreClampedToTheirRanges)
 {
     // Feedback beyond 0.95 would let the phaser ring up without end.
     auto unit = unitFor (VoiceDelayLine::phaser, 1.0f, 5.0f, 1.0f);
-    const auto out = run (unit, sine (867.0, 48000));
+    const auto out = runMono (unit, sine (867.0, 48000, hostRate));
     EXPECT_LE (velmora::test::peak (out), 21.0f);
 
     // A delay beyond the line is held at its end; the rate's floor keeps the LFO moving.
     unit.setRate (-3.0f);
     unit.setDepth (7.0f);
-    EXPECT_TRUE (velmora::test::allFinite (run (unit, sine (100.0, 4800))));
+    EXPECT_TRUE (velmora::test::allFinite (runMono (unit, sine (100.0, 4800, hostRate))));
     EXPECT_TRUE (std::isfinite (unit.readDelayed (1.0e9f)));
 }
 
@@ -275,12 +263,12 @@ TEST (VoiceDelayLine, LevelFollowsPeaksAndFallsHalfAPercentPerSample)
 TEST (VoiceDelayLine, SwitchingOffClearsTheLine)
 {
     auto unit = unitFor (VoiceDelayLine::chorus, 0.0f, 0.0f, 1.0f);
-    run (unit, sine (440.0, 400));
+    runMono (unit, sine (440.0, 400, hostRate));
     unit.setEnabled (false);
     EXPECT_EQ (unit.getLevel(), 0.0f);
     unit.setEnabled (true);
     // The echo of what played before switching off never comes back.
-    const auto out = run (unit, std::vector<float> (2000, 0.0f));
+    const auto out = runMono (unit, std::vector<float> (2000, 0.0f));
     EXPECT_EQ (velmora::test::peak (out), 0.0f);
 }
 
@@ -306,8 +294,8 @@ TEST (VoiceDelayLine, PairedUnitsGiveEachUnitsOwnSamples)
         { VoiceDelayLine::chorus, 0.7f, 0.0f, 0.5f, 2.0f },
         { VoiceDelayLine::flanger, 0.8f, 0.7f, 0.6f, 0.3f },
     };
-    const auto inputLeft = sine (110.0, 4000, 0.8);
-    const auto inputRight = sine (165.0, 4000, 0.6);
+    const auto inputLeft = sine (110.0, 4000, hostRate, 0.8);
+    const auto inputRight = sine (165.0, 4000, hostRate, 0.6);
 
     for (const auto& c : cases)
     {
@@ -315,8 +303,8 @@ TEST (VoiceDelayLine, PairedUnitsGiveEachUnitsOwnSamples)
         auto soloRight = unitFor (c.mode, c.depth, c.feedback, c.mix, c.lfoRate, halfPi);
         auto pairLeft = unitFor (c.mode, c.depth, c.feedback, c.mix, c.lfoRate, 0.0f);
         auto pairRight = unitFor (c.mode, c.depth, c.feedback, c.mix, c.lfoRate, halfPi);
-        const auto expectedLeft = run (soloLeft, inputLeft);
-        const auto expectedRight = run (soloRight, inputRight);
+        const auto expectedLeft = runMono (soloLeft, inputLeft);
+        const auto expectedRight = runMono (soloRight, inputRight);
 
         auto left = inputLeft;
         auto right = inputRight;

@@ -1,14 +1,18 @@
 #include "dsp/VoiceFilter.h"
 
+#include "support/FloatBits.h"
+#include "support/SampleRates.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
 
 using velmora::dsp::VoiceFilter;
+using velmora::test::sameBits;
+using velmora::test::voiceRate;
 
 // The voice shares work between its four filters: the left and right ones
 // run side by side where both play the ladder, and an idle chain's filters
@@ -17,24 +21,17 @@ using velmora::dsp::VoiceFilter;
 // filters give when each runs on its own and takes every setting.
 namespace
 {
-constexpr double rate2x = 96000.0;
-
-bool sameBits (float a, float b)
-{
-    return std::memcmp (&a, &b, sizeof a) == 0;
-}
-
 // Inputs that take the feedback through all of tanh's ranges: loud sines,
 // silence (estimates near zero), a held level, loud noise, then a NaN and
 // infinities in one channel only.
-std::vector<std::pair<float, float>> mixedInput()
+std::vector<std::pair<float, float>> mixedFilterInput()
 {
     std::vector<std::pair<float, float>> input;
     std::mt19937 random (11);
     std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
     for (int i = 0; i < 8000; ++i)
     {
-        const double t = i / rate2x;
+        const double t = i / voiceRate;
         float left = (float) (0.8 * std::sin (2.0 * M_PI * 110.0 * t));
         float right = (float) (0.8 * std::sin (2.0 * M_PI * 2300.0 * t + 0.3));
         if (i >= 1000 && i < 2000)
@@ -59,10 +56,10 @@ struct Side
     float cutoff, resonance;
 };
 
-VoiceFilter makeFilter (const Side& side)
+VoiceFilter makeSideFilter (const Side& side)
 {
     VoiceFilter f;
-    f.prepare (rate2x);
+    f.prepare (voiceRate);
     f.snapModel (side.model);
     f.setCutoff (side.cutoff);
     f.setResonance (side.resonance);
@@ -72,10 +69,10 @@ VoiceFilter makeFilter (const Side& side)
 // Runs the pair and each filter alone on the same input; `midway` may change
 // the filters halfway through (a model request, a new cutoff).
 template <typename Change>
-void expectPairMatchesSingles (VoiceFilter left, VoiceFilter right, Change midway)
+void expectFilterPairMatchesSingles (VoiceFilter left, VoiceFilter right, Change midway)
 {
     VoiceFilter soloLeft = left, soloRight = right;
-    const auto input = mixedInput();
+    const auto input = mixedFilterInput();
     for (size_t i = 0; i < input.size(); ++i)
     {
         if (i == input.size() / 2)
@@ -110,7 +107,7 @@ TEST (FilterPair, PairEqualsEachFilterAlone)
     {
         SCOPED_TRACE (testing::Message() << "models " << c.left.model << "/" << c.right.model << ", cutoffs " << c.left.cutoff << "/"
                                          << c.right.cutoff << ", resonances " << c.left.resonance << "/" << c.right.resonance);
-        expectPairMatchesSingles (makeFilter (c.left), makeFilter (c.right), [] (VoiceFilter&, bool) {});
+        expectFilterPairMatchesSingles (makeSideFilter (c.left), makeSideFilter (c.right), [] (VoiceFilter&, bool) {});
     }
 }
 
@@ -119,7 +116,7 @@ TEST (FilterPair, PairFollowsModelFadesAndCutoffMoves)
     const Side ladder { VoiceFilter::ladder, 600.0f, 0.6f };
 
     // One side fades to another model and back while the other keeps pairing.
-    expectPairMatchesSingles (makeFilter (ladder), makeFilter (ladder), [] (VoiceFilter& f, bool isLeft) {
+    expectFilterPairMatchesSingles (makeSideFilter (ladder), makeSideFilter (ladder), [] (VoiceFilter& f, bool isLeft) {
         if (! isLeft)
         {
             f.requestModel (VoiceFilter::state);
@@ -128,7 +125,7 @@ TEST (FilterPair, PairFollowsModelFadesAndCutoffMoves)
     });
 
     // New cutoffs and resonances halfway through, different on each side.
-    expectPairMatchesSingles (makeFilter (ladder), makeFilter (ladder), [] (VoiceFilter& f, bool isLeft) {
+    expectFilterPairMatchesSingles (makeSideFilter (ladder), makeSideFilter (ladder), [] (VoiceFilter& f, bool isLeft) {
         f.setCutoff (isLeft ? 3000.0f : 95.0f);
         f.setResonance (isLeft ? 0.0f : 0.95f);
     });
@@ -144,7 +141,7 @@ TEST (FilterFollow, FollowingAfterSkippedSettingsEqualsTakingEveryOne)
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
     VoiceFilter leader, everySetting, follower;
     for (auto* f : { &leader, &everySetting, &follower })
-        f->prepare (rate2x);
+        f->prepare (voiceRate);
 
     float cutoff = 500.0f, resonance = 0.5f, offset = 0.0f;
     for (int step = 0; step < 3000; ++step)

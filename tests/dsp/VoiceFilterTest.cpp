@@ -1,5 +1,7 @@
 #include "dsp/VoiceFilter.h"
 #include "support/AudioMeasures.h"
+#include "support/MonoRun.h"
+#include "support/SampleRates.h"
 #include "support/SignalAnalysis.h"
 
 #include <gtest/gtest.h>
@@ -7,28 +9,29 @@
 
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <vector>
 
 using velmora::dsp::VoiceFilter;
+using velmora::test::runMono;
+using velmora::test::voiceRate;
 
 namespace
 {
-constexpr double rate = 96000.0; // the voice runs its filters at twice a 48 kHz host
-constexpr double pi = 3.14159265358979323846;
 using Complex = std::complex<double>;
 
-Complex z (double hz, double sampleRate) { return std::polar (1.0, 2.0 * pi * hz / sampleRate); }
+Complex z (double hz, double sampleRate) { return std::polar (1.0, 2.0 * std::numbers::pi * hz / sampleRate); }
 
 // The trapezoidal one-pole low-pass of every stage: g (1 + z^-1) / ((1 + g) - (1 - g) z^-1).
 Complex onePole (double hz, double cutoff, double sampleRate)
 {
-    const double g = std::tan (pi * cutoff / sampleRate);
+    const double g = std::tan (std::numbers::pi * cutoff / sampleRate);
     const Complex zi = 1.0 / z (hz, sampleRate);
     return g * (1.0 + zi) / ((1.0 + g) - (1.0 - g) * zi);
 }
 
 // What each model's structure gives at resonance 0.
-double expectedGainDb (int model, double hz, double cutoff, double sampleRate = rate)
+double expectedGainDb (int model, double hz, double cutoff, double sampleRate = voiceRate)
 {
     Complex h = std::pow (onePole (hz, cutoff, sampleRate), 4);
     if (model == VoiceFilter::state)
@@ -36,30 +39,22 @@ double expectedGainDb (int model, double hz, double cutoff, double sampleRate = 
     if (model == VoiceFilter::diode)
     {
         // The bass tracker t += (y - t) c, of which 60 % is taken out, then x 0.95.
-        const double c = 2.0 * pi * 30.0 / sampleRate;
+        const double c = 2.0 * std::numbers::pi * 30.0 / sampleRate;
         const Complex tracker = c / (1.0 - (1.0 - c) / z (hz, sampleRate));
         h *= 0.95 * (1.0 - 0.6 * tracker);
     }
     return 20.0 * std::log10 (std::abs (h));
 }
 
-std::vector<float> sine (double hz, double seconds, float amplitude, double sampleRate = rate)
+std::vector<float> secondsOfSine (double hz, double seconds, float amplitude, double sampleRate = voiceRate)
 {
     std::vector<float> s ((size_t) (seconds * sampleRate));
     for (size_t i = 0; i < s.size(); ++i)
-        s[i] = amplitude * (float) std::sin (2.0 * pi * hz * (double) i / sampleRate);
+        s[i] = amplitude * (float) std::sin (2.0 * std::numbers::pi * hz * (double) i / sampleRate);
     return s;
 }
 
-std::vector<float> run (VoiceFilter& filter, const std::vector<float>& input)
-{
-    std::vector<float> out (input.size());
-    for (size_t i = 0; i < input.size(); ++i)
-        out[i] = filter.process (input[i]);
-    return out;
-}
-
-VoiceFilter makeFilter (int model, float cutoff, float resonance = 0.0f, double sampleRate = rate)
+VoiceFilter makeFilter (int model, float cutoff, float resonance = 0.0f, double sampleRate = voiceRate)
 {
     VoiceFilter f;
     f.prepare (sampleRate);
@@ -71,12 +66,12 @@ VoiceFilter makeFilter (int model, float cutoff, float resonance = 0.0f, double 
 
 // Steady-state gain at `hz` in dB: a sine through the filter, measured after
 // it has settled, against the same measure of the input.
-double measuredGainDb (VoiceFilter& filter, double hz, float amplitude = 0.5f, double sampleRate = rate)
+double measuredGainDb (VoiceFilter& filter, double hz, float amplitude = 0.5f, double sampleRate = voiceRate)
 {
     const double settle = std::max (0.1, 8.0 / hz);
     const double span = std::max (0.2, 20.0 / hz);
-    const auto input = sine (hz, settle + span, amplitude, sampleRate);
-    const auto output = run (filter, input);
+    const auto input = secondsOfSine (hz, settle + span, amplitude, sampleRate);
+    const auto output = runMono (filter, input);
     const auto from = (std::ptrdiff_t) (settle * sampleRate);
     const std::vector<float> in (input.begin() + from, input.end()), out (output.begin() + from, output.end());
     return 20.0 * std::log10 (velmora::test::componentAmplitude (out, sampleRate, hz)
@@ -125,7 +120,7 @@ TEST (VoiceFilterResponse, DiodeThinsTheBassAndStateIsTrimmed)
     // The diode keeps 40 % of DC, then scales by 0.95; well above 30 Hz only
     // the 0.95 is left.
     auto diode = makeFilter (VoiceFilter::diode, 5000.0f);
-    const auto dc = run (diode, std::vector<float> ((size_t) rate, 0.5f));
+    const auto dc = runMono (diode, std::vector<float> ((size_t) voiceRate, 0.5f));
     EXPECT_NEAR (dc.back(), 0.5f * 0.95f * 0.4f, 1.0e-4f);
     EXPECT_NEAR (measuredGainDb (diode, 500.0), 20.0 * std::log10 (0.95), 0.2);
 
@@ -140,7 +135,7 @@ TEST (VoiceFilterResponse, ResonanceRaisesTheLaddersInputDriveAgainstItsFeedback
     // most of what the feedback takes away.
     auto filter = makeFilter (VoiceFilter::ladder, 2000.0f, 1.0f);
     std::vector<float> dc (20000, 0.001f);
-    const auto out = run (filter, dc);
+    const auto out = runMono (filter, dc);
     EXPECT_NEAR (out.back() / 0.001f, 2.975f / 4.95f, 0.002f);
 }
 
@@ -154,9 +149,9 @@ TEST (VoiceFilterResponse, PhaseModelCutsNotchesWhereTheAllPassChainTurnsHalfACy
         Complex chain = 1.0;
         for (int i = 0; i < 6; ++i)
         {
-            const double t = std::tan (pi * lowest * std::pow (ratio, i) / rate);
+            const double t = std::tan (std::numbers::pi * lowest * std::pow (ratio, i) / voiceRate);
             const double c = (1.0 - t) / (1.0 + t);
-            const Complex zi = 1.0 / z (hz, rate);
+            const Complex zi = 1.0 / z (hz, voiceRate);
             chain *= (zi - c) / (1.0 - c * zi);
         }
         return 20.0 * std::log10 (std::max (1.0e-6, std::abs (1.0 + (chain - 1.0) * mixTimesNotch)));
@@ -185,8 +180,8 @@ TEST (VoiceFilterResponse, PhaseModelCutsNotchesWhereTheAllPassChainTurnsHalfACy
         auto filter = makeFilter (VoiceFilter::phase, 1000.0f);
         filter.setPhaseMix (mix);
         filter.setPhaseNotch (notch);
-        const auto input = sine (700.0, 0.05, 0.5f);
-        EXPECT_EQ (run (filter, input), input);
+        const auto input = secondsOfSine (700.0, 0.05, 0.5f);
+        EXPECT_EQ (runMono (filter, input), input);
     }
     for (double hz : { 200.0, 1000.0, 5000.0 })
     {
@@ -227,15 +222,15 @@ TEST (VoiceFilterResponse, PhaseStereoOffsetMovesTheNotchesAnOctaveEachWay)
 TEST (VoiceFilterResponse, CutoffIsLimitedToJustBelowNyquistForTheCoefficients)
 {
     // At a 22050 Hz host the filters run at 44100 Hz: 20000 Hz acts as 19845 Hz.
-    const auto input = sine (5000.0, 0.05, 0.5f, 44100.0);
+    const auto input = secondsOfSine (5000.0, 0.05, 0.5f, 44100.0);
     for (int model = 0; model < 4; ++model)
     {
         auto top = makeFilter (model, 20000.0f, 0.3f, 44100.0);
         auto limit = makeFilter (model, 19845.0f, 0.3f, 44100.0);
         auto below = makeFilter (model, 19000.0f, 0.3f, 44100.0);
-        const auto a = run (top, input);
-        EXPECT_EQ (a, run (limit, input)) << modelName (model);
-        EXPECT_NE (a, run (below, input)) << modelName (model);
+        const auto a = runMono (top, input);
+        EXPECT_EQ (a, runMono (limit, input)) << modelName (model);
+        EXPECT_NE (a, runMono (below, input)) << modelName (model);
         EXPECT_EQ (top.getCutoff(), 20000.0f) << "the set value is kept";
     }
 }
@@ -244,22 +239,22 @@ TEST (VoiceFilterResponse, CutoffIsLimitedToJustBelowNyquistForTheCoefficients)
 TEST (VoiceFilterStability, FullResonanceRingsNearTheCutoffAndStaysBounded)
 {
     auto filter = makeFilter (VoiceFilter::ladder, 1000.0f, 1.0f);
-    std::vector<float> impulse ((size_t) rate / 2, 0.0f);
+    std::vector<float> impulse ((size_t) voiceRate / 2, 0.0f);
     impulse[0] = 1.0f;
-    const auto ring = run (filter, impulse);
+    const auto ring = runMono (filter, impulse);
     const std::vector<float> early (ring.begin() + 200, ring.begin() + 4000);
     EXPECT_GT (velmora::test::peak (early), 1.0e-3f) << "it rings";
-    EXPECT_NEAR (velmora::test::estimatePitch (early, rate, 200.0, 5000.0), 1000.0, 100.0);
+    EXPECT_NEAR (velmora::test::estimatePitch (early, voiceRate, 200.0, 5000.0), 1000.0, 100.0);
 
     // Driven hard, every model's output stays finite and within a few times full scale.
     for (int model = 0; model < 4; ++model)
         for (float cutoff : { 30.0f, 1000.0f, 15000.0f })
         {
             auto f = makeFilter (model, cutoff, 1.0f);
-            std::vector<float> loud ((size_t) rate);
+            std::vector<float> loud ((size_t) voiceRate);
             for (size_t i = 0; i < loud.size(); ++i)
                 loud[i] = (i / 97) % 2 == 0 ? 4.0f : -4.0f;
-            const auto out = run (f, loud);
+            const auto out = runMono (f, loud);
             ASSERT_TRUE (velmora::test::allFinite (out)) << modelName (model) << " " << cutoff;
             EXPECT_LT (velmora::test::peak (out), 40.0f) << modelName (model) << " " << cutoff;
         }
@@ -271,16 +266,17 @@ TEST (VoiceFilterStability, FastCutoffModulationLeavesNoNanAndDecaysToExactZero)
     for (int model = 0; model < 4; ++model)
     {
         VoiceFilter filter;
-        filter.prepare (rate);
+        filter.prepare (voiceRate);
         filter.snapModel (model);
         filter.setResonance (1.0f);
 
         // A full-range sweep at 50 Hz, the fastest a modulation source moves a
         // cutoff smoothly, stays as loud as the filter's resonance makes it.
         std::vector<float> out;
-        for (int i = 0; i < (int) rate; ++i)
+        for (int i = 0; i < (int) voiceRate; ++i)
         {
-            filter.setCutoff (20.0f * std::pow (1000.0f, 0.5f + 0.5f * (float) std::sin (2.0 * pi * 50.0 * i / rate)));
+            const float sweep = (float) std::sin (2.0 * std::numbers::pi * 50.0 * i / voiceRate);
+            filter.setCutoff (20.0f * std::pow (1000.0f, 0.5f + 0.5f * sweep));
             out.push_back (filter.process (random.nextFloat() * 2.0f - 1.0f));
         }
         ASSERT_TRUE (velmora::test::allFinite (out)) << modelName (model);
@@ -288,7 +284,7 @@ TEST (VoiceFilterStability, FastCutoffModulationLeavesNoNanAndDecaysToExactZero)
 
         // A new cutoff anywhere from 20 Hz to 20 kHz at every sample.
         out.clear();
-        for (int i = 0; i < (int) rate; ++i)
+        for (int i = 0; i < (int) voiceRate; ++i)
         {
             filter.setCutoff (20.0f * std::pow (1000.0f, random.nextFloat()));
             out.push_back (filter.process (random.nextFloat() * 2.0f - 1.0f));
@@ -301,7 +297,7 @@ TEST (VoiceFilterStability, FastCutoffModulationLeavesNoNanAndDecaysToExactZero)
         filter.setResonance (0.5f); // the diode self-oscillates at full resonance
         int subnormals = 0;
         float last = 1.0f;
-        for (int i = 0; i < 20 * (int) rate; ++i)
+        for (int i = 0; i < 20 * (int) voiceRate; ++i)
         {
             last = filter.process (0.0f);
             subnormals += std::fpclassify (last) == FP_SUBNORMAL ? 1 : 0;
@@ -316,7 +312,7 @@ TEST (VoiceFilterModels, ModelChangesCrossFadeWithoutAClick)
 {
     // A steady tone while the model changes from each to each: the output
     // moves from one model's response to the other's without a jump.
-    const auto input = sine (220.0, 0.2, 0.5f);
+    const auto input = secondsOfSine (220.0, 0.2, 0.5f);
     for (int from = 0; from < 4; ++from)
         for (int to = 0; to < 4; ++to)
         {
@@ -339,7 +335,7 @@ TEST (VoiceFilterModels, ModelChangesCrossFadeWithoutAClick)
 TEST (VoiceFilterModels, RequestDuringAFadeWaitsForItThenFadesAgain)
 {
     VoiceFilter filter;
-    filter.prepare (rate);
+    filter.prepare (voiceRate);
     const int fade = 480; // 5 ms at 96 kHz
     filter.requestModel (VoiceFilter::diode);
     for (int i = 0; i < 100; ++i)
@@ -379,8 +375,8 @@ TEST (VoiceFilterModels, UnknownModelPassesTheInputThrough)
     for (int model : { -1, 4, 17 })
     {
         auto filter = makeFilter (model, 300.0f, 0.8f);
-        const auto input = sine (1000.0, 0.01, 0.5f);
-        EXPECT_EQ (run (filter, input), input) << model;
+        const auto input = secondsOfSine (1000.0, 0.01, 0.5f);
+        EXPECT_EQ (runMono (filter, input), input) << model;
     }
 }
 

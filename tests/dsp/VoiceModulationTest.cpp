@@ -1,5 +1,8 @@
 #include "support/AudioMeasures.h"
+#include "support/NoteHz.h"
+#include "support/SampleRates.h"
 #include "support/SignalAnalysis.h"
+#include "support/SnapshotElements.h"
 #include "support/VoiceRig.h"
 
 #include <gtest/gtest.h>
@@ -8,26 +11,22 @@
 #include <cmath>
 #include <vector>
 
+using velmora::test::ampEnvSource;
+using velmora::test::beatPhaseSource;
+using velmora::test::filterEnvLevel;
+using velmora::test::filterEnvSource;
+using velmora::test::firstMacroSource;
+using velmora::test::firstSlotSum;
+using velmora::test::hostRate;
+using velmora::test::keySource;
+using velmora::test::lfoSource;
+using velmora::test::modWheelSource;
+using velmora::test::noteHz;
+using velmora::test::velocitySource;
 using velmora::test::VoiceRig;
 
 namespace
 {
-constexpr double rate = 48000.0;
-
-// Snapshot elements.
-constexpr int velocitySource = 1;
-constexpr int keySource = 2;
-constexpr int modWheelSource = 3;
-constexpr int lfoSource = 5;
-constexpr int filterEnvSource = 8;
-constexpr int ampEnvSource = 9;
-constexpr int beatPhaseSource = 12;
-constexpr int firstMacroSource = 13;
-constexpr int firstSlotSum = 17;
-constexpr int filterEnvLevel = 25;
-
-double noteHz (int note) { return 440.0 * std::exp2 ((note - 69) / 12.0); }
-
 // One matrix slot, addressed by its parameters as the editor would set them.
 void route (velmora::test::PlainParameterSource& p, int slot, int source, int mode, int target, int destination, float depth)
 {
@@ -48,11 +47,11 @@ void setPlainTone (velmora::test::PlainParameterSource& p)
 }
 
 // Level of the `hz` component of the left channel between `from` and `to` seconds.
-double levelDb (const juce::AudioBuffer<float>& buffer, double hz, double from, double to)
+double componentLevelDb (const juce::AudioBuffer<float>& buffer, double hz, double from, double to)
 {
     const auto all = velmora::test::channelSamples (buffer, 0);
-    const std::vector<float> part (all.begin() + (int) (from * rate), all.begin() + (int) (to * rate));
-    return 20.0 * std::log10 (velmora::test::componentAmplitude (part, rate, hz));
+    const std::vector<float> part (all.begin() + (int) (from * hostRate), all.begin() + (int) (to * hostRate));
+    return 20.0 * std::log10 (velmora::test::componentAmplitude (part, hostRate, hz));
 }
 
 // Rising zero crossings per second over a trace at the host rate.
@@ -67,7 +66,7 @@ double crossingsPerSecond (const std::vector<float>& trace)
             last = (int) i;
             ++count;
         }
-    return count > 1 ? (count - 1) * rate / (last - first) : 0.0;
+    return count > 1 ? (count - 1) * hostRate / (last - first) : 0.0;
 }
 } // namespace
 
@@ -125,7 +124,7 @@ TEST (VoiceModulation, BeatPhaseSourceShowsTheBeatWhetherRoutedOrNot)
     VoiceRig traced;
     setFourHertzBeat (traced.parameters);
     traced.voice.noteOn (45, 1.0f, false);
-    EXPECT_NEAR (crossingsPerSecond (traced.traceSnapshot (beatPhaseSource, (int) rate)), 4.0, 0.05);
+    EXPECT_NEAR (crossingsPerSecond (traced.traceSnapshot (beatPhaseSource, (int) hostRate)), 4.0, 0.05);
 
     VoiceRig plain, routed;
     setFourHertzBeat (plain.parameters);
@@ -161,7 +160,7 @@ TEST (VoiceModulation, RoutedBeatPhaseMovesItsTargetAtTheBeatRate)
         if (routed)
             route (rig.parameters, 3, beatPhaseSource, 2 /* bidir */, 1, 19 /* output */, 0.5f);
         rig.voice.noteOn (45, 1.0f, false);
-        return velmora::test::channelSamples (rig.render ((int) (1.2 * rate)), 0);
+        return velmora::test::channelSamples (rig.render ((int) (1.2 * hostRate)), 0);
     };
     const auto plain = play (false);
     const auto routed = play (true);
@@ -175,7 +174,7 @@ TEST (VoiceModulation, RoutedBeatPhaseMovesItsTargetAtTheBeatRate)
         return std::sqrt (sum / window);
     };
     std::vector<float> difference;
-    for (int from = (int) (0.1 * rate); from + window <= (int) plain.size(); from += window)
+    for (int from = (int) (0.1 * hostRate); from + window <= (int) plain.size(); from += window)
         difference.push_back ((float) (20.0 * std::log10 (rms (routed, from) / rms (plain, from))));
 
     EXPECT_NEAR (*std::max_element (difference.begin(), difference.end()), 12.0, 0.5);
@@ -194,7 +193,7 @@ TEST (VoiceModulation, CutoffRoutesMoveTheFilterAsHeard)
         setPlainTone (rig.parameters);
         configure (rig);
         rig.voice.noteOn (note, 1.0f, false);
-        return levelDb (rig.render ((int) (0.5 * rate)), hz, 0.2, 0.5);
+        return componentLevelDb (rig.render ((int) (0.5 * hostRate)), hz, 0.2, 0.5);
     };
     const double open = play ([] (VoiceRig&) {});
 
@@ -224,7 +223,7 @@ TEST (VoiceModulation, OutputLevelRisesWithVelocityOnTheDefaultRoute)
         VoiceRig rig;
         setPlainTone (rig.parameters);
         rig.voice.noteOn (note, velocity, false);
-        return levelDb (rig.render ((int) (0.4 * rate)), noteHz (note), 0.1, 0.4);
+        return componentLevelDb (rig.render ((int) (0.4 * hostRate)), noteHz (note), 0.1, 0.4);
     };
     const double full = play (1.0f);
     double below = -1000.0;
@@ -249,10 +248,10 @@ TEST (VoiceModulation, MacroValuesFromTheOwnerDriveTheirTargets)
         rig.parameters.set ("macro2Target8Depth", -0.2f); // -12 dB at full
         rig.macros.set (1, macroValue);
         rig.voice.noteOn (note, 1.0f, false);
-        const auto out = rig.render ((int) (0.4 * rate));
+        const auto out = rig.render ((int) (0.4 * hostRate));
         EXPECT_FLOAT_EQ (rig.voice.modulationSnapshot()[firstMacroSource + 1], macroValue);
         EXPECT_FLOAT_EQ (rig.voice.modulationSnapshot()[firstSlotSum], 0.5f) << "slot 1 holds its own route only";
-        return levelDb (out, noteHz (note), 0.1, 0.4);
+        return componentLevelDb (out, noteHz (note), 0.1, 0.4);
     };
     const double rest = play (0.0f);
     EXPECT_NEAR (play (0.5f) - rest, -6.0, 0.05);
@@ -269,7 +268,7 @@ TEST (VoiceModulationCarryOvers, EnvelopeOffsetsReshapeTheEnvelopesFromTheNextCh
         route (rig.parameters, 2, 1 /* velocity */, 0, 1, 43 /* amp atk */, depth);
         route (rig.parameters, 2, 1, 0, 2, 45 /* amp sus */, sustainDepth);
         rig.voice.noteOn (40, 1.0f, false);
-        const auto trace = rig.traceSnapshot (ampEnvSource, (int) (0.5 * rate));
+        const auto trace = rig.traceSnapshot (ampEnvSource, (int) (0.5 * hostRate));
         int peak = 0;
         while (peak < (int) trace.size() && trace[(size_t) peak] < 0.999f)
             ++peak;
@@ -277,9 +276,9 @@ TEST (VoiceModulationCarryOvers, EnvelopeOffsetsReshapeTheEnvelopesFromTheNextCh
     };
 
     // +1 octave (4 x 0.25) doubles the attack; -1 halves it.
-    EXPECT_NEAR (attackSamples (0.0f, 0.0f).first, 0.05 * rate, 10.0);
-    EXPECT_NEAR (attackSamples (0.25f, 0.0f).first, 0.1 * rate, 10.0);
-    EXPECT_NEAR (attackSamples (-0.25f, 0.0f).first, 0.025 * rate, 10.0);
+    EXPECT_NEAR (attackSamples (0.0f, 0.0f).first, 0.05 * hostRate, 10.0);
+    EXPECT_NEAR (attackSamples (0.25f, 0.0f).first, 0.1 * hostRate, 10.0);
+    EXPECT_NEAR (attackSamples (-0.25f, 0.0f).first, 0.025 * hostRate, 10.0);
     // Sustain moves by the amount itself: 1 - 0.4.
     EXPECT_NEAR (attackSamples (0.0f, -0.4f).second, 0.6f, 1.0e-3f);
 }
@@ -295,10 +294,10 @@ TEST (VoiceModulationCarryOvers, Oscillator2PhaseAmountTurnsTheNextNoteStartButN
         route (p, 2, 1 /* velocity */, 0, 1, 12 /* osc2 phase */, 1.0f); // 180 degrees at velocity 1
         p.set ("oscRelation", cloneDuringFirst ? 2.0f : 0.0f);
         rig.voice.noteOn (57, 1.0f, false);
-        const double first = levelDb (rig.render ((int) (0.2 * rate)), noteHz (57), 0.05, 0.2);
+        const double first = componentLevelDb (rig.render ((int) (0.2 * hostRate)), noteHz (57), 0.05, 0.2);
         p.set ("oscRelation", 0.0f);
         rig.voice.noteOn (57, 1.0f, false);
-        return levelDb (rig.render ((int) (0.2 * rate)), noteHz (57), 0.05, 0.2) - first;
+        return componentLevelDb (rig.render ((int) (0.2 * hostRate)), noteHz (57), 0.05, 0.2) - first;
     };
     EXPECT_LT (secondNoteLevel (false), -40.0);
     EXPECT_NEAR (secondNoteLevel (true), 0.0, 0.1);
@@ -324,8 +323,8 @@ TEST (VoiceModulationCarryOvers, LfoRateAndDepthRoutesActFromTheNextSample)
             route (rig.parameters, 4, 3, c.mode, 1, c.destination, c.depth);
         rig.voice.modWheel.store (c.wheel);
         rig.voice.noteOn (40, 1.0f, false);
-        rig.render ((int) (0.1 * rate));
-        const auto lfo = rig.traceSnapshot (lfoSource, (int) (2.0 * rate));
+        rig.render ((int) (0.1 * hostRate));
+        const auto lfo = rig.traceSnapshot (lfoSource, (int) (2.0 * hostRate));
         EXPECT_NEAR (crossingsPerSecond (lfo), c.hz, 0.02 * c.hz) << c.what;
         EXPECT_NEAR (velmora::test::peak (lfo), c.amplitude, 1.0e-3f) << c.what;
     }
@@ -337,19 +336,19 @@ TEST (VoiceModulation, AnOverriddenBaseWaitsUntilTheOverrideEnds)
     // parameter moves from -90 dB to 0 dB. The parameter's smoother waits, so
     // when the route goes the level starts again from -90 dB and ramps up
     // over 5 ms, instead of standing at 0 dB already.
-    VoiceRig rig (rate, 48);
+    VoiceRig rig (hostRate, 48);
     auto& p = rig.parameters;
     setPlainTone (p);
     p.set ("osc1Level", -90.0f);
     route (p, 2, 3, 3, 1, 8 /* osc1 level */, 1.0f);
     rig.voice.modWheel.store (0.9375f); // 96 x 0.9375 - 90 = 0 dB
     rig.voice.noteOn (69, 1.0f, false);
-    rig.render ((int) (0.1 * rate), 48);
+    rig.render ((int) (0.1 * hostRate), 48);
     p.set ("osc1Level", 0.0f);
-    rig.render ((int) (0.1 * rate), 48);
+    rig.render ((int) (0.1 * hostRate), 48);
 
     p.set ("mod2Source", 0.0f);
-    const auto after = velmora::test::channelSamples (rig.render ((int) (0.05 * rate), 48), 0);
+    const auto after = velmora::test::channelSamples (rig.render ((int) (0.05 * hostRate), 48), 0);
     // From 1 ms on (before that the loud signal is still leaving the
     // oversampler) to 3 ms the ramp has come no higher than -36 dB.
     const std::vector<float> ramp (after.begin() + 48, after.begin() + 144);

@@ -1,4 +1,6 @@
 #include "support/AudioMeasures.h"
+#include "support/ParameterSetting.h"
+#include "support/SampleRates.h"
 #include "support/VoiceRig.h"
 
 #include <gtest/gtest.h>
@@ -10,23 +12,18 @@
 #include <memory>
 #include <vector>
 
+using velmora::test::hostRate;
+using velmora::test::Setting;
 using velmora::test::VoiceRig;
 
 namespace
 {
-constexpr double rate = 48000.0;
 constexpr int fftOrder = 15;
 
-struct Setting
-{
-    const char* id;
-    float value;
-};
-
 // Plays one note from a fresh voice and returns both channels.
-std::vector<std::vector<float>> play (const std::vector<Setting>& settings, int numSamples, int note = 45)
+std::vector<std::vector<float>> playFreshVoice (const std::vector<Setting>& settings, int numSamples, int note = 45)
 {
-    auto rig = std::make_unique<VoiceRig> (rate);
+    auto rig = std::make_unique<VoiceRig> (hostRate);
     rig->parameters.set ("ampAttack", 0.001f);
     rig->parameters.set ("ampSustain", 1.0f);
     for (const auto& s : settings)
@@ -61,7 +58,7 @@ double bandRatioDb (const std::vector<float>& processed, const std::vector<float
 {
     const auto a = velmora::test::magnitudeSpectrumDb (processed, fftOrder, 8192);
     const auto b = velmora::test::magnitudeSpectrumDb (reference, fftOrder, 8192);
-    const double binWidth = rate / (1 << fftOrder);
+    const double binWidth = hostRate / (1 << fftOrder);
     double powerA = 0.0, powerB = 0.0;
     for (auto k = (size_t) (hz / 1.03 / binWidth); k <= (size_t) (hz * 1.03 / binWidth); ++k)
     {
@@ -74,8 +71,8 @@ double bandRatioDb (const std::vector<float>& processed, const std::vector<float
 // Gain of the side high-pass: c (1 - z^-1) / (1 - c z^-1), c = e^(-2 pi fc / rate).
 double sideHighPassDb (double cutoff, double hz)
 {
-    const double c = std::exp (-2.0 * M_PI * cutoff / rate);
-    const std::complex<double> z1 = std::polar (1.0, -2.0 * M_PI * hz / rate);
+    const double c = std::exp (-2.0 * M_PI * cutoff / hostRate);
+    const std::complex<double> z1 = std::polar (1.0, -2.0 * M_PI * hz / hostRate);
     return 20.0 * std::log10 (std::abs (c * (1.0 - z1) / (1.0 - c * z1)));
 }
 } // namespace
@@ -88,8 +85,8 @@ TEST (VoiceOutputStage, MonoLowFoldsTheLowSideIntoBothChannelsBelowItsFrequency)
     const int n = 48000;
     for (float cutoff : { 40.0f, 120.0f, 300.0f })
     {
-        const auto stereo = play (noisePatch ({ { "monoLowEnabled", 1.0f }, { "monoLowFreq", cutoff } }), n);
-        const auto plain = play (noisePatch ({ { "monoLowEnabled", 0.0f }, { "monoLowFreq", cutoff } }), n);
+        const auto stereo = playFreshVoice (noisePatch ({ { "monoLowEnabled", 1.0f }, { "monoLowFreq", cutoff } }), n);
+        const auto plain = playFreshVoice (noisePatch ({ { "monoLowEnabled", 0.0f }, { "monoLowFreq", cutoff } }), n);
 
         // Below 30 Hz the noise's own 20 Hz high-pass leaves too little to measure.
         for (double hz : { std::max (30.0, cutoff / 4.0), std::max (30.0, cutoff / 2.0), (double) cutoff, cutoff * 2.0, cutoff * 8.0, 5000.0 })
@@ -120,7 +117,7 @@ TEST (VoiceOutputStage, AutoMakeupFollowsTheDriveAmountTheShapersApply)
     for (const auto& c : cases)
     {
         auto render = [&] (float makeup) {
-            return play ({ { "character", 0.0f }, { "filterEnabled", 0.0f }, { "driveMode", c.driveMode }, { "drive", c.driveDb },
+            return playFreshVoice ({ { "character", 0.0f }, { "filterEnabled", 0.0f }, { "driveMode", c.driveMode }, { "drive", c.driveDb },
                            { "driveAutoMakeup", makeup } },
                          9600)[0];
         };
@@ -131,7 +128,7 @@ TEST (VoiceOutputStage, AutoMakeupFollowsTheDriveAmountTheShapersApply)
 
     // Beyond 24 dB nothing changes at all.
     auto atDrive = [] (float dB) {
-        return play ({ { "character", 0.0f }, { "drive", dB }, { "driveAutoMakeup", 1.0f } }, 4800)[0];
+        return playFreshVoice ({ { "character", 0.0f }, { "drive", dB }, { "driveAutoMakeup", 1.0f } }, 4800)[0];
     };
     const auto at24 = atDrive (24.0f), at40 = atDrive (40.0f);
     EXPECT_EQ (0, std::memcmp (at24.data(), at40.data(), at24.size() * sizeof (float)));
@@ -141,7 +138,7 @@ TEST (VoiceOutputStage, CharacterRampingUpFromZeroAddsNoSpikes)
 {
     // A plain cosine, so that any spike stands out: the 20 ms character ramp
     // passes through the tiniest drives of the saturation stages.
-    VoiceRig rig (rate);
+    VoiceRig rig (hostRate);
     auto& p = rig.parameters;
     p.set ("ampAttack", 0.001f);
     p.set ("ampSustain", 1.0f);
@@ -175,10 +172,10 @@ TEST (VoiceOutputStage, PostEqShapesTheVoice)
         { 12.0f, 800.0f, 0.0f, 15000.0, 12.0, 1.0 },
         { -6.0f, 800.0f, 0.0f, 15000.0, -6.0, 0.6 },
     };
-    const auto flat = play (noisePatch(), 48000)[0];
+    const auto flat = playFreshVoice (noisePatch(), 48000)[0];
     for (const auto& c : cases)
     {
-        const auto shaped = play (noisePatch ({ { "postEqEnable", 1.0f }, { "postEqTilt", c.tilt }, { "postEqNotchHz", c.notchHz },
+        const auto shaped = playFreshVoice (noisePatch ({ { "postEqEnable", 1.0f }, { "postEqTilt", c.tilt }, { "postEqNotchHz", c.notchHz },
                                                 { "postEqNotchDepth", c.depth } }),
                                   48000)[0];
         EXPECT_NEAR (bandRatioDb (shaped, flat, c.hz), c.expectedDb, c.tolerance)
@@ -201,7 +198,7 @@ TEST (VoiceOutputStage, ModulationEffectRingsOutAfterTheNoteAndThenStops)
         rig.voice.noteOn (45, 1.0f, false);
         rig.render (4800);
         rig.voice.noteOff();
-        const auto tail = velmora::test::channelSamples (rig.render ((int) rate), 0);
+        const auto tail = velmora::test::channelSamples (rig.render ((int) hostRate), 0);
         int last = -1;
         for (int i = 0; i < (int) tail.size(); ++i)
             if (std::abs (tail[(size_t) i]) > 1.0e-6f)
@@ -209,11 +206,11 @@ TEST (VoiceOutputStage, ModulationEffectRingsOutAfterTheNoteAndThenStops)
         return last;
     };
 
-    VoiceRig dry (rate), wet (rate);
+    VoiceRig dry (hostRate), wet (hostRate);
     const int dryEnd = lastSound (false, dry);
     const int wetEnd = lastSound (true, wet);
-    EXPECT_LT (dryEnd, (int) (0.2 * rate)) << "without the effect the voice stops once its release has died away";
-    EXPECT_GT (wetEnd, dryEnd + (int) (0.1 * rate)) << "the flanger's recirculating echoes outlast the note";
+    EXPECT_LT (dryEnd, (int) (0.2 * hostRate)) << "without the effect the voice stops once its release has died away";
+    EXPECT_GT (wetEnd, dryEnd + (int) (0.1 * hostRate)) << "the flanger's recirculating echoes outlast the note";
 
     // Once the follower has fallen below 1e-5 the voice adds nothing at all.
     juce::AudioBuffer<float> buffer (2, 512);
@@ -237,7 +234,7 @@ TEST (VoiceOutputStage, ShortReleaseDiesAwayAlikeAtEveryBlockSize)
         std::vector<std::vector<float>> endings;
         for (int blockSize : { 512, 64, 100, 333 })
         {
-            VoiceRig rig (rate, 512);
+            VoiceRig rig (hostRate, 512);
             auto& p = rig.parameters;
             p.set ("ampAttack", 0.001f);
             p.set ("ampSustain", 1.0f);
@@ -246,7 +243,7 @@ TEST (VoiceOutputStage, ShortReleaseDiesAwayAlikeAtEveryBlockSize)
             rig.voice.noteOn (45, 1.0f, false);
             rig.render (noteLength, blockSize);
             rig.voice.noteOff();
-            const auto tail = rig.render ((int) rate, blockSize);
+            const auto tail = rig.render ((int) hostRate, blockSize);
 
             for (int ch = 0; ch < 2; ++ch)
             {
@@ -254,7 +251,7 @@ TEST (VoiceOutputStage, ShortReleaseDiesAwayAlikeAtEveryBlockSize)
                 const auto last = std::find_if (samples.rbegin(), samples.rend(), [] (float v) { return v != 0.0f; });
                 ASSERT_NE (last, samples.rend());
                 EXPECT_LT (std::abs (*last), 1.0e-3f) << release << " s release, blocks of " << blockSize << ", channel " << ch;
-                EXPECT_LT (samples.rend() - last, (int) (0.5 * rate)) << "the remainder dies away";
+                EXPECT_LT (samples.rend() - last, (int) (0.5 * hostRate)) << "the remainder dies away";
                 endings.push_back (samples);
             }
 
@@ -283,7 +280,7 @@ TEST (VoiceOutputStage, ShortReleaseDiesAwayAlikeAtEveryBlockSize)
 TEST (VoiceOutputStage, BandModeFollowTakesTheMainDriveCurveAndItsChanges)
 {
     auto render = [] (float bandMode, bool changeDrive) {
-        VoiceRig rig (rate);
+        VoiceRig rig (hostRate);
         auto& p = rig.parameters;
         for (const auto& s : { Setting { "ampAttack", 0.001f }, Setting { "ampSustain", 1.0f }, Setting { "osc1DcwDepth", 0.8f },
                                Setting { "driveMode", 1.0f }, Setting { "mbdEnable", 1.0f }, Setting { "mbdLowAmount", 18.0f },

@@ -1,5 +1,8 @@
 #include "dsp/VoiceSources.h"
 #include "support/AudioMeasures.h"
+#include "support/NoteHz.h"
+#include "support/ParameterSetting.h"
+#include "support/SampleRates.h"
 #include "support/VoiceRig.h"
 
 #include <gtest/gtest.h>
@@ -8,21 +11,14 @@
 #include <cmath>
 #include <vector>
 
+using velmora::test::hostRate;
+using velmora::test::noteHz;
+using velmora::test::Setting;
 using velmora::test::VoiceRig;
 
 namespace
 {
-constexpr double rate = 48000.0;
-
 using velmora::test::cents;
-
-double noteHz (double note) { return 440.0 * std::exp2 ((note - 69.0) / 12.0); }
-
-struct Setting
-{
-    const char* id;
-    float value;
-};
 
 // Only the oscillator under test sounds, each channel on its own: mono-low off,
 // so the stereo stage does not fold the low side into both channels.
@@ -35,16 +31,16 @@ void setSolo (velmora::test::PlainParameterSource& p, const char* levelId)
 }
 
 // Plays a note for `seconds` and returns both channels after the first 100 ms.
-std::vector<std::vector<float>> play (VoiceRig& rig, int note, double seconds)
+std::vector<std::vector<float>> playAfterOnset (VoiceRig& rig, int note, double seconds)
 {
     rig.prepare();
     rig.voice.noteOn (note, 1.0f, false);
-    const auto buffer = rig.render ((int) (seconds * rate));
+    const auto buffer = rig.render ((int) (seconds * hostRate));
     std::vector<std::vector<float>> channels;
     for (int ch = 0; ch < 2; ++ch)
     {
         const auto all = velmora::test::channelSamples (buffer, ch);
-        channels.emplace_back (all.begin() + (int) (0.1 * rate), all.end());
+        channels.emplace_back (all.begin() + (int) (0.1 * hostRate), all.end());
     }
     return channels;
 }
@@ -88,9 +84,9 @@ TEST (VoiceSources, DetuneModesReeseAndCloneAsMeasuredPitches)
         setSolo (rig.parameters, "osc2Level");
         for (const auto& s : c.settings)
             rig.parameters.set (s.id, s.value);
-        const auto out = play (rig, note, 1.0);
-        EXPECT_NEAR (cents (velmora::test::estimatePitch (out[0], rate), c.left), 0.0, 1.0) << c.what << ", left";
-        EXPECT_NEAR (cents (velmora::test::estimatePitch (out[1], rate), c.right), 0.0, 1.0) << c.what << ", right";
+        const auto out = playAfterOnset (rig, note, 1.0);
+        EXPECT_NEAR (cents (velmora::test::estimatePitch (out[0], hostRate), c.left), 0.0, 1.0) << c.what << ", left";
+        EXPECT_NEAR (cents (velmora::test::estimatePitch (out[1], hostRate), c.right), 0.0, 1.0) << c.what << ", right";
     }
 }
 
@@ -99,14 +95,14 @@ TEST (VoiceSources, PitchBendMovesEveryOscillatorAndTheSub)
     VoiceRig rig;
     setSolo (rig.parameters, "osc1Level");
     rig.voice.pitchBendSemitones = 2.0f;
-    const auto out = play (rig, 45, 1.0);
-    EXPECT_NEAR (cents (velmora::test::estimatePitch (out[0], rate), noteHz (47)), 0.0, 1.0);
+    const auto out = playAfterOnset (rig, 45, 1.0);
+    EXPECT_NEAR (cents (velmora::test::estimatePitch (out[0], hostRate), noteHz (47)), 0.0, 1.0);
 
     VoiceRig sub;
     setSolo (sub.parameters, "subLevel");
     sub.voice.pitchBendSemitones = -2.0f;
-    const auto subOut = play (sub, 57, 1.0);
-    EXPECT_NEAR (cents (velmora::test::estimatePitch (subOut[0], rate), noteHz (43)), 0.0, 1.0); // an octave and a tone down
+    const auto subOut = playAfterOnset (sub, 57, 1.0);
+    EXPECT_NEAR (cents (velmora::test::estimatePitch (subOut[0], hostRate), noteHz (43)), 0.0, 1.0); // an octave and a tone down
 }
 
 TEST (VoiceSources, SubOctaveSemitoneAndFineAsMeasuredPitches)
@@ -135,9 +131,9 @@ TEST (VoiceSources, SubOctaveSemitoneAndFineAsMeasuredPitches)
         rig.parameters.set ("subFine", c.fine);
         rig.parameters.set ("subMode", c.mode);
         rig.parameters.set ("subDcwDepth", 0.6f);
-        const auto out = play (rig, note, 1.0);
+        const auto out = playAfterOnset (rig, note, 1.0);
         for (int ch = 0; ch < 2; ++ch)
-            EXPECT_NEAR (cents (velmora::test::estimatePitch (out[(size_t) ch], rate, 20.0, 2000.0), c.expected), 0.0, 1.0)
+            EXPECT_NEAR (cents (velmora::test::estimatePitch (out[(size_t) ch], hostRate, 20.0, 2000.0), c.expected), 0.0, 1.0)
                 << "octave " << c.octave << " semitone " << c.semitone << " fine " << c.fine << " mode " << c.mode << " channel " << ch;
     }
 }
@@ -153,9 +149,9 @@ TEST (VoiceSources, SyncedOscillatorOneTakesEachChannelsPartnerPitch)
     rig.parameters.set ("osc1DcwDepth", 0.5f);
     rig.parameters.set ("osc2Detune", 100.0f);
     rig.parameters.set ("reeseSpread", 1.0f);
-    const auto out = play (rig, 57, 1.0);
-    EXPECT_NEAR (cents (velmora::test::estimatePitch (out[0], rate), noteHz (58)), 0.0, 1.0);
-    EXPECT_NEAR (cents (velmora::test::estimatePitch (out[1], rate), noteHz (56)), 0.0, 1.0);
+    const auto out = playAfterOnset (rig, 57, 1.0);
+    EXPECT_NEAR (cents (velmora::test::estimatePitch (out[0], hostRate), noteHz (58)), 0.0, 1.0);
+    EXPECT_NEAR (cents (velmora::test::estimatePitch (out[1], hostRate), noteHz (56)), 0.0, 1.0);
 }
 
 TEST (VoiceSources, OscillatorOneStaysStereoAfterASyncedNote)
@@ -183,14 +179,14 @@ TEST (VoiceSources, OscillatorOneStaysStereoAfterASyncedNote)
         if (! c.overlapping)
         {
             rig.voice.noteOff();
-            rig.render ((int) rate);
+            rig.render ((int) hostRate);
         }
 
         p.set ("syncOsc1", 0.0f);
         rig.voice.noteOn (57, 1.0f, false);
-        const auto buffer = rig.render ((int) (0.3 * rate));
+        const auto buffer = rig.render ((int) (0.3 * hostRate));
         std::vector<float> mid, side;
-        for (int i = (int) (0.1 * rate); i < buffer.getNumSamples(); ++i)
+        for (int i = (int) (0.1 * hostRate); i < buffer.getNumSamples(); ++i)
         {
             mid.push_back ((buffer.getSample (0, i) + buffer.getSample (1, i)) * 0.5f);
             side.push_back ((buffer.getSample (0, i) - buffer.getSample (1, i)) * 0.5f);
@@ -216,7 +212,7 @@ TEST (VoiceSources, HardSyncSwingsNoWiderThanFullScalePlusFilterRinging)
                 p.set ("ampSustain", 1.0f);
                 p.set ("osc2Semitone", semitone);
                 p.set ("osc2Fine", fine);
-                const auto out = play (rig, note, 0.5);
+                const auto out = playAfterOnset (rig, note, 0.5);
                 ASSERT_TRUE (velmora::test::allFinite (out[0]));
                 EXPECT_LE (peakToPeak (out[0]), 2.5f) << note << " " << semitone << " " << fine;
             }
@@ -241,14 +237,14 @@ TEST (VoiceSources, NegativeOscillatorTwoFrequencyStaysBounded)
             rig.parameters.set ("osc2DcwSustain", 1.0f);
             for (const auto& s : patch)
                 rig.parameters.set (s.id, s.value);
-            const auto out = play (rig, 12, 4.0);
+            const auto out = playAfterOnset (rig, 12, 4.0);
             for (const auto& channel : out)
             {
                 ASSERT_TRUE (velmora::test::allFinite (channel)) << shape;
                 EXPECT_LE (velmora::test::peak (channel), 3.5f) << shape;
                 // No growth: the last second is no louder than the first.
-                const std::vector<float> first (channel.begin(), channel.begin() + (int) rate);
-                const std::vector<float> last (channel.end() - (int) rate, channel.end());
+                const std::vector<float> first (channel.begin(), channel.begin() + (int) hostRate);
+                const std::vector<float> last (channel.end() - (int) hostRate, channel.end());
                 EXPECT_LE (velmora::test::rmsDb (last), velmora::test::rmsDb (first) + 1.0) << shape;
             }
         }
@@ -314,7 +310,7 @@ TEST (VoiceSources, NoiseRepeatsAtItsFixedSeedsAndDiffersBetweenChannels)
             p.set ("noiseRouting", 0.5f); // half before the drive, half after the filter
             p.set ("noiseHpf", 200.0f);
             p.set ("monoLowEnabled", 0.0f);
-            return play (rig, 45, 0.3);
+            return playAfterOnset (rig, 45, 0.3);
         };
         VoiceRig first, second;
         const auto a = run (first);
@@ -428,7 +424,7 @@ TEST (VoiceSourcesAlone, ResetReplaysEverythingButTheNoiseFromThePreparedState)
 {
     SourcesAlone fresh;
     fresh.smoothed[(size_t) Smoothed::noiseLevel] = -90.0f; // the generators run on through a reset
-    fresh.sources.prepare (rate);
+    fresh.sources.prepare (hostRate);
     fresh.start();
     const auto first = fresh.play (12000);
 

@@ -1,5 +1,7 @@
 #include "support/AudioMeasures.h"
 #include "support/AudioThreadAllocations.h"
+#include "support/SampleRates.h"
+#include "support/SnapshotElements.h"
 #include "support/VoiceRig.h"
 
 #include <gtest/gtest.h>
@@ -11,24 +13,21 @@
 #include <vector>
 
 using velmora::dsp::Voice;
+using velmora::test::ampEnvSource;
+using velmora::test::dcwSource1;
+using velmora::test::dcwSource2;
+using velmora::test::filterEnvLevel;
+using velmora::test::filterEnvSource;
+using velmora::test::hostRate;
+using velmora::test::keySource;
+using velmora::test::lfoSource;
+using velmora::test::noteRandomSource;
+using velmora::test::smoothRandomSource;
+using velmora::test::velocitySource;
 using velmora::test::VoiceRig;
 
 namespace
 {
-// Snapshot elements.
-constexpr int velocitySource = 1;
-constexpr int keySource = 2;
-constexpr int lfoSource = 5;
-constexpr int dcwSource1 = 6;
-constexpr int dcwSource2 = 7;
-constexpr int filterEnvSource = 8;
-constexpr int ampEnvSource = 9;
-constexpr int noteRandomSource = 10;
-constexpr int smoothRandomSource = 11;
-constexpr int filterEnvLevel = 25;
-
-constexpr double rate = 48000.0;
-
 float snapshotAt (const Voice& voice, int element) { return voice.modulationSnapshot()[element]; }
 
 // A patch whose control signals all move: envelopes with every stage, a
@@ -60,7 +59,7 @@ TEST (VoiceChunks, ChunkLengthIsTheBlockSizeButAtLeast64)
     struct Case { int maximumBlock, chunk; };
     for (const auto& c : { Case { 256, 256 }, Case { 32, 64 }, Case { 64, 64 }, Case { 1000, 1000 }, Case { 0, 64 } })
     {
-        VoiceRig rig (rate, c.maximumBlock);
+        VoiceRig rig (hostRate, c.maximumBlock);
         EXPECT_EQ (rig.voice.getChunkLength(), c.chunk) << c.maximumBlock;
     }
 }
@@ -76,7 +75,7 @@ TEST (VoiceChunks, ASegmentIsCutIntoChunksOfThePreparedLength)
     // The filter-envelope settings move once per chunk, so a sustain change
     // that ramps over 5 ms shows where the chunk boundaries fell.
     auto run = [] (std::initializer_list<int> calls) {
-        auto rig = std::make_unique<VoiceRig> (rate, 256);
+        auto rig = std::make_unique<VoiceRig> (hostRate, 256);
         rig->parameters.set ("filterAttack", 0.001f);
         rig->parameters.set ("filterDecay", 0.001f);
         rig->voice.noteOn (40, 1.0f, false);
@@ -159,7 +158,7 @@ TEST (VoiceNotes, GlideApproachesTheNewNoteWithTheGlideTime)
 
         rig.voice.noteOn (52, 1.0f, false); // not legato: the envelopes restart, the pitch still glides
         const float timeConstant = std::min (glide, 2.0f);
-        const int n = (int) (timeConstant * rate);
+        const int n = (int) (timeConstant * hostRate);
         rig.render (n);
         EXPECT_NEAR (rig.voice.glidingNote(), 52.0f - 12.0f / std::exp (1.0f), 0.01f) << "glide " << glide;
     }
@@ -194,7 +193,7 @@ TEST (VoiceNotes, GlideStartsFromTheSoundingNoteOnlyWhileTheAmpEnvelopeRuns)
     rig.voice.reset();
     rig.voice.noteOn (30, 1.0f, false);
     EXPECT_EQ (rig.voice.glidingNote(), 30.0f);
-    EXPECT_EQ (rig.voice.glideCoefficient(), velmora::dsp::glideCoefficient (0.2f, rate));
+    EXPECT_EQ (rig.voice.glideCoefficient(), velmora::dsp::glideCoefficient (0.2f, hostRate));
 }
 
 TEST (VoiceNotes, LegatoLeavesEnvelopesAndLfoUntouched)
@@ -280,7 +279,7 @@ TEST (VoiceEnvelopes, ReleaseContinuesWhenSettingsChangeMidRelease)
     EXPECT_LT (velmora::test::largestStep (trace), 1e-4f);
     const auto silentAt = std::find (trace.begin(), trace.end(), 0.0f) - trace.begin();
     // The release goes on at the new slope: 1 per 0.5 s, so the remaining 0.75 lasts 0.375 s.
-    EXPECT_NEAR ((double) silentAt, 0.375 * rate, 2.0);
+    EXPECT_NEAR ((double) silentAt, 0.375 * hostRate, 2.0);
 }
 
 TEST (VoiceEnvelopes, ReleaseTimeZeroSilencesAtOnce)
@@ -332,7 +331,7 @@ TEST (VoiceEnvelopes, LogCurveFadesToZeroInsteadOfStepping)
 
 TEST (VoiceEnvelopes, FilterEnvelopeSettingsGlideOverFiveMilliseconds)
 {
-    VoiceRig rig (rate, 48); // 1 ms chunks
+    VoiceRig rig (hostRate, 48); // 1 ms chunks
     rig.parameters.set ("filterAttack", 0.001f);
     rig.parameters.set ("filterDecay", 0.001f);
     rig.parameters.set ("filterSustain", 0.6f);
@@ -432,7 +431,7 @@ TEST (VoiceLfo, SyncedLfoRunsAtTheTempoDivision)
         rig.voice.tempoBpm = c.tempo;
         rig.voice.noteOn (40, 1.0f, false);
 
-        const auto trace = rig.traceSnapshot (lfoSource, (int) rate);
+        const auto trace = rig.traceSnapshot (lfoSource, (int) hostRate);
         int fallingEdges = 0;
         for (size_t i = 1; i < trace.size(); ++i)
             fallingEdges += trace[i - 1] > 0.0f && trace[i] < 0.0f ? 1 : 0;
@@ -490,7 +489,7 @@ TEST (VoiceRandom, SmoothRandomWandersWithoutJumps)
     VoiceRig rig;
     rig.parameters.set ("ampSustain", 1.0f);
     rig.voice.noteOn (40, 1.0f, false);
-    const auto trace = rig.traceSnapshot (smoothRandomSource, (int) rate);
+    const auto trace = rig.traceSnapshot (smoothRandomSource, (int) hostRate);
     float low = 1.0f, high = -1.0f;
     for (float v : trace)
     {
@@ -672,7 +671,7 @@ TEST (VoiceRender, OneChannelBufferReceivesTheScaledSumOfBothSides)
 //==============================================================================
 TEST (VoiceRealTime, RenderAndNoteHandlingDoNotAllocate)
 {
-    VoiceRig rig (rate, 512);
+    VoiceRig rig (hostRate, 512);
     auto& p = rig.parameters;
     auto& voice = rig.voice;
     setMovingPatch (p);

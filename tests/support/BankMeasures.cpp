@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <numbers>
 #include <utility>
 
 namespace velmora::test
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
 // Magnitude spectrum in dB of the whole signal, Hann-windowed over its own
 // length and zero-padded to 2^order samples (a short pluck keeps its weight).
 std::vector<float> wholeSpectrumDb (const std::vector<float>& signal, int order)
@@ -23,7 +22,7 @@ std::vector<float> wholeSpectrumDb (const std::vector<float>& signal, int order)
     const int n = std::min ((int) signal.size(), size);
     std::vector<float> data ((size_t) size * 2, 0.0f);
     for (int i = 0; i < n; ++i)
-        data[(size_t) i] = signal[(size_t) i] * (float) (0.5 - 0.5 * std::cos (2.0 * pi * i / std::max (1, n - 1)));
+        data[(size_t) i] = signal[(size_t) i] * (float) (0.5 - 0.5 * std::cos (2.0 * std::numbers::pi * i / std::max (1, n - 1)));
     juce::dsp::FFT (order).performFrequencyOnlyForwardTransform (data.data(), true);
     std::vector<float> result ((size_t) size / 2 + 1);
     for (size_t k = 0; k < result.size(); ++k)
@@ -94,7 +93,7 @@ FundamentalPitch fundamentalPitch (const std::vector<float>& signal, double samp
     std::vector<double> window ((size_t) length);
     for (int i = 0; i < length; ++i)
     {
-        const double t = 2.0 * pi * i / (length - 1);
+        const double t = 2.0 * std::numbers::pi * i / (length - 1);
         window[(size_t) i] = 0.42 - 0.5 * std::cos (t) + 0.08 * std::cos (2.0 * t);
     }
 
@@ -102,7 +101,7 @@ FundamentalPitch fundamentalPitch (const std::vector<float>& signal, double samp
     for (size_t start = 0; start + (size_t) length <= signal.size(); start += (size_t) hop)
     {
         std::complex<double> sum = 0.0;
-        const double w = -2.0 * pi * centreHz / sampleRate;
+        const double w = -2.0 * std::numbers::pi * centreHz / sampleRate;
         for (int i = 0; i < length; ++i)
         {
             const double phase = w * (double) (start + (size_t) i);
@@ -121,7 +120,7 @@ FundamentalPitch fundamentalPitch (const std::vector<float>& signal, double samp
     std::vector<double> frequencies;
     for (size_t j = 1; j < points.size(); ++j)
         if (magnitudes[j] > floor && magnitudes[j - 1] > floor)
-            frequencies.push_back (centreHz + std::arg (points[j] * std::conj (points[j - 1])) * sampleRate / (2.0 * pi * hop));
+            frequencies.push_back (centreHz + std::arg (points[j] * std::conj (points[j - 1])) * sampleRate / (2.0 * std::numbers::pi * hop));
     if (frequencies.empty())
         return result;
     std::sort (frequencies.begin(), frequencies.end());
@@ -147,7 +146,7 @@ MonoFold monoFoldBelow (const std::vector<float>& left, const std::vector<float>
     {
         for (int i = 0; i < size; ++i)
         {
-            const float w = 0.5f - 0.5f * std::cos ((float) (2.0 * pi * i / size));
+            const float w = 0.5f - 0.5f * std::cos ((float) (2.0 * std::numbers::pi * i / size));
             const size_t at = start + (size_t) i;
             inL[(size_t) i] = at < n ? left[at] * w : 0.0f;
             inR[(size_t) i] = at < n ? right[at] * w : 0.0f;

@@ -4,23 +4,22 @@
 
 #include <cmath>
 #include <complex>
+#include <numbers>
 
 namespace velmora::test
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
 double blackman (int i, int n)
 {
-    const double t = 2.0 * pi * i / (n - 1);
+    const double t = 2.0 * std::numbers::pi * i / (n - 1);
     return 0.42 - 0.5 * std::cos (t) + 0.08 * std::cos (2.0 * t);
 }
 
 // Windowed DFT bin at hz over signal[start, start + n), phase referenced to start.
 std::complex<double> bin (const std::vector<float>& signal, int start, int n, double sampleRate, double hz)
 {
-    const std::complex<double> step = std::polar (1.0, -2.0 * pi * hz / sampleRate);
+    const std::complex<double> step = std::polar (1.0, -2.0 * std::numbers::pi * hz / sampleRate);
     std::complex<double> rotor = 1.0;
     std::complex<double> sum = 0.0;
     for (int i = 0; i < n; ++i)
@@ -35,7 +34,7 @@ std::complex<double> bin (const std::vector<float>& signal, int start, int n, do
 
 double wrapToPi (double a)
 {
-    return a - 2.0 * pi * std::floor ((a + pi) / (2.0 * pi));
+    return a - 2.0 * std::numbers::pi * std::floor ((a + std::numbers::pi) / (2.0 * std::numbers::pi));
 }
 } // namespace
 
@@ -51,8 +50,8 @@ double frequencyNear (const std::vector<float>& signal, double sampleRate, doubl
     auto refine = [&] (double estimate, int lag) {
         const auto later = bin (signal, lag, window, sampleRate, expectedHz);
         const double measured = std::arg (later / first);
-        const double predicted = 2.0 * pi * estimate * lag / sampleRate;
-        return estimate + wrapToPi (measured - predicted) * sampleRate / (2.0 * pi * lag);
+        const double predicted = 2.0 * std::numbers::pi * estimate * lag / sampleRate;
+        return estimate + wrapToPi (measured - predicted) * sampleRate / (2.0 * std::numbers::pi * lag);
     };
 
     const double coarse = refine (expectedHz, window);
@@ -79,7 +78,7 @@ double inharmonicToHarmonicDb (const std::vector<float>& signal, double sampleRa
     std::vector<float> data (2 * size, 0.0f);
     for (int i = 0; i < size; ++i)
     {
-        const double t = 2.0 * pi * i / size;
+        const double t = 2.0 * std::numbers::pi * i / size;
         const double w = 0.35875 - 0.48829 * std::cos (t) + 0.14128 * std::cos (2 * t) - 0.01168 * std::cos (3 * t);
         data[(size_t) i] = (float) (signal[(size_t) (skip + i)] * w);
     }
