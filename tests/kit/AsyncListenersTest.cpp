@@ -49,7 +49,7 @@ protected:
     }
 };
 
-struct Probe : juce::Component
+struct CountingComponent : juce::Component
 {
     int calls = 0;
 };
@@ -104,12 +104,12 @@ TEST_F (AsyncListenerTest, NothingIsDeliveredAfterTheListenerOrItsComponentIsGon
 {
     Heard heard;
     auto listener = std::make_unique<AsyncParamListener> (tree, juce::StringArray { ids::amount }, heard.recorder());
-    auto probe = std::make_unique<Probe>();
-    auto guarded = AsyncParamListener::forComponent (tree, { ids::amount }, *probe, [] (Probe& p) { ++p.calls; });
+    auto probe = std::make_unique<CountingComponent>();
+    auto guarded = AsyncParamListener::forComponent (tree, { ids::amount }, *probe, [] (CountingComponent& p) { ++p.calls; });
     int withIdCalls = 0;
-    Probe other;
+    CountingComponent other;
     auto withId = AsyncParamListener::forComponentWithParameterId (tree, { ids::amount }, other,
-                                                                   [&] (Probe&, const juce::String& id)
+                                                                   [&] (CountingComponent&, const juce::String& id)
                                                                    {
                                                                        EXPECT_EQ (id, ids::amount);
                                                                        ++withIdCalls;
@@ -191,9 +191,9 @@ TEST_F (AsyncListenerTest, ChangeListenerCallsWhileItsComponentLives)
     juce::ChangeBroadcaster broadcaster;
     int plain = 0;
     AsyncChangeListener listener (broadcaster, [&] { ++plain; });
-    auto probe = std::make_unique<Probe>();
+    auto probe = std::make_unique<CountingComponent>();
     auto* raw = probe.get();
-    auto guarded = AsyncChangeListener::forComponent (broadcaster, *probe, [] (Probe& p) { ++p.calls; });
+    auto guarded = AsyncChangeListener::forComponent (broadcaster, *probe, [] (CountingComponent& p) { ++p.calls; });
 
     broadcaster.sendSynchronousChangeMessage();
     EXPECT_EQ (plain, 1);

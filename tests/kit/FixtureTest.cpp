@@ -6,7 +6,7 @@ namespace skelda::widgets::test
 {
 namespace
 {
-class Probe final : public juce::Component
+class FixtureProbe final : public juce::Component
 {
 public:
     void paint (juce::Graphics& g) override
@@ -91,7 +91,7 @@ TEST_F (KitFixture, PumpDeliversAsyncCallsAndTimers)
 
 TEST_F (KitFixture, SyntheticMouseCarriesPressPositionDragAndButtons)
 {
-    Probe probe;
+    FixtureProbe probe;
     probe.setBounds (0, 0, 100, 20);
     SyntheticMouse mouse (probe);
 
@@ -108,7 +108,7 @@ TEST_F (KitFixture, RepaintCounterCountsRepaintsOfVisibleComponentsAndStillPaint
 {
     juce::Component parent;
     parent.setBounds (0, 0, 50, 50);
-    Probe probe;
+    FixtureProbe probe;
     parent.addChildComponent (probe);
     probe.setBounds (10, 10, 20, 20);
     auto& counter = installRepaintCounter (probe);

@@ -1,6 +1,7 @@
 #include "kit/Clipboard.h"
 #include "kit/Knob.h"
 #include "kit/Typography.h"
+#include "kit/support/FakeClipboard.h"
 #include "kit/support/KitFixture.h"
 
 #include <thread>
@@ -12,10 +13,7 @@ namespace
 using Detent = Knob::Detent;
 namespace menu_ids = modulation::menu_ids;
 
-const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;
 const juce::ModifierKeys ctrl = left.withFlags (juce::ModifierKeys::commandModifier);
-const juce::ModifierKeys alt = left.withFlags (juce::ModifierKeys::altModifier);
-const juce::ModifierKeys shift = left.withFlags (juce::ModifierKeys::shiftModifier);
 
 // Hook calls of a control, in order, tagged by which set of hooks made them.
 struct HookLog
@@ -29,24 +27,6 @@ struct HookLog
         return [this, tag] (float d) { calls.push_back (tag + " " + juce::String (d, 3).toStdString()); };
     }
 };
-
-// Stands in for the system clipboard, which needs a display.
-struct FakeClipboard
-{
-    juce::String text;
-    FakeClipboard()
-    {
-        clipboard::setAccess ([this] { return text; }, [this] (const juce::String& t) { text = t; });
-    }
-    ~FakeClipboard() { clipboard::setAccess ({}, {}); }
-};
-
-void paintOnce (Knob& knob)
-{
-    RecordingContext context;
-    juce::Graphics g (context);
-    knob.paint (g);
-}
 } // namespace
 
 // A medium knob (104 x 100) bound to "amount" (0..1, default 0.25). Its circle

@@ -2,6 +2,7 @@
 #include "kit/ScrubField.h"
 #include "kit/Theme.h"
 #include "kit/Typography.h"
+#include "kit/support/FakeClipboard.h"
 #include "kit/support/KitFixture.h"
 
 #include <set>
@@ -11,28 +12,6 @@ namespace skelda::widgets::test
 namespace
 {
 namespace menu_ids = modulation::menu_ids;
-
-const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;
-const juce::ModifierKeys shift = left.withFlags (juce::ModifierKeys::shiftModifier);
-const juce::ModifierKeys alt = left.withFlags (juce::ModifierKeys::altModifier);
-
-struct FakeClipboard
-{
-    juce::String text;
-    FakeClipboard()
-    {
-        clipboard::setAccess ([this] { return text; }, [this] (const juce::String& t) { text = t; });
-    }
-    ~FakeClipboard() { clipboard::setAccess ({}, {}); }
-};
-
-RecordingContext paintOnce (ScrubField& field)
-{
-    RecordingContext context;
-    juce::Graphics g (context);
-    field.paint (g);
-    return context;
-}
 
 // Fills drawn as circles of the given diameter.
 int circlesOfDiameter (const RecordingContext& context, float diameter)

@@ -9,17 +9,6 @@
 
 namespace skelda::widgets::test
 {
-namespace
-{
-RecordingContext paintOnce (juce::Component& component)
-{
-    RecordingContext context;
-    juce::Graphics g (context);
-    component.paint (g);
-    return context;
-}
-} // namespace
-
 class SectionFrameTest : public KitTest
 {
 };

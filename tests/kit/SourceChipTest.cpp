@@ -6,14 +6,6 @@ namespace skelda::widgets::test
 {
 namespace
 {
-RecordingContext paintOnce (SourceChip& chip)
-{
-    RecordingContext context;
-    juce::Graphics g (context);
-    chip.paint (g);
-    return context;
-}
-
 int gripDots (const RecordingContext& context)
 {
     int dots = 0;

@@ -10,9 +10,6 @@ namespace
 {
 using Step = StepPhraseGrid::Step;
 
-const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;
-const juce::ModifierKeys shift = left.withFlags (juce::ModifierKeys::shiftModifier);
-const juce::ModifierKeys alt = left.withFlags (juce::ModifierKeys::altModifier);
 const juce::ModifierKeys right = juce::ModifierKeys::rightButtonModifier;
 
 juce::MouseWheelDetails wheelOf (float dx, float dy)

@@ -20,6 +20,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "processor/PresetCatalogue.h"
+#include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -448,8 +449,6 @@ std::vector<float> monoOf (const Stereo& s, size_t from, size_t to)
         mono.push_back (0.5f * (s.left[i] + s.right[i]));
     return mono;
 }
-
-double noteHz (int note) { return 440.0 * std::exp2 ((note - 69) / 12.0); }
 
 class FactoryBank : public ::testing::TestWithParam<const char*>
 {

@@ -1,5 +1,6 @@
 #include "dsp/ModulationMatrix.h"
 #include "support/ProcessorFixture.h"
+#include "ProcessorTestHelpers.h"
 
 #include <array>
 #include <atomic>
@@ -13,8 +14,6 @@ using velmora::test::ProcessorTest;
 namespace
 {
 using juce::MidiMessage;
-
-MidiMessage cc (int controller, int value, int channel = 1) { return MidiMessage::controllerEvent (channel, controller, value); }
 
 // What the host hears: the last value reported per parameter index, and how often.
 struct HostListener : juce::AudioProcessorListener

@@ -1,6 +1,7 @@
 #include "support/AudioMeasures.h"
 #include "support/ProcessorFixture.h"
 #include "support/SignalAnalysis.h"
+#include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@ using velmora::test::ProcessorTest;
 
 namespace
 {
-double noteHz (int note) { return 440.0 * std::exp2 ((note - 69) / 12.0); }
-
 // Routes played through the processor as a host would: MIDI in, blocks out.
 class ModulationRoutes : public ProcessorTest
 {

@@ -2,6 +2,7 @@
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
 #include "support/LayoutHost.h"
+#include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,6 @@ protected:
     static inline LayoutHost* host = nullptr;
 };
 
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-
 float defaultOf (juce::RangedAudioParameter& parameter)
 {
     return parameter.convertFrom0to1 (parameter.getDefaultValue());
@@ -77,7 +76,7 @@ enum class Kind
     toggle
 };
 
-struct Expected
+struct ExpectedParameter
 {
     int position;
     const char* id;
@@ -92,33 +91,33 @@ struct Expected
     const char* choices = ""; // '|'-separated
 };
 
-Expected lin (int pos, const char* id, const char* name, float start, float end, float def)
+ExpectedParameter lin (int pos, const char* id, const char* name, float start, float end, float def)
 {
     return { pos, id, name, Kind::floating, start, end, 0.0f, 1.0, (start + end) / 2.0, def };
 }
 
-Expected step (int pos, const char* id, const char* name, float start, float end, float def)
+ExpectedParameter stepped (int pos, const char* id, const char* name, float start, float end, float def)
 {
     return { pos, id, name, Kind::floating, start, end, 1.0f, 1.0, (start + end) / 2.0, def };
 }
 
-Expected logc (int pos, const char* id, const char* name, float start, float end, double skew, float def)
+ExpectedParameter logc (int pos, const char* id, const char* name, float start, float end, double skew, float def)
 {
     return { pos, id, name, Kind::floating, start, end, 0.0f, skew, std::sqrt ((double) start * end), def };
 }
 
-Expected skw (int pos, const char* id, const char* name, float start, float end, double skew, float def)
+ExpectedParameter skw (int pos, const char* id, const char* name, float start, float end, double skew, float def)
 {
     return { pos, id, name, Kind::floating, start, end, 0.0f, skew, start + (end - start) * std::pow (0.5, 1.0 / skew),
              def };
 }
 
-Expected cho (int pos, const char* id, const char* name, const char* choices, int def)
+ExpectedParameter cho (int pos, const char* id, const char* name, const char* choices, int def)
 {
     return { pos, id, name, Kind::choice, 0.0f, 1.0f, 0.0f, 1.0, 0.0, (float) def, choices };
 }
 
-Expected sw (int pos, const char* id, const char* name, bool def)
+ExpectedParameter sw (int pos, const char* id, const char* name, bool def)
 {
     return { pos, id, name, Kind::toggle, 0.0f, 1.0f, 0.0f, 1.0, 0.0, def ? 1.0f : 0.0f };
 }
@@ -139,7 +138,7 @@ constexpr auto destinations =
 
 constexpr double envSkew = 0.1539;
 
-std::vector<Expected> fixedParameters()
+std::vector<ExpectedParameter> fixedParameters()
 {
     return {
         cho (1, "osc1Wave", "osc 1 wave", waves, 0),
@@ -150,8 +149,8 @@ std::vector<Expected> fixedParameters()
         logc (6, "osc1DcwRelease", "osc 1 dcw release", 0.001f, 8, envSkew, 0.3f),
         lin (7, "osc1Level", "osc 1 level", -90, 6, 0),
         lin (8, "osc1PulseWidth", "osc 1 pw", 0.05f, 0.95f, 0.5f),
-        step (9, "osc1Semitone", "osc 1 semitone", -24, 24, 0),
-        step (10, "osc1Fine", "osc 1 fine", -50, 50, 0),
+        stepped (9, "osc1Semitone", "osc 1 semitone", -24, 24, 0),
+        stepped (10, "osc1Fine", "osc 1 fine", -50, 50, 0),
         sw (11, "syncOsc1", "osc 1 sync", false),
         cho (12, "osc2Wave", "osc 2 wave", waves, 0),
         lin (13, "osc2DcwDepth", "osc 2 dcw", 0, 1, 0),
@@ -165,16 +164,16 @@ std::vector<Expected> fixedParameters()
         cho (21, "detuneMode", "detune mode", "ct|hz", 0),
         lin (22, "osc2PhaseOffset", "osc 2 phase", -180, 180, 0),
         lin (23, "osc2PulseWidth", "osc 2 pw", 0.05f, 0.95f, 0.5f),
-        step (24, "osc2Semitone", "osc 2 semitone", -24, 24, 0),
-        step (25, "osc2Fine", "osc 2 fine", -50, 50, 0),
+        stepped (24, "osc2Semitone", "osc 2 semitone", -24, 24, 0),
+        stepped (25, "osc2Fine", "osc 2 fine", -50, 50, 0),
         sw (26, "syncOsc2", "osc 2 sync", false),
         cho (27, "oscRelation", "osc relation", "free|linked|clone", 0),
         lin (28, "oscDrift", "drift", 0, 1, 0),
         cho (29, "subMode", "sub mode", "sine|pd", 0),
         cho (30, "subWave", "sub wave", waves, 0),
         cho (31, "subOctave", "sub octave", octaves, 1),
-        step (32, "subSemitone", "sub semitone", -12, 12, 0),
-        step (33, "subFine", "sub fine", -50, 50, 0),
+        stepped (32, "subSemitone", "sub semitone", -12, 12, 0),
+        stepped (33, "subFine", "sub fine", -50, 50, 0),
         lin (34, "subDcwDepth", "sub dcw", 0, 1, 0),
         lin (35, "subLevel", "sub", -120, 0, -90),
         lin (36, "subDriveSend", "sub drive send", 0, 1, 1),
@@ -278,11 +277,11 @@ std::vector<Expected> fixedParameters()
         cho (132, "performMode", "perform mode", "off|sequencer|arp", 0),
         cho (133, "holdReleaseMode", "hold release", "stop|finish loop|latch", 0),
         sw (134, "seqRetrigger", "seq retrigger", false),
-        step (135, "patternRoot", "pattern root", 0, 127, 60),
+        stepped (135, "patternRoot", "pattern root", 0, 127, 60),
         cho (136, "patternSyncDiv", "pattern division", divisions, 4),
         cho (137, "arpMode", "arp mode", "up|down|up-down|random|as played", 0),
         cho (138, "arpRate", "arp rate", divisions, 4),
-        step (139, "arpOctaves", "arp octaves", 1, 4, 1),
+        stepped (139, "arpOctaves", "arp octaves", 1, 4, 1),
         lin (140, "arpGate", "arp gate", 0.05f, 1, 0.5f),
         lin (141, "arpSwing", "arp swing", 0, 0.75f, 0),
         sw (362, "limiterEnable", "limiter on", true),
@@ -293,11 +292,11 @@ std::vector<Expected> fixedParameters()
 }
 
 // The generated families, from their position formulas and default targets.
-std::vector<Expected> generatedParameters()
+std::vector<ExpectedParameter> generatedParameters()
 {
-    std::vector<Expected> result;
+    std::vector<ExpectedParameter> result;
     auto s = [] (int n) { return juce::String (n); };
-    // Expected holds const char*: keep the generated texts alive for the test run.
+    // ExpectedParameter holds const char*: keep the generated texts alive for the test run.
     static std::vector<std::unique_ptr<std::string>> texts;
     auto keep = [] (const juce::String& text) {
         texts.push_back (std::make_unique<std::string> (text.toStdString()));
@@ -353,7 +352,7 @@ std::vector<Expected> generatedParameters()
     return result;
 }
 
-void checkParameter (const Expected& e, juce::RangedAudioParameter& p)
+void checkParameter (const ExpectedParameter& e, juce::RangedAudioParameter& p)
 {
     SCOPED_TRACE (std::string ("position ") + std::to_string (e.position) + " " + e.id);
 

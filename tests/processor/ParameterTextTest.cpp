@@ -1,5 +1,6 @@
 #include "common/ValueText.h"
 #include "processor/Parameters.h"
+#include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,6 @@
 #include <locale>
 #include <string>
 #include <tuple>
-
-namespace
-{
-juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
-} // namespace
 
 TEST (NumberText, TruncationCountsCharactersAndIgnoresNonPositiveLimits)
 {

@@ -1,4 +1,5 @@
 #include "support/ProcessorFixture.h"
+#include "ProcessorTestHelpers.h"
 
 #include <map>
 #include <vector>
@@ -8,8 +9,6 @@ using velmora::test::ProcessorTest;
 namespace
 {
 using juce::MidiMessage;
-
-MidiMessage cc (int controller, int value) { return MidiMessage::controllerEvent (1, controller, value); }
 
 juce::MemoryBlock save (VelmoraAudioProcessor& p)
 {
@@ -23,19 +22,6 @@ void load (VelmoraAudioProcessor& p, const juce::MemoryBlock& block)
     p.setStateInformation (block.getData(), (int) block.getSize());
 }
 
-// Text in the framework's state wrapper, as a host would hand it back.
-juce::MemoryBlock wrap (const juce::String& xml)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt ((int) xml.getNumBytesAsUTF8());
-    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
-    out.writeByte (0);
-    out.flush();
-    return block;
-}
-
 juce::ValueTree savedTree (VelmoraAudioProcessor& p)
 {
     const auto block = save (p);
@@ -45,7 +31,7 @@ juce::ValueTree savedTree (VelmoraAudioProcessor& p)
 
 float rawOf (VelmoraAudioProcessor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
 
-struct HostListener : juce::AudioProcessorListener
+struct HostValueListener : juce::AudioProcessorListener
 {
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { lastValue[index] = value; }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
@@ -346,7 +332,7 @@ TEST_F (PluginState, AReopenedProjectRespondsToItsLearnedControllerAndTheHostSee
     const auto project = save (*processor);
 
     auto reopened = freshProcessor();
-    HostListener host;
+    HostValueListener host;
     reopened->addListener (&host);
     load (*reopened, project);
     reopened->presetDirty.store (false);

@@ -1,6 +1,7 @@
 #include "processor/PresetCatalogue.h"
 #include "support/LogCapture.h"
 #include "support/ProcessorFixture.h"
+#include "ProcessorTestHelpers.h"
 
 #include <cmath>
 #include <map>
@@ -24,14 +25,6 @@ juce::ValueTree savedTreeOf (VelmoraAudioProcessor& p)
     p.getStateInformation (block);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
     return xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree();
-}
-
-int countChildren (const juce::ValueTree& tree, const char* type)
-{
-    int n = 0;
-    for (const auto& child : tree)
-        n += child.hasType (type) ? 1 : 0;
-    return n;
 }
 
 // The parameters that "init_clean.xml" names: every sound parameter up to the

@@ -1,4 +1,5 @@
 #include "processor/SafeXml.h"
+#include "ProcessorTestHelpers.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,19 +10,6 @@ namespace
 juce::String nested (int depth)
 {
     return juce::String::repeatedString ("<e>", depth) + juce::String::repeatedString ("</e>", depth);
-}
-
-// The framework's wrapper around a text, with the length it would store.
-juce::MemoryBlock wrap (const juce::String& text, juce::uint32 magic = 0x21324356)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt ((int) magic);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
-    out.flush();
-    return block;
 }
 
 TEST (SafeXml, AcceptsThePlainFormAndRefusesEverythingElse)

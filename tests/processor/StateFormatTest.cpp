@@ -1,5 +1,6 @@
 #include "processor/StateFormat.h"
 #include "support/LayoutHost.h"
+#include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -34,16 +35,6 @@ juce::ValueTree stateWith (const char* section, const Attributes& sectionAttribu
     state.appendChild (s, nullptr);
     return state;
 }
-
-int countChildren (const juce::ValueTree& tree, const char* type)
-{
-    int n = 0;
-    for (const auto& child : tree)
-        n += child.hasType (type) ? 1 : 0;
-    return n;
-}
-
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // The state's sections over the real parameter layout, without a processor.
 class StateFormat : public ::testing::Test
@@ -117,7 +108,7 @@ TEST_F (StateFormat, MacroReaderStartsFromTheDefaultsAndSkipsWhatItCannotUse)
           with (1, { "M", "drive", 1.0f }) },
         { "depth below -1 clamps", { { { "index", 2 }, { "depth", -3.0 } } }, with (2, { "WEIGHT", "filterCutoff", -1.0f }) },
         { "missing name and dest keep the default's", { { { "index", 0 }, { "depth", 0.1 } } }, with (0, { "GROW", "drive", 0.1f }) },
-        { "a depth that is not a number keeps the default's", { { { "index", 3 }, { "name", "X" }, { "depth", nan } } },
+        { "a depth that is not a number keeps the default's", { { { "index", 3 }, { "name", "X" }, { "depth", notANumber } } },
           with (3, { "X", "noiseLevel", 0.55f }) },
         { "\"nan\" as text too", { { { "index", 3 }, { "depth", "nan" } } }, defaults },
         { "indices outside 0..3 or missing are skipped",
@@ -184,7 +175,7 @@ TEST_F (StateFormat, PatternReaderLimitsAndSkipsWhatItCannotUse)
           {}, { { { "index", 1 }, { "note", 40 }, { "tie", true }, { "accent", "1" }, { "vel", 0.25 } } },
           16, { { 1, { 40, 3, 0.25f } } } },
         { "velocity clamps; one that is not a number takes 0.72",
-          {}, { { { "index", 0 }, { "note", 40 }, { "vel", 4.0 } }, { { "index", 1 }, { "note", 41 }, { "vel", nan } },
+          {}, { { { "index", 0 }, { "note", 40 }, { "vel", 4.0 } }, { { "index", 1 }, { "note", 41 }, { "vel", notANumber } },
                 { { "index", 2 }, { "note", 42 }, { "vel", "-inf" } } },
           16, { { 0, { 40, 0, 1.0f } }, { 1, { 41, 0, 0.72f } }, { 2, { 42, 0, 0.72f } } } },
         { "steps outside 0..127, without a note or with a negative note are skipped",

@@ -1,6 +1,7 @@
 #include "processor/StateMigration.h"
 #include "processor/StateSanitiser.h"
 #include "support/LayoutHost.h"
+#include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,8 @@
 namespace
 {
 using Param = std::pair<const char*, double>;
-using Expected = std::pair<const char*, std::optional<double>>; // nullopt: no such child
+using ExpectedChild = std::pair<const char*, std::optional<double>>; // nullopt: no such child
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
 juce::ValueTree makeTree (std::optional<juce::var> version, std::vector<Param> params)
@@ -42,7 +42,7 @@ struct MigrationCase
     const char* what;
     std::optional<juce::var> version;
     std::vector<Param> params;
-    std::vector<Expected> expected;
+    std::vector<ExpectedChild> expected;
     int expectedVersion;
 };
 
@@ -131,7 +131,7 @@ TEST_F (StateSanitiser, ClampsSnapsAndReplacesNonFiniteValues)
         { "osc1Wave", -3.0, 0.0 },
         { "legato", 0.5, 1.0 },
         { "legato", 0.49, 0.0 },
-        { "outputGain", nan, -6.0 },
+        { "outputGain", notANumber, -6.0 },
         { "outputGain", "nan", -6.0 },
         { "outputGain", "inf", -6.0 },
         { "outputGain", -inf, -6.0 },

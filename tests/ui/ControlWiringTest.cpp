@@ -1,4 +1,5 @@
 #include "support/RoutingFixture.h"
+#include "support/MatrixIndices.h"
 
 #include "kit/Knob.h"
 #include "kit/ScrubField.h"
@@ -30,9 +31,6 @@ struct ProbeField : skelda::widgets::ScrubField
     const ModulationHooks& installed() const { return hooks; }
 };
 
-const int cutoff = modDestinationForParamId ("filterCutoff");
-const int drive = modDestinationForParamId ("drive");
-
 class ControlWiringTest : public RoutingFixture
 {
 protected:
@@ -57,21 +55,21 @@ protected:
 
 TEST_F (ControlWiringTest, WiringAgainKeepsOneEntryAndTheLatestDestinationsHooks)
 {
-    auto& knob = wiredKnob (cutoff);
-    wireKnob (knob, processor, "drive", drive);
+    auto& knob = wiredKnob (kCutoff);
+    wireKnob (knob, processor, "drive", kDrive);
     ASSERT_EQ (context.knobTargets.size(), 1u);
-    EXPECT_EQ (context.knobTargets[0].destination, drive);
+    EXPECT_EQ (context.knobTargets[0].destination, kDrive);
 
     knob.handleMenuResult (menu_ids::firstSource + 4); // LFO 1 from the "Modulate from" menu
-    EXPECT_EQ (findSlotForDestination (processor, drive), 1);
-    EXPECT_EQ (findSlotForDestination (processor, cutoff), 0) << "the first wiring's hooks are gone";
+    EXPECT_EQ (findSlotForDestination (processor, kDrive), 1);
+    EXPECT_EQ (findSlotForDestination (processor, kCutoff), 0) << "the first wiring's hooks are gone";
 }
 
 TEST_F (ControlWiringTest, ADroppedSourceRoutesTheKnobAndTheSummaryNamesIt)
 {
-    auto& knob = wiredKnob (cutoff);
+    auto& knob = wiredKnob (kCutoff);
     EXPECT_FALSE (knob.isModulated());
-    EXPECT_EQ (modulationTooltip (processor, cutoff), "");
+    EXPECT_EQ (modulationTooltip (processor, kCutoff), "");
 
     const juce::DragAndDropTarget::SourceDetails lfo { "lfo1", nullptr, {} };
     ASSERT_TRUE (knob.isInterestedInDragSource (lfo));
@@ -79,15 +77,15 @@ TEST_F (ControlWiringTest, ADroppedSourceRoutesTheKnobAndTheSummaryNamesIt)
     knobs.clear(); // before the loop turns: the assignment menu cannot open off-screen
 
     EXPECT_EQ (choiceIndex (processor.parameters, slotSourceParamId (1)), 5);
-    EXPECT_EQ (choiceIndex (processor.parameters, targetDestParamId (1, 1)), cutoff);
+    EXPECT_EQ (choiceIndex (processor.parameters, targetDestParamId (1, 1)), kCutoff);
     EXPECT_NEAR (units (targetDepthParamId (1, 1)), 0.35f, 1e-4f);
-    EXPECT_EQ (modulationTooltip (processor, cutoff), "Modulating: LFO 1 " + middleDot() + " +35%");
+    EXPECT_EQ (modulationTooltip (processor, kCutoff), "Modulating: LFO 1 " + middleDot() + " +35%");
 }
 
 TEST_F (ControlWiringTest, DepthAccessShowsAndWritesMagnitudes)
 {
-    route ({ { 1, 5, 1, cutoff, -0.5f } });
-    auto& hooks = wiredKnob (cutoff).installed();
+    route ({ { 1, 5, 1, kCutoff, -0.5f } });
+    auto& hooks = wiredKnob (kCutoff).installed();
     EXPECT_NEAR (hooks.getModulationDepth(), 0.5f, 1e-4f);
     EXPECT_EQ (hooks.modulationSummary(), "Modulating: LFO 1 " + middleDot() + " +50%");
 
@@ -105,29 +103,29 @@ TEST_F (ControlWiringTest, DepthAccessShowsAndWritesMagnitudes)
 
 TEST_F (ControlWiringTest, WithoutARouteTheProvidersShowNothingAndDepthWritesNothing)
 {
-    auto& knob = wiredKnob (cutoff);
+    auto& knob = wiredKnob (kCutoff);
     const auto before = units (targetDepthParamId (1, 1));
     knob.installed().beginDepthGesture();
     knob.installed().setModulationDepth (0.8f);
     knob.installed().endDepthGesture();
     EXPECT_EQ (units (targetDepthParamId (1, 1)), before);
     EXPECT_EQ (knob.installed().getModulationDepth(), 0.0f);
-    EXPECT_TRUE (modulationOverlays (processor, cutoff).empty());
-    EXPECT_TRUE (sourceDots (processor, cutoff).empty());
-    EXPECT_EQ (overlayColour (processor, cutoff), juce::Colours::transparentBlack);
+    EXPECT_TRUE (modulationOverlays (processor, kCutoff).empty());
+    EXPECT_TRUE (sourceDots (processor, kCutoff).empty());
+    EXPECT_EQ (overlayColour (processor, kCutoff), juce::Colours::transparentBlack);
 }
 
 TEST_F (ControlWiringTest, ProvidersListMatrixRoutesInSlotOrderThenMacroTargets)
 {
-    route ({ { 1, 5, 2, cutoff, 0.4f }, { 2, 7, 1, drive, 0.9f }, { 3, 1, 1, cutoff, -0.2f } });
-    aimMacro (2, 4, cutoff, -0.6f);
-    aimMacro (2, 6, cutoff, 0.5f);
-    aimMacro (3, 1, drive, 1.0f);
+    route ({ { 1, 5, 2, kCutoff, 0.4f }, { 2, 7, 1, kDrive, 0.9f }, { 3, 1, 1, kCutoff, -0.2f } });
+    aimMacro (2, 4, kCutoff, -0.6f);
+    aimMacro (2, 6, kCutoff, 0.5f);
+    aimMacro (3, 1, kDrive, 1.0f);
     setMacro (2, 0.5f);
 
-    EXPECT_EQ (modulationTooltip (processor, cutoff), "Modulating: LFO 1 " + middleDot() + " +40%")
+    EXPECT_EQ (modulationTooltip (processor, kCutoff), "Modulating: LFO 1 " + middleDot() + " +40%")
         << "only the first slot counts";
-    EXPECT_EQ (overlayColour (processor, cutoff), sourceColour (5));
+    EXPECT_EQ (overlayColour (processor, kCutoff), sourceColour (5));
 
     struct Ring
     {
@@ -136,7 +134,7 @@ TEST_F (ControlWiringTest, ProvidersListMatrixRoutesInSlotOrderThenMacroTargets)
         bool fromMacro;
     };
     const Ring expected[] { { 5, 0.4f, false }, { 1, 0.2f, false }, { 14, -0.3f, true }, { 14, 0.25f, true } };
-    const auto overlays = modulationOverlays (processor, cutoff);
+    const auto overlays = modulationOverlays (processor, kCutoff);
     ASSERT_EQ (overlays.size(), std::size (expected));
     for (size_t i = 0; i < overlays.size(); ++i)
     {
@@ -147,14 +145,14 @@ TEST_F (ControlWiringTest, ProvidersListMatrixRoutesInSlotOrderThenMacroTargets)
     }
 
     std::vector<int> dotSources;
-    for (const auto& dot : sourceDots (processor, cutoff))
+    for (const auto& dot : sourceDots (processor, kCutoff))
     {
         dotSources.push_back (dot.source);
         EXPECT_EQ (dot.colour, sourceColour (dot.source));
     }
     EXPECT_EQ (dotSources, (std::vector<int> { 5, 1, 14 })) << "one dot per macro, however many targets";
 
-    auto& knob = wiredKnob (cutoff);
+    auto& knob = wiredKnob (kCutoff);
     const auto state = knob.paintState();
     EXPECT_TRUE (state.modulated);
     EXPECT_EQ (state.overlays.size(), overlays.size());
@@ -163,16 +161,16 @@ TEST_F (ControlWiringTest, ProvidersListMatrixRoutesInSlotOrderThenMacroTargets)
 
 TEST_F (ControlWiringTest, RemoveModulationClearsEveryRouteToTheDestination)
 {
-    route ({ { 1, 5, 1, cutoff, 0.4f }, { 2, 1, 3, cutoff, 0.6f }, { 2, 1, 1, drive, 0.6f } });
-    auto& knob = wiredKnob (cutoff);
+    route ({ { 1, 5, 1, kCutoff, 0.4f }, { 2, 1, 3, kCutoff, 0.6f }, { 2, 1, 1, kDrive, 0.6f } });
+    auto& knob = wiredKnob (kCutoff);
     knob.installed().onRemoveModulation();
-    EXPECT_EQ (findSlotForDestination (processor, cutoff), 0);
-    EXPECT_EQ (findSlotForDestination (processor, drive), 2);
+    EXPECT_EQ (findSlotForDestination (processor, kCutoff), 0);
+    EXPECT_EQ (findSlotForDestination (processor, kDrive), 2);
 }
 
 TEST_F (ControlWiringTest, MidiLearnFollowsTheProcessorsArmedState)
 {
-    auto& knob = wiredKnob (cutoff);
+    auto& knob = wiredKnob (kCutoff);
     const auto toggle = knob.installed().onToggleMidiLearn;
 
     toggle();
@@ -206,17 +204,17 @@ TEST_F (ControlWiringTest, RevealSelectsThroughTheActiveContext)
     std::vector<int> revealed, opened;
     context.setRevealHandler ([&revealed] (int d) { revealed.push_back (d); return true; });
     context.openMatrix = [&opened] (int d) { opened.push_back (d); };
-    wiredKnob (drive).installed().onRevealInMatrix();
-    EXPECT_EQ (revealed, std::vector<int> { drive });
-    EXPECT_EQ (opened, std::vector<int> { drive });
+    wiredKnob (kDrive).installed().onRevealInMatrix();
+    EXPECT_EQ (revealed, std::vector<int> { kDrive });
+    EXPECT_EQ (opened, std::vector<int> { kDrive });
 }
 
 TEST_F (ControlWiringTest, ControlsWithoutADestinationKeepOnlyMidiLearn)
 {
     // The default velocity route would otherwise match every unused target.
     route ({ { 1, 1, 1, modDestinationForParamId ("outputGain"), 0.5f } });
-    auto& knob = wiredKnob (cutoff, "noiseHpf");
-    route ({ { 2, 5, 1, cutoff, 0.5f } });
+    auto& knob = wiredKnob (kCutoff, "noiseHpf");
+    route ({ { 2, 5, 1, kCutoff, 0.5f } });
     wireKnob (knob, processor, "noiseHpf", 0);
 
     ProbeField field;
@@ -262,13 +260,13 @@ TEST_F (ControlWiringTest, ControlsWithoutADestinationKeepOnlyMidiLearn)
 TEST_F (ControlWiringTest, ScrubFieldsRouteFromTheirMenuAndShowDotsButNoSign)
 {
     ProbeField field;
-    wireScrubField (field, processor, "drive", drive);
+    wireScrubField (field, processor, "drive", kDrive);
     ASSERT_EQ (context.scrubTargets.size(), 1u);
     EXPECT_EQ (field.installed().modulationSourceNames.size(), 16) << "the menu offers every source";
     EXPECT_EQ (field.installed().modulationSourceNames[15], "Macro 4");
 
     field.handleMenuResult (menu_ids::firstSource + 12); // Macro 1: past what a drop accepts
-    EXPECT_EQ (findSlotForRoute (processor, 13, drive), 1);
+    EXPECT_EQ (findSlotForRoute (processor, 13, kDrive), 1);
     setUnits (targetDepthParamId (1, 1), -0.7f);
     EXPECT_NEAR (field.installed().getModulationDepth(), 0.7f, 1e-4f);
 

@@ -1,6 +1,7 @@
 #include "kit/Knob.h"
 #include "support/EditorFixture.h"
 #include "support/RoutingFixture.h"
+#include "support/MatrixIndices.h"
 #include "ui/editor/WorkspaceHost.h"
 #include "ui/pages/MatrixPage.h"
 
@@ -13,9 +14,6 @@ namespace
 {
 using namespace ui::matrix;
 using ui::widgets::MatrixPage;
-
-constexpr int kCutoff = 1; // destination "cutoff"
-constexpr int kLfo1 = 5;
 
 void setUnitsIn (VelmoraAudioProcessor& processor, const juce::String& id, float units)
 {

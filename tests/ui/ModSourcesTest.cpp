@@ -1,4 +1,5 @@
 #include "support/RoutingFixture.h"
+#include "support/MatrixIndices.h"
 
 #include "kit/Knob.h"
 #include "kit/ScrubField.h"
@@ -20,8 +21,6 @@ using skelda::widgets::Knob;
 using skelda::widgets::ScrubField;
 using Destinations = std::vector<std::pair<int, juce::String>>;
 
-const int cutoff = modDestinationForParamId ("filterCutoff");
-const int drive = modDestinationForParamId ("drive");
 const int reso = modDestinationForParamId ("filterReso");
 
 class ModSourcesTest : public RoutingFixture
@@ -132,22 +131,22 @@ TEST_F (ModSourcesTest, SourceColoursComeFromTheLivePalette)
 
 TEST_F (ModSourcesTest, DestinationsListKnobsFirstWithTitlesOrARunningCount)
 {
-    field (drive, "Drive");
-    knob (cutoff, "Cutoff");
+    field (kDrive, "Drive");
+    knob (kCutoff, "Cutoff");
     field (reso);
     knob (reso);
     knob (0, "Phase"); // no destination: skipped
-    auto& gone = knob (drive, "Gone");
+    auto& gone = knob (kDrive, "Gone");
     knobs.erase (std::find_if (knobs.begin(), knobs.end(), [&gone] (auto& k) { return k.get() == &gone; }));
 
     EXPECT_EQ (collectDestinations (context),
-               (Destinations { { cutoff, "Cutoff" }, { reso, "Destination 2" }, { drive, "Drive" },
+               (Destinations { { kCutoff, "Cutoff" }, { reso, "Destination 2" }, { kDrive, "Drive" },
                                { reso, "Destination 4" } }));
 }
 
 TEST_F (ModSourcesTest, AssignmentMenuHasItsHeaderRoutingModeAndDestinations)
 {
-    const Destinations destinations { { cutoff, "Cutoff" }, { drive, "Drive" } };
+    const Destinations destinations { { kCutoff, "Cutoff" }, { kDrive, "Drive" } };
     EXPECT_EQ (items (buildSourceAssignmentMenu ("lfo1", "LFO 1", destinations)),
                (std::vector<MenuItem> { { 0, "Assign LFO 1", true, false },
                                         { 199, "Routing mode - click destinations to set depth", false, false },
@@ -166,18 +165,18 @@ TEST_F (ModSourcesTest, AssignmentMenuHasItsHeaderRoutingModeAndDestinations)
 
 TEST_F (ModSourcesTest, AChosenDestinationGetsTheRouteAndRoutingModeStartsFromItsItem)
 {
-    auto& target = knob (drive, "Drive");
-    const Destinations destinations { { cutoff, "Cutoff" }, { drive, "Drive" } };
+    auto& target = knob (kDrive, "Drive");
+    const Destinations destinations { { kCutoff, "Cutoff" }, { kDrive, "Drive" } };
 
     for (int ignored : { 0, 198, 202, -5 })
         handleSourceAssignmentResult (context, processor.parameters, 5, destinations, ignored);
-    EXPECT_EQ (findSlotForDestination (processor, cutoff), 0);
-    EXPECT_EQ (findSlotForDestination (processor, drive), 0);
+    EXPECT_EQ (findSlotForDestination (processor, kCutoff), 0);
+    EXPECT_EQ (findSlotForDestination (processor, kDrive), 0);
     EXPECT_FALSE (context.isRoutingModeOn());
 
     handleSourceAssignmentResult (context, processor.parameters, 5, destinations, 201);
-    EXPECT_EQ (findSlotForRoute (processor, 5, drive), 1);
-    EXPECT_EQ (findSlotForDestination (processor, cutoff), 0);
+    EXPECT_EQ (findSlotForRoute (processor, 5, kDrive), 1);
+    EXPECT_EQ (findSlotForDestination (processor, kCutoff), 0);
 
     handleSourceAssignmentResult (context, processor.parameters, 5, destinations, 199);
     EXPECT_EQ (context.routingSource, 5);
@@ -196,7 +195,7 @@ TEST_F (ModSourcesTest, AChipWithATreeButNoWiredControlOpensNoMenu)
 
 TEST_F (ModSourcesTest, AChipsClickCallbackReplacesTheMenu)
 {
-    knob (cutoff, "Cutoff");
+    knob (kCutoff, "Cutoff");
     ui::widgets::SourceChip chip ("velocity", "Velocity");
     chip.setValueTreeState (processor.parameters);
     int clicks = 0;
@@ -213,9 +212,9 @@ TEST_F (ModSourcesTest, AChipsClickCallbackReplacesTheMenu)
 
 TEST_F (ModSourcesTest, RoutingModeCreatesAMissingRouteThenSetsASignedDepth)
 {
-    auto& target = knob (cutoff);
+    auto& target = knob (kCutoff);
     auto& unrouted = knob (0);
-    field (drive);
+    field (kDrive);
     enterRoutingMode (context, processor, 5);
     EXPECT_EQ (context.routingSource, 5);
     EXPECT_TRUE (target.isRoutingActive());
@@ -224,7 +223,7 @@ TEST_F (ModSourcesTest, RoutingModeCreatesAMissingRouteThenSetsASignedDepth)
 
     skelda::widgets::test::GestureCounter gestures (*processor.parameters.getParameter (targetDepthParamId (1, 1)));
     dragDown (target, 50.0f); // 0.01 per pixel from no route (0): -0.5
-    EXPECT_EQ (findSlotForRoute (processor, 5, cutoff), 1);
+    EXPECT_EQ (findSlotForRoute (processor, 5, kCutoff), 1);
     EXPECT_NEAR (units (targetDepthParamId (1, 1)), -0.5f, 1e-3f);
     EXPECT_TRUE (gestures.balanced()) << "the route's creation opens the drag's gesture";
     EXPECT_GE (gestures.begins, 1);
@@ -239,9 +238,9 @@ TEST_F (ModSourcesTest, RoutingModeCreatesAMissingRouteThenSetsASignedDepth)
 
 TEST_F (ModSourcesTest, RoutingModeMovesOnlyTheTargetUnderTheDraggedKnob)
 {
-    route ({ { 1, 5, 1, cutoff, 0.2f }, { 1, 5, 2, drive, 0.3f } });
-    knob (cutoff);
-    auto& onDrive = knob (drive);
+    route ({ { 1, 5, 1, kCutoff, 0.2f }, { 1, 5, 2, kDrive, 0.3f } });
+    knob (kCutoff);
+    auto& onDrive = knob (kDrive);
     enterRoutingMode (context, processor, 5);
 
     skelda::widgets::test::GestureCounter gestures (*processor.parameters.getParameter (targetDepthParamId (1, 2)));
@@ -257,11 +256,11 @@ TEST_F (ModSourcesTest, RoutingModeOnAFullMatrixChangesNothing)
 {
     for (int slot = 1; slot <= 8; ++slot)
         for (int target = 1; target <= 8; ++target)
-            route ({ { slot, 1, target, drive, 0.1f } });
-    auto& target = knob (cutoff);
+            route ({ { slot, 1, target, kDrive, 0.1f } });
+    auto& target = knob (kCutoff);
     enterRoutingMode (context, processor, 5);
     dragDown (target, 40.0f);
-    EXPECT_EQ (findSlotForDestination (processor, cutoff), 0);
+    EXPECT_EQ (findSlotForDestination (processor, kCutoff), 0);
     leaveRoutingMode (context);
 }
 

@@ -14,7 +14,7 @@ namespace
 using ui::widgets::OscCard;
 
 // Opacities are stored in eight bits.
-constexpr float kAlphaStep = 0.5f / 255.0f + 1e-6f;
+constexpr float kAlphaRounding = 0.5f / 255.0f + 1e-6f;
 
 juce::String minus() { return juce::String::fromUTF8 ("\xe2\x88\x92"); }
 
@@ -131,28 +131,28 @@ TEST_F (OscCardTest, PowerStateSetsTheChildrensOpacities)
     auto card = makeCard (1);
 
     press (*card);
-    EXPECT_NEAR (card->getDcwView().getAlpha(), 0.14f, kAlphaStep);
-    EXPECT_NEAR (card->getWaveStrip().getAlpha(), 0.85f, kAlphaStep);
-    EXPECT_NEAR (card->getShapeKnob().getAlpha(), 0.85f, kAlphaStep);
-    EXPECT_NEAR (card->getPulseWidthField().getAlpha(), 0.85f, kAlphaStep);
-    EXPECT_NEAR (card->getTitle().getAlpha(), 0.85f, kAlphaStep);
-    EXPECT_NEAR (card->getPowerButton().getAlpha(), 1.0f, kAlphaStep);
+    EXPECT_NEAR (card->getDcwView().getAlpha(), 0.14f, kAlphaRounding);
+    EXPECT_NEAR (card->getWaveStrip().getAlpha(), 0.85f, kAlphaRounding);
+    EXPECT_NEAR (card->getShapeKnob().getAlpha(), 0.85f, kAlphaRounding);
+    EXPECT_NEAR (card->getPulseWidthField().getAlpha(), 0.85f, kAlphaRounding);
+    EXPECT_NEAR (card->getTitle().getAlpha(), 0.85f, kAlphaRounding);
+    EXPECT_NEAR (card->getPowerButton().getAlpha(), 1.0f, kAlphaRounding);
 
     press (*card);
-    EXPECT_NEAR (card->getDcwView().getAlpha(), 1.0f, kAlphaStep);
-    EXPECT_NEAR (card->getWaveStrip().getAlpha(), 1.0f, kAlphaStep);
-    EXPECT_NEAR (card->getShapeKnob().getAlpha(), 1.0f, kAlphaStep);
-    EXPECT_NEAR (card->getTitle().getAlpha(), 1.0f, kAlphaStep);
-    EXPECT_NEAR (card->getPulseWidthField().getAlpha(), 0.85f, kAlphaStep) << "kept until the wave is applied again";
+    EXPECT_NEAR (card->getDcwView().getAlpha(), 1.0f, kAlphaRounding);
+    EXPECT_NEAR (card->getWaveStrip().getAlpha(), 1.0f, kAlphaRounding);
+    EXPECT_NEAR (card->getShapeKnob().getAlpha(), 1.0f, kAlphaRounding);
+    EXPECT_NEAR (card->getTitle().getAlpha(), 1.0f, kAlphaRounding);
+    EXPECT_NEAR (card->getPulseWidthField().getAlpha(), 0.85f, kAlphaRounding) << "kept until the wave is applied again";
 
     // Applied with the oscillator off, the wave gives the field its own off alpha.
     press (*card);
     write ("osc1Wave", 2.0f);
-    EXPECT_NEAR (card->getPulseWidthField().getAlpha(), 0.7f, kAlphaStep);
+    EXPECT_NEAR (card->getPulseWidthField().getAlpha(), 0.7f, kAlphaRounding);
     write ("osc1Wave", 9.0f);
     press (*card);
     write ("osc1Wave", 1.0f);
-    EXPECT_NEAR (card->getPulseWidthField().getAlpha(), 1.0f, kAlphaStep);
+    EXPECT_NEAR (card->getPulseWidthField().getAlpha(), 1.0f, kAlphaRounding);
 }
 
 TEST_F (OscCardTest, ShapeFollowsTheWaveWithItsBindingTooltipAndRoute)
@@ -253,14 +253,14 @@ TEST_F (OscCardTest, CloneModeLocksOscillatorBButNotItsPitch)
     EXPECT_EQ (b->getProperties()[ui::properties::velmoraHierarchyTier].toString(), "utility");
     EXPECT_FALSE (b->getCopyButton().isVisible());
     EXPECT_FALSE (b->getCopyButton().isEnabled());
-    EXPECT_NEAR (b->getCopyButton().getAlpha(), 0.0f, kAlphaStep);
-    EXPECT_NEAR (b->getDcwView().getAlpha(), 0.55f, kAlphaStep);
+    EXPECT_NEAR (b->getCopyButton().getAlpha(), 0.0f, kAlphaRounding);
+    EXPECT_NEAR (b->getDcwView().getAlpha(), 0.55f, kAlphaRounding);
     for (auto* control : { (juce::Component*) &b->getPulseWidthField(), (juce::Component*) &b->getShapeKnob(),
                            (juce::Component*) &b->getLevelKnob(), (juce::Component*) &b->getWaveStrip(),
                            (juce::Component*) b->getSyncToggle(), (juce::Component*) &b->getPowerButton() })
     {
         SCOPED_TRACE (control->getTitle());
-        EXPECT_NEAR (control->getAlpha(), 0.3f, kAlphaStep);
+        EXPECT_NEAR (control->getAlpha(), 0.3f, kAlphaRounding);
         EXPECT_FALSE (control->isEnabled());
     }
 
@@ -271,7 +271,7 @@ TEST_F (OscCardTest, CloneModeLocksOscillatorBButNotItsPitch)
     for (auto* pitch : { &b->getSemitoneField(), &b->getFineField() })
     {
         EXPECT_TRUE (pitch->isEnabled());
-        EXPECT_NEAR (pitch->getAlpha(), 1.0f, kAlphaStep);
+        EXPECT_NEAR (pitch->getAlpha(), 1.0f, kAlphaRounding);
     }
 
     // A's card keeps its look.
@@ -279,7 +279,7 @@ TEST_F (OscCardTest, CloneModeLocksOscillatorBButNotItsPitch)
     EXPECT_EQ (a->getProperties()[ui::properties::velmoraHierarchyTier].toString(), "primary");
     EXPECT_TRUE (a->getCopyButton().isVisible());
     EXPECT_TRUE (a->getShapeKnob().isEnabled());
-    EXPECT_NEAR (a->getShapeKnob().getAlpha(), 1.0f, kAlphaStep);
+    EXPECT_NEAR (a->getShapeKnob().getAlpha(), 1.0f, kAlphaRounding);
     EXPECT_TRUE (a->getPulseWidthField().isEnabled());
 
     // While locked the power state is not shown; leaving the lock shows it.
@@ -297,7 +297,7 @@ TEST_F (OscCardTest, CloneModeLocksOscillatorBButNotItsPitch)
     EXPECT_TRUE (b->getShapeKnob().isEnabled());
     EXPECT_TRUE (b->getWaveStrip().isEnabled());
     EXPECT_TRUE (b->getPowerButton().isEnabled());
-    EXPECT_NEAR (b->getPowerButton().getAlpha(), 1.0f, kAlphaStep);
+    EXPECT_NEAR (b->getPowerButton().getAlpha(), 1.0f, kAlphaRounding);
     EXPECT_EQ (b->getRelationMode(), 1);
     EXPECT_EQ (a->getRelationMode(), 1);
 }

@@ -1,4 +1,5 @@
 #include "kit/support/KitFixture.h"
+#include "support/OpaqueColour.h"
 #include "ui/editor/BuiltInThemes.h"
 #include "ui/editor/KitThemeBridge.h"
 #include "ui/editor/Palette.h"
@@ -13,8 +14,6 @@ namespace
 using ui::Palette;
 using ui::PaletteToken;
 using skelda::widgets::ColourRole;
-
-juce::Colour rgb (std::uint32_t value) { return juce::Colour (0xff000000u | value); }
 
 // The palette and the kit theme are process-wide: each test starts from the
 // first built-in theme and leaves it behind.

@@ -1,6 +1,7 @@
 #include "kit/support/MouseEvents.h"
 #include "kit/support/RecordingContext.h"
 #include "support/RoutingFixture.h"
+#include "support/MatrixIndices.h"
 #include "ui/editor/ModSources.h"
 #include "ui/editor/Palette.h"
 #include "ui/pages/RoutingRow.h"
@@ -19,8 +20,6 @@ using ui::widgets::RoutingRowColumns;
 using skelda::widgets::test::GestureCounter;
 using skelda::widgets::test::makeMouseEvent;
 
-constexpr int kCutoff = 1; // destination "cutoff"
-constexpr int kLfo1 = 5;
 constexpr float kAlphaStep = 1.0f / 255.0f; // components keep their opacity in eight bits
 
 juce::String modeId (int slot) { return "matrix" + juce::String (slot) + "Mode"; }

@@ -1,4 +1,5 @@
 #include "support/EditorFixture.h"
+#include "support/OpaqueColour.h"
 
 #include "ui/editor/BuiltInThemes.h"
 #include "ui/editor/ComponentProperties.h"
@@ -17,8 +18,6 @@ namespace
 using skelda::widgets::ColourRole;
 using ui::Palette;
 using ui::PaletteToken;
-
-juce::Colour rgb (std::uint32_t value) { return juce::Colour (0xff000000u | value); }
 
 class ThemeApplicationTest : public EditorTest
 {

@@ -3,6 +3,7 @@
 // closing one leaves the other working.
 
 #include "support/EditorFixture.h"
+#include "support/MatrixIndices.h"
 
 #include "kit/Knob.h"
 #include "kit/ModulationHooks.h"
@@ -17,9 +18,6 @@ namespace velmora::test
 namespace
 {
 using skelda::widgets::Knob;
-
-constexpr int kLfo1 = 5;
-const int kCutoff = modDestinationForParamId ("filterCutoff");
 
 class TwoEditorsTest : public EditorTest
 {

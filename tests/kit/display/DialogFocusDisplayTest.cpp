@@ -2,6 +2,7 @@
 // (Xvfb in CI).
 #include "kit/Dialogs.h"
 #include "kit/FloatingPanel.h"
+#include "kit/support/DisplayWindow.h"
 #include "kit/support/KitFixture.h"
 
 #include <set>
@@ -10,12 +11,6 @@ namespace skelda::widgets::test
 {
 namespace
 {
-class Focusable final : public juce::Component
-{
-public:
-    Focusable() { setWantsKeyboardFocus (true); }
-};
-
 juce::Component* focused() { return juce::Component::getCurrentlyFocusedComponent(); }
 } // namespace
 

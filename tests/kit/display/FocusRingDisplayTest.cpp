@@ -1,17 +1,12 @@
 // Real keyboard focus needs a window on a display (Xvfb in CI).
 #include "kit/SurfacePainter.h"
+#include "kit/support/DisplayWindow.h"
 #include "kit/support/KitFixture.h"
 
 namespace skelda::widgets::test
 {
 namespace
 {
-class Focusable final : public juce::Component
-{
-public:
-    Focusable() { setWantsKeyboardFocus (true); }
-};
-
 std::vector<RecordedOp> ringFor (const juce::Component& component)
 {
     RecordingContext context;

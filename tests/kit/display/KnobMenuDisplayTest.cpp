@@ -1,17 +1,13 @@
 // Shown popup menus need a display (Xvfb in CI).
 #include "kit/DepthSliderItem.h"
 #include "kit/Knob.h"
+#include "kit/support/DisplayWindow.h"
 #include "kit/support/KitFixture.h"
 
 namespace skelda::widgets::test
 {
 namespace
 {
-bool menuIsShowing()
-{
-    return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
-}
-
 DepthSliderItem* findDepthRow (juce::Component& root)
 {
     if (auto* row = dynamic_cast<DepthSliderItem*> (&root))

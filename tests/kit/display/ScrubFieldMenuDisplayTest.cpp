@@ -5,11 +5,6 @@
 
 namespace skelda::widgets::test
 {
-namespace
-{
-bool menuIsShowing() { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }
-} // namespace
-
 class ScrubFieldMenuOnDisplay : public ParameterKitTest
 {
 protected:

@@ -20,6 +20,12 @@ public:
     Focusable() { setWantsKeyboardFocus (true); }
 };
 
+// A popup menu or another modal component is up.
+inline bool menuIsShowing()
+{
+    return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
+}
+
 // A temporary top-level window: set its bounds and add its children, then
 // show it; hide it before its children go.
 class DisplayWindow final : public juce::Component

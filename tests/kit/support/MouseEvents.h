@@ -5,6 +5,11 @@
 namespace skelda::widgets::test
 {
 
+// The left button alone and with a modifier key held.
+inline const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;
+inline const juce::ModifierKeys shift = left.withFlags (juce::ModifierKeys::shiftModifier);
+inline const juce::ModifierKeys alt = left.withFlags (juce::ModifierKeys::altModifier);
+
 // A mouse event for a component, built by hand: no display, no real mouse.
 // Positions are in the component's coordinates.
 struct MouseEventSpec

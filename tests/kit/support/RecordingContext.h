@@ -109,4 +109,13 @@ private:
     std::vector<RecordedOp> ops;
 };
 
+// What one call of the component's own paint() draws (its children not included).
+inline RecordingContext paintOnce (juce::Component& component)
+{
+    RecordingContext context;
+    juce::Graphics g (context);
+    component.paint (g);
+    return context;
+}
+
 } // namespace skelda::widgets::test

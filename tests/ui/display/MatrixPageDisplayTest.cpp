@@ -1,5 +1,6 @@
 #include "kit/support/MouseEvents.h"
 #include "support/EditorFixture.h"
+#include "support/MatrixIndices.h"
 #include "ui/editor/RouteFunctions.h"
 #include "ui/editor/WorkspaceHost.h"
 #include "ui/pages/MatrixPage.h"
@@ -11,8 +12,6 @@ namespace velmora::test
 namespace
 {
 using namespace ui::matrix;
-
-constexpr int kCutoff = 1; // destination "cutoff"
 
 class MatrixPageDisplayTest : public ShownEditorTest
 {
