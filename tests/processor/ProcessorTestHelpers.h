@@ -4,11 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <cmath>
 #include <limits>
-
-// Pitch of a MIDI note in equal temperament, A4 (note 69) at 440 Hz.
-inline double noteHz (int note) { return 440.0 * std::exp2 ((note - 69) / 12.0); }
 
 inline juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
 
