@@ -14,6 +14,25 @@ namespace
 {
 // The oscillators read the resonant shapes at their full brightness.
 constexpr float oscillatorResonance = 16.0f;
+
+// std::clamp (v, 0, 1), for a float and, comparison for comparison, four lanes.
+float unitClamp (float v) noexcept { return std::clamp (v, 0.0f, 1.0f); }
+FloatLanes unitClamp (FloatLanes v) noexcept
+{
+    const auto& c = lanes::constants;
+    return (FloatLanes) _mm_min_ps ((__m128) c.one, _mm_max_ps ((__m128) c.zero, (__m128) v));
+}
+
+// A step's DCW: the envelope level times the depth, held to the limit that
+// leaves a fast waveform room for its harmonics. One definition for a step
+// alone and for quiet steps taken side by side.
+template <typename Value>
+[[gnu::always_inline]] inline Value effectiveDcw (Value increment, Value level, Value depth) noexcept
+{
+    // A backwards-running oscillator is as bright as a forwards one at the same speed.
+    const Value limit = unitClamp (detail::constantsFor (increment).one - PdOscillator::dcwLimitSlope * floatlanes::absOf (increment));
+    return detail::minOf (unitClamp (level * depth), limit);
+}
 } // namespace
 
 PdOscillator::PdOscillator() noexcept
@@ -152,14 +171,8 @@ bool PdOscillator::quietStep (const PdOscillator* const (&instances)[4], FloatLa
     if (_mm_movemask_ps ((__m128) stayInCycle) != 0xf)
         return false;
 
-    // The clamps and the minimum with advance()'s comparisons, operand for operand:
-    // max (a, b) is a > b ? a : b and min (a, b) is a < b ? a : b.
-    auto unitClamp = [one, zero] (Floats v) {
-        return (Floats) _mm_min_ps ((__m128) one, _mm_max_ps ((__m128) zero, (__m128) v));
-    };
-    const Floats limits = unitClamp (one - lanes::splat (dcwLimitSlope) * lanes::absOf (increments));
     const Floats depths { a.dcwDepth, b.dcwDepth, c.dcwDepth, d.dcwDepth };
-    step = { before, after, increments, (Floats) _mm_min_ps ((__m128) limits, (__m128) unitClamp (levels * depths)) };
+    step = { before, after, increments, effectiveDcw (increments, levels, depths) };
     return true;
 }
 
@@ -443,9 +456,7 @@ PdOscillator::StepRead PdOscillator::advance (float dcwLevel) noexcept
         restarted = true;
     }
 
-    // A backwards-running oscillator is as bright as a forwards one at the same speed.
-    const float limit = std::clamp (1.0f - dcwLimitSlope * std::abs (increment), 0.0f, 1.0f);
-    const float dcw = std::min (std::clamp (dcwLevel * dcwDepth, 0.0f, 1.0f), limit);
+    const float dcw = effectiveDcw (increment, dcwLevel, dcwDepth);
     lastEffectiveDcw = dcw;
 
     StepRead read;

@@ -8,6 +8,7 @@ namespace velmora::dsp
 namespace
 {
 constexpr int tablePhases = 4096;
+constexpr float twoPi = 6.28318530717959f;
 
 template <typename Wave>
 double rmsOverTablePhases (Wave wave) noexcept
@@ -28,7 +29,7 @@ std::array<float, pdShapeCount> buildLoudnessGains() noexcept
     const double reference = rmsOverTablePhases ([] (float p) {
         const float early = 49.0f * p;
         const float rising = (1.0f - p) * 0.4949495f;
-        return std::cos (detail::twoPi * (p + (rising < early ? rising : early)));
+        return std::cos (twoPi * (p + (rising < early ? rising : early)));
     });
 
     std::array<float, pdShapeCount> gains {};
@@ -41,18 +42,17 @@ std::array<float, pdShapeCount> buildLoudnessGains() noexcept
 }
 } // namespace
 
-namespace lanes
+namespace detail
 {
-using floatlanes::splat;
-
-constinit const Constants constants {
-    splat (-1.0f), splat (0.5f), splat (1.0f), splat (2.0f),
-    splat (0.01f),
-    splat (0.49f),
-    splat (0.99f), splat (0.999f),
-    splat (8388608.0f),
-};
-} // namespace lanes
+constinit const Constants<FloatLanes> laneConstants = [] {
+    const auto& f = floatConstants;
+    using floatlanes::splat;
+    return Constants<FloatLanes> {
+        splat (f.minusOne), splat (f.zero), splat (f.half), splat (f.one), splat (f.two),
+        splat (f.minimumKnee), splat (f.kneeSlope), splat (f.pulseLimit), splat (f.squareLimit), splat (f.wholeFloats),
+    };
+}();
+} // namespace detail
 
 const float* shapeLoudnessGains() noexcept
 {

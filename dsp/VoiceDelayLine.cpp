@@ -25,6 +25,19 @@ FloatLanes clampLanes (FloatLanes x, float low, float high) noexcept
     const __m128 raised = _mm_max_ps (_mm_set1_ps (low), (__m128) x);
     return (FloatLanes) _mm_min_ps (_mm_set1_ps (high), raised);
 }
+
+// One first-order all-pass stage of the phaser, for one unit's float or a
+// pair's lanes: the output u gives the next stage. The previous memories'
+// share comes first: it is ready before u, which then waits for one product
+// and one difference per stage only.
+template <typename Value>
+[[gnu::always_inline]] inline Value allPassStep (Value& input, Value& output, Value c, Value u) noexcept
+{
+    const Value y = (input + c * output) - c * u;
+    input = u;
+    output = y;
+    return y;
+}
 } // namespace
 
 void VoiceDelayLine::prepare (double newSampleRate)
@@ -146,15 +159,7 @@ float VoiceDelayLine::processPhaser (float x, float s) noexcept
 
     float u = feedback * phaserMemory + x;
     for (size_t i = 0; i < stageCoefficients.size(); ++i)
-    {
-        // The previous memories' share first: it is ready before u, which
-        // then waits for one product and one difference per stage only.
-        const float c = stageCoefficients[i];
-        const float y = (stageInputs[i] + c * stageOutputs[i]) - c * u;
-        stageInputs[i] = u;
-        stageOutputs[i] = y;
-        u = y;
-    }
+        u = allPassStep (stageInputs[i], stageOutputs[i], stageCoefficients[i], u);
     phaserMemory = u;
     return u + x;
 }
@@ -187,15 +192,6 @@ namespace
 inline FloatLanes maxLanes (FloatLanes a, FloatLanes b) noexcept
 {
     return (FloatLanes) _mm_max_ps ((__m128) a, (__m128) b);
-}
-
-// One first-order all-pass of the phaser on each lane, as processPhaser() runs it.
-[[gnu::always_inline]] inline FloatLanes allPassStep (FloatLanes& input, FloatLanes& output, FloatLanes c, FloatLanes u) noexcept
-{
-    const FloatLanes y = (input + c * output) - c * u;
-    input = u;
-    output = y;
-    return y;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "kit/FloatingPanel.h"
 
+#include "kit/ContentSlot.h"
 #include "kit/SectionFrame.h"
 #include "kit/Theme.h"
 
@@ -97,14 +98,10 @@ FloatingPanel::~FloatingPanel()
 
 void FloatingPanel::setContent (juce::Component* newContent)
 {
-    if (newContent == content)
+    if (! replaceContent (*this, content, newContent))
         return;
     if (content != nullptr)
-        removeChildComponent (content);
-    content = newContent;
-    if (content != nullptr)
     {
-        addAndMakeVisible (content);
         content->toFront (false);
         content->setBounds (contentBounds());
     }

@@ -1,5 +1,6 @@
 #include "kit/LayoutControls.h"
 
+#include "kit/ContentSlot.h"
 #include "kit/SurfacePainter.h"
 #include "kit/Theme.h"
 #include "kit/Typography.h"
@@ -51,15 +52,8 @@ FieldBox::~FieldBox() = default;
 
 void FieldBox::setContent (juce::Component* newContent)
 {
-    if (newContent == content)
-        return;
-
-    if (content != nullptr)
-        removeChildComponent (content);
-    content = newContent;
-    if (content != nullptr)
-        addAndMakeVisible (content);
-    resized();
+    if (replaceContent (*this, content, newContent))
+        resized();
 }
 
 void FieldBox::setCompact (bool shouldBeCompact)

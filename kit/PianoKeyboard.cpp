@@ -294,22 +294,20 @@ void PianoKeyboard::paint (juce::Graphics& g)
     const auto accent = themeColour (ColourRole::accentPrimary);
     const auto last = lowest + keyCount;
 
-    for (int n = lowest; n < last; ++n)
+    const auto keyFace = [this] (int n)
     {
-        if (isBlackKey (n))
-            continue;
-
         const auto key = keyBounds (n);
-        const juce::Rectangle<float> r { key.getX() + 1.0f, 1.0f, juce::jmax (key.getWidth() - 2.0f, 0.0f),
-                                         juce::jmax (key.getHeight() - 2.0f, 0.0f) };
-        const auto lit = active[(size_t) n];
-        const auto scaled = inScale (n);
+        return juce::Rectangle<float> { key.getX() + 1.0f, 1.0f, juce::jmax (key.getWidth() - 2.0f, 0.0f),
+                                        juce::jmax (key.getHeight() - 2.0f, 0.0f) };
+    };
 
-        auto colour = whiteBase;
-        if (! scaled)
-            colour = colour.withAlpha (0.28f);
+    // The key's body: lifted under the pointer, the accent while held, and
+    // the fading glow of a recent note over it. Gives the body's colour.
+    const auto fillKey = [&] (int n, juce::Rectangle<float> r, juce::Colour colour, float hoverLift, float glowAlpha)
+    {
+        const auto lit = active[(size_t) n];
         if (n == hoverNote && ! lit)
-            colour = colour.brighter (0.06f);
+            colour = colour.brighter (hoverLift);
         if (lit)
             colour = accent;
         g.setColour (colour);
@@ -317,9 +315,22 @@ void PianoKeyboard::paint (juce::Graphics& g)
 
         if (glow[(size_t) n] > 0.0f && ! lit)
         {
-            g.setColour (accent.withAlpha (glow[(size_t) n] * 0.55f));
+            g.setColour (accent.withAlpha (glow[(size_t) n] * glowAlpha));
             g.fillRoundedRectangle (r, corner);
         }
+        return colour;
+    };
+
+    for (int n = lowest; n < last; ++n)
+    {
+        if (isBlackKey (n))
+            continue;
+
+        const auto r = keyFace (n);
+        const auto lit = active[(size_t) n];
+        const auto scaled = inScale (n);
+
+        const auto colour = fillKey (n, r, scaled ? whiteBase : whiteBase.withAlpha (0.28f), 0.06f, 0.55f);
 
         g.setColour (themeColour (ColourRole::surfaceBase).withAlpha (lit ? 0.12f : 0.22f));
         g.fillRect (r.getX(), r.getHeight() - 3.0f, r.getWidth(), 4.0f);
@@ -354,9 +365,7 @@ void PianoKeyboard::paint (juce::Graphics& g)
         if (! isBlackKey (n))
             continue;
 
-        const auto key = keyBounds (n);
-        const juce::Rectangle<float> r { key.getX() + 1.0f, 1.0f, juce::jmax (key.getWidth() - 2.0f, 0.0f),
-                                         juce::jmax (key.getHeight() - 2.0f, 0.0f) };
+        const auto r = keyFace (n);
         const auto lit = active[(size_t) n];
 
         // An out-of-scale key fades towards the keyboard's panel, as the white
@@ -368,18 +377,7 @@ void PianoKeyboard::paint (juce::Graphics& g)
             g.fillRoundedRectangle (r, corner);
             colour = colour.withAlpha (0.55f);
         }
-        if (n == hoverNote && ! lit)
-            colour = colour.brighter (0.18f);
-        if (lit)
-            colour = accent;
-        g.setColour (colour);
-        g.fillRoundedRectangle (r, corner);
-
-        if (glow[(size_t) n] > 0.0f && ! lit)
-        {
-            g.setColour (accent.withAlpha (glow[(size_t) n] * 0.6f));
-            g.fillRoundedRectangle (r, corner);
-        }
+        fillKey (n, r, colour, 0.18f, 0.6f);
 
         g.setColour (lit ? themeColour (ColourRole::accentPrimaryText).withAlpha (0.25f)
                          : juce::Colours::white.withAlpha ((juce::uint8) 18));

@@ -629,16 +629,10 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
     const auto xml = velmora::xmlFromPluginState (data, sizeInBytes);
     if (xml == nullptr)
         return;
-    const auto loaded = juce::ValueTree::fromXml (*xml);
-    if (! loaded.isValid())
+    auto tree = stateTreeFromXml (*xml);
+    if (! tree.isValid())
         return;
 
-    // Whatever the root is called, the state this instance keeps and saves
-    // again is its own "PARAMS" tree.
-    juce::ValueTree tree (parameters.state.getType());
-    tree.copyPropertiesAndChildrenFrom (loaded, nullptr);
-
-    sanitiseStateTree (tree);
     replaceParameterState (tree);
     undoManager.clearUndoHistory();
 
@@ -654,6 +648,18 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     // Held notes, the voice and the effects belong to the previous state.
     resetRequested.store (true);
+}
+
+juce::ValueTree VelmoraAudioProcessor::stateTreeFromXml (const juce::XmlElement& xml) const
+{
+    const auto loaded = juce::ValueTree::fromXml (xml);
+    if (! loaded.isValid())
+        return {};
+
+    juce::ValueTree tree (parameters.state.getType());
+    tree.copyPropertiesAndChildrenFrom (loaded, nullptr);
+    sanitiseStateTree (tree);
+    return tree;
 }
 
 void VelmoraAudioProcessor::sanitiseStateTree (juce::ValueTree& tree) const
@@ -748,15 +754,10 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::createPresetXml()
 
 void VelmoraAudioProcessor::loadPresetXml (const juce::XmlElement& xml, bool keepPattern)
 {
-    const auto loaded = juce::ValueTree::fromXml (xml);
-    if (! loaded.isValid())
+    auto tree = stateTreeFromXml (xml);
+    if (! tree.isValid())
         return;
 
-    // As with a state load, what this instance keeps is its own "PARAMS" tree.
-    juce::ValueTree tree (parameters.state.getType());
-    tree.copyPropertiesAndChildrenFrom (loaded, nullptr);
-
-    sanitiseStateTree (tree);
     zeroMacroValues (tree);
 
     const bool previewLoop = isPreviewLoopOn();

@@ -168,6 +168,9 @@ public:
     // then it replaces the parameter state without marking the preset
     // modified, and parameters it gives no value keep their current one.
     void sanitiseStateTree (juce::ValueTree& tree) const;
+    // A stored state or preset as this instance's own "PARAMS" tree, whatever
+    // its root is called, sanitised; invalid when the XML is no value tree.
+    juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml) const;
     void replaceParameterState (juce::ValueTree tree);
     // Sets each parameter that a sanitised tree gives a value to that value by
     // writing it into the current state's PARAM child in place, outside the

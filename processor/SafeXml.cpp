@@ -37,7 +37,9 @@ public:
 
     bool documentElementIsPlain() noexcept
     {
-        if (! skipMisc() || *p != '<')
+        // Instructions may stand before the root; only in content do they matter.
+        bool instructionInProlog = false;
+        if (! skipMisc (instructionInProlog) || *p != '<')
             return false;
 
         int depth = 0;
@@ -111,8 +113,9 @@ private:
         return Markup::none;
     }
 
-    // Whitespace, comments and processing instructions (the XML declaration among them).
-    bool skipMisc() noexcept
+    // Whitespace, comments and processing instructions (the XML declaration
+    // among them); sawInstruction is set when one of them was an instruction.
+    bool skipMisc (bool& sawInstruction) noexcept
     {
         for (;;)
         {
@@ -120,6 +123,8 @@ private:
             const auto markup = skipCommentOrInstruction();
             if (markup == Markup::unterminated)
                 return false;
+            if (markup == Markup::instruction)
+                sawInstruction = true;
             if (markup == Markup::none)
                 return true;
         }
@@ -134,14 +139,8 @@ private:
         bool afterInstruction = false;
         for (;;)
         {
-            skipSpaces();
-            const auto markup = skipCommentOrInstruction();
-            if (markup == Markup::unterminated)
+            if (! skipMisc (afterInstruction))
                 return false;
-            if (markup == Markup::instruction)
-                afterInstruction = true;
-            if (markup != Markup::none)
-                continue;
 
             const auto c = *p;
             if (c == '<')

@@ -30,7 +30,7 @@ std::vector<float> sweptPhases()
         phases.push_back ((float) i / 2048.0f);
     // Knees, halves and their neighbours, and extrapolated phases.
     for (float p : { 0.01f, 0.0100001f, 0.25f, 0.4999999f, 0.5f, 0.5000001f, 0.9999999f, 1.0f, -0.0f, -1.0e-7f,
-                     -0.25f, -0.5f, -2.5f, 1.5f, 7.0f, 3.0e6f, 5.0e6f, 1.0e7f, 1.0e10f, notANumber, inf, -inf })
+                     -0.25f, -0.5f, -0.7f, -2.5f, 1.5f, 7.0f, 3.0e6f, 5.0e6f, 1.0e7f, 1.0e10f, notANumber, inf, -inf })
         phases.push_back (p);
     return phases;
 }
@@ -320,4 +320,26 @@ TEST (AdvanceWrapped, IsWrapUnitOfTheSumBitForBit)
         for (float i : increments)
             EXPECT_EQ (bitsOf (velmora::dsp::advanceWrapped (p, i)), bitsOf (velmora::dsp::wrapUnit (p + i)))
                 << "phase " << p << " increment " << i;
+}
+
+TEST (PdWaveformLanes, OneShapeOnLanesIsTheFloatValueBitForBit)
+{
+    // The one-shape form takes its own early ways out ("pwm", shapes out of range)
+    // and its own sine-or-cosine choice, on the lanes' forms of the min, clamp and floor.
+    const std::vector<float> phases = sweptPhases();
+    const float depths[] = { -1.0f, 0.0f, 0.3f, 0.6f, 0.97f, 1.0f, 2.0f, notANumber };
+
+    for (int shape = -1; shape <= pdShapeCount; ++shape)
+        for (float resonance : { 0.5f, 16.0f, notANumber })
+            for (size_t i = 0; i < phases.size(); ++i)
+            {
+                const std::array<float, 4> p { phases[i], phases[(i + 1) % phases.size()], phases[(i + 2) % phases.size()],
+                                               phases[(i + 3) % phases.size()] };
+                const std::array<float, 4> d { depths[i % std::size (depths)], depths[(i + 3) % std::size (depths)],
+                                               depths[(i + 5) % std::size (depths)], depths[(i + 6) % std::size (depths)] };
+                const auto v = pdWaveformLanes (shape, Floats { p[0], p[1], p[2], p[3] }, Floats { d[0], d[1], d[2], d[3] }, resonance);
+                for (size_t lane = 0; lane < 4; ++lane)
+                    ASSERT_EQ (bitsOf (v[(int) lane]), bitsOf (pdWaveform (shape, p[lane], d[lane], resonance)))
+                        << "shape " << shape << " lane " << lane << " phase " << p[lane] << " depth " << d[lane] << " resonance " << resonance;
+            }
 }

@@ -15,8 +15,6 @@ namespace
 namespace tokens = palette_tokens;
 using juce::Justification;
 
-juce::Colour colour (PaletteToken token) { return Palette::colour (token); }
-
 constexpr float kWheelPixels = 160.0f;
 constexpr int kStarWidth = 34;
 
@@ -100,7 +98,7 @@ void RowColumn::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelD
 void RowColumn::paintFrame (juce::Graphics& g, const juce::String& title, juce::Rectangle<int> titleArea)
 {
     skelda::widgets::paintSurface (g, getLocalBounds().toFloat(), skelda::widgets::SurfaceRole::surfaceCard, -1.0f, -1.0f);
-    drawRoleText (g, 2, title, titleArea.toFloat(), colour (tokens::textTertiary), Justification::centredLeft);
+    drawRoleText (g, 2, title, titleArea.toFloat(), Palette::colour (tokens::textTertiary), Justification::centredLeft);
 }
 
 //==============================================================================
@@ -139,10 +137,12 @@ void CategoryRail::paint (juce::Graphics& g)
         // The count keeps clear of the selected row's outline, as the label does on the left.
         auto text = row.withLeft (isSelected ? 40 : 32).withTrimmedRight (countRightInset).toFloat();
         const auto count = text.removeFromRight (42.0f);
-        drawRoleText (g, 4, categories[(size_t) i].label, text, colour (isSelected ? tokens::textPrimary : tokens::textSecondary),
+        drawRoleText (g, 4, categories[(size_t) i].label, text,
+                      Palette::colour (isSelected ? tokens::textPrimary : tokens::textSecondary),
                       Justification::centredLeft);
         drawRoleText (g, 5, juce::String (categories[(size_t) i].count), count,
-                      colour (isSelected ? tokens::accentPrimaryText : tokens::textTertiary), Justification::centredRight);
+                      Palette::colour (isSelected ? tokens::accentPrimaryText : tokens::textTertiary),
+                      Justification::centredRight);
     }
 }
 
@@ -251,11 +251,12 @@ void ResultsList::paintRow (juce::Graphics& g, int index)
     content.removeFromLeft (16);
     drawRoleText (g, 5, juce::String (index + 1).paddedLeft ('0', 2),
                   content.removeFromLeft (36).withTrimmedTop (8).withHeight (60).toFloat(),
-                  colour (tokens::textTertiary), Justification::centredLeft);
+                  Palette::colour (tokens::textTertiary), Justification::centredLeft);
 
     const auto star = content.removeFromRight (kStarWidth);
     const auto favourite = isFavourite != nullptr && isFavourite (entry);
-    paintFavouriteStar (g, star.toFloat(), colour (favourite ? tokens::accentPrimary : tokens::textDisabled), favourite);
+    paintFavouriteStar (g, star.toFloat(), Palette::colour (favourite ? tokens::accentPrimary : tokens::textDisabled),
+                        favourite);
 
     if (isCurrent)
     {
@@ -263,16 +264,18 @@ void ResultsList::paintRow (juce::Graphics& g, int index)
         skelda::widgets::SurfaceState state;
         state.kind = skelda::widgets::SurfaceKind::statusChip;
         skelda::widgets::paintSurfaceState (g, chip, state);
-        drawRoleText (g, 5, "CURRENT", chip, colour (tokens::accentLive), Justification::centred);
+        drawRoleText (g, 5, "CURRENT", chip, Palette::colour (tokens::accentLive), Justification::centred);
     }
 
     // The text block sits in the middle of the row's body.
     content = content.withTrimmedTop (8);
     const auto primary = entry.available ? tokens::textPrimary : tokens::textDisabled;
     const auto secondary = entry.available ? tokens::textSecondary : tokens::textDisabled;
-    drawRoleText (g, 4, entry.displayName, content.withHeight (28).toFloat(), colour (primary), Justification::centredLeft);
+    drawRoleText (g, 4, entry.displayName, content.withHeight (28).toFloat(), Palette::colour (primary),
+                  Justification::centredLeft);
     drawRoleText (g, 5, entry.description.isNotEmpty() ? entry.description : entry.xml,
-                  content.withTrimmedTop (32).withHeight (24).toFloat(), colour (secondary), Justification::centredLeft);
+                  content.withTrimmedTop (32).withHeight (24).toFloat(), Palette::colour (secondary),
+                  Justification::centredLeft);
 }
 
 void ResultsList::mouseDown (const juce::MouseEvent& event)

@@ -16,8 +16,6 @@ namespace
 namespace tokens = palette_tokens;
 using juce::Justification;
 
-juce::Colour colour (PaletteToken token) { return Palette::colour (token); }
-
 constexpr int kMargin = 24;
 constexpr int kButtonRow = 56; // kept free above the bottom margin for the buttons
 constexpr int kPreviewStrip = 48;
@@ -36,13 +34,13 @@ const juce::String kMiddleArrow = juce::String::fromUTF8 (" \xe2\x80\xba ");
 
 void paintSectionTitle (juce::Graphics& g, juce::Rectangle<int> section, const juce::String& title)
 {
-    drawRoleText (g, 2, title, section.withHeight (kSectionTitle).toFloat(), colour (tokens::textTertiary),
+    drawRoleText (g, 2, title, section.withHeight (kSectionTitle).toFloat(), Palette::colour (tokens::textTertiary),
                   Justification::centredLeft);
 }
 
 void paintBar (juce::Graphics& g, juce::Rectangle<float> track, float fraction, juce::Colour fill)
 {
-    g.setColour (colour (tokens::borderHair));
+    g.setColour (Palette::colour (tokens::borderHair));
     g.fillRoundedRectangle (track, 3.0f);
     if (fraction > 0.0f)
     {
@@ -59,7 +57,7 @@ FavouriteButton::FavouriteButton() : skelda::widgets::IconButton ("Favourite", n
     setIconPainter ([this] (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour tint)
     {
         const auto on = getToggleState();
-        paintFavouriteStar (g, area, on ? colour (tokens::accentPrimary) : tint, on);
+        paintFavouriteStar (g, area, on ? Palette::colour (tokens::accentPrimary) : tint, on);
     });
 }
 
@@ -278,13 +276,16 @@ void DetailPanel::paintHeader (juce::Graphics& g, juce::Rectangle<int> area)
     // The close button takes the row's right end; the status sits just before it.
     nameRow.removeFromRight (48 + 8);
     const auto status = nameRow.removeFromRight (96);
-    drawRoleText (g, 16, entry->displayName, nameRow.toFloat(), colour (tokens::textPrimary), Justification::centredLeft);
+    drawRoleText (g, 16, entry->displayName, nameRow.toFloat(), Palette::colour (tokens::textPrimary),
+                  Justification::centredLeft);
     drawRoleText (g, 5, current ? "CURRENT" : "CANDIDATE", status.toFloat(),
-                  colour (current ? tokens::accentPrimaryText : tokens::textTertiary), Justification::centredRight);
+                  Palette::colour (current ? tokens::accentPrimaryText : tokens::textTertiary),
+                  Justification::centredRight);
 
     area.removeFromTop (8);
     drawRoleText (g, 5, current ? "LOADED IN THE SYNTH" : "PREVIEWING ONLY - USE LOAD CANDIDATE TO COMMIT",
-                  area.removeFromTop (24).toFloat(), colour (current ? tokens::accentPrimaryText : tokens::textSecondary),
+                  area.removeFromTop (24).toFloat(),
+                  Palette::colour (current ? tokens::accentPrimaryText : tokens::textSecondary),
                   Justification::centredLeft);
 
     area.removeFromTop (8);
@@ -308,7 +309,7 @@ void DetailPanel::paintTagChips (juce::Graphics& g, juce::Rectangle<float> area,
             break;
 
         const juce::Rectangle<float> chip { cx, cy, chipWidth, 24.0f };
-        paintStatusChip (g, chip, tag, colour (clickable ? tokens::accentPrimaryText : tokens::textSecondary));
+        paintStatusChip (g, chip, tag, Palette::colour (clickable ? tokens::accentPrimaryText : tokens::textSecondary));
         if (clickable)
             tagAreas.push_back ({ chip, tag });
         cx += chipWidth + 4.0f;
@@ -329,9 +330,10 @@ void DetailPanel::paintPreviewStrip (juce::Graphics& g, juce::Rectangle<int> are
     const auto line = inner.removeFromTop (24);
     if (possible)
         drawRoleText (g, 5, playing ? "PLAYING PREVIEW" : "READY", line.toFloat(),
-                      colour (playing ? tokens::accentPrimary : tokens::textSecondary), Justification::centredLeft);
+                      Palette::colour (playing ? tokens::accentPrimary : tokens::textSecondary),
+                      Justification::centredLeft);
     else
-        drawRoleText (g, 5, "NO PREVIEW AVAILABLE", line.toFloat(), colour (tokens::textDisabled),
+        drawRoleText (g, 5, "NO PREVIEW AVAILABLE", line.toFloat(), Palette::colour (tokens::textDisabled),
                       Justification::centredLeft);
 
     inner.removeFromTop (2);
@@ -339,12 +341,13 @@ void DetailPanel::paintPreviewStrip (juce::Graphics& g, juce::Rectangle<int> are
     if (glyph.getHeight() <= 0.0f || glyph.getWidth() <= 10.0f)
         return;
 
-    g.setColour (possible ? colour (tokens::borderHair) : colour (tokens::textDisabled).withAlpha (0.18f));
+    g.setColour (possible ? Palette::colour (tokens::borderHair)
+                          : Palette::colour (tokens::textDisabled).withAlpha (0.18f));
     g.drawRoundedRectangle (glyph, 3.0f, 1.0f);
 
-    const auto bars = playing    ? colour (tokens::accentPrimary).withAlpha (0.95f)
-                      : possible ? colour (tokens::accentPrimary).withAlpha (0.38f)
-                                 : colour (tokens::textDisabled).withAlpha (0.24f);
+    const auto bars = playing    ? Palette::colour (tokens::accentPrimary).withAlpha (0.95f)
+                      : possible ? Palette::colour (tokens::accentPrimary).withAlpha (0.38f)
+                                 : Palette::colour (tokens::textDisabled).withAlpha (0.24f);
     g.setColour (bars);
     for (int i = 0; i < 18; ++i)
     {
@@ -359,7 +362,7 @@ void DetailPanel::paintDescription (juce::Graphics& g, juce::Rectangle<int> area
     paintSectionTitle (g, area, "DESCRIPTION");
     const auto text = entry->description.isNotEmpty() ? entry->description : entry->xml;
     g.setFont (fontForTextRole (4));
-    g.setColour (colour (tokens::textSecondary));
+    g.setColour (Palette::colour (tokens::textSecondary));
     g.drawFittedText (text, area.withTrimmedTop (kSectionContent), Justification::topLeft, 3, 1.0f);
 }
 
@@ -370,9 +373,10 @@ void DetailPanel::paintTryThis (juce::Graphics& g, juce::Rectangle<int> area)
     for (int i = 0; i < juce::jmin (3, entry->tryThis.size()); ++i)
     {
         auto row = rows.removeFromTop (28).toFloat();
-        drawRoleText (g, 5, juce::String (i + 1) + ".", row.removeFromLeft (24.0f), colour (tokens::accentPrimaryText),
+        drawRoleText (g, 5, juce::String (i + 1) + ".", row.removeFromLeft (24.0f),
+                      Palette::colour (tokens::accentPrimaryText), Justification::centredLeft);
+        drawRoleText (g, 5, entry->tryThis[i], row, Palette::colour (tokens::textSecondary),
                       Justification::centredLeft);
-        drawRoleText (g, 5, entry->tryThis[i], row, colour (tokens::textSecondary), Justification::centredLeft);
     }
 }
 
@@ -398,7 +402,7 @@ void DetailPanel::paintSignalFlow (juce::Graphics& g, juce::Rectangle<int> area)
             // An arrow in the gap from the previous chip.
             const auto mid = cy + 12.0f;
             const auto tip = cx - 2.0f;
-            g.setColour (colour (tokens::borderHair).withAlpha (0.62f));
+            g.setColour (Palette::colour (tokens::borderHair).withAlpha (0.62f));
             g.drawLine (tip - 4.0f, mid, tip, mid, 1.0f);
             g.drawLine (tip - 3.0f, mid - 3.0f, tip, mid, 1.0f);
             g.drawLine (tip - 3.0f, mid + 3.0f, tip, mid, 1.0f);
@@ -406,7 +410,7 @@ void DetailPanel::paintSignalFlow (juce::Graphics& g, juce::Rectangle<int> area)
         if (cy + 24.0f > (float) area.getBottom())
             break;
 
-        paintStatusChip (g, { cx, cy, chipWidth, 24.0f }, blocks[i], colour (tokens::textSecondary));
+        paintStatusChip (g, { cx, cy, chipWidth, 24.0f }, blocks[i], Palette::colour (tokens::textSecondary));
         cx += chipWidth + 8.0f;
     }
 }
@@ -417,8 +421,8 @@ void DetailPanel::paintModulation (juce::Graphics& g, juce::Rectangle<int> area)
     auto rows = area.withTrimmedTop (kSectionContent);
     if (detail.routes.empty())
     {
-        drawRoleText (g, 5, "NO ACTIVE MATRIX ROUTES", rows.removeFromTop (24).toFloat(), colour (tokens::textDisabled),
-                      Justification::centredLeft);
+        drawRoleText (g, 5, "NO ACTIVE MATRIX ROUTES", rows.removeFromTop (24).toFloat(),
+                      Palette::colour (tokens::textDisabled), Justification::centredLeft);
         return;
     }
 
@@ -430,17 +434,17 @@ void DetailPanel::paintModulation (juce::Graphics& g, juce::Rectangle<int> area)
             break;
         auto row = rows.removeFromTop (rowHeight).toFloat();
         const auto barArea = row.removeFromRight (46.0f);
-        drawRoleText (g, 5, route.source + kMiddleArrow + route.destination, row, colour (tokens::textPrimary),
+        drawRoleText (g, 5, route.source + kMiddleArrow + route.destination, row, Palette::colour (tokens::textPrimary),
                       Justification::centredLeft);
 
         const auto m = juce::jmin (barArea.getWidth(), 42.0f);
         const juce::Rectangle<float> track { barArea.getCentreX() - m / 2.0f, barArea.getCentreY() - 3.0f, m, 6.0f };
-        g.setColour (colour (tokens::borderHair));
+        g.setColour (Palette::colour (tokens::borderHair));
         g.fillRoundedRectangle (track, 3.0f);
         if (route.depth != 0.0f)
         {
             const auto width = juce::jlimit (3.0f, m, m * std::abs (route.depth));
-            g.setColour (colour (route.depth > 0.0f ? tokens::accentPrimary : tokens::accentModRing));
+            g.setColour (Palette::colour (route.depth > 0.0f ? tokens::accentPrimary : tokens::accentModRing));
             g.fillRoundedRectangle (track.withWidth (width), 3.0f);
         }
         ++drawnRoutes;
@@ -465,16 +469,18 @@ void DetailPanel::paintMacros (juce::Graphics& g, juce::Rectangle<int> area)
         // The name line gives up height so the bar under it stays inside the cell.
         auto line = cell.withHeight (juce::jlimit (12, 24, cell.getHeight() - 10)).toFloat();
         const auto percent = line.removeFromRight (36.0f);
-        drawRoleText (g, 5, macro.name, line, colour (macro.assigned ? tokens::textPrimary : tokens::textSecondary),
+        drawRoleText (g, 5, macro.name, line,
+                      Palette::colour (macro.assigned ? tokens::textPrimary : tokens::textSecondary),
                       Justification::centredLeft);
         drawRoleText (g, 5, juce::String (juce::roundToInt (macro.value * 100.0f)) + "%", percent,
-                      colour (tokens::textTertiary), Justification::centredRight);
+                      Palette::colour (tokens::textTertiary), Justification::centredRight);
 
         const auto barTop = line.getBottom() + 4.0f;
         const auto barHeight = juce::jmin (6.0f, (float) cell.getBottom() - barTop);
         if (barHeight > 0.0f)
             paintBar (g, { (float) cell.getX(), barTop, (float) cell.getWidth() - 2.0f, barHeight }, macro.value,
-                      macro.assigned ? colour (tokens::accentPrimary) : colour (tokens::textDisabled).withAlpha (0.4f));
+                      macro.assigned ? Palette::colour (tokens::accentPrimary)
+                                     : Palette::colour (tokens::textDisabled).withAlpha (0.4f));
     }
 }
 
@@ -485,10 +491,10 @@ void DetailPanel::paintMetadata (juce::Graphics& g, juce::Rectangle<int> area)
     const auto lineHeight = lines.getHeight() / 2;
     const auto author = detail.author.isNotEmpty() ? detail.author : juce::String ("Factory");
     const auto date = detail.date.isNotEmpty() ? detail.date : juce::String ("DATE -");
-    drawRoleText (g, 5, author + " / " + date, lines.removeFromTop (lineHeight).toFloat(), colour (tokens::textSecondary),
-                  Justification::centredLeft);
+    drawRoleText (g, 5, author + " / " + date, lines.removeFromTop (lineHeight).toFloat(),
+                  Palette::colour (tokens::textSecondary), Justification::centredLeft);
     drawRoleText (g, 5, detail.pack.isNotEmpty() ? detail.pack : categoryLabel, lines.toFloat(),
-                  colour (tokens::textTertiary), Justification::centredLeft);
+                  Palette::colour (tokens::textTertiary), Justification::centredLeft);
 }
 
 //==============================================================================

@@ -76,7 +76,6 @@ const ChoiceStyle& choiceStyleFor (const juce::ComboBox& box)
     return kNormalChoice;
 }
 
-juce::Colour token (PaletteToken t) { return Palette::colour (t); }
 } // namespace
 
 int surfaceKindForComponent (const juce::Component& component, int defaultKind)
@@ -105,37 +104,37 @@ void LookAndFeel::applyPaletteColours()
         juce::Colour colour;
     };
     const Row rows[] {
-        { juce::Label::textColourId, token (T::textPrimary) },
-        { juce::Label::textWhenEditingColourId, token (T::textPrimary) },
+        { juce::Label::textColourId, Palette::colour (T::textPrimary) },
+        { juce::Label::textWhenEditingColourId, Palette::colour (T::textPrimary) },
         { juce::Label::backgroundColourId, none },
         { juce::Label::outlineColourId, none },
-        { juce::TextButton::textColourOnId, token (T::textPrimary) },
-        { juce::TextButton::textColourOffId, token (T::textSecondary) },
-        { juce::TextButton::buttonColourId, token (T::bgSurface2) },
-        { juce::TextButton::buttonOnColourId, token (T::bgSurface2) },
-        { juce::ComboBox::textColourId, token (T::textPrimary) },
-        { juce::ComboBox::backgroundColourId, token (T::bgSurface2) },
-        { juce::ComboBox::buttonColourId, token (T::bgSurface2) },
-        { juce::ComboBox::outlineColourId, token (T::borderHair) },
-        { juce::ComboBox::arrowColourId, token (T::textSecondary) },
-        { juce::ComboBox::focusedOutlineColourId, token (T::borderFocus) },
-        { juce::PopupMenu::textColourId, token (T::textPrimary) },
-        { juce::PopupMenu::highlightedTextColourId, token (T::textPrimary) },
-        { juce::PopupMenu::headerTextColourId, token (T::textSecondary) },
-        { juce::PopupMenu::backgroundColourId, token (T::bgSurface2) },
-        { juce::PopupMenu::highlightedBackgroundColourId, token (T::bgSurface2).brighter (0.1f) },
-        { juce::TooltipWindow::textColourId, token (T::textPrimary) },
-        { juce::TooltipWindow::backgroundColourId, token (T::bgSurface2) },
-        { juce::TooltipWindow::outlineColourId, token (T::borderHair) },
-        { juce::ScrollBar::thumbColourId, token (T::textTertiary) },
-        { juce::ScrollBar::trackColourId, token (T::bgSurface) },
-        { juce::TextEditor::textColourId, token (T::textPrimary) },
-        { juce::TextEditor::highlightedTextColourId, token (T::textPrimary) },
-        { juce::CaretComponent::caretColourId, token (T::textPrimary) },
-        { juce::TextEditor::backgroundColourId, token (T::bgSurface2) },
-        { juce::TextEditor::outlineColourId, token (T::borderHair) },
-        { juce::TextEditor::focusedOutlineColourId, token (T::borderFocus) },
-        { juce::TextEditor::highlightColourId, token (T::textPrimary).withAlpha (0.18f) },
+        { juce::TextButton::textColourOnId, Palette::colour (T::textPrimary) },
+        { juce::TextButton::textColourOffId, Palette::colour (T::textSecondary) },
+        { juce::TextButton::buttonColourId, Palette::colour (T::bgSurface2) },
+        { juce::TextButton::buttonOnColourId, Palette::colour (T::bgSurface2) },
+        { juce::ComboBox::textColourId, Palette::colour (T::textPrimary) },
+        { juce::ComboBox::backgroundColourId, Palette::colour (T::bgSurface2) },
+        { juce::ComboBox::buttonColourId, Palette::colour (T::bgSurface2) },
+        { juce::ComboBox::outlineColourId, Palette::colour (T::borderHair) },
+        { juce::ComboBox::arrowColourId, Palette::colour (T::textSecondary) },
+        { juce::ComboBox::focusedOutlineColourId, Palette::colour (T::borderFocus) },
+        { juce::PopupMenu::textColourId, Palette::colour (T::textPrimary) },
+        { juce::PopupMenu::highlightedTextColourId, Palette::colour (T::textPrimary) },
+        { juce::PopupMenu::headerTextColourId, Palette::colour (T::textSecondary) },
+        { juce::PopupMenu::backgroundColourId, Palette::colour (T::bgSurface2) },
+        { juce::PopupMenu::highlightedBackgroundColourId, Palette::colour (T::bgSurface2).brighter (0.1f) },
+        { juce::TooltipWindow::textColourId, Palette::colour (T::textPrimary) },
+        { juce::TooltipWindow::backgroundColourId, Palette::colour (T::bgSurface2) },
+        { juce::TooltipWindow::outlineColourId, Palette::colour (T::borderHair) },
+        { juce::ScrollBar::thumbColourId, Palette::colour (T::textTertiary) },
+        { juce::ScrollBar::trackColourId, Palette::colour (T::bgSurface) },
+        { juce::TextEditor::textColourId, Palette::colour (T::textPrimary) },
+        { juce::TextEditor::highlightedTextColourId, Palette::colour (T::textPrimary) },
+        { juce::CaretComponent::caretColourId, Palette::colour (T::textPrimary) },
+        { juce::TextEditor::backgroundColourId, Palette::colour (T::bgSurface2) },
+        { juce::TextEditor::outlineColourId, Palette::colour (T::borderHair) },
+        { juce::TextEditor::focusedOutlineColourId, Palette::colour (T::borderFocus) },
+        { juce::TextEditor::highlightColourId, Palette::colour (T::textPrimary).withAlpha (0.18f) },
     };
 
     for (const auto& row : rows)
@@ -168,9 +167,9 @@ juce::Font LookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
 
 void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool)
 {
-    const auto colour = ! button.isEnabled()                           ? token (PaletteToken::textDisabled)
-                        : highlighted || button.getToggleState() ? token (PaletteToken::controlText)
-                                                                       : token (PaletteToken::textSecondary);
+    const auto colour = ! button.isEnabled()                           ? Palette::colour (PaletteToken::textDisabled)
+                        : highlighted || button.getToggleState() ? Palette::colour (PaletteToken::controlText)
+                                                                       : Palette::colour (PaletteToken::textSecondary);
     g.setColour (colour);
     g.setFont (getTextButtonFont (button, button.getHeight()));
 
@@ -198,11 +197,11 @@ void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool i
     const int a = style.arrowWidth;
 
     const juce::Rectangle<int> well (width - a + 1, 1, juce::jmax (0, a - 2), juce::jmax (0, height - 2));
-    g.setColour (token (PaletteToken::controlDropdownBgActive).withAlpha (enabled ? 0.72f : 0.24f));
+    g.setColour (Palette::colour (PaletteToken::controlDropdownBgActive).withAlpha (enabled ? 0.72f : 0.24f));
     g.fillRoundedRectangle (well.toFloat(), 2.0f);
 
     const juce::Rectangle<int> divider (width - a + 1, 5, 1, juce::jmax (0, height - 10));
-    g.setColour (token (PaletteToken::controlDropdownBorder).withAlpha (enabled ? 0.82f : 0.24f));
+    g.setColour (Palette::colour (PaletteToken::controlDropdownBorder).withAlpha (enabled ? 0.82f : 0.24f));
     g.fillRect (divider);
 
     const auto cx = (float) (width - style.chevronOffset);
@@ -211,7 +210,8 @@ void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool i
     chevron.startNewSubPath (cx - 4.0f, cy - 2.0f);
     chevron.lineTo (cx, cy + 2.0f);
     chevron.lineTo (cx + 4.0f, cy - 2.0f);
-    g.setColour (enabled ? token (PaletteToken::controlDropdownMark) : token (PaletteToken::textDisabled));
+    g.setColour (enabled ? Palette::colour (PaletteToken::controlDropdownMark)
+                         : Palette::colour (PaletteToken::textDisabled));
     g.strokePath (chevron, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 

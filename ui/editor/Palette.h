@@ -108,6 +108,9 @@ public:
     static Palette& live();
     // Shorthand for painting code: the live colour of a token.
     static juce::Colour colour (PaletteToken token) noexcept { return live()[token]; }
+    // The same at an opacity that replaces the token's own: 1 paints a
+    // translucent theme colour opaque.
+    static juce::Colour colour (PaletteToken token, float alpha) noexcept { return live()[token].withAlpha (alpha); }
 
     juce::Colour operator[] (PaletteToken token) const noexcept { return colours[(size_t) token]; }
     ThemePalette base() const;

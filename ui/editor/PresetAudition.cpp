@@ -39,8 +39,8 @@ void PresetAudition::begin (const juce::XmlElement& preset)
     // Text has no place in a value tree; descriptions and tags only describe.
     juce::XmlElement document (preset);
     removeTextElements (document);
-    const auto loaded = juce::ValueTree::fromXml (document);
-    if (! loaded.isValid())
+    auto tree = processor.stateTreeFromXml (document);
+    if (! tree.isValid())
         return;
 
     if (! isRunning())
@@ -52,9 +52,6 @@ void PresetAudition::begin (const juce::XmlElement& preset)
         savedModified = processor.presetDirty.load();
     }
 
-    juce::ValueTree tree (processor.parameters.state.getType());
-    tree.copyPropertiesAndChildrenFrom (loaded, nullptr);
-    processor.sanitiseStateTree (tree);
     zeroMacroValues (tree);
     processor.writeParameterValuesInPlace (tree);
 

@@ -355,11 +355,7 @@ void StatusFooter::setMacroValueFromUi (int macro, float value)
     if (! validMacro (macro))
         return;
     value = juce::jlimit (0.0f, 1.0f, value);
-    if (! skelda::widgets::equalWithinRounding (value, macroValues[(size_t) macro]))
-    {
-        macroValues[(size_t) macro] = value;
-        macroControls[(size_t) macro]->refresh();
-    }
+    setMacroValue (macro, value);
     if (onMacroValueChanged)
         onMacroValueChanged (macro, value);
 }

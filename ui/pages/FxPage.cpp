@@ -29,7 +29,6 @@ constexpr float kRackHeight = 304.0f;
 constexpr float kRackGap = 16.0f;
 constexpr float kCardRadius = 4.0f;
 
-juce::Colour token (PaletteToken t, float alpha) { return Palette::colour (t).withAlpha (alpha); }
 } // namespace
 
 FxRackSection::FxRackSection (juce::String title)
@@ -104,9 +103,9 @@ void FxRackSection::paint (juce::Graphics& g)
     if (w <= 0.0f || h <= 0.0f)
         return;
 
-    g.setColour (token (PaletteToken::bgSurface, 0.46f));
+    g.setColour (Palette::colour (PaletteToken::bgSurface, 0.46f));
     g.fillRoundedRectangle ({ x, y + 1.0f, w, juce::jmax (0.0f, h - 2.0f) }, kRackRadius);
-    g.setColour (token (PaletteToken::borderHair, 0.16f));
+    g.setColour (Palette::colour (PaletteToken::borderHair, 0.16f));
     g.drawRoundedRectangle ({ x + 0.5f, y + 1.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 3.0f) },
                             kRackRadius, 1.0f);
 
@@ -122,16 +121,17 @@ void FxRackSection::paint (juce::Graphics& g)
     ruleY += 0.5f;
     if (rest > 0.0f)
     {
-        g.setGradientFill (juce::ColourGradient (token (PaletteToken::borderHair, 0.01f), x, ruleY,
-                                                 token (PaletteToken::borderHair, 0.34f), x + 0.42f * w, ruleY, false));
-        g.fillRect (juce::Rectangle<float> (x, ruleY - 0.5f, w, 1.0f));
-        g.setGradientFill (juce::ColourGradient (token (PaletteToken::accentDisplay, 0.48f), x, ruleY,
-                                                 token (PaletteToken::accentDisplay, 0.01f), x + kAccentRuleLength,
+        g.setGradientFill (juce::ColourGradient (Palette::colour (PaletteToken::borderHair, 0.01f), x, ruleY,
+                                                 Palette::colour (PaletteToken::borderHair, 0.34f), x + 0.42f * w,
                                                  ruleY, false));
+        g.fillRect (juce::Rectangle<float> (x, ruleY - 0.5f, w, 1.0f));
+        g.setGradientFill (juce::ColourGradient (Palette::colour (PaletteToken::accentDisplay, 0.48f), x, ruleY,
+                                                 Palette::colour (PaletteToken::accentDisplay, 0.01f),
+                                                 x + kAccentRuleLength, ruleY, false));
         g.fillRect (juce::Rectangle<float> (x, ruleY - 0.75f, kAccentRuleLength, 1.5f));
     }
 
-    g.setColour (token (PaletteToken::borderHair, 0.58f));
+    g.setColour (Palette::colour (PaletteToken::borderHair, 0.58f));
     for (size_t i = 0; i + 1 < cards.size(); ++i)
     {
         const auto* left = cards[i];

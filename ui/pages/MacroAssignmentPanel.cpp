@@ -44,9 +44,6 @@ constexpr int kRowsHeight = 268;
 constexpr int kRowGap = 4;
 constexpr int kRowHeight = 64;
 
-juce::Colour token (PaletteToken t, float alpha = 1.0f) { return Palette::colour (t).withAlpha (alpha); }
-
-
 juce::Rectangle<int> unionOf (juce::Rectangle<int> a, juce::Rectangle<int> b)
 {
     if (a.isEmpty())
@@ -103,7 +100,7 @@ MacroRowColumns macroRowColumns (juce::Rectangle<int>& rect)
 void drawColumnHeading (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text)
 {
     g.setFont (fontForTextRoleInFace (5, 0));
-    g.setColour (token (PaletteToken::textTertiary));
+    g.setColour (Palette::colour (PaletteToken::textTertiary, 1.0f));
     g.drawText (text, area, juce::Justification::centredLeft, true);
 }
 
@@ -119,9 +116,9 @@ MacroRow::MacroRow (VelmoraAudioProcessor& p, int macroIndex)
 
     nameEditor.setEditable (true, true, false);
     nameEditor.setJustificationType (juce::Justification::centredLeft);
-    nameEditor.setColour (juce::Label::textColourId, token (PaletteToken::textPrimary));
-    nameEditor.setColour (juce::Label::backgroundColourId, token (PaletteToken::bgSurface2, 0.72f));
-    nameEditor.setColour (juce::Label::outlineColourId, token (PaletteToken::borderHair, 0.72f));
+    nameEditor.setColour (juce::Label::textColourId, Palette::colour (PaletteToken::textPrimary, 1.0f));
+    nameEditor.setColour (juce::Label::backgroundColourId, Palette::colour (PaletteToken::bgSurface2, 0.72f));
+    nameEditor.setColour (juce::Label::outlineColourId, Palette::colour (PaletteToken::borderHair, 0.72f));
     nameEditor.setFont (fontForTextRoleInFace (13, 0));
     nameEditor.onTextChange = [this] { processor.setMacroName (macro, nameEditor.getText().trim()); };
     nameEditor.setTooltip ("Macro name");
@@ -302,16 +299,16 @@ void MacroRow::resized()
 void MacroRow::paint (juce::Graphics& g)
 {
     const auto b = getLocalBounds().toFloat();
-    g.setColour (token (PaletteToken::bgSurface, 0.56f));
+    g.setColour (Palette::colour (PaletteToken::bgSurface, 0.56f));
     g.fillRoundedRectangle (b, 2.0f);
-    g.setColour (token (PaletteToken::borderHair, 0.64f));
+    g.setColour (Palette::colour (PaletteToken::borderHair, 0.64f));
     g.drawRoundedRectangle (b.reduced (0.5f), 2.0f, 1.0f);
 
     auto area = getLocalBounds();
     const auto columns = macroRowColumns (area);
     const int index = juce::jlimit (0, 3, macro);
     g.setFont (fontForTextRoleInFace (13, 0));
-    g.setColour (token (PaletteToken::textSecondary));
+    g.setColour (Palette::colour (PaletteToken::textSecondary, 1.0f));
     g.drawText ("M" + juce::String (index + 1), columns.label, juce::Justification::centredLeft, true);
 
     const auto& dot = columns.dot;

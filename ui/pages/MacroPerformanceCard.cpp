@@ -41,9 +41,6 @@ constexpr int phaseBegin = 0;
 constexpr int phaseSet = 1;
 constexpr int phaseEnd = 2;
 
-juce::Colour token (PaletteToken t, float alpha = 1.0f) { return Palette::colour (t).withAlpha (alpha); }
-
-
 bool sameTarget (const MacroTarget& a, const MacroTarget& b)
 {
     return a.destIndex == b.destIndex && a.destName == b.destName && a.assigned == b.assigned
@@ -63,12 +60,13 @@ MacroPerformanceCard::MacroPerformanceCard (VelmoraAudioProcessor& p, int macroI
 
     nameEditor.setEditable (true, true, false);
     nameEditor.setJustificationType (juce::Justification::centred);
-    nameEditor.setColour (juce::Label::textColourId, token (PaletteToken::textPrimary));
+    nameEditor.setColour (juce::Label::textColourId, Palette::colour (PaletteToken::textPrimary, 1.0f));
     nameEditor.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     nameEditor.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
-    nameEditor.setColour (juce::Label::textWhenEditingColourId, token (PaletteToken::textPrimary));
-    nameEditor.setColour (juce::Label::backgroundWhenEditingColourId, token (PaletteToken::bgSurface2));
-    nameEditor.setColour (juce::Label::outlineWhenEditingColourId, token (PaletteToken::accentSelection));
+    nameEditor.setColour (juce::Label::textWhenEditingColourId, Palette::colour (PaletteToken::textPrimary, 1.0f));
+    nameEditor.setColour (juce::Label::backgroundWhenEditingColourId, Palette::colour (PaletteToken::bgSurface2, 1.0f));
+    nameEditor.setColour (juce::Label::outlineWhenEditingColourId,
+                          Palette::colour (PaletteToken::accentSelection, 1.0f));
     nameEditor.setFont (fontForTextRole (2));
     nameEditor.setTooltip ("Macro name");
     nameEditor.onTextChange = [this] { processor.setMacroName (macro, nameEditor.getText().trim()); };
@@ -238,9 +236,10 @@ void MacroPerformanceCard::paint (juce::Graphics& g)
     const auto colour = macroColour (macro);
     const bool hasTargets = processor.macroHasTargets (macro);
 
-    g.setColour (token (PaletteToken::bgSurface));
+    g.setColour (Palette::colour (PaletteToken::bgSurface, 1.0f));
     g.fillRoundedRectangle (b, 2.0f);
-    g.setColour (hovered || valueDragging ? colour.withAlpha (0.84f) : token (PaletteToken::borderHair, 0.86f));
+    g.setColour (hovered || valueDragging ? colour.withAlpha (0.84f)
+                                          : Palette::colour (PaletteToken::borderHair, 0.86f));
     g.drawRoundedRectangle (b.reduced (0.5f), 2.0f, valueDragging ? 1.5f : 1.0f);
 
     g.setColour (colour.withAlpha (hasTargets ? 0.9f : 0.35f));
@@ -248,8 +247,8 @@ void MacroPerformanceCard::paint (juce::Graphics& g)
 
     const auto disc = discBounds();
     MacroDialStyle style;
-    style.fill = token (PaletteToken::bgSurface2);
-    style.track = token (PaletteToken::borderHair, 0.72f);
+    style.fill = Palette::colour (PaletteToken::bgSurface2, 1.0f);
+    style.track = Palette::colour (PaletteToken::borderHair, 0.72f);
     style.value = colour.withAlpha (hasTargets ? 0.92f : 0.36f);
     style.ringAlpha = 0.24f;
     style.inset = 4.0f;
@@ -261,9 +260,10 @@ void MacroPerformanceCard::paint (juce::Graphics& g)
     // Without targets the texts step down to the secondary colour, not the
     // disabled one: that all but vanished on the card (1.4:1 to 3.3:1), and
     // the dimmed accent bar and arc already say the macro does nothing.
-    const auto idleText = token (PaletteToken::textSecondary);
+    const auto idleText = Palette::colour (PaletteToken::textSecondary, 1.0f);
     drawRoleText (g, 13, juce::String (juce::roundToInt (cachedValue * 100.0f)) + "%", disc.toFloat(),
-                  hasTargets ? token (PaletteToken::textPrimary) : idleText, juce::Justification::centred);
+                  hasTargets ? Palette::colour (PaletteToken::textPrimary, 1.0f) : idleText,
+                  juce::Justification::centred);
 
     const auto rowFont = fontForTextRoleInFace (5, 0);
     int row = 0;
@@ -281,7 +281,7 @@ void MacroPerformanceCard::paint (juce::Graphics& g)
         g.setColour (colour.withAlpha (0.92f));
         g.drawText (depthText (target.depth), valueColumn, juce::Justification::centredRight, true);
 
-        g.setColour (token (PaletteToken::textTertiary, 0.28f));
+        g.setColour (Palette::colour (PaletteToken::textTertiary, 0.28f));
         g.fillRoundedRectangle (bar.toFloat(), 2.0f);
 
         const int cx = bar.getX() + bar.getWidth() / 2;
@@ -292,7 +292,7 @@ void MacroPerformanceCard::paint (juce::Graphics& g)
             g.setColour (colour.withAlpha (0.86f));
             g.fillRoundedRectangle (juce::Rectangle<int> (left, bar.getY(), length, bar.getHeight()).toFloat(), 2.0f);
         }
-        g.setColour (token (PaletteToken::borderHair, 0.6f));
+        g.setColour (Palette::colour (PaletteToken::borderHair, 0.6f));
         g.drawVerticalLine (cx, (float) bar.getY(), (float) bar.getBottom());
 
         if (draggedTarget == (int) i)
@@ -303,7 +303,7 @@ void MacroPerformanceCard::paint (juce::Graphics& g)
         }
 
         g.setFont (rowFont);
-        g.setColour (token (PaletteToken::textSecondary));
+        g.setColour (Palette::colour (PaletteToken::textSecondary, 1.0f));
         g.drawText (target.destName, nameColumn, juce::Justification::centredLeft, true);
     }
 

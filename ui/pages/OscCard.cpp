@@ -106,30 +106,30 @@ struct Span
     int size; // -1: flexible
 };
 
-std::vector<juce::Rectangle<int>> column (juce::Rectangle<int> area, std::initializer_list<Span> spans)
+std::vector<juce::Rectangle<int>> split (juce::Rectangle<int> area, std::initializer_list<Span> spans, bool vertical)
 {
     int fixed = 0;
     for (const auto& p : spans)
         fixed += juce::jmax (0, p.size);
-    const auto flexible = juce::jmax (0, area.getHeight() - fixed);
+    const auto flexible = juce::jmax (0, (vertical ? area.getHeight() : area.getWidth()) - fixed);
 
     std::vector<juce::Rectangle<int>> result;
     for (const auto& p : spans)
-        result.push_back (area.removeFromTop (p.size < 0 ? flexible : p.size));
+    {
+        const auto size = p.size < 0 ? flexible : p.size;
+        result.push_back (vertical ? area.removeFromTop (size) : area.removeFromLeft (size));
+    }
     return result;
+}
+
+std::vector<juce::Rectangle<int>> column (juce::Rectangle<int> area, std::initializer_list<Span> spans)
+{
+    return split (area, spans, true);
 }
 
 std::vector<juce::Rectangle<int>> row (juce::Rectangle<int> area, std::initializer_list<Span> spans)
 {
-    int fixed = 0;
-    for (const auto& p : spans)
-        fixed += juce::jmax (0, p.size);
-    const auto flexible = juce::jmax (0, area.getWidth() - fixed);
-
-    std::vector<juce::Rectangle<int>> result;
-    for (const auto& p : spans)
-        result.push_back (area.removeFromLeft (p.size < 0 ? flexible : p.size));
-    return result;
+    return split (area, spans, false);
 }
 } // namespace
 

@@ -87,7 +87,6 @@ T byState (int state, T empty, T incomplete, T active)
     return state == route_states::active ? active : state == route_states::incomplete ? incomplete : empty;
 }
 
-juce::Colour paletteColour (PaletteToken token) { return Palette::colour (token); }
 } // namespace
 
 //==============================================================================
@@ -156,7 +155,7 @@ RoutingRow::RoutingRow (juce::AudioProcessorValueTreeState& treeToUse, int slotN
       slot (juce::jlimit (1, matrix::kNumRouteSlots, slotNumber)),
       slotText (juce::String (slot)),
       clearButton ("Clear modulation slot", makeIconPainter (IconKind::close, 16)),
-      accentColour (paletteColour (PaletteToken::accentPrimary))
+      accentColour (Palette::colour (PaletteToken::accentPrimary))
 {
     setTitle ("Modulation route " + slotText);
 
@@ -261,7 +260,7 @@ void RoutingRow::refresh()
     routeState = slotRouteState (tree, slot);
     active = routeState == route_states::active;
     canClear = slotHasSettings (tree, slot);
-    accentColour = source > 0 ? matrix::sourceColour (info.index) : paletteColour (PaletteToken::textDisabled);
+    accentColour = source > 0 ? matrix::sourceColour (info.index) : Palette::colour (PaletteToken::textDisabled);
 
     sourceChip->setAlpha (byState (routeState, 0.56f, 0.86f, 1.0f));
     destinationDropdown->setAlpha (byState (routeState, 0.46f, 0.76f, 1.0f));
@@ -398,19 +397,19 @@ void RoutingRow::paint (juce::Graphics& g)
 
     if (routeState == route_states::empty)
     {
-        g.setColour (paletteColour (PaletteToken::bgGround).withAlpha (0.28f));
+        g.setColour (Palette::colour (PaletteToken::bgGround).withAlpha (0.28f));
         g.fillRoundedRectangle (inner, 2.0f);
     }
     else if (incomplete)
     {
-        g.setColour (paletteColour (PaletteToken::semanticWarn).withAlpha (hovered ? 0.1f : 0.06f));
+        g.setColour (Palette::colour (PaletteToken::semanticWarn).withAlpha (hovered ? 0.1f : 0.06f));
         g.fillRoundedRectangle (inner, 2.0f);
     }
 
     if (routeState != route_states::empty)
     {
         const auto strip = active ? accentColour.withAlpha (hovered ? 0.95f : 0.72f)
-                                  : paletteColour (PaletteToken::semanticWarn).withAlpha (hovered ? 0.58f : 0.38f);
+                                  : Palette::colour (PaletteToken::semanticWarn).withAlpha (hovered ? 0.58f : 0.38f);
         g.setColour (strip);
         g.fillRoundedRectangle ({ x, y + 1.0f, 3.0f, juce::jmax (0.0f, h - 2.0f) }, 2.0f);
 
@@ -422,17 +421,18 @@ void RoutingRow::paint (juce::Graphics& g)
 
     if (selected)
     {
-        g.setColour (paletteColour (PaletteToken::accentSelection).withAlpha (byState (routeState, 0.48f, 0.66f, 0.86f)));
+        g.setColour (Palette::colour (PaletteToken::accentSelection)
+                         .withAlpha (byState (routeState, 0.48f, 0.66f, 0.86f)));
         g.drawRoundedRectangle (inner, 2.0f, 2.0f);
     }
 
-    g.setColour (paletteColour (PaletteToken::borderHair).withAlpha (byState (routeState, 0.34f, 0.62f, 1.0f)));
+    g.setColour (Palette::colour (PaletteToken::borderHair).withAlpha (byState (routeState, 0.34f, 0.62f, 1.0f)));
     g.drawRoundedRectangle ({ x + 0.5f, y + 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f) }, 2.0f, 1.0f);
 
     const auto numberColour = byState (routeState, PaletteToken::textDisabled, PaletteToken::textTertiary,
                                        PaletteToken::textSecondary);
     drawRoleText (g, 13, slotText.paddedLeft ('0', 2), columns.slot.toFloat(),
-                  paletteColour (numberColour), juce::Justification::centredLeft);
+                  Palette::colour (numberColour), juce::Justification::centredLeft);
 }
 
 //==============================================================================

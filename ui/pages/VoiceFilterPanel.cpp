@@ -77,24 +77,24 @@ VoiceFilterPanel::VoiceFilterPanel (juce::AudioProcessorValueTreeState& state, V
     addAndMakeVisible (*modelDropdown);
     addDimmedComponent (modelDropdown.get());
 
+    using Attachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    const auto bindKnob = [this, &processor] (skelda::widgets::Knob& knob, const char* parameterId,
+                                              const char* tooltip, std::unique_ptr<Attachment>& attachment)
+    {
+        knob.setCompactLabel (true);
+        knob.setTooltip (tooltip);
+        attachment = std::make_unique<Attachment> (tree, parameterId, knob);
+        matrix::wireKnob (knob, processor, parameterId, modDestinationForParamId (parameterId));
+        addAndMakeVisible (knob);
+        addDimmedComponent (&knob);
+    };
+
     cutoffKnob = makeKnob ("CUTOFF", formatFrequencyAuto, skelda::widgets::KnobSize::large, false, false);
-    cutoffKnob->setCompactLabel (true);
-    cutoffKnob->setTooltip ("Filter cutoff");
-    cutoffAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, "filterCutoff",
-                                                                                               *cutoffKnob);
-    matrix::wireKnob (*cutoffKnob, processor, "filterCutoff", modDestinationForParamId ("filterCutoff"));
-    addAndMakeVisible (*cutoffKnob);
-    addDimmedComponent (cutoffKnob.get());
+    bindKnob (*cutoffKnob, "filterCutoff", "Filter cutoff", cutoffAttachment);
 
     resonanceKnob = makeKnob ("RESO", [] (double v) { return formatPercent (v, 0); },
                               skelda::widgets::KnobSize::small, false, false);
-    resonanceKnob->setCompactLabel (true);
-    resonanceKnob->setTooltip ("Filter resonance");
-    resonanceAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, "filterReso",
-                                                                                                  *resonanceKnob);
-    matrix::wireKnob (*resonanceKnob, processor, "filterReso", modDestinationForParamId ("filterReso"));
-    addAndMakeVisible (*resonanceKnob);
-    addDimmedComponent (resonanceKnob.get());
+    bindKnob (*resonanceKnob, "filterReso", "Filter resonance", resonanceAttachment);
 
     envelopeField = std::make_unique<skelda::widgets::ScrubField> (1, true);
     envelopeField->setLabel ("ENV");

@@ -58,8 +58,6 @@ constexpr int kSelectorWidth = 160;
 constexpr int kSelectorHeight = 24;
 constexpr int kWellTop = 40;
 
-juce::Colour token (PaletteToken t, float alpha = 1.0f) { return Palette::colour (t).withAlpha (alpha); }
-
 float rawValue (juce::AudioProcessorValueTreeState& tree, const char* id, float fallback)
 {
     if (auto* raw = tree.getRawParameterValue (id))
@@ -261,9 +259,9 @@ void VoiceScope::paint (juce::Graphics& g)
         return;
 
     const float middle = y + h * 0.5f;
-    g.setColour (token (PaletteToken::borderHair, 0.18f));
+    g.setColour (Palette::colour (PaletteToken::borderHair, 0.18f));
     g.drawLine (x, middle, x + w, middle, 1.0f);
-    g.setColour (token (PaletteToken::borderHair, 0.12f));
+    g.setColour (Palette::colour (PaletteToken::borderHair, 0.12f));
     for (int k = 1; k <= 3; ++k)
     {
         const float gx = x + w * (float) k / 4.0f;
@@ -275,7 +273,8 @@ void VoiceScope::paint (juce::Graphics& g)
         const float pitch = w / (float) bars;
         const float lowLog = std::log10 (kLowestBin);
         const float highLog = std::log10 ((float) numBins);
-        g.setColour (previewing ? token (PaletteToken::textTertiary, 0.16f) : token (PaletteToken::textPrimary, 0.24f));
+        g.setColour (previewing ? Palette::colour (PaletteToken::textTertiary, 0.16f)
+                                : Palette::colour (PaletteToken::textPrimary, 0.24f));
         for (int i = 0; i < bars; ++i)
         {
             const float position = lowLog + (float) i / (float) bars * (highLog - lowLog);
@@ -299,7 +298,8 @@ void VoiceScope::paint (juce::Graphics& g)
         else
             trace.lineTo (px, py);
     }
-    g.setColour (previewing ? token (PaletteToken::textSecondary, 0.72f) : token (PaletteToken::textPrimary));
+    g.setColour (previewing ? Palette::colour (PaletteToken::textSecondary, 0.72f)
+                            : Palette::colour (PaletteToken::textPrimary, 1.0f));
     g.strokePath (trace, juce::PathStrokeType (1.5f));
 }
 
@@ -344,9 +344,9 @@ void VoiceScopeFrame::paint (juce::Graphics& g)
     if (! well.isEmpty())
     {
         const auto w = well.toFloat();
-        g.setColour (token (PaletteToken::bgGround));
+        g.setColour (Palette::colour (PaletteToken::bgGround, 1.0f));
         g.fillRoundedRectangle (w, 2.0f);
-        g.setColour (token (PaletteToken::borderHair));
+        g.setColour (Palette::colour (PaletteToken::borderHair, 1.0f));
         g.drawRoundedRectangle (w, 2.0f, 1.0f);
     }
 
@@ -354,9 +354,9 @@ void VoiceScopeFrame::paint (juce::Graphics& g)
         return;
 
     const auto s = selector.toFloat();
-    g.setColour (token (PaletteToken::bgSurface2, 0.72f));
+    g.setColour (Palette::colour (PaletteToken::bgSurface2, 0.72f));
     g.fillRoundedRectangle (s, 3.0f);
-    g.setColour (token (PaletteToken::borderHair));
+    g.setColour (Palette::colour (PaletteToken::borderHair, 1.0f));
     g.drawRoundedRectangle (s.getX() + 0.5f, s.getY() + 0.5f, s.getWidth() - 1.0f, s.getHeight() - 1.0f, 3.0f, 1.0f);
 
     const float segment = s.getWidth() / 3.0f;
@@ -366,18 +366,18 @@ void VoiceScopeFrame::paint (juce::Graphics& g)
         const bool selected = i == scope.getSource();
         if (selected)
         {
-            g.setColour (token (PaletteToken::accentSelection, 0.24f));
+            g.setColour (Palette::colour (PaletteToken::accentSelection, 0.24f));
             g.fillRoundedRectangle (xi + 1.0f, s.getY() + 1.0f, std::max (std::max (segment, 0.0f) - 2.0f, 0.0f),
                                     std::max (s.getHeight() - 2.0f, 0.0f), 2.0f);
         }
         if (i > 0)
         {
-            g.setColour (token (PaletteToken::borderHair, 0.65f));
+            g.setColour (Palette::colour (PaletteToken::borderHair, 0.65f));
             const float dx = (float) juce::roundToInt (xi);
             g.drawLine (dx, s.getY() + 3.0f, dx, s.getBottom() - 3.0f, 1.0f);
         }
         drawRoleText (g, 13, kSourceLabels[i], { xi, s.getY(), segment, s.getHeight() },
-                      token (selected ? PaletteToken::textPrimary : PaletteToken::textSecondary),
+                      Palette::colour (selected ? PaletteToken::textPrimary : PaletteToken::textSecondary, 1.0f),
                       juce::Justification::centred);
     }
 }
