@@ -16,8 +16,6 @@ void VoiceBlockSettings::reset() noexcept
     outputGain = 1.0f;
     lastCutoffSemitones = std::numeric_limits<float>::quiet_NaN();
     lastFeedbackTone = -1.0f;
-    lastDriveGainDb = 0.0f;
-    driveGainLinear = 1.0f;
     lastMakeupDb = 0.0f;
     makeupGain = 1.0f;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DecibelGain.h"
 #include "dsp/DriveFilterChain.h"
 #include "dsp/ExpLanes.h"
 #include "dsp/MultibandDrive.h"
@@ -108,8 +109,7 @@ private:
     // The cutoff's offset in semitones the filters last took.
     float lastCutoffSemitones = std::numeric_limits<float>::quiet_NaN();
     float lastFeedbackTone = -1.0f;
-    float lastDriveGainDb = 0.0f;
-    float driveGainLinear = 1.0f;
+    DecibelGain driveGain { -90.0f };
     float lastMakeupDb = 0.0f;
     float makeupGain = 1.0f;
 };
@@ -141,13 +141,7 @@ inline void VoiceBlockSettings::updateDrive (const SettingInputs& in, float velo
         makeup = makeupGain;
     }
 
-    if (in.value (Smoothed::driveGain) != lastDriveGainDb)
-    {
-        lastDriveGainDb = in.value (Smoothed::driveGain);
-        driveGainLinear = juce::Decibels::decibelsToGain (lastDriveGainDb, -90.0f);
-    }
-
-    signalSettings.postDriveGain = makeup * driveGainLinear;
+    signalSettings.postDriveGain = makeup * driveGain (in.value (Smoothed::driveGain));
     signalSettings.driveMix = std::clamp (in.value (Smoothed::driveMix), 0.0f, 1.0f);
     signalSettings.filterMix = in.value (Smoothed::filterEnabled);
 }

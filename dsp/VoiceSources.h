@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DecibelGain.h"
 #include "dsp/Envelope.h"
 #include "dsp/ExpLanes.h"
 #include "dsp/FloatLanes.h"
@@ -9,8 +10,6 @@
 #include "dsp/Pitch.h"
 #include "dsp/SubOscillator.h"
 #include "dsp/VoiceInputs.h"
-
-#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <array>
@@ -66,25 +65,6 @@ public:
     void addPreDriveNoise (float& left, float& right) noexcept;
 
 private:
-    // A level in dB as a gain, 0 at the floor or below; the power is taken
-    // again only when the level moves.
-    struct DecibelGain
-    {
-        float floorDb;
-        float lastDb = std::numeric_limits<float>::quiet_NaN();
-        float gain = 0.0f;
-
-        float operator() (float dB) noexcept
-        {
-            if (dB != lastDb)
-            {
-                lastDb = dB;
-                gain = juce::Decibels::decibelsToGain (dB, floorDb);
-            }
-            return gain;
-        }
-    };
-
     // Speed path (P2: the level routes' gains in one lane exponential): part of a P2 step of −21 % in wall-clock time, −7 % in instructions.
     // Routes' level amounts in dB as gains, 0 at -90 dB or below: the same as
     // the framework's conversion to float precision, through one exponential
