@@ -1,11 +1,15 @@
 #include "dsp/ExpPair.h"
 
+#include "support/FloatBits.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+
+using velmora::test::sameBits;
 
 namespace velmora::dsp
 {
@@ -72,7 +76,6 @@ TEST (ExpPair, FourLanesGiveWhatTwoPairsGive)
         { 1.0f, 2.0f, -100.0f, 3.0f },        { 0.5f, inf, -inf, 0.25f },       { nan, 1.0f, 2.0f, nan },
         { 1.0e-30f, -1.0e-30f, 20.0f, -20.0f },
     };
-    const auto sameBits = [] (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; };
     for (const auto& c : cases)
     {
         const __m128 four = expFour (_mm_loadu_ps (c));
