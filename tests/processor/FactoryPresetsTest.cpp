@@ -21,7 +21,6 @@
 
 #include "processor/PluginProcessor.h"
 #include "processor/PresetCatalogue.h"
-#include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 

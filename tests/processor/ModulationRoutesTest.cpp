@@ -2,7 +2,6 @@
 #include "support/AudioMeasures.h"
 #include "support/ProcessorFixture.h"
 #include "support/SignalAnalysis.h"
-#include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
