@@ -1,6 +1,6 @@
 #include "dsp/ExpPair.h"
 
-#include "support/Lanes.h"
+#include "support/FloatBits.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <limits>
 
-using velmora::test::lane;
+using velmora::test::sameBits;
 
 namespace velmora::dsp
 {
@@ -35,14 +35,14 @@ TEST (ExpPair, MatchesTheLibraryAcrossItsMainRange)
         const float a = -87.9f + 175.8f * (float) i / (float) steps;
         const float b = -87.9f + 175.8f * (float) (i + 1) / (float) steps;
         const __m128 pair = expPair (a, b);
-        for (const auto& [x, y] : { std::pair { a, lane (pair, 0) }, std::pair { b, lane (pair, 1) } })
+        for (const auto& [x, y] : { std::pair { a, pair[0] }, std::pair { b, pair[1] } })
         {
             const float exact = std::exp (x);
             mismatches += y != exact ? 1 : 0;
             worstUlps = std::max (worstUlps, std::abs (orderedBits (y) - orderedBits (exact)));
         }
-        ASSERT_EQ (lane (pair, 2), 0.0f);
-        ASSERT_EQ (lane (pair, 3), 0.0f);
+        ASSERT_EQ (pair[2], 0.0f);
+        ASSERT_EQ (pair[3], 0.0f);
     }
     // The one possible difference is a fused product's rounding tipping the
     // final rounding: at most one unit, and far rarer than once per sweep.
@@ -57,12 +57,12 @@ TEST (ExpPair, ValuesOffTheMainRangeTakeTheLibrarysResult)
     for (const auto& c : cases)
     {
         const __m128 pair = expPair (c[0], c[1]);
-        EXPECT_EQ (lane (pair, 0), std::exp (c[0])) << c[0];
-        EXPECT_EQ (lane (pair, 1), std::exp (c[1])) << c[1];
+        EXPECT_EQ (pair[0], std::exp (c[0])) << c[0];
+        EXPECT_EQ (pair[1], std::exp (c[1])) << c[1];
     }
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_TRUE (std::isnan (lane (expPair (nan, 1.0f), 0)));
-    EXPECT_EQ (lane (expPair (nan, 1.0f), 1), std::exp (1.0f));
+    EXPECT_TRUE (std::isnan (expPair (nan, 1.0f)[0]));
+    EXPECT_EQ (expPair (nan, 1.0f)[1], std::exp (1.0f));
 }
 
 // The phaser works two samples' sweeps out at once; each pair of lanes must
@@ -76,16 +76,15 @@ TEST (ExpPair, FourLanesGiveWhatTwoPairsGive)
         { 1.0f, 2.0f, -100.0f, 3.0f },        { 0.5f, inf, -inf, 0.25f },       { nan, 1.0f, 2.0f, nan },
         { 1.0e-30f, -1.0e-30f, 20.0f, -20.0f },
     };
-    const auto sameBits = [] (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; };
     for (const auto& c : cases)
     {
         const __m128 four = expFour (_mm_loadu_ps (c));
         const __m128 low = expPair (c[0], c[1]);
         const __m128 high = expPair (c[2], c[3]);
-        EXPECT_TRUE (sameBits (lane (four, 0), lane (low, 0))) << c[0];
-        EXPECT_TRUE (sameBits (lane (four, 1), lane (low, 1))) << c[1];
-        EXPECT_TRUE (sameBits (lane (four, 2), lane (high, 0))) << c[2];
-        EXPECT_TRUE (sameBits (lane (four, 3), lane (high, 1))) << c[3];
+        EXPECT_TRUE (sameBits (four[0], low[0])) << c[0];
+        EXPECT_TRUE (sameBits (four[1], low[1])) << c[1];
+        EXPECT_TRUE (sameBits (four[2], high[0])) << c[2];
+        EXPECT_TRUE (sameBits (four[3], high[1])) << c[3];
     }
 
     int mismatches = 0;
@@ -97,8 +96,7 @@ TEST (ExpPair, FourLanesGiveWhatTwoPairsGive)
         const __m128 four = expFour (_mm_loadu_ps (x));
         const __m128 low = expPair (x[0], x[1]);
         const __m128 high = expPair (x[2], x[3]);
-        mismatches += (lane (four, 0) != lane (low, 0)) + (lane (four, 1) != lane (low, 1)) + (lane (four, 2) != lane (high, 0))
-                      + (lane (four, 3) != lane (high, 1));
+        mismatches += (four[0] != low[0]) + (four[1] != low[1]) + (four[2] != high[0]) + (four[3] != high[1]);
     }
     EXPECT_EQ (mismatches, 0);
 }

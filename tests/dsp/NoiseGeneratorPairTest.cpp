@@ -1,12 +1,8 @@
 #include "dsp/NoiseGeneratorPair.h"
 
-#include "support/Lanes.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-using velmora::test::lane;
 
 namespace velmora::dsp
 {
@@ -43,7 +39,7 @@ TEST (NoiseGeneratorPair, EachLanePlaysItsSingleGeneratorsSequence)
             const FloatLanes both = pair.next();
             const float l = left.next(), r = right.next();
             mismatches += std::memcmp (&l, &both, sizeof (float)) != 0 ? 1 : 0;
-            const float pairedRight = lane (both, 1);
+            const float pairedRight = both[1];
             mismatches += std::memcmp (&r, &pairedRight, sizeof (float)) != 0 ? 1 : 0;
         }
         EXPECT_EQ (mismatches, 0) << colour;

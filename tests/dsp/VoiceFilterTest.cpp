@@ -48,10 +48,7 @@ double expectedGainDb (int model, double hz, double cutoff, double sampleRate = 
 
 std::vector<float> secondsOfSine (double hz, double seconds, float amplitude, double sampleRate = voiceRate)
 {
-    std::vector<float> s ((size_t) (seconds * sampleRate));
-    for (size_t i = 0; i < s.size(); ++i)
-        s[i] = amplitude * (float) std::sin (2.0 * std::numbers::pi * hz * (double) i / sampleRate);
-    return s;
+    return velmora::test::sine (hz, (int) (seconds * sampleRate), sampleRate, amplitude);
 }
 
 VoiceFilter makeFilter (int model, float cutoff, float resonance = 0.0f, double sampleRate = voiceRate)

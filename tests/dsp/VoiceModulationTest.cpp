@@ -1,5 +1,5 @@
+#include "dsp/Pitch.h"
 #include "support/AudioMeasures.h"
-#include "support/NoteHz.h"
 #include "support/SampleRates.h"
 #include "support/SignalAnalysis.h"
 #include "support/SnapshotElements.h"
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+using velmora::dsp::noteToFrequency;
 using velmora::test::ampEnvSource;
 using velmora::test::beatPhaseSource;
 using velmora::test::filterEnvLevel;
@@ -21,7 +22,6 @@ using velmora::test::hostRate;
 using velmora::test::keySource;
 using velmora::test::lfoSource;
 using velmora::test::modWheelSource;
-using velmora::test::noteHz;
 using velmora::test::velocitySource;
 using velmora::test::VoiceRig;
 
@@ -187,7 +187,7 @@ TEST (VoiceModulation, CutoffRoutesMoveTheFilterAsHeard)
     // A cosine at the ladder's cutoff comes out 12 dB down; the filter open
     // at 20 kHz is the reference.
     constexpr int note = 75;
-    const double hz = noteHz (note);
+    const double hz = noteToFrequency (note);
     auto play = [&] (auto&& configure) {
         VoiceRig rig;
         setPlainTone (rig.parameters);
@@ -223,7 +223,7 @@ TEST (VoiceModulation, OutputLevelRisesWithVelocityOnTheDefaultRoute)
         VoiceRig rig;
         setPlainTone (rig.parameters);
         rig.voice.noteOn (note, velocity, false);
-        return componentLevelDb (rig.render ((int) (0.4 * hostRate)), noteHz (note), 0.1, 0.4);
+        return componentLevelDb (rig.render ((int) (0.4 * hostRate)), noteToFrequency (note), 0.1, 0.4);
     };
     const double full = play (1.0f);
     double below = -1000.0;
@@ -251,7 +251,7 @@ TEST (VoiceModulation, MacroValuesFromTheOwnerDriveTheirTargets)
         const auto out = rig.render ((int) (0.4 * hostRate));
         EXPECT_FLOAT_EQ (rig.voice.modulationSnapshot()[firstMacroSource + 1], macroValue);
         EXPECT_FLOAT_EQ (rig.voice.modulationSnapshot()[firstSlotSum], 0.5f) << "slot 1 holds its own route only";
-        return componentLevelDb (out, noteHz (note), 0.1, 0.4);
+        return componentLevelDb (out, noteToFrequency (note), 0.1, 0.4);
     };
     const double rest = play (0.0f);
     EXPECT_NEAR (play (0.5f) - rest, -6.0, 0.05);
@@ -294,10 +294,10 @@ TEST (VoiceModulationCarryOvers, Oscillator2PhaseAmountTurnsTheNextNoteStartButN
         route (p, 2, 1 /* velocity */, 0, 1, 12 /* osc2 phase */, 1.0f); // 180 degrees at velocity 1
         p.set ("oscRelation", cloneDuringFirst ? 2.0f : 0.0f);
         rig.voice.noteOn (57, 1.0f, false);
-        const double first = componentLevelDb (rig.render ((int) (0.2 * hostRate)), noteHz (57), 0.05, 0.2);
+        const double first = componentLevelDb (rig.render ((int) (0.2 * hostRate)), noteToFrequency (57), 0.05, 0.2);
         p.set ("oscRelation", 0.0f);
         rig.voice.noteOn (57, 1.0f, false);
-        return componentLevelDb (rig.render ((int) (0.2 * hostRate)), noteHz (57), 0.05, 0.2) - first;
+        return componentLevelDb (rig.render ((int) (0.2 * hostRate)), noteToFrequency (57), 0.05, 0.2) - first;
     };
     EXPECT_LT (secondNoteLevel (false), -40.0);
     EXPECT_NEAR (secondNoteLevel (true), 0.0, 0.1);

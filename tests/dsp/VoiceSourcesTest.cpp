@@ -1,6 +1,6 @@
+#include "dsp/Pitch.h"
 #include "dsp/VoiceSources.h"
 #include "support/AudioMeasures.h"
-#include "support/NoteHz.h"
 #include "support/ParameterSetting.h"
 #include "support/SampleRates.h"
 #include "support/VoiceRig.h"
@@ -11,8 +11,8 @@
 #include <cmath>
 #include <vector>
 
+using velmora::dsp::noteToFrequency;
 using velmora::test::hostRate;
-using velmora::test::noteHz;
 using velmora::test::Setting;
 using velmora::test::VoiceRig;
 
@@ -55,7 +55,7 @@ float peakToPeak (const std::vector<float>& x)
 TEST (VoiceSources, DetuneModesReeseAndCloneAsMeasuredPitches)
 {
     constexpr int note = 57; // 220 Hz
-    const double f = noteHz (note);
+    const double f = noteToFrequency (note);
     const double up50 = f * std::exp2 (50.0 / 1200.0), down50 = f * std::exp2 (-50.0 / 1200.0);
 
     struct Case
@@ -96,19 +96,19 @@ TEST (VoiceSources, PitchBendMovesEveryOscillatorAndTheSub)
     setSolo (rig.parameters, "osc1Level");
     rig.voice.pitchBendSemitones = 2.0f;
     const auto out = playAfterOnset (rig, 45, 1.0);
-    EXPECT_NEAR (cents (velmora::test::estimatePitch (out[0], hostRate), noteHz (47)), 0.0, 1.0);
+    EXPECT_NEAR (cents (velmora::test::estimatePitch (out[0], hostRate), noteToFrequency (47)), 0.0, 1.0);
 
     VoiceRig sub;
     setSolo (sub.parameters, "subLevel");
     sub.voice.pitchBendSemitones = -2.0f;
     const auto subOut = playAfterOnset (sub, 57, 1.0);
-    EXPECT_NEAR (cents (velmora::test::estimatePitch (subOut[0], hostRate), noteHz (43)), 0.0, 1.0); // an octave and a tone down
+    EXPECT_NEAR (cents (velmora::test::estimatePitch (subOut[0], hostRate), noteToFrequency (43)), 0.0, 1.0); // an octave and a tone down
 }
 
 TEST (VoiceSources, SubOctaveSemitoneAndFineAsMeasuredPitches)
 {
     constexpr int note = 57;
-    const double f = noteHz (note);
+    const double f = noteToFrequency (note);
     struct Case
     {
         float octave, semitone, fine, mode;
@@ -150,8 +150,8 @@ TEST (VoiceSources, SyncedOscillatorOneTakesEachChannelsPartnerPitch)
     rig.parameters.set ("osc2Detune", 100.0f);
     rig.parameters.set ("reeseSpread", 1.0f);
     const auto out = playAfterOnset (rig, 57, 1.0);
-    EXPECT_NEAR (cents (velmora::test::estimatePitch (out[0], hostRate), noteHz (58)), 0.0, 1.0);
-    EXPECT_NEAR (cents (velmora::test::estimatePitch (out[1], hostRate), noteHz (56)), 0.0, 1.0);
+    EXPECT_NEAR (cents (velmora::test::estimatePitch (out[0], hostRate), noteToFrequency (58)), 0.0, 1.0);
+    EXPECT_NEAR (cents (velmora::test::estimatePitch (out[1], hostRate), noteToFrequency (56)), 0.0, 1.0);
 }
 
 TEST (VoiceSources, OscillatorOneStaysStereoAfterASyncedNote)

@@ -15,13 +15,12 @@
 #include "support/BankMeasures.h"
 #include "support/LogCapture.h"
 #include "support/Loudness.h"
-#include "support/NoteHz.h"
 
 #include "dsp/PeakLimiter.h"
+#include "dsp/Pitch.h"
 
 #include "processor/PluginProcessor.h"
 #include "processor/PresetCatalogue.h"
-#include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -518,7 +517,7 @@ TEST_P (FactoryBank, LevelPitchMonoDcAndVelocityAsAMusicianHearsThem)
         const double velocityRiseDb = velmora::test::rmsDb (monoOf (held, 0, quiet.left.size()))
                                       - velmora::test::rmsDb (monoOf (quiet, 0, quiet.left.size()));
         const auto pitch = velmora::test::fundamentalPitch (
-            monoOf (held, (size_t) (0.05 * sampleRate), (size_t) (heldSeconds * sampleRate)), sampleRate, velmora::test::noteHz (limits.registerNote));
+            monoOf (held, (size_t) (0.05 * sampleRate), (size_t) (heldSeconds * sampleRate)), sampleRate, velmora::dsp::noteToFrequency (limits.registerNote));
 
         ::testing::Test::RecordProperty (name.toStdString(),
                                          juce::String (loudness, 2).toStdString() + " LUFS, reduction "

@@ -1,8 +1,7 @@
+#include "dsp/Pitch.h"
 #include "support/AudioMeasures.h"
-#include "support/NoteHz.h"
 #include "support/ProcessorFixture.h"
 #include "support/SignalAnalysis.h"
-#include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +69,7 @@ protected:
 
     double levelDb (const std::vector<float>& signal, int note)
     {
-        return 20.0 * std::log10 (velmora::test::componentAmplitude (signal, sampleRate, velmora::test::noteHz (note)));
+        return 20.0 * std::log10 (velmora::test::componentAmplitude (signal, sampleRate, velmora::dsp::noteToFrequency (note)));
     }
 
     // How often per second a level that swings up and down crosses its middle
@@ -119,7 +118,7 @@ TEST_F (ModulationRoutes, VelocityRoutedToPitchBidirectionallyMovesTheMeasuredPi
     for (const auto& c : { Case { 127, 12.0 }, Case { 64, 48.0 * 0.25 * (2.0 * 64.0 / 127.0 - 1.0) }, Case { 1, -11.8110 } })
     {
         const auto out = play (57, c.velocity, 0.6);
-        const double expected = velmora::test::noteHz (57) * std::exp2 (c.semitones / 12.0);
+        const double expected = velmora::dsp::noteToFrequency (57) * std::exp2 (c.semitones / 12.0);
         EXPECT_NEAR (velmora::test::cents (velmora::test::estimatePitch (out, sampleRate), expected), 0.0, 1.0)
             << "velocity " << c.velocity;
     }
