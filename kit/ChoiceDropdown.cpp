@@ -2,8 +2,6 @@
 
 #include "kit/Typography.h"
 
-#include <cmath>
-
 namespace skelda::widgets
 {
 namespace

@@ -41,7 +41,7 @@ namespace
 float labelRoom()
 {
     const auto font = fontFor (labelStyle);
-    return std::ceil (std::max (font.getStringWidthFloat ("+100%"), font.getStringWidthFloat ("-100%"))) + padding;
+    return (float) std::max (textWidth (font, "+100%"), textWidth (font, "-100%")) + padding;
 }
 } // namespace
 

@@ -6,8 +6,6 @@
 #include "kit/Theme.h"
 #include "kit/Typography.h"
 
-#include <cmath>
-
 namespace skelda::widgets
 {
 namespace

@@ -554,10 +554,9 @@ void Editor::resized()
         workspaceHost->setBounds (kWorkspaceBounds);
     if (browseView != nullptr)
         browseView->setBounds (kWorkspaceBounds);
-    if (coachOverlay != nullptr)
-        coachOverlay->setBounds (content.getLocalBounds());
     placeOverlayPanels();
 
+    // Spreads the coach over the content too.
     tutorial->refreshTutorialCoachBounds();
 }
 

@@ -85,9 +85,8 @@ public:
     // Paints with the stored theme, appearance mode, brightness and contrast.
     void applyThemeFromSettings();
 
-    // Theme import (ThemeImporter): the settings panel's "Import JSON" and its
-    // file drop.
-    void chooseThemeJson() { themeImporter.chooseThemeJson(); }
+    // Theme import (ThemeImporter) from a file or from text, as the settings
+    // panel's "Import JSON" and its file drop do it.
     void importThemeFile (const juce::File& file) { themeImporter.importThemeFile (file); }
     void importThemeJson (const juce::String& jsonText, const juce::String& name)
     {

@@ -6,10 +6,10 @@
 
 #include "common/RegularFile.h"
 #include "kit/Dialogs.h"
-#include "kit/Toast.h"
 #include "processor/PluginProcessor.h"
 #include "processor/SafeXml.h"
 #include "ui/editor/Editor.h"
+#include "ui/editor/EditorToast.h"
 
 namespace velmora::ui
 {
@@ -73,7 +73,6 @@ namespace
 const juce::String kInitPresetFile { "init_clean.xml" };
 const juce::String kFactoryPrefix { "factory:" };
 const juce::String kUserPrefix { "user:" };
-constexpr int kToastMs = 1600;
 } // namespace
 
 //==============================================================================
@@ -232,7 +231,7 @@ void Editor::openPresetFile (const juce::File& file)
     const auto document = preset_files::readPresetFile (file);
     if (document == nullptr)
     {
-        skelda::widgets::Toast::show (content, "Could not read preset file", skelda::widgets::Toast::warning, kToastMs);
+        showEditorToast (content, "Could not read preset file", false);
         return;
     }
 
@@ -258,7 +257,7 @@ bool Editor::writeUserPreset (const juce::String& name)
     // A failure must not pass for a saved preset.
     if (! actions.saveUserPreset (name))
     {
-        skelda::widgets::Toast::show (content, "Could not save preset", skelda::widgets::Toast::warning, kToastMs);
+        showEditorToast (content, "Could not save preset", false);
         return false;
     }
     if (browseView != nullptr)
@@ -294,8 +293,7 @@ void Editor::savePresetAsThen (std::function<void()> then)
     {
         if (self == nullptr || ! self->writeUserPreset (entered))
             return;
-        skelda::widgets::Toast::show (self->content, "Preset saved: " + entered, skelda::widgets::Toast::success,
-                                      kToastMs);
+        showEditorToast (self->content, "Preset saved: " + entered, true);
         if (then)
             then();
     });

@@ -9,8 +9,6 @@
 #include "ui/editor/Palette.h"
 #include "ui/editor/Typography.h"
 
-#include <cmath>
-
 #ifndef JucePlugin_VersionString
  #define JucePlugin_VersionString "0.10.0"
 #endif

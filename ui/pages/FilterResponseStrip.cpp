@@ -41,12 +41,6 @@ constexpr int kLevelLabelRole = 14;
 
 const double kLogLow = std::log10 (kLowHz);
 const double kLogHigh = std::log10 (kHighHz);
-
-juce::Colour tokenColour (PaletteToken token, float alpha = 1.0f)
-{
-    const auto colour = Palette::colour (token);
-    return alpha < 1.0f ? colour.withAlpha (alpha) : colour;
-}
 } // namespace
 
 FilterResponseStrip::FilterResponseStrip (juce::AudioProcessorValueTreeState& state) : tree (state)
@@ -280,7 +274,7 @@ void FilterResponseStrip::paint (juce::Graphics& g)
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (plotArea);
 
-        g.setColour (tokenColour (PaletteToken::borderHair, 0.14f));
+        g.setColour (Palette::colour (PaletteToken::borderHair, 0.14f));
         for (const auto decibels : { -24.0, -12.0, 0.0, 12.0 })
             g.fillRect (plot.getX(), yForDecibels (decibels), plot.getWidth(), 1.0f);
 
@@ -292,12 +286,12 @@ void FilterResponseStrip::paint (juce::Graphics& g)
                     continue;
                 const auto edge = n == 1 || f == kLowHz || f == kHighHz;
                 const auto alpha = edge ? 0.28f : (n == 2 || n == 5) ? 0.18f : 0.10f;
-                g.setColour (tokenColour (PaletteToken::borderHair, alpha));
+                g.setColour (Palette::colour (PaletteToken::borderHair, alpha));
                 g.drawVerticalLine (juce::roundToInt (xForHz (f)), plot.getY(), plot.getBottom());
             }
     }
 
-    const auto tertiary = tokenColour (PaletteToken::textTertiary);
+    const auto tertiary = Palette::colour (PaletteToken::textTertiary);
     g.setColour (tertiary);
     for (const auto& label : axisLabels())
     {
@@ -307,18 +301,18 @@ void FilterResponseStrip::paint (juce::Graphics& g)
 
     if (showEnvelopeCurve && std::abs (realValue (envAmount)) > 0.01f)
     {
-        g.setColour (tokenColour (PaletteToken::accentModRing, 0.45f));
+        g.setColour (Palette::colour (PaletteToken::accentModRing, 0.45f));
         g.strokePath (envelopePath, juce::PathStrokeType (1.0f));
     }
 
-    g.setColour (tokenColour (PaletteToken::sourceFilterEnv));
+    g.setColour (Palette::colour (PaletteToken::sourceFilterEnv));
     g.strokePath (responsePath, juce::PathStrokeType (1.5f));
 
     const auto badgeFont = fontForTextRole (14);
     const juce::Rectangle<float> badge (plot.getX() + 4.0f, plot.getY() + 4.0f,
                                         (float) skelda::widgets::textWidth (badgeFont, "PREVIEW") + 8.0f,
                                         badgeFont.getHeight() + 4.0f);
-    g.setColour (tokenColour (PaletteToken::bgGround, 0.54f));
+    g.setColour (Palette::colour (PaletteToken::bgGround, 0.54f));
     g.fillRoundedRectangle (badge, 2.0f);
     g.setColour (tertiary);
     g.setFont (badgeFont);
