@@ -48,26 +48,39 @@ function(velmora_use_shared_code target)
     velmora_unity_build(${target})
 endfunction()
 
-# velmora_add_test(<name> <file>... [LIBRARIES <lib>...] [LABELS <label>...]):
-# one GoogleTest binary that links the shared-code library, so the JUCE
-# modules are not compiled again. Tests that need a display carry the label
-# "display" and run under the Xvfb that scripts/test.sh starts.
+# velmora_add_test(<name> <file>... [LIBRARIES <lib>...] [LABELS <label>...]
+#                  [XVFB <Xvfb argument>...]): one GoogleTest binary that links
+# the shared-code library, so the JUCE modules are not compiled again. Tests
+# that need a display carry the label "display" and run under the Xvfb that
+# scripts/test.sh starts. With XVFB the binary needs a display of its own (for
+# example `-extension GLX`, a display without OpenGL, or
+# `-screen 0 1280x1024x24`, a small one): it runs whole, as one CTest test, on
+# a fresh virtual X server started with those arguments (scripts/with-xvfb.sh).
 function(velmora_add_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES;LABELS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES;LABELS;XVFB")
     add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
     velmora_use_shared_code(${name})
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} velmora_test_support GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     set(_properties ENVIRONMENT "VELMORA_TEST=1")
+    # Windows on one X server take keyboard focus from each other: display
+    # tests on the shared server run one at a time.
+    if("display" IN_LIST arg_LABELS AND NOT arg_XVFB)
+        list(APPEND _properties RESOURCE_LOCK display)
+    endif()
+    if(arg_XVFB)
+        list(APPEND arg_LABELS display)
+    endif()
     if(arg_LABELS)
         list(APPEND _properties LABELS "${arg_LABELS}")
     endif()
-    # Windows on one X server take keyboard focus from each other: display
-    # tests run one at a time.
-    if("display" IN_LIST arg_LABELS)
-        list(APPEND _properties RESOURCE_LOCK display)
+    if(arg_XVFB)
+        add_test(NAME ${name}
+            COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh ${arg_XVFB} -- $<TARGET_FILE:${name}>)
+        set_tests_properties(${name} PROPERTIES ${_properties})
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_properties})
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_properties})
 endfunction()
 
 # velmora_add_tool(<name> <file>...): a console program in tools/ that links
