@@ -99,4 +99,17 @@ protected:
     }
 };
 
+// A shown editor that may use OpenGL, as in a host or the standalone
+// application, on whatever display the test binary runs on.
+class ShownOpenGLEditorTest : public ShownEditorTest
+{
+protected:
+    ShownOpenGLEditorTest() { ui::Editor::setOpenGLEnabled (true); }
+    ~ShownOpenGLEditorTest() override { ui::Editor::setOpenGLEnabled (false); }
+
+    // The editor paints in software, and its window on the display shows
+    // what it paints (an OpenGL context that renders nothing leaves it blank).
+    void expectWindowShowsSoftwarePainting();
+};
+
 } // namespace velmora::test
