@@ -111,6 +111,13 @@ juce::StringArray EditorTest::toasts() const
 }
 
 //==============================================================================
+ui::OpenGLProbe runOpenGLProbeKeepingErrorHandler()
+{
+    ui::OpenGLProbe probe;
+    EXPECT_TRUE (keepsXErrorHandler ([&probe] { probe = ui::runOpenGLProbe(); }));
+    return probe;
+}
+
 void ShownOpenGLEditorTest::expectWindowShowsSoftwarePainting()
 {
     EXPECT_EQ (juce::OpenGLContext::getContextAttachedTo (*editor), nullptr);

@@ -6,6 +6,7 @@
 #include "kit/support/KitFixture.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/Editor.h"
+#include "ui/editor/OpenGLSupport.h"
 
 #include <initializer_list>
 #include <memory>
@@ -98,6 +99,10 @@ protected:
             editor->removeFromDesktop();
     }
 };
+
+// The OpenGL probe run now on the test binary's display, checked to leave
+// Xlib's error handler as it found it.
+ui::OpenGLProbe runOpenGLProbeKeepingErrorHandler();
 
 // A shown editor that may use OpenGL, as in a host or the standalone
 // application, on whatever display the test binary runs on.

@@ -4,7 +4,6 @@
 
 #include "support/EditorFixture.h"
 #include "support/XServerProbes.h"
-#include "ui/editor/OpenGLSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +12,11 @@ namespace velmora::test
 namespace
 {
 
-TEST (OpenGLProbeWithoutGlx, FindsNoContextAndLeavesTheErrorHandlerAsItWas)
-{
-    const juce::ScopedJuceInitialiser_GUI gui;
-    ui::OpenGLProbe probe;
-    EXPECT_TRUE (keepsXErrorHandler ([&probe] { probe = ui::runOpenGLProbe(); }));
+using NoGlxProbeTest = skelda::widgets::test::KitTest;
 
+TEST_F (NoGlxProbeTest, FindsNoContextAndLeavesTheErrorHandlerAsItWas)
+{
+    const auto probe = runOpenGLProbeKeepingErrorHandler();
     EXPECT_FALSE (probe.contextCreated);
     EXPECT_TRUE (probe.renderer.isEmpty());
     EXPECT_FALSE (ui::openGLSpeedsUpPainting());

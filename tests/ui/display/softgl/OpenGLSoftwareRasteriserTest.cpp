@@ -3,8 +3,6 @@
 // more CPU than the software painter, so the editor paints in software.
 
 #include "support/EditorFixture.h"
-#include "support/XServerProbes.h"
-#include "ui/editor/OpenGLSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +11,11 @@ namespace velmora::test
 namespace
 {
 
-TEST (OpenGLProbeOnSoftwareRasteriser, NamesTheRendererAndAdvisesSoftwarePainting)
-{
-    const juce::ScopedJuceInitialiser_GUI gui;
-    ui::OpenGLProbe probe;
-    EXPECT_TRUE (keepsXErrorHandler ([&probe] { probe = ui::runOpenGLProbe(); }));
+using SoftwareRasteriserProbeTest = skelda::widgets::test::KitTest;
 
+TEST_F (SoftwareRasteriserProbeTest, NamesTheRendererAndAdvisesSoftwarePainting)
+{
+    const auto probe = runOpenGLProbeKeepingErrorHandler();
     EXPECT_TRUE (probe.contextCreated);
     EXPECT_TRUE (probe.direct);
     EXPECT_TRUE (probe.softwareRenderer) << probe.renderer;
