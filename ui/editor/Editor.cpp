@@ -11,6 +11,7 @@
 #include "ui/editor/CoachOverlay.h"
 #include "ui/editor/GuidedTutorial.h"
 #include "ui/editor/KitThemeBridge.h"
+#include "ui/editor/OpenGLSupport.h"
 #include "ui/editor/Palette.h"
 #include "ui/editor/PaletteAdjust.h"
 #include "ui/editor/Retheme.h"
@@ -104,7 +105,7 @@ Editor::Editor (VelmoraAudioProcessor& p)
     routingContext.bindProcessor (processor);
     setLookAndFeel (&lookAndFeel);
 
-    if (openGLEnabled.load())
+    if (openGLEnabled.load() && openGLSpeedsUpPainting())
     {
         openGLContext.setComponentPaintingEnabled (true);
         openGLContext.attachTo (*this);
@@ -725,6 +726,15 @@ void Editor::timerCallback()
         footer.setMacroValue (i, processor.getMacroValue (i));
         const auto name = processor.getMacroName (i);
         footer.setMacroName (i, name.isEmpty() ? "M" + juce::String (i + 1) : name);
+    }
+
+    // The framework makes the native context once the window shows and may
+    // report then that it failed; the editor paints in software from then on.
+    if (openGLAttached && openGLContextFailed (openGLContext, *this))
+    {
+        openGLContext.detach();
+        openGLAttached = false;
+        repaint();
     }
 
     // The modified flag is set from parameter listeners on any thread; the

@@ -62,8 +62,9 @@ public:
 
     class CoachOverlay;
 
-    // OpenGL only speeds painting up. Tests and the snapshot tool build
-    // editors off-screen and switch it off before creating them.
+    // OpenGL only speeds painting up, and is attached only where it does
+    // (openGLSpeedsUpPainting). Tests and the snapshot tool build editors
+    // off-screen and switch it off before creating them.
     static void setOpenGLEnabled (bool enabled) noexcept;
 
     explicit Editor (VelmoraAudioProcessor& processor);

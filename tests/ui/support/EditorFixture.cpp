@@ -1,6 +1,7 @@
 #include "support/EditorFixture.h"
 
 #include "kit/Toast.h"
+#include "support/XServerProbes.h"
 
 #include <cstdlib>
 
@@ -107,6 +108,35 @@ juce::StringArray EditorTest::toasts() const
         if (auto* toast = dynamic_cast<skelda::widgets::Toast*> (child))
             messages.add (toast->getMessage());
     return messages;
+}
+
+//==============================================================================
+ui::OpenGLProbe runOpenGLProbeKeepingErrorHandler()
+{
+    ui::OpenGLProbe probe;
+    EXPECT_TRUE (keepsXErrorHandler ([&probe] { probe = ui::runOpenGLProbe(); }));
+    return probe;
+}
+
+void ShownOpenGLEditorTest::expectWindowShowsSoftwarePainting()
+{
+    EXPECT_EQ (juce::OpenGLContext::getContextAttachedTo (*editor), nullptr);
+
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto shown = captureXWindow ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
+    ASSERT_TRUE (shown.isValid());
+    const auto painted = editor->createComponentSnapshot (editor->getLocalBounds());
+    ASSERT_EQ (shown.getBounds(), painted.getBounds());
+
+    // The window is put together from partial repaints, whose clip edges
+    // anti-alias a few pixels differently from one whole painting.
+    int differing = 0;
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+            if (! skelda::widgets::test::coloursNear (shown.getPixelAt (x, y), painted.getPixelAt (x, y)))
+                ++differing;
+    EXPECT_LE (differing, shown.getWidth() * shown.getHeight() / 1000);
 }
 
 } // namespace velmora::test

@@ -6,6 +6,7 @@
 #include "kit/support/KitFixture.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/Editor.h"
+#include "ui/editor/OpenGLSupport.h"
 
 #include <initializer_list>
 #include <memory>
@@ -97,6 +98,23 @@ protected:
         if (editor != nullptr)
             editor->removeFromDesktop();
     }
+};
+
+// The OpenGL probe run now on the test binary's display, checked to leave
+// Xlib's error handler as it found it.
+ui::OpenGLProbe runOpenGLProbeKeepingErrorHandler();
+
+// A shown editor that may use OpenGL, as in a host or the standalone
+// application, on whatever display the test binary runs on.
+class ShownOpenGLEditorTest : public ShownEditorTest
+{
+protected:
+    ShownOpenGLEditorTest() { ui::Editor::setOpenGLEnabled (true); }
+    ~ShownOpenGLEditorTest() override { ui::Editor::setOpenGLEnabled (false); }
+
+    // The editor paints in software, and its window on the display shows
+    // what it paints (an OpenGL context that renders nothing leaves it blank).
+    void expectWindowShowsSoftwarePainting();
 };
 
 } // namespace velmora::test

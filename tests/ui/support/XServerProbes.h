@@ -1,0 +1,30 @@
+#pragma once
+
+// Asks the X server itself: what a window shows, the windows inside it
+// included (what a user sees, however the program painted it: in software,
+// through OpenGL, or not at all), and which error handler Xlib calls.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
+
+namespace velmora::test
+{
+
+// The window's pixels (opaque RGB) as the server shows them now; a null image
+// when there is no display or the window cannot be read (unmapped, gone).
+juce::Image captureXWindow (unsigned long window);
+
+// The first top-level window titled `title` (another process's too); 0 when
+// there is none.
+unsigned long findTopLevelXWindow (const juce::String& title);
+
+// How many different colours the image holds: 1 for a blank window.
+int countDistinctColours (const juce::Image& image);
+
+// True when Xlib's error handler after `action` is the one before it. Xlib
+// has one handler for the whole process: a plug-in that leaves its own in
+// place changes how its host survives X errors.
+bool keepsXErrorHandler (const std::function<void()>& action);
+
+} // namespace velmora::test
