@@ -154,7 +154,8 @@ void paintInlineChip (juce::Graphics& g, juce::Rectangle<int> bounds, const Inli
                             : themeColour (spec.enabled ? ColourRole::textPrimary : ColourRole::textDisabled);
     g.setFont (fontFor (spec.valueStyle));
     g.setColour (colour);
-    g.drawFittedText (spec.valueText.toUpperCase(), text, juce::Justification::centredRight, 1);
+    // The value keeps its case: a unit reads as its formatter writes it ("ms", "dB").
+    g.drawFittedText (spec.valueText, text, juce::Justification::centredRight, 1);
 }
 
 //==============================================================================

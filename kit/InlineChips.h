@@ -28,8 +28,8 @@ struct InlineChipSpec
     bool hasValueColour = false;
 };
 
-// One line: upper-case label at the left, value at the right, over an
-// optional control body.
+// One line: upper-case label at the left, value at the right in its own
+// case, over an optional control body.
 void paintInlineChip (juce::Graphics& g, juce::Rectangle<int> bounds, const InlineChipSpec& spec);
 
 // A read-only label and value without a body; clicks pass through.

@@ -116,6 +116,11 @@ juce::String Knob::getValueText() const
     return valueFormatter (getValue());
 }
 
+void Knob::setValueParser (std::function<std::optional<double> (const juce::String&)> parser)
+{
+    valueParser = std::move (parser);
+}
+
 void Knob::setDetents (std::vector<Detent> newDetents)
 {
     detents.clear();
@@ -271,8 +276,10 @@ void Knob::beginInlineEdit()
 void Knob::commitInlineEdit (const juce::String& text)
 {
     // Text that is no value leaves the value alone; the editor closes anyway.
-    if (const auto parsed = velmora::parseValueText (text, getMinimum(), getMaximum()))
-        setValueAsGesture (*parsed);
+    const auto parsed = valueParser != nullptr ? valueParser (text)
+                                               : velmora::parseValueText (text, getMinimum(), getMaximum());
+    if (parsed.has_value() && std::isfinite (*parsed))
+        setValueAsGesture (juce::jlimit (getMinimum(), getMaximum(), *parsed));
 
     closeInlineEditor();
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace skelda::widgets
@@ -49,6 +50,10 @@ public:
     // An empty formatter restores the default of two decimals.
     void setValueFormatter (std::function<juce::String (double)> formatter);
     juce::String getValueText() const;
+    // Read by typed entry instead of the kit's number grammar over the knob's
+    // range: a value in units the grammar cannot know (a millisecond range
+    // typed in seconds). An empty parser restores the grammar.
+    void setValueParser (std::function<std::optional<double> (const juce::String&)> parser);
 
     // Keeps the detents that can act (finite, positive range and strength),
     // strengths clamped to 0..1, in their order.
@@ -155,6 +160,7 @@ private:
     juce::String label;
     juce::String baseTooltip;
     std::function<juce::String (double)> valueFormatter;
+    std::function<std::optional<double> (const juce::String&)> valueParser;
 
     std::function<void (juce::PopupMenu&)> contextMenuExtender;
     std::function<std::vector<ModulationOverlay>()> modulationOverlays;

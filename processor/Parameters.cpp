@@ -1,5 +1,6 @@
 #include "processor/Parameters.h"
 
+#include "common/UnitText.h"
 #include "common/ValueText.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace
 using Words = std::initializer_list<const char*>;
 
 // ID fragments that decide a float's unit; matched ignoring letter case.
-const Words frequencyWords { "Hz", "Freq", "Cutoff", "Tone", "Cross" };
+const Words frequencyWords { "Hz", "Freq", "Cutoff", "Tone", "Cross", "Hpf", "Rate" };
 const Words levelWords { "Db", "Gain", "Level" };
 const Words amountWords { "Amount", "Tilt", "Ceiling" };
 const Words envelopeWords { "attack", "decay", "release" }; // matched in the display name
@@ -25,14 +26,25 @@ bool containsAny (const juce::String& text, Words words)
     return std::any_of (words.begin(), words.end(), [&text] (const char* w) { return text.containsIgnoreCase (w); });
 }
 
+// A float within 0..1 is a fraction, shown in per cent whatever its ID says:
+// "feedbackAmount", "delayFeedback" (which holds "dB") and "phaseMix" name
+// no unit of their own.
+bool isUnitRange (const juce::NormalisableRange<float>& range) { return range.start >= 0.0f && range.end <= 1.0f; }
+
 bool isMilliseconds (const juce::String& parameterId) { return parameterId.endsWithIgnoreCase ("ms"); }
+
+// The filter envelope moves the cutoff in semitones.
+bool isSemitones (const juce::String& parameterId)
+{
+    return parameterId.containsIgnoreCase ("Semitone") || parameterId == "filterEnvAmount";
+}
 
 bool isDecibels (const juce::String& parameterId)
 {
     return containsAny (parameterId, levelWords) || parameterId == "drive" || containsAny (parameterId, amountWords);
 }
 
-bool isUnitRange (const juce::NormalisableRange<float>& range) { return range.start >= 0.0f && range.end <= 1.0f; }
+bool isBits (const juce::String& parameterId) { return parameterId == "crushBits"; }
 
 juce::String withoutWhiteSpace (const juce::String& text)
 {
@@ -46,31 +58,25 @@ juce::String withoutWhiteSpace (const juce::String& text)
 juce::String rawFloatValueText (const juce::String& id, const juce::String& name,
                                 const juce::NormalisableRange<float>& range, float v)
 {
-    // Thresholds compare the float itself, so 0.1f counts as 0.1; digits come from the exact value.
     const double x = v;
 
-    if (id.containsIgnoreCase ("Semitone"))
-        return formatPlain (x);
+    if (isUnitRange (range))
+        return percentText (x);
+
+    if (isSemitones (id))
+        return semitoneText (x, range.interval >= 1.0f ? 0 : 1);
 
     if (containsAny (id, frequencyWords))
-    {
-        if (std::abs (x) >= 1000.0)
-            return formatFixed (x / 1000.0, v < 10000.0f ? 2 : 1) + " kHz";
-        return (v < 100.0f ? formatFixed (x, 1) : formatPlain (x)) + " Hz";
-    }
+        return frequencyText (x);
 
     if (isMilliseconds (id))
-        return (v < 10.0f ? formatFixed (x, 1) : formatPlain (x)) + " ms";
+        return timeText (x / 1000.0);
 
     if (containsAny (name, envelopeWords) || id == "glideTime")
-    {
-        if (v < 1.0f)
-            return (v < 0.01f ? formatFixed (x * 1000.0, 1) : formatPlain (x * 1000.0)) + " ms";
-        return formatFixed (x, v < 2.0f ? 2 : 1) + " s";
-    }
+        return timeText (x);
 
     if (isDecibels (id))
-        return formatFixed (x, std::abs (x) < 10.0 ? 2 : 1) + " dB";
+        return decibelText (x);
 
     if (id.containsIgnoreCase ("Phase"))
         return formatPlain (x) + " deg";
@@ -81,10 +87,19 @@ juce::String rawFloatValueText (const juce::String& id, const juce::String& name
     if (containsAny (id, centWords))
         return formatFixed (x, 1) + " ct";
 
-    if (isUnitRange (range))
-        return (v <= 0.1f || v >= 0.9f ? formatFixed (x * 100.0, 1) : formatPlain (x * 100.0)) + "%";
+    if (isBits (id))
+        return bitsText (x);
 
     return formatFixed (x, 2);
+}
+
+// Typed text in seconds ("1.50 s", the text a millisecond parameter shows
+// from a second up) on a millisecond parameter.
+bool endsInSeconds (const juce::String& squeezedLowerCase)
+{
+    return ! squeezedLowerCase.endsWith ("ms")
+           && (squeezedLowerCase.endsWith ("s") || squeezedLowerCase.endsWith ("sec")
+               || squeezedLowerCase.endsWith ("secs"));
 }
 } // namespace
 
@@ -98,7 +113,9 @@ juce::String truncateText (const juce::String& text, int maximumLength)
 
 juce::String unitLabelFor (const juce::String& parameterId, const juce::NormalisableRange<float>& range)
 {
-    if (parameterId.containsIgnoreCase ("Semitone") || parameterId == "patternRoot")
+    if (isUnitRange (range))
+        return "%";
+    if (isSemitones (parameterId) || parameterId == "patternRoot")
         return "st";
     if (containsAny (parameterId, frequencyWords))
         return "Hz";
@@ -110,8 +127,8 @@ juce::String unitLabelFor (const juce::String& parameterId, const juce::Normalis
         return "deg";
     if (containsAny (parameterId, centWords))
         return "ct";
-    if (isUnitRange (range))
-        return "%";
+    if (isBits (parameterId))
+        return "bits";
     return {};
 }
 
@@ -121,16 +138,31 @@ juce::String floatValueText (const juce::String& parameterId, const juce::String
     return truncateText (rawFloatValueText (parameterId, name, range, value), maximumLength);
 }
 
+std::optional<double> parseFloatValue (const juce::String& parameterId, const juce::NormalisableRange<float>& range,
+                                       const juce::String& text)
+{
+    if (! isMilliseconds (parameterId))
+        return parseValueText (text, range.start, range.end);
+
+    // A millisecond parameter reads "250 ms" as 250, not as 0.25 seconds, and
+    // "1.50 s" as 1500.
+    const auto squeezed = withoutWhiteSpace (text.toLowerCase());
+    if (squeezed.endsWith ("ms"))
+        return parseValueText (squeezed.dropLastCharacters (2), range.start, range.end);
+    if (endsInSeconds (squeezed))
+    {
+        // Unbounded, so that no number is taken for a percentage of a range within 0..1 s.
+        constexpr auto unbounded = std::numeric_limits<double>::max();
+        if (const auto seconds = parseValueText (squeezed, -unbounded, unbounded))
+            return std::clamp (*seconds * 1000.0, (double) range.start, (double) range.end);
+    }
+    return parseValueText (text, range.start, range.end);
+}
+
 float parseFloatText (const juce::String& parameterId, const juce::NormalisableRange<float>& range,
                       const juce::String& text)
 {
-    // A millisecond parameter reads "250 ms" as 250, not as 0.25 seconds.
-    auto typed = text;
-    if (isMilliseconds (parameterId))
-        if (auto squeezed = withoutWhiteSpace (text.toLowerCase()); squeezed.endsWith ("ms"))
-            typed = squeezed.dropLastCharacters (2);
-
-    if (const auto parsed = parseValueText (typed, range.start, range.end))
+    if (const auto parsed = parseFloatValue (parameterId, range, text))
         return static_cast<float> (*parsed);
 
     // Last resort: the digits, points and minus signs of the text. readLeadingDecimal

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
+
 namespace velmora
 {
 
@@ -41,6 +43,11 @@ juce::AudioParameterFloatAttributes floatAttrsFor (const juce::String& parameter
 juce::String unitLabelFor (const juce::String& parameterId, const juce::NormalisableRange<float>& range);
 juce::String floatValueText (const juce::String& parameterId, const juce::String& name,
                              const juce::NormalisableRange<float>& range, float value, int maximumLength);
+// Typed text in the parameter's own units; nothing when it holds no value.
+// What the host's parser and the editor's typed entry read.
+std::optional<double> parseFloatValue (const juce::String& parameterId, const juce::NormalisableRange<float>& range,
+                                       const juce::String& text);
+// The host's parser: a text without a value falls back to its digits.
 float parseFloatText (const juce::String& parameterId, const juce::NormalisableRange<float>& range,
                       const juce::String& text);
 

@@ -42,7 +42,7 @@ class InlineChipsTest : public ParameterKitTest
 {
 };
 
-TEST_F (InlineChipsTest, ValueTextsDefaultToTwoDecimalsAndAreShownUpperCased)
+TEST_F (InlineChipsTest, ValueTextsDefaultToTwoDecimalsAndKeepTheirCase)
 {
     InlineChipSlider slider ("Glide");
     slider.setValue (0.5);
@@ -53,9 +53,11 @@ TEST_F (InlineChipsTest, ValueTextsDefaultToTwoDecimalsAndAreShownUpperCased)
     slider.setValueFormatter ({});
     EXPECT_EQ (slider.getValueText(), "0.50");
 
-    // Lower-case units and labels paint exactly as their upper-case forms.
-    EXPECT_TRUE (sameImage (paintSpec (sliderSpec ("glide", "50 ms")), paintSpec (sliderSpec ("GLIDE", "50 MS"))));
-    EXPECT_FALSE (sameImage (paintSpec (sliderSpec ("GLIDE", "50 MS")), paintSpec (sliderSpec ("GLIDE", "60 MS"))));
+    // Labels are upper-cased; a value reads as its formatter writes it, so
+    // "ms" and "dB" keep their case.
+    EXPECT_TRUE (sameImage (paintSpec (sliderSpec ("glide", "50 ms")), paintSpec (sliderSpec ("GLIDE", "50 ms"))));
+    EXPECT_FALSE (sameImage (paintSpec (sliderSpec ("GLIDE", "50 ms")), paintSpec (sliderSpec ("GLIDE", "50 MS"))));
+    EXPECT_FALSE (sameImage (paintSpec (sliderSpec ("MASTER", "-6.0 dB")), paintSpec (sliderSpec ("MASTER", "-6.0 DB"))));
 }
 
 TEST_F (InlineChipsTest, ReservesKeepTheLabelAndValueInsideTheTextArea)

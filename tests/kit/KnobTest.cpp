@@ -4,7 +4,9 @@
 #include "kit/support/FakeClipboard.h"
 #include "kit/support/KitFixture.h"
 
+#include <optional>
 #include <thread>
+#include <utility>
 
 namespace skelda::widgets::test
 {
@@ -586,6 +588,28 @@ TEST_F (KnobTest, TypedEntryOpensOverTheReadOutAndCommitsParsedText)
         EXPECT_TRUE (gestures.balanced()) << c.typed;
         EXPECT_EQ (gestures.changesOutsideGesture, 0) << c.typed;
     }
+
+    // An owner's parser reads what the grammar cannot ("6 tenths"); what it
+    // refuses leaves the value, and what it gives is kept inside the range.
+    knob.setValueParser ([] (const juce::String& text) -> std::optional<double>
+    {
+        if (! text.endsWith ("tenths"))
+            return std::nullopt;
+        return text.getDoubleValue() / 10.0;
+    });
+    for (const auto& [typed, expected] : { std::pair { "6 tenths", 0.6 }, std::pair { "0.3", 0.25 },
+                                           std::pair { "40 tenths", 1.0 } })
+    {
+        setValue (0.25);
+        knob.beginInlineEdit();
+        auto* editor = knob.getInlineEditor();
+        ASSERT_NE (editor, nullptr) << typed;
+        editor->setText (typed);
+        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (pumpUntil ([&] { return knob.getInlineEditor() == nullptr; })) << typed;
+        expectValue (expected, typed);
+    }
+    knob.setValueParser ({});
 
     // A second entry replaces an open one.
     knob.beginInlineEdit();

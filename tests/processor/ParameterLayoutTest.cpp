@@ -483,20 +483,20 @@ TEST_F (ParameterLayout, MacroValuesAreMetaAndOutputGainIsTheOutputGainCategory)
     }
 }
 
-// The label of every float: named groups, then "%" for any other
-// float within 0..1, and no label for the rest.
+// The label of every float: "%" for every float within 0..1 whatever its ID
+// says, then the named groups, and no label for the rest.
 TEST_F (ParameterLayout, EveryFloatCarriesItsUnitLabel)
 {
     const std::map<juce::String, juce::StringArray> named {
-        { "Hz", { "osc2DetuneHz", "feedbackTone", "filterCutoff", "monoLowFreq", "mbdLowCross", "mbdHighCross",
-                  "postEqNotchHz", "delayTone", "crushRateHz" } },
-        { "dB", { "osc1Level", "osc2Level", "subLevel", "noiseLevel", "drive", "driveGain", "feedbackAmount",
-                  "filterEnvAmount", "pdMorphAmount", "outputGain", "mbdLowAmount", "mbdMidAmount", "mbdHighAmount",
-                  "modFxFeedback", "postEqTilt", "delayFeedback", "limiterCeilingDb" } },
+        { "Hz", { "osc2DetuneHz", "feedbackTone", "filterCutoff", "noiseHpf", "monoLowFreq", "lfo1Rate", "mbdLowCross",
+                  "mbdHighCross", "modFxRate", "postEqNotchHz", "delayTone", "crushRateHz" } },
+        { "dB", { "osc1Level", "osc2Level", "subLevel", "noiseLevel", "drive", "driveGain", "outputGain",
+                  "mbdLowAmount", "mbdMidAmount", "mbdHighAmount", "postEqTilt", "limiterCeilingDb" } },
         { "ms", { "delayTimeMs", "reverbPredelayMs", "limiterReleaseMs" } },
-        { "deg", { "osc2PhaseOffset", "phaseMix", "phaseStereo", "phaseNotch", "lfo1Phase" } },
-        { "st", { "osc1Semitone", "osc2Semitone", "subSemitone", "patternRoot" } },
+        { "deg", { "osc2PhaseOffset", "lfo1Phase" } },
+        { "st", { "osc1Semitone", "osc2Semitone", "subSemitone", "filterEnvAmount", "patternRoot" } },
         { "ct", { "osc1Fine", "osc2Fine", "subFine", "osc2Detune" } },
+        { "bits", { "crushBits" } },
     };
 
     int floats = 0, percent = 0, unlabelled = 0;
@@ -522,8 +522,10 @@ TEST_F (ParameterLayout, EveryFloatCarriesItsUnitLabel)
     }
 
     EXPECT_EQ (floats, 96 + 4 + 64 + 32);
-    EXPECT_EQ (byId ("reverbDecay").getLabel(), "%");
-    EXPECT_EQ (byId ("macro1Value").getLabel(), "%");
+    // Fractions whose IDs name another unit.
+    for (const auto* id : { "reverbDecay", "feedbackAmount", "pdMorphAmount", "modFxFeedback", "delayFeedback",
+                            "phaseMix", "phaseStereo", "phaseNotch", "macro1Value" })
+        EXPECT_EQ (byId (id).getLabel(), "%") << id;
     EXPECT_EQ (byId ("glideTime").getLabel(), "");
     EXPECT_EQ (byId ("mod3Target2Depth").getLabel(), "");
     EXPECT_GT (percent, 0);
@@ -540,43 +542,72 @@ struct TextCase
 TEST_F (ParameterLayout, FloatValueTextsFollowTheUnitOfEachParameter)
 {
     const TextCase cases[] = {
-        { "filterCutoff", 20000.0f, "20.0 kHz" },  { "filterCutoff", 2500.0f, "2.50 kHz" },
+        // Hertz below 1 kHz (two decimals below 10, one below 100), kilohertz with one decimal.
+        { "filterCutoff", 20000.0f, "20.0 kHz" },  { "filterCutoff", 2500.0f, "2.5 kHz" },
         { "filterCutoff", 800.0f, "800 Hz" },      { "filterCutoff", 20.0f, "20.0 Hz" },
-        { "filterCutoff", 99.5f, "99.5 Hz" },      { "crushRateHz", 22050.0f, "22.1 kHz" },
-        { "osc2DetuneHz", -5.0f, "-5.0 Hz" },      { "ampAttack", 0.005f, "5.0 ms" },
-        { "ampAttack", 0.5f, "500 ms" },           { "ampAttack", 1.5f, "1.50 s" },
-        { "ampAttack", 3.0f, "3.0 s" },            { "filterRelease", 0.001f, "1.0 ms" },
-        { "osc1DcwDecay", 0.0125f, "12.5 ms" },    { "glideTime", 0.0f, "0.0 ms" },
-        { "glideTime", 2.0f, "2.0 s" },            { "reverbDecay", 0.6f, "600 ms" },
+        { "filterCutoff", 99.5f, "99.5 Hz" },      { "filterCutoff", 999.6f, "1.0 kHz" },
+        { "mbdHighCross", 2200.0f, "2.2 kHz" },    { "crushRateHz", 22050.0f, "22.1 kHz" },
+        { "osc2DetuneHz", -5.0f, "-5.00 Hz" },     { "noiseHpf", 440.0f, "440 Hz" },
+        { "lfo1Rate", 1.0f, "1.00 Hz" },           { "modFxRate", 0.6f, "0.60 Hz" },
+        // Milliseconds below a second (one decimal below 10), seconds with two decimals.
+        { "ampAttack", 0.005f, "5.0 ms" },         { "ampAttack", 0.5f, "500 ms" },
+        { "ampAttack", 1.5f, "1.50 s" },           { "ampAttack", 3.0f, "3.00 s" },
+        { "filterRelease", 0.001f, "1.0 ms" },     { "osc1DcwDecay", 0.0125f, "13 ms" },
+        { "glideTime", 0.0f, "0.0 ms" },           { "glideTime", 2.0f, "2.00 s" },
         { "delayTimeMs", 250.0f, "250 ms" },       { "delayTimeMs", 5.0f, "5.0 ms" },
-        { "limiterReleaseMs", 80.0f, "80 ms" },    { "outputGain", -6.0f, "-6.00 dB" },
-        { "outputGain", -12.0f, "-12.0 dB" },      { "delayFeedback", 0.4f, "0.40 dB" },
-        { "drive", 12.0f, "12.0 dB" },             { "filterEnvAmount", -48.0f, "-48.0 dB" },
-        { "limiterCeilingDb", -0.3f, "-0.30 dB" }, { "osc1Semitone", 12.0f, "12" },
-        { "subSemitone", -7.0f, "-7" },            { "osc1Fine", -3.0f, "-3.0 ct" },
-        { "osc2Detune", 12.5f, "12.5 ct" },        { "lfo1Phase", 45.0f, "45 deg" },
-        { "phaseMix", 0.5f, "0.5 deg" },           { "patternRoot", 60.0f, "60" },
-        { "arpOctaves", 3.0f, "3" },               { "character", 0.05f, "5.0%" },
-        { "character", 0.5f, "50%" },              { "character", 1.0f, "100.0%" },
-        { "character", 1.0f / 3.0f, "33.3333%" },  { "character", 0.1f, "10.0%" },
-        { "character", 0.9f, "90.0%" },            { "character", 0.0f, "0.0%" },
-        { "arpGate", 0.25f, "25%" },               { "macro2Value", 0.125f, "12.5%" },
-        { "lfoSyncBpm", 120.0f, "120.00" },        { "mod1Target1Depth", -0.35f, "-0.35" },
-        { "crushBits", 12.5f, "12.50" },           { "noiseHpf", 440.0f, "440.00" },
-        { "lfo1Rate", 1.0f, "1.00" },              { "reeseBeat", 7.25f, "7.25" },
+        { "delayTimeMs", 1500.0f, "1.50 s" },      { "limiterReleaseMs", 80.0f, "80 ms" },
+        // Decibels: one decimal below 10 dB, whole decibels from there.
+        { "outputGain", -6.0f, "-6.0 dB" },        { "outputGain", -12.0f, "-12 dB" },
+        { "drive", 12.0f, "12 dB" },               { "limiterCeilingDb", -0.3f, "-0.3 dB" },
+        { "osc2Level", -90.0f, "-90 dB" },         { "postEqTilt", -0.04f, "0.0 dB" },
+        // The envelope amount moves the cutoff in semitones.
+        { "filterEnvAmount", -48.0f, "-48.0 st" }, { "filterEnvAmount", 24.0f, "+24.0 st" },
+        { "filterEnvAmount", 0.0f, "0.0 st" },     { "osc1Semitone", 12.0f, "+12 st" },
+        { "subSemitone", -7.0f, "-7 st" },         { "osc2Semitone", 0.0f, "0 st" },
+        // Fractions are per cent whatever their IDs say.
+        { "feedbackAmount", 0.35f, "35%" },        { "pdMorphAmount", 1.0f, "100%" },
+        { "modFxFeedback", 0.95f, "95%" },         { "delayFeedback", 0.4f, "40%" },
+        { "reverbDecay", 0.6f, "60%" },            { "phaseMix", 0.5f, "50%" },
+        { "character", 0.05f, "5%" },              { "character", 1.0f / 3.0f, "33%" },
+        { "character", 0.0f, "0%" },               { "macro2Value", 0.126f, "13%" },
+        { "arpGate", 0.25f, "25%" },
+        // Bit depth in whole bits.
+        { "crushBits", 12.0f, "12 bits" },         { "crushBits", 12.4f, "12 bits" },
+        // Units this change leaves alone.
+        { "osc1Fine", -3.0f, "-3.0 ct" },          { "osc2Detune", 12.5f, "12.5 ct" },
+        { "lfo1Phase", 45.0f, "45 deg" },          { "patternRoot", 60.0f, "60" },
+        { "arpOctaves", 3.0f, "3" },               { "lfoSyncBpm", 120.0f, "120.00" },
+        { "mod1Target1Depth", -0.35f, "-0.35" },   { "reeseBeat", 7.25f, "7.25" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (textOf (c.id, c.value), utf8 (c.text)) << c.id << " = " << c.value;
+}
 
-    EXPECT_EQ (byId ("osc1Semitone").getLabel(), "st");
+// What the host shows reads back as the value it shows: every float at a
+// few positions of its range gives a text that parses to a value with the
+// same text.
+TEST_F (ParameterLayout, EveryHostTextReadsBackAsItself)
+{
+    for (auto* parameter : host->getParameters())
+    {
+        if (dynamic_cast<velmora::P*> (parameter) == nullptr)
+            continue;
+        const auto& p = dynamic_cast<const juce::RangedAudioParameter&> (*parameter);
+        for (const float position : { 0.0f, 0.1f, 0.25f, 0.5f, 0.77f, 0.9f, 1.0f })
+        {
+            const auto text = p.getText (position, 0);
+            EXPECT_EQ (p.getText (p.getValueForText (text), 0), text) << p.getParameterID() << " at " << position;
+        }
+    }
 }
 
 TEST_F (ParameterLayout, FloatsShowTheirValueTextToTheHost)
 {
     const std::pair<const char*, const char*> defaults[] = {
-        { "filterCutoff", "20.0 kHz" }, { "outputGain", "-6.00 dB" }, { "delayTimeMs", "250 ms" },
-        { "ampRelease", "200 ms" },     { "character", "35%" },       { "lfoSyncBpm", "120.00" },
-        { "osc2Level", "-90.0 dB" },    { "patternRoot", "60" },
+        { "filterCutoff", "20.0 kHz" }, { "outputGain", "-6.0 dB" }, { "delayTimeMs", "250 ms" },
+        { "ampRelease", "200 ms" },     { "character", "35%" },      { "lfoSyncBpm", "120.00" },
+        { "osc2Level", "-90 dB" },      { "patternRoot", "60" },     { "delayFeedback", "40%" },
+        { "filterEnvAmount", "0.0 st" }, { "crushBits", "12 bits" },
     };
     for (const auto& [id, text] : defaults)
         EXPECT_EQ (byId (id).getCurrentValueAsText(), text) << id;
@@ -624,8 +655,14 @@ TEST_F (ParameterLayout, TypedTextsSetTheParameterInItsOwnUnits)
         { "delayTimeMs", "250 ms", 250.0f },
         { "delayTimeMs", "250MS", 250.0f },
         { "delayTimeMs", "250", 250.0f },
-        { "delayTimeMs", "0.5 s", 1.0f }, // 0.5 clamped to the range start
+        // ... and a number in seconds as seconds.
+        { "delayTimeMs", "0.5 s", 500.0f },
+        { "delayTimeMs", "1.50 s", 1500.0f },
+        { "delayTimeMs", "1.2sec", 1200.0f },
+        { "limiterReleaseMs", "0.2 s", 200.0f },
+        { "delayTimeMs", "9 s", 1500.0f },
         { "reverbPredelayMs", "12.5 ms", 12.5f },
+        { "reverbPredelayMs", "0.01 s", 10.0f },
         { "filterCutoff", "2.5 kHz", 2500.0f },
         { "filterCutoff", "2.5k", 2500.0f },
         { "filterCutoff", "10 ms", 20.0f },
@@ -637,6 +674,23 @@ TEST_F (ParameterLayout, TypedTextsSetTheParameterInItsOwnUnits)
         { "lfoSyncBpm", "132.5", 132.5f },
         { "osc1Semitone", "7 st", 7.0f }, // text behind the number is ignored
         { "osc1Fine", "-12 ct", -12.0f },
+        // Each unit's own text, and the forms people type.
+        { "filterEnvAmount", "+24.0 st", 24.0f },
+        { "filterEnvAmount", "24 st", 24.0f },
+        { "filterEnvAmount", "-6.5st", -6.5f },
+        { "feedbackAmount", "35 %", 0.35f },
+        { "feedbackAmount", "35", 0.35f },
+        { "pdMorphAmount", "12%", 0.12f },
+        { "modFxFeedback", "95%", 0.95f },
+        { "delayFeedback", "40 %", 0.4f },
+        { "filterCutoff", "2.2 kHz", 2200.0f },
+        { "filterCutoff", "440 Hz", 440.0f },
+        { "ampAttack", "1.20 s", 1.2f },
+        { "ampAttack", "5.0 ms", 0.005f },
+        { "glideTime", "0.0 ms", 0.0f },
+        { "crushBits", "12 bits", 12.0f },
+        { "crushBits", "7 b", 7.0f },
+        { "outputGain", "-6.0 dB", -6.0f },
         // Text the parser rejects falls back to its digits, points and minus signs.
         { "lfoSyncBpm", "bpm=96", 96.0f },
         { "outputGain", "abc", 0.0f },

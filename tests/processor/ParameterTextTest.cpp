@@ -66,9 +66,10 @@ TEST (NumberText, IsUnaffectedByADecimalCommaLocale)
     const juce::NormalisableRange<float> unit (0.0f, 1.0f);
     EXPECT_EQ (velmora::formatFixed (0.5, 2), "0.50");
     EXPECT_EQ (velmora::formatPlain (12.5), "12.5");
-    EXPECT_EQ (velmora::floatValueText ("delayFeedback", "delay fdbk", { 0.0f, 0.95f }, 0.5f, 0), "0.50 dB");
-    EXPECT_EQ (velmora::floatValueText ("character", "character", unit, 0.125f, 0), "12.5%");
+    EXPECT_EQ (velmora::floatValueText ("outputGain", "output", { -60.0f, 6.0f }, -6.0f, 0), "-6.0 dB");
+    EXPECT_EQ (velmora::floatValueText ("filterCutoff", "cutoff", { 20.0f, 20000.0f }, 2200.0f, 0), "2.2 kHz");
     EXPECT_EQ (velmora::floatValueText ("ampAttack", "amp attack", { 0.001f, 8.0f }, 1.5f, 0), "1.50 s");
+    EXPECT_FLOAT_EQ (velmora::parseFloatText ("delayTimeMs", { 1.0f, 1500.0f }, "1.25 s"), 1250.0f);
     EXPECT_EQ (velmora::parseValueText ("0.25", 0.0, 1.0), 0.25);
     EXPECT_FLOAT_EQ (velmora::parseFloatText ("character", unit, "0.75"), 0.75f);
 

@@ -1,9 +1,12 @@
+#include "common/UnitText.h"
 #include "kit/BypassablePanel.h"
 #include "kit/support/KitFixture.h"
+#include "processor/PluginProcessor.h"
 #include "ui/pages/CardHelpers.h"
 
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace velmora::test
 {
@@ -16,42 +19,34 @@ class CardHelpersTest : public skelda::widgets::test::KitTest
 {
 };
 
-TEST_F (CardHelpersTest, FormattersWriteTheCardTexts)
+// Typed entry reads a parameter's text as the host does, in the parameter's
+// own units; text without a value gives nothing, so the control stays.
+TEST_F (CardHelpersTest, TypedValueParserReadsTextInTheParametersUnits)
 {
+    VelmoraAudioProcessor processor;
     struct Row
     {
-        juce::String text, expected;
+        const char* id;
+        const char* typed;
+        std::optional<double> expected;
     };
     const Row rows[] {
-        { formatPercent (0.35, 0), "35%" },
-        { formatPercent (0.35, 1), "35 %" },
-        { formatPercent (0.35, 7), "35%" },
-        { formatPercent (-0.126, 0), "-13%" },
-        { formatPercent (1.0, 0), "100%" },
-        { formatFrequencyAuto (440.0), "440 Hz" },
-        { formatFrequencyAuto (999.6), "1000 Hz" },
-        { formatFrequencyAuto (1000.0), "1.0 kHz" },
-        { formatFrequencyAuto (12500.0), "12.5 kHz" },
-        { formatFrequencyAuto (-1500.0), "-1.5 kHz" },
-        { formatTimeAuto (35.0), "35 ms" },
-        { formatTimeAuto (99.6), "100 ms" },
-        { formatTimeAuto (100.0), "0.10 s" },
-        { formatTimeAuto (250.0), "0.25 s" },
-        { formatTimeAuto (1500.0), "1.50 s" },
-        { formatCrushBits (12.0), "12.0 b" },
-        { formatCrushBits (4.36), "4.4 b" },
-        { formatDecibelsFixed (-0.3), "-0.3 dB" },
-        { formatDecibelsFixed (0.0), "0.0 dB" },
-        { formatRateHz (0.6), "0.60 Hz" },
-        { formatRateHz (12.0), "12.00 Hz" },
-        { formatSignedDecibels (-3.26), "-3.3 dB" },
-        { formatSignedDecibels (6.0), "6.0 dB" },
-        { formatSignedDecibels (-0.04), "-0.0 dB" },
-        { formatWithUnit (180.4, "Hz"), "180 Hz" },
-        { formatWithUnit (19.5, "ms"), "20 ms" },
+        { "delayTimeMs", "1.50 s", 1500.0 }, { "delayTimeMs", "250 ms", 250.0 }, { "delayTimeMs", "250", 250.0 },
+        { "reverbPredelayMs", "0.1 s", 100.0 }, { "limiterReleaseMs", "2 s", 500.0 },
+        { "crushRateHz", "2.2 kHz", 2200.0 },  { "delayFeedback", "40 %", 0.4 },  { "delayTimeMs", "long", std::nullopt },
     };
     for (const auto& row : rows)
-        EXPECT_EQ (row.text, row.expected);
+    {
+        const auto parser = typedValueParser (processor.parameters, row.id);
+        ASSERT_TRUE (parser != nullptr) << row.id;
+        const auto parsed = parser (row.typed);
+        ASSERT_EQ (parsed.has_value(), row.expected.has_value()) << row.id << " <- " << row.typed;
+        if (parsed.has_value())
+        {
+            EXPECT_NEAR (*parsed, *row.expected, 1.0e-6) << row.id << " <- " << row.typed;
+        }
+    }
+    EXPECT_TRUE (typedValueParser (processor.parameters, "noSuchParameter") == nullptr);
 }
 
 TEST_F (CardHelpersTest, DetentsMatchTheParameterIdExactly)
@@ -89,7 +84,7 @@ TEST_F (CardHelpersTest, DetentsMatchTheParameterIdExactly)
 
 TEST_F (CardHelpersTest, KnobFactoriesSetCaptionFormatterAndStyle)
 {
-    auto knob = makeKnob ("Rate", formatRateHz, skelda::widgets::KnobSize::large, true, true);
+    auto knob = makeKnob ("Rate", [] (double v) { return frequencyText (v); }, skelda::widgets::KnobSize::large, true, true);
     knob->setRange (0.0, 20.0);
     knob->setValue (0.6, juce::dontSendNotification);
     EXPECT_EQ (knob->getLabel(), "Rate");

@@ -131,9 +131,13 @@ TEST_F (DriveCardTest, KnobsDetentsTextsAndModulation)
     setUnits ("feedbackAmount", 0.35f);
     setUnits ("driveMix", 0.5f);
     auto& drive = openCard();
-    EXPECT_EQ (drive.getAmountKnob().getValueText(), "12.0 dB");
-    EXPECT_EQ (drive.getFeedbackKnob().getValueText(), "35%");
-    EXPECT_EQ (drive.getMixKnob().getValueText(), "50%");
+    // Each knob shows what the host shows for its parameter: feedback is a fraction.
+    for (auto [knob, text] : { std::pair { &drive.getAmountKnob(), "12 dB" },
+                               std::pair { &drive.getFeedbackKnob(), "35%" }, std::pair { &drive.getMixKnob(), "50%" } })
+    {
+        EXPECT_EQ (knob->getValueText(), text);
+        EXPECT_EQ (knob->getTextFromValue (knob->getValue()), text);
+    }
 
     EXPECT_TRUE (drive.getAmountKnob().getDetents().empty());
     EXPECT_TRUE (drive.getFeedbackKnob().getDetents().empty());

@@ -1,5 +1,7 @@
 #include "support/RoutingFixture.h"
 
+#include "kit/support/RecordingContext.h"
+
 #include "processor/ModDestinationTable.h"
 #include "ui/pages/EffectCards.h"
 
@@ -154,29 +156,76 @@ TEST_F (EffectCardsTest, KnobsShowTheirDefaultsInTheirOwnUnits)
     const Row rows[] {
         { K::multibandDrive, "LOW", "0.0 dB" },  { K::multibandDrive, "MID", "0.0 dB" },
         { K::multibandDrive, "HIGH", "0.0 dB" }, { K::multibandDrive, "X-LOW", "200 Hz" },
-        { K::multibandDrive, "X-HI", "2200 Hz" }, { K::multibandDrive, "MIX", "100%" },
+        { K::multibandDrive, "X-HI", "2.2 kHz" }, { K::multibandDrive, "MIX", "100%" },
         { K::modFx, "RATE", "0.60 Hz" },         { K::modFx, "DEPTH", "50%" },
         { K::modFx, "FDBK", "0%" },              { K::modFx, "MIX", "50%" },
         { K::postEq, "TILT", "0.0 dB" },         { K::postEq, "NOTCH", "800 Hz" },
-        { K::postEq, "DEPTH", "0%" },            { K::delay, "TIME", "0.25 s" },
+        { K::postEq, "DEPTH", "0%" },            { K::delay, "TIME", "250 ms" },
         { K::delay, "FDBK", "40%" },             { K::delay, "TONE", "6.0 kHz" },
         { K::delay, "MIX", "30%" },              { K::reverb, "PRE", "10 ms" },
         { K::reverb, "BW", "70%" },              { K::reverb, "DECAY", "60%" },
         { K::reverb, "DAMP", "40%" },            { K::reverb, "MIX", "25%" },
-        { K::bitCrush, "BITS", "12.0 b" },       { K::bitCrush, "JITT", "0%" },
-        { K::bitCrush, "MIX", "50%" },           { K::limiter, "CEIL", "-0.3 dB" },
-        { K::limiter, "REL", "80 ms" },
+        { K::bitCrush, "BITS", "12 bits" },      { K::bitCrush, "JITT", "0%" },
+        { K::bitCrush, "MIX", "50%" },
+        { K::limiter, "CEIL", "-0.3 dB" },       { K::limiter, "REL", "80 ms" },
     };
     for (const auto& row : rows)
         EXPECT_EQ (knob (row.kind, row.caption).getValueText(), row.text) << row.caption;
 
-    // The crush rate switches to kilohertz with one decimal at 1000 Hz.
-    auto* rate = processor.parameters.getParameter ("crushRateHz");
-    for (auto [hertz, text] : { std::pair { 990.0f, "990 Hz" }, std::pair { 1500.0f, "1.5 kHz" } })
+    // Each unit switches at its own boundary.
+    struct Step
     {
-        rate->setValueNotifyingHost (rate->convertTo0to1 (hertz));
+        EffectKind kind;
+        const char* caption;
+        const char* parameterId;
+        float units;
+        const char* text;
+    };
+    const Step steps[] {
+        { K::bitCrush, "RATE", "crushRateHz", 990.0f, "990 Hz" },
+        { K::bitCrush, "RATE", "crushRateHz", 1500.0f, "1.5 kHz" },
+        { K::multibandDrive, "X-LOW", "mbdLowCross", 60.0f, "60.0 Hz" },
+        { K::delay, "TIME", "delayTimeMs", 5.0f, "5.0 ms" },
+        { K::delay, "TIME", "delayTimeMs", 999.0f, "999 ms" },
+        { K::delay, "TIME", "delayTimeMs", 1500.0f, "1.50 s" },
+        { K::bitCrush, "BITS", "crushBits", 7.4f, "7 bits" },
+        { K::multibandDrive, "LOW", "mbdLowAmount", 12.0f, "12 dB" },
+    };
+    for (const auto& step : steps)
+    {
+        setUnits (step.parameterId, step.units);
         pump (20);
-        EXPECT_EQ (knob (K::bitCrush, "RATE").getValueText(), text);
+        EXPECT_EQ (knob (step.kind, step.caption).getValueText(), step.text) << step.parameterId << " " << step.units;
+    }
+}
+
+// A knob shows what the host shows for its parameter, and its own text typed
+// back (the read-out opened for editing and committed as it stands) leaves
+// the value where it was.
+TEST_F (EffectCardsTest, EveryKnobShowsTheHostsTextAndReadsItBack)
+{
+    for (const auto& units : { 0.2f, 0.55f, 0.97f })
+    {
+        for (auto& c : cards)
+        {
+            for (auto& k : c->getKnobs())
+            {
+                k->setValue (k->proportionOfLengthToValue (units), juce::sendNotificationSync);
+                const auto before = k->getValue();
+                const auto text = k->getValueText();
+                EXPECT_EQ (text, k->getTextFromValue (before)) << k->getLabel();
+
+                k->setBounds (0, 0, 44, 104);
+                skelda::widgets::test::paintOnce (*k);
+                k->beginInlineEdit();
+                auto* editor = k->getInlineEditor();
+                ASSERT_NE (editor, nullptr) << k->getLabel();
+                EXPECT_EQ (editor->getText(), text);
+                editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+                ASSERT_TRUE (pumpUntil ([&] { return k->getInlineEditor() == nullptr; })) << k->getLabel();
+                EXPECT_EQ (k->getValueText(), text) << k->getLabel() << " read back from \"" << text << '"';
+            }
+        }
     }
 }
 

@@ -211,16 +211,21 @@ TEST_F (EnvelopesPanelTest, FieldTextsAndTooltips)
         double seconds;
         const char* text;
     };
-    for (const auto& c : { Case { 0.25, "250ms" }, Case { 0.0, "0ms" }, Case { 0.9995, "1000ms" }, Case { 1.0, "1.0s" },
-                           Case { 1.55, "1.6s" } })
-        EXPECT_EQ (envelopeTimeText (c.seconds), c.text) << c.seconds;
-
+    // Times as the host shows them: milliseconds with a space, seconds from 1 s.
     auto& filter = panel.getFilterCard();
+    auto* attack = processor.parameters.getParameter ("filterAttack");
+    for (const auto& c : { Case { 0.25, "250 ms" }, Case { 0.001, "1.0 ms" }, Case { 0.0995, "100 ms" },
+                           Case { 0.9996, "1.00 s" }, Case { 1.2, "1.20 s" }, Case { 8.0, "8.00 s" } })
+    {
+        setReal ("filterAttack", (float) c.seconds);
+        pump (20);
+        EXPECT_EQ (filter.getField (0).getValueText(), c.text) << c.seconds;
+        EXPECT_EQ (attack->getCurrentValueAsText(), c.text) << c.seconds;
+    }
+
     setReal ("filterSustain", 0.7f);
-    setReal ("filterAttack", 0.25f);
     setReal ("velToAmpEnv", 0.35f);
     EXPECT_EQ (filter.getField (2).getValueText(), "70%");
-    EXPECT_EQ (filter.getField (0).getValueText(), "250ms");
     EXPECT_EQ (panel.getVelocityField().getValueText(), "35%");
     EXPECT_TRUE (filter.getField (1).getTooltip().startsWith ("Filter envelope decay time"));
     EXPECT_TRUE (panel.getDcwCard (1).getField (2).getTooltip().startsWith ("OSC B phase distortion envelope sustain level"));

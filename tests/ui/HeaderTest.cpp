@@ -111,7 +111,7 @@ TEST_F (HeaderTest, TempoAndMasterTexts)
                            Case { 240.0, "240" } })
         EXPECT_EQ (ui::Header::formatTempo (c.value), c.text) << c.value;
 
-    for (const auto& c : { Case { -60.0, "OFF" }, Case { -59.5, "OFF" }, Case { -59.4, "-59.4 dB" },
+    for (const auto& c : { Case { -60.0, "OFF" }, Case { -59.5, "OFF" }, Case { -59.4, "-59 dB" },
                            Case { -6.0, "-6.0 dB" }, Case { 0.0, "0.0 dB" }, Case { 3.0, "3.0 dB" } })
         EXPECT_EQ (ui::Header::formatMasterGain (c.value), c.text) << c.value;
 

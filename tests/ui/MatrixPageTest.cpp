@@ -5,7 +5,11 @@
 #include "ui/editor/WorkspaceHost.h"
 #include "ui/pages/MatrixPage.h"
 
+#include "ui/editor/ModSources.h"
+#include "ui/editor/StatusFooter.h"
+
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace velmora::test
@@ -292,6 +296,40 @@ TEST_F (MatrixPageInEditorTest, ClosingAnOlderEditorLeavesTheNewerPageReachable)
     EXPECT_EQ (newer->getWorkspaceHost()->getMatrixPage().getSelectedSlot(), 4);
     context.setSelectedSlot (2);
     EXPECT_TRUE (newer->getWorkspaceHost()->getMatrixPage().getRow (2).isSelected());
+}
+
+// Every item a footer chip offers to assign names its destination as the
+// Matrix page's destination list does, once per menu, so an item and the
+// route it makes read the same.
+TEST_F (MatrixPageInEditorTest, AssignMenusNameEachDestinationAsTheMatrixPageDoes)
+{
+    auto& editor = openEditor();
+    auto& names = editor.getWorkspaceHost()->getMatrixPage().getRow (1).getDestinationDropdown().getComboBox();
+    auto& footer = editor.getFooter();
+
+    for (int i = 0; i < ui::widgets::StatusFooter::numSourceChips; ++i)
+    {
+        auto& chip = footer.getSourceChip (i);
+        const auto destinations = collectDestinations (editor.getRoutingContext());
+        const auto menu = buildSourceAssignmentMenu (chip.getSourceId(), chip.getTitle(), destinations);
+
+        std::set<juce::String> seen;
+        int count = 0;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            const int index = item.itemID - kFirstDestinationMenuItem;
+            if (index < 0)
+                continue;
+            ++count;
+            ASSERT_LT (index, (int) destinations.size());
+            const int destination = destinations[(size_t) index].first;
+            EXPECT_EQ (item.text, names.getItemText (names.indexOfItemId (destination + 1)))
+                << chip.getSourceId() << " item " << index;
+            EXPECT_TRUE (seen.insert (item.text).second) << chip.getSourceId() << ": " << item.text << " twice";
+        }
+        EXPECT_GE (count, 30) << chip.getSourceId() << ": every wired control of the pages is offered";
+    }
 }
 
 } // namespace

@@ -129,19 +129,24 @@ TEST_F (ModSourcesTest, SourceColoursComeFromTheLivePalette)
     ui::setPalette (saved);
 }
 
-TEST_F (ModSourcesTest, DestinationsListKnobsFirstWithTitlesOrARunningCount)
+// Named as the Matrix page names them, not by the controls' captions; a
+// destination that two controls stand for is offered once.
+TEST_F (ModSourcesTest, DestinationsListKnobsFirstOnceEachByTheirDestinationNames)
 {
-    field (kDrive, "Drive");
-    knob (kCutoff, "Cutoff");
+    field (kDrive, "AMOUNT");
+    knob (kCutoff, "CUTOFF");
     field (reso);
-    knob (reso);
+    knob (reso, "RESO");
     knob (0, "Phase"); // no destination: skipped
-    auto& gone = knob (kDrive, "Gone");
+    auto& gone = knob (modDestinationForParamId ("lfo1Rate"), "Gone");
     knobs.erase (std::find_if (knobs.begin(), knobs.end(), [&gone] (auto& k) { return k.get() == &gone; }));
 
     EXPECT_EQ (collectDestinations (context),
-               (Destinations { { kCutoff, "Cutoff" }, { reso, "Destination 2" }, { kDrive, "Drive" },
-                               { reso, "Destination 4" } }));
+               (Destinations { { kCutoff, "CUTOFF" }, { reso, "RESONANCE" }, { kDrive, "DRIVE" } }));
+    EXPECT_EQ (destinationName (modDestinationForParamId ("osc1Level")), "OSC1 LEVEL");
+    EXPECT_EQ (destinationName (modDestinationForParamId ("ampAttack")), "AMP ATK");
+    EXPECT_EQ (destinationName (0), "OFF");
+    EXPECT_EQ (destinationName (59), "");
 }
 
 TEST_F (ModSourcesTest, AssignmentMenuHasItsHeaderRoutingModeAndDestinations)

@@ -320,21 +320,21 @@ TEST_F (OscCardTest, ValueTextsOfTheControls)
     const auto shape = [] (OscCard& c) { return c.getShapeKnob().getValueText(); };
 
     const Row rows[] {
-        { "osc1Level", -6.0f, minus() + "6.0 dB", level },
-        { "osc1Level", -12.0f, minus() + "12 dB", level },
+        { "osc1Level", -6.0f, "-6.0 dB", level },
+        { "osc1Level", -12.0f, "-12 dB", level },
         { "osc1Level", -90.0f, "OFF", level },
         { "osc1Level", 3.0f, "3.0 dB", level },
         { "osc1Level", 0.0f, "0.0 dB", level },
-        { "osc1Level", -23.4567f, minus() + "23 dB", level },
-        { "osc1Level", -9.96f, minus() + "10 dB", level },
-        { "osc1Level", -9.94f, minus() + "9.9 dB", level },
+        { "osc1Level", -23.4567f, "-23 dB", level },
+        { "osc1Level", -9.96f, "-10 dB", level },
+        { "osc1Level", -9.94f, "-9.9 dB", level },
         { "osc1Level", 5.55f, "5.6 dB", level },
         { "osc1Semitone", 7.0f, "+7 st", semitone },
         { "osc1Semitone", 0.0f, "0 st", semitone },
         { "osc1Semitone", -12.0f, "-12 st", semitone },
         { "osc1Fine", -12.0f, minus() + "12 ct", fine },
         { "osc1Fine", 0.0f, "0 ct", fine },
-        { "osc1PulseWidth", 0.095f, "9.5%", width },
+        { "osc1PulseWidth", 0.12f, "12%", width },
         { "osc1PulseWidth", 0.5f, "50%", width },
         { "osc1DcwDepth", 0.35f, "35%", shape },
     };

@@ -284,7 +284,7 @@ TEST_F (OscRelationHubTest, AUnitChangeFromAPresetOrAStateOnlyRebindsTheKnob)
         EXPECT_NEAR (units ("osc2DetuneHz"), 3.0f, 1e-3f) << name;
         EXPECT_NEAR (units ("osc2Detune"), -20.0f, 1e-3f) << name;
         EXPECT_EQ (hub.getDetuneBinding(), "osc2DetuneHz") << name;
-        EXPECT_EQ (hub.getDetuneKnob().getValueText(), "+3.0 Hz") << name;
+        EXPECT_EQ (hub.getDetuneKnob().getValueText(), "+3.00 Hz") << name;
     }
 }
 
@@ -319,8 +319,8 @@ TEST_F (OscRelationHubTest, KnobsReadTheirValuesInTheirUnits)
     const Row rows[] {
         { OscRelationHub::formatCents (12.0), "+12 ct" },   { OscRelationHub::formatCents (-7.0), "-7 ct" },
         { OscRelationHub::formatCents (0.4), "0 ct" },      { OscRelationHub::formatCents (-0.6), "-1 ct" },
-        { OscRelationHub::formatHertz (3.5), "+3.5 Hz" },   { OscRelationHub::formatHertz (-2.0), "-2.0 Hz" },
-        { OscRelationHub::formatHertz (0.0), "0.0 Hz" },    { OscRelationHub::formatDegrees (45.0), "+45" + degree },
+        { OscRelationHub::formatHertz (3.5), "+3.50 Hz" },  { OscRelationHub::formatHertz (-2.0), "-2.00 Hz" },
+        { OscRelationHub::formatHertz (0.0), "0.00 Hz" },   { OscRelationHub::formatDegrees (45.0), "+45" + degree },
         { OscRelationHub::formatDegrees (-90.0), "-90" + degree }, { OscRelationHub::formatDegrees (0.0), "0" + degree },
     };
     for (const auto& row : rows)

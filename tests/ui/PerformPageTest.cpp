@@ -318,11 +318,13 @@ TEST_F (PerformPageTest, GlideShowsMillisecondsBelowASecondAndSecondsAbove)
         float seconds;
         const char* text;
     };
-    for (const auto c : { Case { 0.0f, "0 ms" }, Case { 0.0004f, "0 ms" }, Case { 0.25f, "250 ms" },
+    auto* glide = processor.parameters.getParameter ("glideTime");
+    for (const auto c : { Case { 0.0f, "0.0 ms" }, Case { 0.0004f, "0.4 ms" }, Case { 0.25f, "250 ms" },
                           Case { 0.0123f, "12 ms" }, Case { 1.5f, "1.50 s" }, Case { 2.0f, "2.00 s" } })
     {
         setUnits ("glideTime", c.seconds);
         EXPECT_EQ (controls.getGlide().getValueText(), c.text) << c.seconds;
+        EXPECT_EQ (glide->getCurrentValueAsText(), c.text) << c.seconds;
     }
 }
 

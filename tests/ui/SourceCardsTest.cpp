@@ -143,7 +143,7 @@ TEST_F (SourceCardsTest, SubShapeShowsSineWhateverTheWaveHolds)
 
 TEST_F (SourceCardsTest, KnobTexts)
 {
-    const auto minus = juce::String::fromUTF8 ("\xe2\x88\x92");
+    // The host's texts: one decimal below 10 dB, whole decibels from there.
     struct Case
     {
         std::function<juce::String (double)> format;
@@ -153,19 +153,19 @@ TEST_F (SourceCardsTest, KnobTexts)
     const Case cases[] {
         { subLevelText, -90.0, "OFF" },
         { subLevelText, -120.0, "OFF" },
-        { subLevelText, -89.6, minus + "90 dB" },
-        { subLevelText, -6.0, minus + "6.0 dB" },
+        { subLevelText, -89.6, "-90 dB" },
+        { subLevelText, -6.0, "-6.0 dB" },
         { subLevelText, 0.0, "0.0 dB" },
-        { noiseLevelText, -90.0, minus + "90 dB" },
-        { noiseLevelText, -12.4, minus + "12 dB" },
-        { noiseHpfText, 20.0, "20 Hz" },
+        { noiseLevelText, -90.0, "-90 dB" },
+        { noiseLevelText, -12.4, "-12 dB" },
+        { noiseHpfText, 20.0, "20.0 Hz" },
         { noiseHpfText, 999.0, "999 Hz" },
         { noiseHpfText, 1000.0, "1.0 kHz" },
         { noiseHpfText, 2500.0, "2.5 kHz" },
         { noiseHpfText, 2345.68, "2.3 kHz" },
         { noiseHpfText, 8000.0, "8.0 kHz" },
-        { noiseLevelText, -9.96, minus + "10 dB" },
-        { noiseLevelText, -45.678, minus + "46 dB" },
+        { noiseLevelText, -9.96, "-10 dB" },
+        { noiseLevelText, -45.678, "-46 dB" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.format (c.value), c.text) << c.value;
@@ -176,7 +176,7 @@ TEST_F (SourceCardsTest, KnobTexts)
     setReal ("subDriveSend", 0.35f);
     setReal ("noiseHpf", 8000.0f);
     EXPECT_EQ (sub.getLevelKnob().getValueText(), "OFF");
-    EXPECT_EQ (noise.getLevelKnob().getValueText(), minus + "90 dB");
+    EXPECT_EQ (noise.getLevelKnob().getValueText(), "-90 dB");
     EXPECT_EQ (sub.getSecondKnob().getValueText(), "35%");
     EXPECT_EQ (noise.getSecondKnob().getValueText(), "8.0 kHz");
 }

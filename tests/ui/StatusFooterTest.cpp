@@ -82,8 +82,8 @@ TEST_F (StatusFooterTest, ReadoutRateAndCpuTexts)
     const auto dot = juce::String::fromUTF8 (" \xc2\xb7 ");
 
     struct Case { double rate; float cpu; const char* value; const char* rateText; bool warn; };
-    for (const auto& c : { Case { 44100.0, 69.6f, "70%", "44.1 kHz", false }, Case { 48000.0, 70.0f, "70%", "48 kHz", true },
-                           Case { 96000.0, 12.4f, "12%", "96 kHz", false }, Case { 88200.0, 99.5f, "100%", "88.2 kHz", true } })
+    for (const auto& c : { Case { 44100.0, 69.6f, "70%", "44.1 kHz", false }, Case { 48000.0, 70.0f, "70%", "48.0 kHz", true },
+                           Case { 96000.0, 12.4f, "12%", "96.0 kHz", false }, Case { 88200.0, 99.5f, "100%", "88.2 kHz", true } })
     {
         footer.setSampleRate (c.rate);
         footer.setCpuLoad (c.cpu);

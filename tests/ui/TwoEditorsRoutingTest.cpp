@@ -13,6 +13,8 @@
 #include "ui/editor/ModSources.h"
 #include "ui/editor/RouteFunctions.h"
 
+#include <set>
+
 namespace velmora::test
 {
 namespace
@@ -170,8 +172,12 @@ TEST_F (TwoEditorsTest, AChipsMenuListsTheControlsOfItsWindowAfterTheOtherCloses
 {
     second.reset();
     const auto destinations = ui::matrix::collectDestinations (ui::matrix::RoutingContext::forComponent (lfoChipOf (first())));
-    EXPECT_EQ (destinations.size(), first().getRoutingContext().knobTargets.size()
-                                        + first().getRoutingContext().scrubTargets.size());
+    std::set<int> wired;
+    for (const auto* registry : { &first().getRoutingContext().knobTargets, &first().getRoutingContext().scrubTargets })
+        for (const auto& entry : *registry)
+            if (entry.control != nullptr && entry.destination > 0)
+                wired.insert (entry.destination);
+    EXPECT_EQ (destinations.size(), wired.size());
     EXPECT_FALSE (destinations.empty());
 }
 

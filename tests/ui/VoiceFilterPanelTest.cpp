@@ -127,12 +127,17 @@ TEST_F (VoiceFilterPanelTest, ControlsShowTheirUnitsAndTakeModulation)
     auto& panel = openCard();
     EXPECT_EQ (panel.getCutoffKnob().getValueText(), "2.5 kHz");
     EXPECT_EQ (panel.getResonanceKnob().getValueText(), "35%");
-    EXPECT_EQ (panel.getEnvelopeField().getValueText(), "-6.5 dB");
-    for (const auto& [amount, text] : { std::pair { 12.0f, "+12.0 dB" }, std::pair { 0.0f, "0.0 dB" } })
+    // The envelope moves the cutoff in semitones, and the field says so as the host does.
+    auto& envelope = panel.getEnvelopeField();
+    auto* amountParameter = processor.parameters.getParameter ("filterEnvAmount");
+    EXPECT_EQ (envelope.getValueText(), "-6.5 st");
+    for (const auto& [amount, text] : { std::pair { 24.0f, "+24.0 st" }, std::pair { 0.0f, "0.0 st" },
+                                        std::pair { -48.0f, "-48.0 st" } })
     {
         setUnits ("filterEnvAmount", amount);
         pump (40);
-        EXPECT_EQ (panel.getEnvelopeField().getValueText(), text);
+        EXPECT_EQ (envelope.getValueText(), text);
+        EXPECT_EQ (amountParameter->getCurrentValueAsText(), text);
     }
 
     const juce::DragAndDropTarget::SourceDetails lfo { "lfo1", nullptr, {} };

@@ -1,5 +1,6 @@
 #include "ui/editor/Header.h"
 
+#include "common/UnitText.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/IconSet.h"
 #include "ui/editor/Palette.h"
@@ -86,7 +87,7 @@ juce::String Header::formatMasterGain (double dB)
 {
     if (dB <= -59.5)
         return "OFF";
-    return formatSignedNumber (dB, 1, false, false, false) + " dB";
+    return decibelText (dB);
 }
 
 void Header::refreshBpm()

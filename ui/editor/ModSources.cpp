@@ -7,6 +7,7 @@
 #include "ui/editor/RouteFunctions.h"
 #include "ui/editor/RoutingContext.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace velmora::ui::matrix
@@ -14,18 +15,20 @@ namespace velmora::ui::matrix
 
 namespace
 {
-void addTitledDestinations (const std::vector<TargetRegistration>& registry,
-                            std::vector<std::pair<int, juce::String>>& destinations)
+// Named as the Matrix page names them: a caption such as "LVL" or "A" says
+// nothing of which oscillator or envelope it drives. Two controls standing
+// for one destination give one item.
+void addNamedDestinations (const std::vector<TargetRegistration>& registry,
+                           std::vector<std::pair<int, juce::String>>& destinations)
 {
     for (const auto& entry : registry)
     {
-        auto* control = entry.control.get();
-        if (control == nullptr || entry.destination <= 0)
+        if (entry.control.get() == nullptr || entry.destination <= 0)
             continue;
-        auto name = control->getTitle();
-        if (name.isEmpty())
-            name = "Destination " + juce::String (destinations.size() + 1);
-        destinations.emplace_back (entry.destination, name);
+        const bool listed = std::any_of (destinations.begin(), destinations.end(),
+                                         [&entry] (const auto& d) { return d.first == entry.destination; });
+        if (! listed)
+            destinations.emplace_back (entry.destination, destinationName (entry.destination));
     }
 }
 
@@ -118,8 +121,8 @@ std::vector<std::pair<int, juce::String>> collectDestinations (RoutingContext& c
     pruneKnobTargetRegistry (context);
     pruneScrubTargetRegistry (context);
     std::vector<std::pair<int, juce::String>> destinations;
-    addTitledDestinations (context.knobTargets, destinations);
-    addTitledDestinations (context.scrubTargets, destinations);
+    addNamedDestinations (context.knobTargets, destinations);
+    addNamedDestinations (context.scrubTargets, destinations);
     return destinations;
 }
 

@@ -53,9 +53,9 @@ const ModSourceInfo* findModSource (const juce::String& id);
 // The live palette colour of a source, read at the call so it follows the theme.
 juce::Colour sourceColour (int index);
 
-// Every control wired in the context with a destination, knobs first, then
-// scrub fields, in registration order: (destination, the control's title or
-// "Destination n").
+// Every destination a control is wired to in the context, knobs first, then
+// scrub fields, in registration order, each once: (destination, its name as
+// destinationName gives it).
 std::vector<std::pair<int, juce::String>> collectDestinations (RoutingContext& context);
 
 // Result ids of the source-assignment menu.

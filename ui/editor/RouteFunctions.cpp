@@ -1,5 +1,6 @@
 #include "ui/editor/RouteFunctions.h"
 
+#include "processor/ParameterTables.h"
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
@@ -32,6 +33,13 @@ juce::String targetDestParamId (int slot, int target)
 juce::String targetDepthParamId (int slot, int target)
 {
     return "mod" + juce::String (slot) + "Target" + juce::String (target) + "Depth";
+}
+
+juce::String destinationName (int destination)
+{
+    if (destination < 0 || destination >= (int) velmora::choices::modDestinations.size())
+        return {};
+    return juce::String (velmora::choices::modDestinations[(size_t) destination]).toUpperCase();
 }
 
 int choiceIndex (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)

@@ -21,6 +21,11 @@ juce::String slotSourceParamId (int slot);
 juce::String targetDestParamId (int slot, int target);
 juce::String targetDepthParamId (int slot, int target);
 
+// The name the interface gives a destination (0..58): its choice text in
+// upper case ("OSC1 LEVEL", "AMP ATK"), as the Matrix page lists it and the
+// source chips offer it; empty outside the list.
+juce::String destinationName (int destination);
+
 // The index of a choice parameter; -1 when it is missing or not a choice,
 // which matches no source or destination and never counts as empty.
 int choiceIndex (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);

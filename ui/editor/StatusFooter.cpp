@@ -1,5 +1,6 @@
 #include "ui/editor/StatusFooter.h"
 
+#include "common/UnitText.h"
 #include "kit/Numeric.h"
 #include "kit/SurfacePainter.h"
 #include "kit/Theme.h"
@@ -380,9 +381,7 @@ juce::Rectangle<int> StatusFooter::lfoChipBounds() const
 
 juce::String StatusFooter::rateText (double rate)
 {
-    const auto kHz = rate / 1000.0;
-    const auto whole = std::abs (kHz - std::round (kHz)) < 1.0e-9;
-    return (whole ? juce::String (juce::roundToInt (kHz)) : juce::String (kHz, 1)) + " kHz";
+    return frequencyText (rate);
 }
 
 void StatusFooter::refreshReadout()

@@ -1,8 +1,7 @@
 #include "ui/pages/CardHelpers.h"
 
-#include "ui/editor/Typography.h"
+#include "processor/Parameters.h"
 
-#include <cmath>
 #include <string_view>
 
 namespace velmora::ui::widgets
@@ -63,51 +62,14 @@ std::unique_ptr<skelda::widgets::Knob> makeDefaultKnob (const juce::String& labe
     return makeKnob (label, std::move (formatter), skelda::widgets::KnobSize::small, false, false);
 }
 
-juce::String formatPercent (double value, int mode)
+std::function<std::optional<double> (const juce::String&)>
+    typedValueParser (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId)
 {
-    const auto number = juce::String (juce::roundToInt (value * 100.0));
-    return mode == 1 ? number + " %" : number + "%";
-}
-
-juce::String formatWithUnit (double value, const char* unit)
-{
-    return juce::String (juce::roundToInt (value)) + " " + juce::String (unit);
-}
-
-juce::String formatFrequencyAuto (double hertz)
-{
-    if (std::abs (hertz) < 1000.0)
-        return juce::String (juce::roundToInt (hertz)) + " Hz";
-    return juce::String (hertz / 1000.0, 1) + " kHz";
-}
-
-juce::String formatTimeAuto (double milliseconds)
-{
-    if (milliseconds < 100.0)
-        return juce::String (juce::roundToInt (milliseconds)) + " ms";
-    return juce::String (milliseconds * 0.001, 2) + " s";
-}
-
-juce::String formatCrushBits (double bits) { return juce::String (bits, 1) + " b"; }
-
-juce::String formatDecibelsFixed (double decibels) { return juce::String (decibels, 1) + " dB"; }
-
-juce::String formatRateHz (double hertz) { return juce::String (hertz, 2) + " Hz"; }
-
-juce::String formatSignedDecibels (double decibels)
-{
-    return formatSignedNumber (decibels, 1, false, false, false) + " dB";
-}
-
-juce::String formatSourceLevel (double decibels)
-{
-    // Decided on the value as shown, so -9.96 reads "-10 dB", not "-10.0 dB".
-    // Whole decibels are rounded here: the number helper writes a double
-    // asked for no decimals at full precision.
-    const auto tenths = std::round (decibels * 10.0) / 10.0;
-    if (std::abs (tenths) < 10.0)
-        return formatSignedNumber (tenths, 1, false, true, false) + " dB";
-    return formatSignedNumber ((double) juce::roundToInt (decibels), 0, false, true, false) + " dB";
+    auto* parameter = tree.getParameter (parameterId);
+    if (parameter == nullptr)
+        return {};
+    return [parameterId, range = parameter->getNormalisableRange()] (const juce::String& text)
+    { return parseFloatValue (parameterId, range, text); };
 }
 
 std::vector<skelda::widgets::Knob::Detent> detentsFor (const juce::String& parameterId)

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace velmora::ui::widgets
@@ -23,19 +24,10 @@ std::unique_ptr<skelda::widgets::Knob> makeKnob (const juce::String& label, Valu
 // Small, unipolar, not modulated.
 std::unique_ptr<skelda::widgets::Knob> makeDefaultKnob (const juce::String& label, ValueFormatter formatter);
 
-// Value texts of the cards' knobs, from the value in the parameter's units.
-// Mode 1 puts a space before the percent sign; any other mode none.
-juce::String formatPercent (double value, int mode);
-juce::String formatWithUnit (double value, const char* unit);
-juce::String formatFrequencyAuto (double hertz);
-juce::String formatTimeAuto (double milliseconds);
-juce::String formatCrushBits (double bits);
-juce::String formatDecibelsFixed (double decibels);
-juce::String formatRateHz (double hertz);
-juce::String formatSignedDecibels (double decibels);
-// The level of a sound source: one decimal below 10 dB, whole decibels from
-// there, with the typographic minus.
-juce::String formatSourceLevel (double decibels);
+// Typed entry of a control bound to the parameter, read as the host reads
+// it: in the parameter's own units ("1.50 s" on a millisecond range).
+std::function<std::optional<double> (const juce::String&)>
+    typedValueParser (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
 
 // The neutral value a parameter's knob snaps to, if it has one.
 std::vector<skelda::widgets::Knob::Detent> detentsFor (const juce::String& parameterId);

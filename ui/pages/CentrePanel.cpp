@@ -1,5 +1,6 @@
 #include "ui/pages/CentrePanel.h"
 
+#include "common/UnitText.h"
 #include "processor/ModDestinationTable.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/ControlWiring.h"
@@ -66,7 +67,7 @@ juce::String OscRelationHub::formatCents (double cents)
 
 juce::String OscRelationHub::formatHertz (double hertz)
 {
-    return formatSignedNumber (hertz, 1, true, false, false) + " Hz";
+    return frequencyText (hertz, true);
 }
 
 juce::String OscRelationHub::formatDegrees (double degrees)
@@ -98,8 +99,7 @@ OscRelationHub::OscRelationHub (VelmoraAudioProcessor& p) : parameters (p.parame
     detuneKnob->setContextMenuExtender ([this] (juce::PopupMenu& menu) { addDetuneUnitItems (menu); });
     addAndMakeVisible (*detuneKnob);
 
-    driftKnob = makeKnob ("DRIFT", [] (double v) { return formatPercent (v, 0); },
-                          skelda::widgets::KnobSize::small, false, false);
+    driftKnob = makeKnob ("DRIFT", percentText, skelda::widgets::KnobSize::small, false, false);
     driftKnob->setCompactLabel (true);
     driftKnob->setTooltip ("Slow analog pitch wander between OSC 1 and OSC 2");
     driftKnob->attach (parameters, "oscDrift");

@@ -1,5 +1,6 @@
 #include "ui/pages/DriveCard.h"
 
+#include "common/UnitText.h"
 #include "processor/ModDestinationTable.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/ControlWiring.h"
@@ -18,11 +19,6 @@ constexpr int kKnobRowWidth = 244;
 constexpr int kThumbnailGap = 16;
 constexpr int kKnobGap = 32;
 constexpr int kKnobMaxWidth = 60, kKnobMaxHeight = 104;
-
-juce::String percentText (double value)
-{
-    return formatPercent (value, 0);
-}
 } // namespace
 
 DriveCard::DriveCard (juce::AudioProcessorValueTreeState& state, VelmoraAudioProcessor& processor)
@@ -55,7 +51,7 @@ DriveCard::DriveCard (juce::AudioProcessorValueTreeState& state, VelmoraAudioPro
     };
     // driveMix is no modulation destination: its knob refuses dropped sources.
     KnobRow rows[] {
-        { amountKnob, amountAttachment, "AMOUNT", "drive", formatSignedDecibels, true, "Drive amount",
+        { amountKnob, amountAttachment, "AMOUNT", "drive", decibelText, true, "Drive amount",
           modDestinationForParamId ("drive") },
         { feedbackKnob, feedbackAttachment, "FDBK", "feedbackAmount", percentText, false, "Drive feedback",
           modDestinationForParamId ("feedbackAmount") },

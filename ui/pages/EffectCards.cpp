@@ -1,5 +1,6 @@
 #include "ui/pages/EffectCards.h"
 
+#include "common/UnitText.h"
 #include "processor/ModDestinationTable.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/ControlWiring.h"
@@ -70,17 +71,14 @@ enum class Factory
     bipolar,  // makeKnob, small and bipolar
 };
 
+// The unit a knob shows its value in.
 enum class Text
 {
-    signedDecibels,
+    decibels,
     hertz,
-    milliseconds,
     percent,
-    rateHz,
-    timeAuto,
-    frequencyAuto,
-    crushBits,
-    decibelsFixed,
+    milliseconds,
+    bits,
 };
 
 struct KnobRow
@@ -96,34 +94,34 @@ struct KnobRow
 };
 
 constexpr KnobRow kKnobs[] {
-    { EffectKind::multibandDrive, "LOW", "mbdLowAmount", Factory::standard, Text::signedDecibels, false, "Low drive", true },
-    { EffectKind::multibandDrive, "MID", "mbdMidAmount", Factory::standard, Text::signedDecibels, false, "Mid drive", true },
-    { EffectKind::multibandDrive, "HIGH", "mbdHighAmount", Factory::standard, Text::signedDecibels, false, "High drive", true },
+    { EffectKind::multibandDrive, "LOW", "mbdLowAmount", Factory::standard, Text::decibels, false, "Low drive", true },
+    { EffectKind::multibandDrive, "MID", "mbdMidAmount", Factory::standard, Text::decibels, false, "Mid drive", true },
+    { EffectKind::multibandDrive, "HIGH", "mbdHighAmount", Factory::standard, Text::decibels, false, "High drive", true },
     { EffectKind::multibandDrive, "X-LOW", "mbdLowCross", Factory::standard, Text::hertz, false, "Low crossover", false },
     { EffectKind::multibandDrive, "X-HI", "mbdHighCross", Factory::standard, Text::hertz, false, "High crossover", false },
     { EffectKind::multibandDrive, "MIX", "mbdMix", Factory::standard, Text::percent, true, "Multiband mix", false },
-    { EffectKind::modFx, "RATE", "modFxRate", Factory::standard, Text::rateHz, false, "Mod FX rate", true },
+    { EffectKind::modFx, "RATE", "modFxRate", Factory::standard, Text::hertz, false, "Mod FX rate", true },
     { EffectKind::modFx, "DEPTH", "modFxDepth", Factory::standard, Text::percent, false, "Sweep depth", true },
     { EffectKind::modFx, "FDBK", "modFxFeedback", Factory::standard, Text::percent, false, "Mod FX feedback", false },
     { EffectKind::modFx, "MIX", "modFxMix", Factory::standard, Text::percent, true, "Mod FX mix", false },
-    { EffectKind::postEq, "TILT", "postEqTilt", Factory::bipolar, Text::signedDecibels, true, "Spectral tilt", false },
+    { EffectKind::postEq, "TILT", "postEqTilt", Factory::bipolar, Text::decibels, true, "Spectral tilt", false },
     { EffectKind::postEq, "NOTCH", "postEqNotchHz", Factory::plain, Text::hertz, false, "Notch frequency", true },
     { EffectKind::postEq, "DEPTH", "postEqNotchDepth", Factory::plain, Text::percent, false, "Notch depth", false },
-    { EffectKind::delay, "TIME", "delayTimeMs", Factory::plain, Text::timeAuto, false, "Delay time", false },
+    { EffectKind::delay, "TIME", "delayTimeMs", Factory::plain, Text::milliseconds, false, "Delay time", false },
     { EffectKind::delay, "FDBK", "delayFeedback", Factory::plain, Text::percent, false, "Delay feedback", false },
-    { EffectKind::delay, "TONE", "delayTone", Factory::plain, Text::frequencyAuto, false, "Delay tone", false },
+    { EffectKind::delay, "TONE", "delayTone", Factory::plain, Text::hertz, false, "Delay tone", false },
     { EffectKind::delay, "MIX", "delayMix", Factory::plain, Text::percent, true, "Delay mix", false },
     { EffectKind::reverb, "PRE", "reverbPredelayMs", Factory::standard, Text::milliseconds, false, "Pre-delay", false },
     { EffectKind::reverb, "BW", "reverbBandwidth", Factory::standard, Text::percent, false, "Reverb bandwidth", false },
     { EffectKind::reverb, "DECAY", "reverbDecay", Factory::standard, Text::percent, false, "Reverb decay", false },
     { EffectKind::reverb, "DAMP", "reverbDamping", Factory::standard, Text::percent, false, "Reverb damping", false },
     { EffectKind::reverb, "MIX", "reverbMix", Factory::standard, Text::percent, true, "Reverb mix", false },
-    { EffectKind::bitCrush, "BITS", "crushBits", Factory::standard, Text::crushBits, false, "Bit depth", false },
-    { EffectKind::bitCrush, "RATE", "crushRateHz", Factory::standard, Text::frequencyAuto, false, "Crush rate", false },
+    { EffectKind::bitCrush, "BITS", "crushBits", Factory::standard, Text::bits, false, "Bit depth", false },
+    { EffectKind::bitCrush, "RATE", "crushRateHz", Factory::standard, Text::hertz, false, "Crush rate", false },
     { EffectKind::bitCrush, "JITT", "crushJitter", Factory::standard, Text::percent, false, "Clock jitter", false },
     { EffectKind::bitCrush, "MIX", "crushMix", Factory::standard, Text::percent, true, "Crush mix", false },
-    { EffectKind::limiter, "CEIL", "limiterCeilingDb", Factory::plain, Text::decibelsFixed, true, "Limiter ceiling", false },
-    { EffectKind::limiter, "REL", "limiterReleaseMs", Factory::plain, Text::timeAuto, false, "Limiter release", false },
+    { EffectKind::limiter, "CEIL", "limiterCeilingDb", Factory::plain, Text::decibels, true, "Limiter ceiling", false },
+    { EffectKind::limiter, "REL", "limiterReleaseMs", Factory::plain, Text::milliseconds, false, "Limiter release", false },
 };
 
 // The card measures every body shares with the standard layout.
@@ -143,15 +141,11 @@ ValueFormatter formatterFor (Text text)
 {
     switch (text)
     {
-        case Text::signedDecibels: return [] (double v) { return formatSignedDecibels (v); };
-        case Text::hertz: return [] (double v) { return formatWithUnit (v, "Hz"); };
-        case Text::milliseconds: return [] (double v) { return formatWithUnit (v, "ms"); };
-        case Text::percent: return [] (double v) { return formatPercent (v, 0); };
-        case Text::rateHz: return [] (double v) { return formatRateHz (v); };
-        case Text::timeAuto: return [] (double v) { return formatTimeAuto (v); };
-        case Text::frequencyAuto: return [] (double v) { return formatFrequencyAuto (v); };
-        case Text::crushBits: return [] (double v) { return formatCrushBits (v); };
-        case Text::decibelsFixed: return [] (double v) { return formatDecibelsFixed (v); };
+        case Text::decibels: return [] (double v) { return decibelText (v); };
+        case Text::hertz: return [] (double v) { return frequencyText (v); };
+        case Text::percent: return [] (double v) { return percentText (v); };
+        case Text::milliseconds: return [] (double v) { return timeText (v / 1000.0); };
+        case Text::bits: return [] (double v) { return bitsText (v); };
     }
     return {};
 }
@@ -212,8 +206,11 @@ EffectCard::EffectCard (EffectKind cardKind, juce::AudioProcessorValueTreeState&
         addDimmedComponent (knob.get());
 
     for (size_t i = 0; i < rows.size(); ++i)
+    {
         attachments.push_back (
             std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, rows[i]->parameter, *knobs[i]));
+        knobs[i]->setValueParser (typedValueParser (tree, rows[i]->parameter));
+    }
 
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i]->wired)

@@ -1,5 +1,6 @@
 #include "ui/pages/EnvelopesPanel.h"
 
+#include "common/UnitText.h"
 #include "processor/ModDestinationTable.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/ControlWiring.h"
@@ -39,13 +40,6 @@ juce::FlexBox headerRow()
 }
 } // namespace
 
-juce::String envelopeTimeText (double seconds)
-{
-    if (seconds < 1.0)
-        return juce::String (juce::roundToInt (seconds * 1000.0)) + "ms";
-    return juce::String (seconds, 1) + "s";
-}
-
 //==============================================================================
 EnvelopeCard::EnvelopeCard (VelmoraAudioProcessor& processor, const juce::String& attackId,
                             const juce::String& decayId, const juce::String& sustainId, const juce::String& releaseId,
@@ -65,9 +59,9 @@ EnvelopeCard::EnvelopeCard (VelmoraAudioProcessor& processor, const juce::String
         auto field = std::make_unique<skelda::widgets::ScrubField> (5, false);
         field->setLabel (spec.label);
         if (spec.isTime)
-            field->setValueFormatter (envelopeTimeText);
+            field->setValueFormatter (timeText);
         else
-            field->setValueFormatter ([] (double v) { return formatPercent (v, 0); });
+            field->setValueFormatter (percentText);
         field->setBaseTooltip (title + " envelope " + spec.stage + " " + spec.quantity);
         field->attach (tree, ids[i]);
         matrix::wireScrubField (*field, processor, ids[i], modDestinationForParamId (ids[i]));
@@ -130,7 +124,7 @@ EnvelopesPanel::EnvelopesPanel (juce::AudioProcessorValueTreeState& tree, Velmor
 
     velocityField = std::make_unique<skelda::widgets::ScrubField> (1, false);
     velocityField->setLabel ("VEL");
-    velocityField->setValueFormatter ([] (double v) { return formatPercent (v, 0); });
+    velocityField->setValueFormatter (percentText);
     velocityField->setBaseTooltip (juce::String::fromUTF8 (
         "Velocity sensitivity \xe2\x80\x94 how strongly key velocity scales amp envelope depth. "
         "0% = fixed level, 100% = full velocity."));

@@ -33,9 +33,6 @@ private:
     std::array<std::unique_ptr<skelda::widgets::ScrubField>, 4> fields;
 };
 
-// The envelope fields' time text: milliseconds below one second, else seconds.
-juce::String envelopeTimeText (double seconds);
-
 // The envelope section along the bottom of the Sound page: AMP (with the
 // velocity amount), FILTER, and DCW, whose two cards take turns behind the
 // OSC A / OSC B chips.

@@ -1,5 +1,6 @@
 #include "ui/pages/LfoCard.h"
 
+#include "common/UnitText.h"
 #include "dsp/LfoSyncDivisions.h"
 #include "processor/ModDestinationTable.h"
 #include "processor/PluginProcessor.h"
@@ -65,7 +66,7 @@ LfoCard::LfoCard (juce::AudioProcessorValueTreeState& state, VelmoraAudioProcess
 
     depthField = makeField (tree, processor, "lfo1Depth", "DEPTH", false, "LFO depth",
                             modDestinationForParamId ("lfo1Depth"));
-    depthField->setValueFormatter ([] (double v) { return formatPercent (v, 0); });
+    depthField->setValueFormatter (percentText);
     addAndMakeVisible (*depthField);
 
     // The start phase is no modulation destination.
@@ -108,7 +109,7 @@ juce::String LfoCard::rateText (double hertz) const
         const auto row = (size_t) juce::jlimit (0, 9, juce::roundToInt (n * 9.0));
         return kLfoSyncDivisions[row].label;
     }
-    return juce::String (hertz, hertz >= 10.0 ? 1 : 2) + " Hz";
+    return frequencyText (hertz);
 }
 
 void LfoCard::onDepthChanged()

@@ -1,5 +1,6 @@
 #include "ui/pages/MacrosSlideOut.h"
 
+#include "common/UnitText.h"
 #include "common/ValueText.h"
 #include "kit/Typography.h"
 #include "processor/PluginProcessor.h"
@@ -141,15 +142,6 @@ std::optional<double> parseOctave (const juce::String& typed)
     return (double) juce::jlimit (0, 4, juce::roundToInt (*value) + 2);
 }
 
-juce::String glideText (double seconds)
-{
-    if (seconds < 0.0005)
-        return "0 ms";
-    if (seconds < 1.0)
-        return juce::String (juce::roundToInt (seconds * 1000.0)) + " ms";
-    return formatFixed (seconds, 2) + " s";
-}
-
 void setInOneGesture (juce::RangedAudioParameter& parameter, int units)
 {
     parameter.beginChangeGesture();
@@ -185,7 +177,7 @@ void PerformControls::setUpVoiceControls()
     glide.setVariant (1);
     glide.attach (*tree, "glideTime");
     glide.setTooltip ("Portamento time");
-    glide.setValueFormatter (glideText);
+    glide.setValueFormatter (timeText);
     addAndMakeVisible (glide);
 
     legato.setValueTextStyle (7);

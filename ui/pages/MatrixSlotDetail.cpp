@@ -78,7 +78,7 @@ MatrixSlotDetail::Texts MatrixSlotDetail::describe() const
         const auto sourceLabel = juce::isPositiveAndBelow (source.index, (int) matrix::kModSources.size())
                                      ? juce::String (matrix::kModSources[(size_t) source.index].shortLabel)
                                      : source.text;
-        texts.title = sourceLabel + juce::String::fromUTF8 (" \xe2\x80\xba ") + destination.text.toUpperCase();
+        texts.title = sourceLabel + juce::String::fromUTF8 (" \xe2\x80\xba ") + matrix::destinationName (destination.index);
         texts.depth = juce::String (depth != nullptr ? juce::roundToInt (std::abs (depth->load()) * 100.0f) : 0) + "%";
         texts.mode = mode;
         texts.curve = curve;

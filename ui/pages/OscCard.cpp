@@ -1,5 +1,6 @@
 #include "ui/pages/OscCard.h"
 
+#include "common/UnitText.h"
 #include "kit/AsyncListeners.h"
 #include "kit/SurfacePainter.h"
 #include "kit/Toast.h"
@@ -54,18 +55,6 @@ juce::String shapeTooltip (int oscillator, bool pulseWidth)
                             + " dcw' when selected as a modulation destination";
 }
 
-juce::String pulseWidthText (double value)
-{
-    const auto p = value * 100.0;
-    return (std::abs (p) < 10.0 ? juce::String (p, 1) : juce::String (juce::roundToInt (p))) + "%";
-}
-
-juce::String semitoneText (double value)
-{
-    const auto k = juce::roundToInt (value);
-    return (k > 0 ? "+" + juce::String (k) : juce::String (k)) + " st";
-}
-
 // Whole cents, rounded here: the number helper writes a double asked for no
 // decimals at full precision.
 juce::String fineText (double value)
@@ -75,7 +64,7 @@ juce::String fineText (double value)
 
 juce::String levelText (double value)
 {
-    return value <= kOffLevelDb ? juce::String ("OFF") : formatSourceLevel (value);
+    return value <= kOffLevelDb ? juce::String ("OFF") : decibelText (value);
 }
 
 // Gives a child of the card an opacity unless it keeps its own.
@@ -249,13 +238,12 @@ OscCard::OscCard (VelmoraAudioProcessor& p, int oscillatorNumber)
     addAndMakeVisible (dcwView);
     addAndMakeVisible (waveStrip);
 
-    shapeKnob = makeKnob ("SHAPE", [] (double v) { return formatPercent (v, 0); }, skelda::widgets::KnobSize::large,
-                          false, false);
+    shapeKnob = makeKnob ("SHAPE", percentText, skelda::widgets::KnobSize::large, false, false);
     shapeKnob->setCompactLabel (true);
     addAndMakeVisible (*shapeKnob);
 
     pulseWidthField.setLabel ("PW");
-    pulseWidthField.setValueFormatter (pulseWidthText);
+    pulseWidthField.setValueFormatter (percentText);
     pulseWidthField.setBaseTooltip ("Osc " + letter + " pulse width");
     pulseWidthField.attach (parameters, prefix + "PulseWidth");
     matrix::wireScrubField (pulseWidthField, processor, prefix + "PulseWidth",
@@ -263,7 +251,7 @@ OscCard::OscCard (VelmoraAudioProcessor& p, int oscillatorNumber)
     addAndMakeVisible (pulseWidthField);
 
     semitoneField.setLabel ("SEMI");
-    semitoneField.setValueFormatter (semitoneText);
+    semitoneField.setValueFormatter ([] (double v) { return semitoneText (v, 0); });
     semitoneField.setBaseTooltip ("Oscillator " + letter + " semitone");
     semitoneField.attach (parameters, prefix + "Semitone");
     addAndMakeVisible (semitoneField);

@@ -171,6 +171,13 @@ RoutingRow::RoutingRow (juce::AudioProcessorValueTreeState& treeToUse, int slotN
                                                                                    "Modulation destination")
                               : std::make_unique<skelda::widgets::ChoiceDropdown> ("Modulation destination");
     destinationDropdown->getComboBox().setTooltip ("Select where this modulation source is routed to");
+    // The names the source chips' menus offer too, from one function.
+    auto& destinations = destinationDropdown->getComboBox();
+    for (int i = 0; i < destinations.getNumItems(); ++i)
+    {
+        const int itemId = destinations.getItemId (i);
+        destinationDropdown->setItemText (itemId, matrix::destinationName (itemId - 1));
+    }
 
     depthBar.setInteractive (true);
     depthBar.setTooltip ("Modulation depth. Drag to set the amount applied to the destination.");

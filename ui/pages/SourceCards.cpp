@@ -1,5 +1,6 @@
 #include "ui/pages/SourceCards.h"
 
+#include "common/UnitText.h"
 #include "kit/Typography.h"
 #include "processor/ModDestinationTable.h"
 #include "processor/PluginProcessor.h"
@@ -60,17 +61,17 @@ int choiceIndex (juce::AudioProcessorValueTreeState& tree, const char* parameter
 
 juce::String subLevelText (double decibels)
 {
-    return decibels <= offLevelDb ? juce::String ("OFF") : formatSourceLevel (decibels);
+    return decibels <= offLevelDb ? juce::String ("OFF") : decibelText (decibels);
 }
 
 juce::String noiseLevelText (double decibels)
 {
-    return formatSourceLevel (decibels);
+    return decibelText (decibels);
 }
 
 juce::String noiseHpfText (double hertz)
 {
-    return formatFrequencyAuto (hertz);
+    return frequencyText (hertz);
 }
 
 //==============================================================================
@@ -247,7 +248,7 @@ SubCard::SubCard (VelmoraAudioProcessor& owner)
                     "Toggle Sub oscillator. When off the level is at -inf dB.", "subLevel", "Sub level",
                     subLevelText, "subDriveSend", "DIRT",
                     juce::String::fromUTF8 ("Sub drive send \xe2\x80\x94 amount routed through the Drive stage"),
-                    [] (double v) { return formatPercent (v, 0); } },
+                    percentText },
                   makeSubShapeDropdown())
 {
     getChoice().getComboBox().onChange = [this] { onShapeChosen(); };

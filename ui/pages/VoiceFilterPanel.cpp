@@ -1,5 +1,6 @@
 #include "ui/pages/VoiceFilterPanel.h"
 
+#include "common/UnitText.h"
 #include "processor/ModDestinationTable.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/ControlWiring.h"
@@ -89,19 +90,20 @@ VoiceFilterPanel::VoiceFilterPanel (juce::AudioProcessorValueTreeState& state, V
         addDimmedComponent (&knob);
     };
 
-    cutoffKnob = makeKnob ("CUTOFF", formatFrequencyAuto, skelda::widgets::KnobSize::large, false, false);
+    cutoffKnob = makeKnob (
+        "CUTOFF", [] (double v) { return frequencyText (v); }, skelda::widgets::KnobSize::large, false, false);
     bindKnob (*cutoffKnob, "filterCutoff", "Filter cutoff", cutoffAttachment);
 
-    resonanceKnob = makeKnob ("RESO", [] (double v) { return formatPercent (v, 0); },
-                              skelda::widgets::KnobSize::small, false, false);
+    resonanceKnob = makeKnob ("RESO", percentText, skelda::widgets::KnobSize::small, false, false);
     bindKnob (*resonanceKnob, "filterReso", "Filter resonance", resonanceAttachment);
 
     envelopeField = std::make_unique<skelda::widgets::ScrubField> (1, true);
     envelopeField->setLabel ("ENV");
-    envelopeField->setValueFormatter ([] (double v) { return formatSignedNumber (v, 1, true, false, false) + " dB"; });
+    // The envelope moves the cutoff in semitones.
+    envelopeField->setValueFormatter ([] (double v) { return semitoneText (v, 1); });
     envelopeField->attach (tree, "filterEnvAmount");
     envelopeField->setBaseTooltip (juce::String::fromUTF8 (
-        "Filter envelope amount \xe2\x80\x94 how much the envelope opens or closes the filter"));
+        "Filter envelope amount \xe2\x80\x94 how many semitones the envelope opens or closes the filter"));
     matrix::wireScrubField (*envelopeField, processor, "filterEnvAmount", modDestinationForParamId ("filterEnvAmount"));
     addAndMakeVisible (*envelopeField);
     addDimmedComponent (envelopeField.get());
