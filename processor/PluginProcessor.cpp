@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <map>
 
 namespace
@@ -20,6 +21,8 @@ constexpr float fallbackTempo = 120.0f;
 // A host's tempo is taken as it comes, but a finite double beyond the float
 // range would become infinite in the engine: no music is faster than this.
 constexpr double maximumHostTempo = 999.0;
+// Below the smallest normal float the engine would get zero, which is no tempo.
+constexpr double minimumHostTempo = std::numeric_limits<float>::min();
 constexpr double performMinimumTempo = 20.0;
 
 const juce::String initPresetFile { "init_clean.xml" };
@@ -148,10 +151,11 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         if (const auto position = head->getPosition())
         {
             // A host that reports a nonsensical tempo must not drive the step timing.
-            if (const auto hostBpm = position->getBpm(); hostBpm && std::isfinite (*hostBpm) && *hostBpm > 0.0)
+            if (const auto hostBpm = position->getBpm();
+                hostBpm && std::isfinite (*hostBpm) && *hostBpm >= minimumHostTempo)
             {
                 tempo = (float) std::min (*hostBpm, maximumHostTempo);
-                hostTempo = *hostBpm;
+                hostTempo = tempo;
             }
             ppqPosition = position->getPpqPosition().orFallback (-1.0);
             playing = position->getIsPlaying();

@@ -144,9 +144,10 @@ public:
     juce::String getPresetName() const { return currentPreset.getName(); }
     juce::String getPresetSource() const { return currentPreset.getSource(); }
 
-    // The host's tempo as the last audio block saw it, for the message thread
-    // (the play head itself is only valid inside processBlock). Zero or less,
-    // or a non-finite value, publishes "no host tempo".
+    // The host's tempo as the last audio block gave it to the engine (held to
+    // the engine's ceiling), for the message thread: the play head itself is
+    // only valid inside processBlock. Zero or less, or a non-finite value,
+    // publishes "no host tempo".
     void publishHostTempo (double bpm) noexcept
     {
         const bool valid = std::isfinite (bpm) && bpm > 0.0;

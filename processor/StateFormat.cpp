@@ -2,6 +2,7 @@
 
 #include "processor/StateValues.h"
 
+#include <initializer_list>
 #include <map>
 
 namespace velmora
@@ -15,6 +16,7 @@ const juce::Identifier macros { "MACROS" }, macro { "MACRO" };
 const juce::Identifier pattern { "PATTERN" }, step { "STEP" };
 const juce::Identifier midiLearn { "MIDILEARN" }, map { "MAP" };
 const juce::Identifier uiState { "UISTATE" };
+const juce::Identifier parameter { "PARAM" };
 
 const juce::Identifier index { "index" }, name { "name" }, dest { "dest" }, depth { "depth" };
 const juce::Identifier stepCount { "stepCount" }, note { "note" }, tie { "tie" }, accent { "accent" }, vel { "vel" };
@@ -205,6 +207,14 @@ void removeProjectSections (juce::ValueTree& tree)
 {
     removeEveryChild (tree, ids::midiLearn);
     removeEveryChild (tree, ids::uiState);
+}
+
+bool isStateChildName (const juce::String& tagName)
+{
+    for (const auto* id : { &ids::parameter, &ids::macros, &ids::pattern, &ids::midiLearn, &ids::uiState })
+        if (tagName == id->toString())
+            return true;
+    return false;
 }
 
 } // namespace velmora

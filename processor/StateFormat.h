@@ -58,4 +58,8 @@ UiState readUiState (const juce::ValueTree& tree);
 // sound, which a preset does not carry.
 void removeProjectSections (juce::ValueTree& tree);
 
+// True for the names of the root's children that the state and preset
+// formats write themselves: PARAM and the four sections above.
+bool isStateChildName (const juce::String& tagName);
+
 } // namespace velmora

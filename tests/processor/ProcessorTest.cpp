@@ -90,6 +90,8 @@ TEST_F (ProcessorTest, TempoFallsBackFromHostToParameterToDefault)
         { "a host tempo above any music meets a ceiling", 5000.0, 90.0f, 999.0f, 999.0 },
         { "a host tempo beyond float range stays finite", 1.0e39, 90.0f, 999.0f, 999.0 },
         { "the largest finite host tempo stays finite", std::numeric_limits<double>::max(), 90.0f, 999.0f, 999.0 },
+        { "a host tempo that is zero as a float is ignored", 1.0e-300, 90.0f, 90.0f, 90.0 },
+        { "the smallest double host tempo is ignored", std::numeric_limits<double>::denorm_min(), 90.0f, 90.0f, 90.0 },
     };
 
     for (const auto& c : cases)

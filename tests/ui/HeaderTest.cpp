@@ -5,6 +5,9 @@
 #include "ui/editor/Header.h"
 #include "ui/editor/Palette.h"
 
+#include <limits>
+#include <optional>
+
 namespace velmora::test
 {
 namespace
@@ -26,7 +29,49 @@ protected:
 
     void setSync (bool on) { setUnits ("lfo1Sync", on ? 1.0f : 0.0f); }
 
+    // Runs one audio block under a host that reports this tempo (none when
+    // empty) and returns the tempo the block published.
+    std::optional<double> processWithHostTempo (std::optional<double> bpm)
+    {
+        if (! audioStarted)
+        {
+            processor.prepareToPlay (48000.0, 64);
+            processor.setPlayHead (&hostHead);
+            audioStarted = true;
+        }
+        hostHead.bpm = bpm;
+        audioBuffer.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock (audioBuffer, midi);
+        return processor.getHostTempo();
+    }
+
+    ~HeaderTest() override
+    {
+        if (! audioStarted)
+            return;
+        processor.setPlayHead (nullptr);
+        processor.releaseResources();
+    }
+
     ui::Header header { processor };
+
+private:
+    struct HostTempoHead : juce::AudioPlayHead
+    {
+        std::optional<double> bpm;
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            if (bpm)
+                info.setBpm (*bpm);
+            return info;
+        }
+    };
+
+    HostTempoHead hostHead;
+    juce::AudioBuffer<float> audioBuffer { 2, 64 };
+    bool audioStarted = false;
 };
 
 TEST_F (HeaderTest, TempoChipFollowsSyncAndTheHostTempo)
@@ -65,36 +110,49 @@ TEST_F (HeaderTest, TempoChipFollowsSyncAndTheHostTempo)
 // tempo it saw for the header to read.
 TEST_F (HeaderTest, AudioBlocksPublishOnlyASensibleHostTempo)
 {
-    struct FakePlayHead : juce::AudioPlayHead
-    {
-        std::optional<double> bpm;
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            PositionInfo info;
-            if (bpm)
-                info.setBpm (*bpm);
-            return info;
-        }
-    } head;
+    EXPECT_EQ (processWithHostTempo (132.0), std::optional<double> (132.0));
+    EXPECT_EQ (processWithHostTempo (std::nullopt), std::nullopt);
+    EXPECT_EQ (processWithHostTempo (0.0), std::nullopt);
+    EXPECT_EQ (processWithHostTempo (std::numeric_limits<double>::infinity()), std::nullopt);
+}
 
-    processor.prepareToPlay (48000.0, 64);
-    processor.setPlayHead (&head);
-    juce::AudioBuffer<float> buffer (2, 64);
-    juce::MidiBuffer midi;
-    const auto process = [&] (std::optional<double> bpm)
-    {
-        head.bpm = bpm;
-        buffer.clear();
-        processor.processBlock (buffer, midi);
-        return processor.getHostTempo();
+// Synced, the chip shows the tempo the engine plays at: the host's, held to
+// the engine's ceiling, or the parameter's when the host gives none it can use.
+TEST_F (HeaderTest, TheSyncedChipShowsTheEnginesTempo)
+{
+    setUnits ("lfoSyncBpm", 98.5f);
+    setSync (true);
+
+    constexpr auto inf = std::numeric_limits<double>::infinity();
+    struct Case { std::optional<double> hostBpm; const char* shown; };
+    const Case cases[] {
+        { 128.5, "129" },
+        { 5.0, "5.0" },
+        { 999.0, "999" },
+        { 5000.0, "999" },
+        { 1.0e12, "999" },
+        { 1.0e300, "999" },
+        { std::numeric_limits<double>::max(), "999" },
+        { std::nullopt, "98.5" },
+        { 0.0, "98.5" },
+        { -120.0, "98.5" },
+        { -1.0e300, "98.5" },
+        { std::numeric_limits<double>::quiet_NaN(), "98.5" },
+        { inf, "98.5" },
+        { -inf, "98.5" },
+        { 1.0e-300, "98.5" }, // zero as a float: no tempo for the engine either
+        { std::numeric_limits<double>::denorm_min(), "98.5" },
     };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.hostBpm ? juce::String (*c.hostBpm) : juce::String ("none"));
+        processWithHostTempo (c.hostBpm);
+        header.refreshBpm();
 
-    EXPECT_EQ (process (132.0), std::optional<double> (132.0));
-    EXPECT_EQ (process (std::nullopt), std::nullopt);
-    EXPECT_EQ (process (0.0), std::nullopt);
-    EXPECT_EQ (process (std::numeric_limits<double>::infinity()), std::nullopt);
-    processor.setPlayHead (nullptr);
-    processor.releaseResources();
+        const auto& chip = header.getBpmChip();
+        EXPECT_EQ (chip.getValueText(), juce::String (c.shown));
+        EXPECT_EQ (chip.getValueText(), ui::Header::formatTempo (processor.getEngine().getBpm()));
+    }
 }
 
 TEST_F (HeaderTest, SyncChangesReachTheChipWithoutAnExplicitRefresh)

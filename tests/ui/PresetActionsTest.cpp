@@ -3,8 +3,12 @@
 #include "kit/Dialogs.h"
 #include "kit/FloatingPanel.h"
 #include "kit/Toast.h"
+#include "ui/editor/BrowseBody.h"
 #include "ui/editor/EditorActions.h"
 #include "ui/editor/PresetActions.h"
+#include "ui/editor/PresetDetail.h"
+
+#include <algorithm>
 
 #if ! JUCE_WINDOWS
  #include <sys/stat.h>
@@ -26,6 +30,14 @@ juce::Button* findButton (juce::Component& root, const juce::String& title)
             return found;
     }
     return nullptr;
+}
+
+bool holdsElementText (const juce::XmlElement& element)
+{
+    for (auto* child : element.getChildIterator())
+        if (child->isTextElement() || holdsElementText (*child))
+            return true;
+    return false;
 }
 
 class PresetActionsTest : public EditorTest
@@ -447,6 +459,111 @@ TEST_F (PresetActionsTest, ALockedPatternSurvivesTheInitPreset)
     EXPECT_EQ (processor.getPresetSource(), "factory:init_clean.xml");
     EXPECT_EQ (processor.getPresetName(), editor->presetDisplayNameFor ("init_clean.xml"));
     EXPECT_EQ (processor.createPresetXml()->getChildByName ("PATTERN")->toString(), before);
+}
+
+
+//==============================================================================
+// What users write about a preset is element text, which the parameter tree
+// cannot hold: loaded through either path, edited and saved again, the
+// preset keeps it, and the plug-in state never carries it.
+TEST_F (PresetActionsTest, ASavedUserPresetKeepsTheTextsOfTheFileItCameFrom)
+{
+    const auto described = juce::String::fromUTF8 (
+        "<description>Dark &amp; slow &lt;&quot;late&quot;&gt;&#10;for J\xc3\xbcrgen</description>"
+        "<tags><tag>Bass</tag><tag name=\"Night\"/></tags><author>Me &amp; you</author>"
+        "<pack>After Hours</pack><created>2024-03-01</created>");
+
+    struct Row
+    {
+        const char* loadPath;
+        const char* savedName;
+        bool withTexts;
+    };
+    const Row rows[] {
+        { "file", "Night Drive", true },
+        { "browser", "Night Drive", true },
+        { "file", "Night Drive 2", true },
+        { "browser", "Night Drive 2", true },
+        { "browser", "Night Drive", false },
+    };
+
+    const auto folder = EditorActions::userPresetFolder();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.loadPath) + ", saved as " + row.savedName + (row.withTexts ? "" : ", no texts"));
+        folder.deleteRecursively();
+        folder.createDirectory();
+        editor->loadPresetByIndex (1);
+        ASSERT_FALSE (processor.presetDirty.load());
+
+        const auto file = folder.getChildFile ("Night Drive.xml");
+        file.replaceWithText (presetText ("displayName=\"Night Drive\"", 432.0f)
+                                  .replace ("<PARAM ", (row.withTexts ? described : juce::String()) + "\n<PARAM "));
+
+        if (juce::String (row.loadPath) == "file")
+        {
+            editor->openPresetFile (file);
+        }
+        else
+        {
+            auto& browser = *editor->getBrowseView();
+            browser.refresh();
+            const auto& entries = browser.getBody().getResults().getEntries();
+            const auto at = std::find_if (entries.begin(), entries.end(),
+                                          [&] (const auto& e) { return e.xml == file.getFullPathName(); });
+            ASSERT_NE (at, entries.end());
+            browser.getBody().loadPresetAt ((int) std::distance (entries.begin(), at));
+        }
+        ASSERT_EQ (processor.getPresetSource(), "user:" + file.getFullPathName());
+        EXPECT_FALSE (holdsElementText (*processor.parameters.state.createXml()));
+
+        auto* cutoff = processor.parameters.getParameter ("filterCutoff");
+        cutoff->setValueNotifyingHost (cutoff->convertTo0to1 (555.0f));
+        if (juce::String (row.savedName) != processor.getPresetName())
+            editor->getHeader().getPresetNavigator().onRename (row.savedName);
+        editor->saveCurrentPreset (false);
+
+        // Read back through the preset-file guard, as the browser reads it.
+        const auto saved = folder.getChildFile (juce::String (row.savedName) + ".xml");
+        const auto document = ui::preset_files::readPresetFile (saved);
+        ASSERT_NE (document, nullptr);
+        const auto entry = ui::views::readUserPresetEntry (saved);
+        const auto detail = ui::views::presetDetailFrom (entry, document.get());
+        EXPECT_EQ (entry.displayName, juce::String (row.savedName));
+        EXPECT_NEAR ((float) document->getChildByAttribute ("id", "filterCutoff")->getDoubleAttribute ("value"), 555.0f, 0.5f);
+        if (row.withTexts)
+        {
+            EXPECT_EQ (entry.description, juce::String::fromUTF8 ("Dark & slow <\"late\">\nfor J\xc3\xbcrgen"));
+            EXPECT_EQ (entry.tags.joinIntoString ("|"), juce::String ("Bass|Night"));
+            EXPECT_EQ (detail.author, juce::String ("Me & you"));
+            EXPECT_EQ (detail.pack, juce::String ("After Hours"));
+            EXPECT_EQ (detail.date, juce::String ("2024-03-01"));
+        }
+        else
+        {
+            EXPECT_FALSE (holdsElementText (*document));
+            for (const auto* name : { "description", "tags", "author", "pack", "created" })
+                EXPECT_EQ (document->getChildByName (name), nullptr) << name;
+        }
+
+        // The project keeps the sound and the source, and no text: another
+        // instance restores it, and its next save still finds the texts.
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        const auto stateXml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        ASSERT_NE (stateXml, nullptr);
+        EXPECT_FALSE (holdsElementText (*stateXml));
+
+        VelmoraAudioProcessor restored;
+        restored.setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_NEAR (restored.parameters.getRawParameterValue ("filterCutoff")->load(), 555.0f, 0.5f);
+        EXPECT_EQ (restored.getPresetSource(), "user:" + saved.getFullPathName());
+
+        ASSERT_TRUE (EditorActions (restored).saveUserPreset ("Restored"));
+        const auto again = ui::views::readUserPresetEntry (folder.getChildFile ("Restored.xml"));
+        EXPECT_EQ (again.description, entry.description);
+        EXPECT_EQ (again.tags, entry.tags);
+    }
 }
 
 } // namespace

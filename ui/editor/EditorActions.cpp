@@ -1,8 +1,11 @@
 #include "ui/editor/EditorActions.h"
 
 #include "processor/PluginProcessor.h"
+#include "ui/editor/PresetActions.h"
+#include "ui/editor/PresetFileTexts.h"
 
 #include <array>
+#include <memory>
 
 namespace velmora::ui
 {
@@ -111,6 +114,19 @@ bool isWindowsDeviceName (const juce::String& stem)
 // File names are limited to 255 bytes on most file systems; 200 leaves room.
 constexpr size_t kMaxFileNameBytes = 200;
 const juce::String kPresetExtension { ".xml" };
+const juce::String kUserSourcePrefix { "user:" };
+
+// The document of the user file a preset source names; null for a factory
+// source or a file that is gone or no longer reads as a preset.
+std::unique_ptr<juce::XmlElement> userPresetSourceDocument (const juce::String& source)
+{
+    if (! source.startsWith (kUserSourcePrefix))
+        return nullptr;
+    const auto path = source.substring (kUserSourcePrefix.length());
+    if (! preset_files::isUserPresetId (path))
+        return nullptr;
+    return preset_files::readPresetFile (juce::File (path));
+}
 
 juce::String cutToUtf8Bytes (const juce::String& text, size_t maxBytes)
 {
@@ -334,12 +350,16 @@ bool EditorActions::saveUserPreset (const juce::String& name)
     if (document == nullptr)
         return false;
 
+    // Read before the write, which may replace that same file.
+    if (const auto source = userPresetSourceDocument (processor.getPresetSource()))
+        preset_files::keepElementTexts (*document, *source);
+
     document->setAttribute ("displayName", name);
     // Written through a temporary file: a failed save leaves any old file whole.
     if (! document->writeTo (file))
         return false;
 
-    processor.setPresetNameAndSource (name, "user:" + file.getFullPathName());
+    processor.setPresetNameAndSource (name, kUserSourcePrefix + file.getFullPathName());
     return true;
 }
 
