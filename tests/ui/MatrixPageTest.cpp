@@ -1,7 +1,9 @@
 #include "kit/Knob.h"
+#include "kit/support/MouseEvents.h"
 #include "support/EditorFixture.h"
 #include "support/RoutingFixture.h"
 #include "support/MatrixIndices.h"
+#include "ui/editor/ModSources.h"
 #include "ui/editor/WorkspaceHost.h"
 #include "ui/pages/MatrixPage.h"
 
@@ -109,12 +111,57 @@ TEST_F (MatrixPageTest, RowsFillTwoColumnsAndTheSlotDetailTakesTheRest)
     EXPECT_EQ (page->getEmptyState().getBounds(), page->getSlotDetail().getBounds());
     EXPECT_EQ (page->getHeader().getHeight(), 0);
 
-    // At this width the rows have no depth column: the bar gets no room.
+    // Every column of a row has room at this width, the depth bar's narrow track included.
     route ({ { 1, kLfo1, 1, kCutoff, 0.5f } });
     settle();
-    EXPECT_EQ (page->getRow (1).getDepthBar().getWidth(), 0);
-    ASSERT_NE (page->getRow (1).getModeControl(), nullptr);
-    EXPECT_LE (page->getRow (1).getModeControl()->getWidth(), 136);
+    auto& row = page->getRow (1);
+    EXPECT_GE (row.getDepthBar().getWidth(), 104);
+    EXPECT_GE (row.getDepthBar().getTrackWidth(), 104);
+    for (auto* control : std::initializer_list<juce::Component*> { &row.getSourceChip(), &row.getDestinationDropdown(),
+                                                                   &row.getDepthBar(), row.getModeControl(),
+                                                                   row.getCurveControl(), &row.getClearButton() })
+    {
+        ASSERT_NE (control, nullptr);
+        EXPECT_TRUE (row.getLocalBounds().contains (control->getBounds())) << control->getTitle();
+        EXPECT_FALSE (control->getBounds().isEmpty()) << control->getTitle();
+    }
+}
+
+TEST_F (MatrixPageTest, ARouteBuiltOnThePageGetsItsDepthFromTheBar)
+{
+    auto& row = page->getRow (2);
+    auto& bar = row.getDepthBar();
+    const auto depthId = targetDepthParamId (2, 1);
+
+    // The row's own source menu and destination list, as a user picks from them.
+    auto menu = row.buildSourceMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == juce::String (kModSources[(size_t) kLfo1].displayName))
+            it.getItem().action();
+    row.getDestinationDropdown().getComboBox().setSelectedItemIndex (kCutoff, juce::sendNotificationSync);
+    ASSERT_TRUE (pumpUntil ([&] { return bar.isVisible(); })) << "a route without a depth yet offers its bar";
+    EXPECT_EQ (row.getRouteState(), ui::widgets::route_states::incomplete);
+    EXPECT_NEAR (units (depthId), 0.0f, 1.0e-6f);
+
+    // The bar is where a click lands: nothing of the page covers it.
+    page->setVisible (true);
+    const auto centre = bar.getLocalBounds().getCentre();
+    ASSERT_EQ (page->getComponentAt (page->getLocalPoint (&bar, centre)), &bar);
+    ASSERT_GE (bar.getWidth(), 104);
+
+    skelda::widgets::test::SyntheticMouse mouse (bar);
+    const auto middle = (float) bar.getTrackWidth() / 2.0f;
+    mouse.dragFromTo ({ middle, (float) centre.y }, { middle * 1.5f, (float) centre.y });
+    EXPECT_NEAR (units (depthId), 0.5f, 0.02f);
+    EXPECT_TRUE (pumpUntil ([&] { return row.getRouteState() == ui::widgets::route_states::active; }));
+    EXPECT_EQ (page->getHeader().getTag(), "1 ACTIVE ROUTE");
+
+    // Back to nothing: the route is unfinished again, and the bar stays to finish it.
+    mouse.dragFromTo ({ middle * 1.5f, (float) centre.y }, { middle, (float) centre.y });
+    EXPECT_NEAR (units (depthId), 0.0f, 1.0e-6f);
+    EXPECT_TRUE (pumpUntil ([&] { return row.getRouteState() == ui::widgets::route_states::incomplete; }));
+    EXPECT_TRUE (bar.isVisible());
+    EXPECT_EQ (bar.getAlpha(), 1.0f);
 }
 
 TEST_F (MatrixPageTest, ShortColumnsShareTheirHeight)
