@@ -43,7 +43,7 @@ protected:
         clearModesAndCurves (processor);
         context.openMatrix = [this] (int destination) { opened.push_back (destination); };
         page = std::make_unique<MatrixPage> (processor);
-        page->setBounds (0, 0, 1336, 760);
+        page->setBounds (0, 0, 1336, 776); // the workspace at the design size
     }
 
     // Lets the parameter listeners deliver, then checks the page caught up.
@@ -100,16 +100,17 @@ TEST_F (MatrixPageTest, RowsFillTwoColumnsAndTheSlotDetailTakesTheRest)
         int slot;
         juce::Rectangle<int> bounds;
     };
+    // The header (48 high, 16 above the headings) pushes the rows down.
     const Case cases[] {
-        { 1, { 0, 32, 664, 96 } },   { 2, { 0, 136, 664, 96 } },   { 4, { 0, 344, 664, 96 } },
-        { 5, { 672, 32, 664, 96 } }, { 6, { 672, 136, 664, 96 } }, { 8, { 672, 344, 664, 96 } },
+        { 1, { 0, 96, 664, 96 } },   { 2, { 0, 200, 664, 96 } },   { 4, { 0, 408, 664, 96 } },
+        { 5, { 672, 96, 664, 96 } }, { 6, { 672, 200, 664, 96 } }, { 8, { 672, 408, 664, 96 } },
     };
     for (const auto& c : cases)
         EXPECT_EQ (page->getRow (c.slot).getBounds(), c.bounds) << "slot " << c.slot;
 
-    EXPECT_EQ (page->getSlotDetail().getBounds(), juce::Rectangle<int> (0, 456, 1336, 760 - 456));
+    EXPECT_EQ (page->getHeader().getBounds(), juce::Rectangle<int> (16, 0, 1304, 48));
+    EXPECT_EQ (page->getSlotDetail().getBounds(), juce::Rectangle<int> (0, 520, 1336, 776 - 520));
     EXPECT_EQ (page->getEmptyState().getBounds(), page->getSlotDetail().getBounds());
-    EXPECT_EQ (page->getHeader().getHeight(), 0);
 
     // Every column of a row has room at this width, the depth bar's narrow track included.
     route ({ { 1, kLfo1, 1, kCutoff, 0.5f } });
@@ -182,7 +183,7 @@ TEST_F (MatrixPageTest, ContextSelectionSelectsOneRowAndNamesTheSlotDetail)
     EXPECT_EQ (page->getSelectedSlot(), 6);
     for (int slot = 1; slot <= 8; ++slot)
         EXPECT_EQ (page->getRow (slot).isSelected(), slot == 6) << slot;
-    EXPECT_EQ (page->getRow (6).getBounds().getPosition(), juce::Point<int> (672, 136))
+    EXPECT_EQ (page->getRow (6).getBounds().getPosition(), juce::Point<int> (672, 200))
         << "second row of the right column";
     EXPECT_EQ (page->getSlotDetail().getSlot(), 6);
     EXPECT_EQ (page->getSlotDetail().describe().label, "SELECTED ROUTE 06");
@@ -304,8 +305,8 @@ TEST_F (MatrixPageInEditorTest, PageFillsTheWorkspaceAndRevealOpensIt)
     auto& editor = openEditor();
     auto& page = editor.getWorkspaceHost()->getMatrixPage();
     EXPECT_EQ (page.getWidth(), 1336);
-    EXPECT_EQ (page.getRow (5).getBounds(), juce::Rectangle<int> (672, 32, 664, 96));
-    EXPECT_EQ (page.getSlotDetail().getY(), 456);
+    EXPECT_EQ (page.getRow (5).getBounds(), juce::Rectangle<int> (672, 96, 664, 96));
+    EXPECT_EQ (page.getSlotDetail().getY(), 520);
     EXPECT_GT (page.getSlotDetail().getHeight(), 0);
 
     for (int slot = 1; slot <= 8; ++slot)
