@@ -27,14 +27,14 @@ protected:
     FxPage page { processor };
 };
 
-TEST_F (FxPageTest, TheRacksStackUnderAnInvisibleHeader)
+TEST_F (FxPageTest, TheRacksStackUnderTheHeader)
 {
-    EXPECT_EQ (page.getHeader().getHeight(), 0);
+    EXPECT_EQ (page.getHeader().getBounds(), juce::Rectangle<int> (16, 0, kPageWidth - 32, 48));
     EXPECT_EQ (page.getHeader().getTitleText(), "Effects");
     EXPECT_EQ (page.getHeader().getSubtitle(), "Voice rack into master rack");
     EXPECT_EQ (page.getHeader().getTag(), "SERIAL FX");
-    EXPECT_EQ (page.getVoiceRack().getBounds(), juce::Rectangle<int> (0, 0, kPageWidth, 304));
-    EXPECT_EQ (page.getMasterRack().getBounds(), juce::Rectangle<int> (0, 320, kPageWidth, 304));
+    EXPECT_EQ (page.getVoiceRack().getBounds(), juce::Rectangle<int> (0, 64, kPageWidth, 304));
+    EXPECT_EQ (page.getMasterRack().getBounds(), juce::Rectangle<int> (0, 384, kPageWidth, 304));
 
     // The rack's area starts 16 in and 4 down; the title and its gap take 32.
     struct Row
@@ -59,12 +59,13 @@ TEST_F (FxPageTest, TheRacksStackUnderAnInvisibleHeader)
     EXPECT_EQ (page.getMasterRack().getTitleLabel().getText(), "MASTER");
 }
 
-TEST_F (FxPageTest, AShortPageShrinksBothRacksAlike)
+TEST_F (FxPageTest, AShortPageShrinksBothRacksAlikeUnderAWholeHeader)
 {
     page.setSize (kPageWidth, 500);
     const auto voice = page.getVoiceRack().getBounds();
     const auto master = page.getMasterRack().getBounds();
-    EXPECT_EQ (page.getHeader().getHeight(), 0);
+    EXPECT_EQ (page.getHeader().getHeight(), 48);
+    EXPECT_EQ (voice.getY(), 64);
     EXPECT_LT (voice.getHeight(), 304);
     EXPECT_NEAR (voice.getHeight(), master.getHeight(), 1);
     EXPECT_LE (master.getBottom(), 500);

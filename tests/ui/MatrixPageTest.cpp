@@ -1,7 +1,9 @@
 #include "kit/Knob.h"
+#include "kit/support/MouseEvents.h"
 #include "support/EditorFixture.h"
 #include "support/RoutingFixture.h"
 #include "support/MatrixIndices.h"
+#include "ui/editor/ModSources.h"
 #include "ui/editor/WorkspaceHost.h"
 #include "ui/pages/MatrixPage.h"
 
@@ -45,7 +47,7 @@ protected:
         clearModesAndCurves (processor);
         context.openMatrix = [this] (int destination) { opened.push_back (destination); };
         page = std::make_unique<MatrixPage> (processor);
-        page->setBounds (0, 0, 1336, 760);
+        page->setBounds (0, 0, 1336, 776); // the workspace at the design size
     }
 
     // Lets the parameter listeners deliver, then checks the page caught up.
@@ -102,23 +104,69 @@ TEST_F (MatrixPageTest, RowsFillTwoColumnsAndTheSlotDetailTakesTheRest)
         int slot;
         juce::Rectangle<int> bounds;
     };
+    // The header (48 high, 16 above the headings) pushes the rows down.
     const Case cases[] {
-        { 1, { 0, 32, 664, 96 } },   { 2, { 0, 136, 664, 96 } },   { 4, { 0, 344, 664, 96 } },
-        { 5, { 672, 32, 664, 96 } }, { 6, { 672, 136, 664, 96 } }, { 8, { 672, 344, 664, 96 } },
+        { 1, { 0, 96, 664, 96 } },   { 2, { 0, 200, 664, 96 } },   { 4, { 0, 408, 664, 96 } },
+        { 5, { 672, 96, 664, 96 } }, { 6, { 672, 200, 664, 96 } }, { 8, { 672, 408, 664, 96 } },
     };
     for (const auto& c : cases)
         EXPECT_EQ (page->getRow (c.slot).getBounds(), c.bounds) << "slot " << c.slot;
 
-    EXPECT_EQ (page->getSlotDetail().getBounds(), juce::Rectangle<int> (0, 456, 1336, 760 - 456));
+    EXPECT_EQ (page->getHeader().getBounds(), juce::Rectangle<int> (16, 0, 1304, 48));
+    EXPECT_EQ (page->getSlotDetail().getBounds(), juce::Rectangle<int> (0, 520, 1336, 776 - 520));
     EXPECT_EQ (page->getEmptyState().getBounds(), page->getSlotDetail().getBounds());
-    EXPECT_EQ (page->getHeader().getHeight(), 0);
 
-    // At this width the rows have no depth column: the bar gets no room.
+    // Every column of a row has room at this width, the depth bar's narrow track included.
     route ({ { 1, kLfo1, 1, kCutoff, 0.5f } });
     settle();
-    EXPECT_EQ (page->getRow (1).getDepthBar().getWidth(), 0);
-    ASSERT_NE (page->getRow (1).getModeControl(), nullptr);
-    EXPECT_LE (page->getRow (1).getModeControl()->getWidth(), 136);
+    auto& row = page->getRow (1);
+    EXPECT_GE (row.getDepthBar().getWidth(), 104);
+    EXPECT_GE (row.getDepthBar().getTrackWidth(), 104);
+    for (auto* control : std::initializer_list<juce::Component*> { &row.getSourceChip(), &row.getDestinationDropdown(),
+                                                                   &row.getDepthBar(), row.getModeControl(),
+                                                                   row.getCurveControl(), &row.getClearButton() })
+    {
+        ASSERT_NE (control, nullptr);
+        EXPECT_TRUE (row.getLocalBounds().contains (control->getBounds())) << control->getTitle();
+        EXPECT_FALSE (control->getBounds().isEmpty()) << control->getTitle();
+    }
+}
+
+TEST_F (MatrixPageTest, ARouteBuiltOnThePageGetsItsDepthFromTheBar)
+{
+    auto& row = page->getRow (2);
+    auto& bar = row.getDepthBar();
+    const auto depthId = targetDepthParamId (2, 1);
+
+    // The row's own source menu and destination list, as a user picks from them.
+    auto menu = row.buildSourceMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == juce::String (kModSources[(size_t) kLfo1].displayName))
+            it.getItem().action();
+    row.getDestinationDropdown().getComboBox().setSelectedItemIndex (kCutoff, juce::sendNotificationSync);
+    ASSERT_TRUE (pumpUntil ([&] { return bar.isVisible(); })) << "a route without a depth yet offers its bar";
+    EXPECT_EQ (row.getRouteState(), ui::widgets::route_states::incomplete);
+    EXPECT_NEAR (units (depthId), 0.0f, 1.0e-6f);
+
+    // The bar is where a click lands: nothing of the page covers it.
+    page->setVisible (true);
+    const auto centre = bar.getLocalBounds().getCentre();
+    ASSERT_EQ (page->getComponentAt (page->getLocalPoint (&bar, centre)), &bar);
+    ASSERT_GE (bar.getWidth(), 104);
+
+    skelda::widgets::test::SyntheticMouse mouse (bar);
+    const auto middle = (float) bar.getTrackWidth() / 2.0f;
+    mouse.dragFromTo ({ middle, (float) centre.y }, { middle * 1.5f, (float) centre.y });
+    EXPECT_NEAR (units (depthId), 0.5f, 0.02f);
+    EXPECT_TRUE (pumpUntil ([&] { return row.getRouteState() == ui::widgets::route_states::active; }));
+    EXPECT_EQ (page->getHeader().getTag(), "1 ACTIVE ROUTE");
+
+    // Back to nothing: the route is unfinished again, and the bar stays to finish it.
+    mouse.dragFromTo ({ middle * 1.5f, (float) centre.y }, { middle, (float) centre.y });
+    EXPECT_NEAR (units (depthId), 0.0f, 1.0e-6f);
+    EXPECT_TRUE (pumpUntil ([&] { return row.getRouteState() == ui::widgets::route_states::incomplete; }));
+    EXPECT_TRUE (bar.isVisible());
+    EXPECT_EQ (bar.getAlpha(), 1.0f);
 }
 
 TEST_F (MatrixPageTest, ShortColumnsShareTheirHeight)
@@ -139,7 +187,7 @@ TEST_F (MatrixPageTest, ContextSelectionSelectsOneRowAndNamesTheSlotDetail)
     EXPECT_EQ (page->getSelectedSlot(), 6);
     for (int slot = 1; slot <= 8; ++slot)
         EXPECT_EQ (page->getRow (slot).isSelected(), slot == 6) << slot;
-    EXPECT_EQ (page->getRow (6).getBounds().getPosition(), juce::Point<int> (672, 136))
+    EXPECT_EQ (page->getRow (6).getBounds().getPosition(), juce::Point<int> (672, 200))
         << "second row of the right column";
     EXPECT_EQ (page->getSlotDetail().getSlot(), 6);
     EXPECT_EQ (page->getSlotDetail().describe().label, "SELECTED ROUTE 06");
@@ -261,8 +309,8 @@ TEST_F (MatrixPageInEditorTest, PageFillsTheWorkspaceAndRevealOpensIt)
     auto& editor = openEditor();
     auto& page = editor.getWorkspaceHost()->getMatrixPage();
     EXPECT_EQ (page.getWidth(), 1336);
-    EXPECT_EQ (page.getRow (5).getBounds(), juce::Rectangle<int> (672, 32, 664, 96));
-    EXPECT_EQ (page.getSlotDetail().getY(), 456);
+    EXPECT_EQ (page.getRow (5).getBounds(), juce::Rectangle<int> (672, 96, 664, 96));
+    EXPECT_EQ (page.getSlotDetail().getY(), 520);
     EXPECT_GT (page.getSlotDetail().getHeight(), 0);
 
     for (int slot = 1; slot <= 8; ++slot)

@@ -1,8 +1,11 @@
 #include "support/RoutingFixture.h"
 
 #include "kit/AsyncListeners.h"
+#include "kit/support/PixelProbes.h"
 #include "processor/ModDestinationTable.h"
+#include "ui/editor/BuiltInThemes.h"
 #include "ui/editor/ComponentProperties.h"
+#include "ui/editor/Palette.h"
 #include "ui/pages/OscCard.h"
 
 #include <memory>
@@ -423,6 +426,58 @@ TEST_F (OscCardTest, LayoutOfTheDesignSizeCard)
         EXPECT_TRUE (none.header.isEmpty() && none.dcw.isEmpty() && none.bottomRow.isEmpty() && none.shape.isEmpty())
             << empty.toString();
     }
+}
+
+TEST_F (OscCardTest, TheOffVeilCoversTheBodyOutToTheFrameInBothAppearances)
+{
+    write ("osc2Level", -90.0f);
+
+    const auto render = [] (OscCard& card)
+    {
+        juce::Image image (juce::Image::ARGB, card.getWidth(), card.getHeight(), true);
+        juce::Graphics g (image);
+        card.paintEntireComponent (g, true);
+        return image;
+    };
+
+    // Places in the body where no control paints: the margins inside the
+    // frame, the space behind the knobs, the gap under the header.
+    std::vector<juce::Point<int>> body;
+    for (const int y : { 50, 100, 150, 200 })
+        for (const int x : { 2, 4, 6, 433, 435, 437 })
+            body.push_back ({ x, y });
+    for (const int x : { 4, 60, 200, 300, 420, 435 })
+        for (const int y : { 209, 211, 213 })
+            body.push_back ({ x, y });
+    for (const auto p : { juce::Point<int> { 330, 60 }, { 330, 180 }, { 412, 200 }, { 200, 38 } })
+        body.push_back (p);
+    const std::vector<juce::Point<int>> header { { 250, 12 }, { 250, 28 }, { 4, 20 } };
+
+    auto& palette = ui::Palette::live();
+    for (const bool dark : { true, false })
+    {
+        SCOPED_TRACE (dark ? "dark" : "light");
+        ui::applyBuiltInTheme ("dark", dark);
+        auto card = makeCard (2);
+        ASSERT_TRUE (card->isPowerOff());
+
+        // The veil's colour made unmistakable: every pixel the veil covers changes.
+        const auto plain = render (*card);
+        const auto ground = palette[ui::PaletteToken::bgGround];
+        palette.setBaseColour (ui::PaletteToken::bgGround, juce::Colours::magenta);
+        const auto marked = render (*card);
+        palette.setBaseColour (ui::PaletteToken::bgGround, ground);
+
+        using skelda::widgets::test::pixelAt;
+        for (const auto p : body)
+            EXPECT_FALSE (skelda::widgets::test::coloursNear (pixelAt (plain, p.x, p.y), pixelAt (marked, p.x, p.y)))
+                << "undimmed at " << p.toString();
+        for (const auto p : header)
+            EXPECT_EQ (pixelAt (plain, p.x, p.y), pixelAt (marked, p.x, p.y)) << "the header stays clear at " << p.toString();
+    }
+    // As the other tests expect it: the startup colours.
+    ui::applyBuiltInTheme ("dark", true);
+    skelda::widgets::currentTheme().replaceWith (skelda::widgets::makeDefaultTheme());
 }
 
 } // namespace

@@ -44,7 +44,7 @@ TEST_F (PatternPageTest, ChoosingALengthKeepsTheStepsBeyondIt)
     menu ("Pattern length").setSelectedId (2, juce::sendNotificationSync);
     EXPECT_EQ (processor.getSeqStepCount(), 32);
     EXPECT_EQ (grid().getNumSteps(), 32);
-    EXPECT_EQ (page->getCaptionBounds (ui::widgets::PlayOverlay::previewCaption).getY(), 0);
+    EXPECT_EQ (page->getCaptionBounds (ui::widgets::PlayOverlay::previewCaption).getY(), 64);
 
     menu ("Pattern length").setSelectedId (1, juce::sendNotificationSync);
     EXPECT_EQ (grid().getNumSteps(), 16);
@@ -494,30 +494,30 @@ TEST_F (PatternPageTest, ControlsAndCaptionsSitAtTheirPlacesAtTheDesignSize)
     openPage();
     using C = ui::widgets::PlayOverlay;
     const std::pair<C::Caption, R> captions[] {
-        { C::previewCaption, { 0, 0, 440, 24 } },    { C::editModeCaption, { 456, 0, 216, 24 } },
-        { C::phraseCaption, { 688, 0, 216, 24 } },   { C::rootCaption, { 920, 0, 104, 24 } },
-        { C::retrigCaption, { 1032, 0, 104, 24 } },
+        { C::previewCaption, { 0, 64, 440, 24 } },    { C::editModeCaption, { 456, 64, 216, 24 } },
+        { C::phraseCaption, { 688, 64, 216, 24 } },   { C::rootCaption, { 920, 64, 104, 24 } },
+        { C::retrigCaption, { 1032, 64, 104, 24 } },
     };
     for (const auto& [caption, bounds] : captions)
         EXPECT_EQ (page->getCaptionBounds (caption), bounds) << C::kCaptionTexts[(size_t) caption];
 
     const std::pair<juce::Component*, R> controls[] {
-        { &button ("NOTE PREVIEW"), { 0, 28, 104, 48 } },
-        { &button ("PREVIEW LOOP"), { 112, 28, 104, 48 } },
-        { &button ("ALL OFF"), { 224, 28, 104, 48 } },
-        { &button ("PATTERN LOCK"), { 336, 28, 104, 48 } },
-        { &button ("NOTE"), { 456, 28, 48, 48 } },
-        { &button ("TIE"), { 512, 28, 48, 48 } },
-        { &button ("ACCENT"), { 568, 28, 48, 48 } },
-        { &button ("ERASE"), { 624, 28, 48, 48 } },
-        { &menu ("Pattern length"), { 688, 28, 104, 48 } },
-        { &menu ("Pattern playback rate"), { 800, 28, 104, 48 } },
-        { &rootField(), { 920, 28, 104, 48 } },
-        { &button ("RETRIG"), { 1032, 28, 104, 48 } },
-        { &button ("+ OCT"), { 0, 92, 56, 24 } },
-        { &grid(), { 0, 116, 1336, 524 } },
+        { &button ("NOTE PREVIEW"), { 0, 92, 104, 48 } },
+        { &button ("PREVIEW LOOP"), { 112, 92, 104, 48 } },
+        { &button ("ALL OFF"), { 224, 92, 104, 48 } },
+        { &button ("PATTERN LOCK"), { 336, 92, 104, 48 } },
+        { &button ("NOTE"), { 456, 92, 48, 48 } },
+        { &button ("TIE"), { 512, 92, 48, 48 } },
+        { &button ("ACCENT"), { 568, 92, 48, 48 } },
+        { &button ("ERASE"), { 624, 92, 48, 48 } },
+        { &menu ("Pattern length"), { 688, 92, 104, 48 } },
+        { &menu ("Pattern playback rate"), { 800, 92, 104, 48 } },
+        { &rootField(), { 920, 92, 104, 48 } },
+        { &button ("RETRIG"), { 1032, 92, 104, 48 } },
+        { &button ("+ OCT"), { 0, 156, 56, 24 } },
+        { &grid(), { 0, 180, 1336, 460 } },
         { &button ("- OCT"), { 0, 640, 56, 24 } },
-        { findComponent<skelda::widgets::EmptyState> (*page), { 104, 164, 1128, 428 } },
+        { findComponent<skelda::widgets::EmptyState> (*page), { 104, 228, 1128, 364 } },
         { &keyboard(), { 0, 680, 1048, 96 } },
         { &control ("BEND"), { 1064, 680, 48, 96 } },
         { &control ("MOD"), { 1120, 680, 48, 96 } },
@@ -527,9 +527,9 @@ TEST_F (PatternPageTest, ControlsAndCaptionsSitAtTheirPlacesAtTheDesignSize)
     for (const auto& [component, bounds] : controls)
         EXPECT_EQ (component->getBounds(), bounds) << component->getTitle();
 
-    // RANDOM and CLEAR live in the header, which has no height.
-    EXPECT_EQ (button ("RANDOM").getHeight(), 0);
-    EXPECT_EQ (button ("CLEAR").getHeight(), 0);
+    // RANDOM and CLEAR at the right end of the header, over the rest.
+    EXPECT_EQ (button ("RANDOM").getBounds(), R (1120, 0, 104, 48));
+    EXPECT_EQ (button ("CLEAR").getBounds(), R (1232, 0, 104, 48));
 }
 
 TEST_F (PatternPageTest, ReadOutsShowNotesSemitonesAndMidiValues)

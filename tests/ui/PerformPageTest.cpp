@@ -92,30 +92,44 @@ TEST_F (PerformPageTest, DiceMovesEveryMacroByAtMostTheAmountAndResetZeroesThem)
 
 TEST_F (PerformPageTest, LayoutGivesTheScopeAndTheCardsTheRestUnlessEditingTargets)
 {
-    // Everything 16 px inside the page's frame.
-    EXPECT_EQ (controls.getBounds(), juce::Rectangle<int> (16, 16, 1304, 160));
-    EXPECT_EQ (page.getScopeFrame().getBounds(), juce::Rectangle<int> (16, 192, 1304, 248));
-    EXPECT_EQ (page.getAmountButton().getBounds(), juce::Rectangle<int> (1272, 456, 48, 48));
-    EXPECT_EQ (page.getDiceButton().getBounds(), juce::Rectangle<int> (1216, 456, 48, 48));
-    EXPECT_EQ (page.getMacrosCaption().getBounds(), juce::Rectangle<int> (16, 456, 1192, 48));
+    auto* toggle = dynamic_cast<skelda::widgets::CommandButton*> (findByTitle (page, "Show macro target editing"));
+    auto* reset = findByTitle (page, "Reset macro values");
+    ASSERT_NE (toggle, nullptr);
+    ASSERT_NE (reset, nullptr);
+
+    // Everything 16 px inside the page's frame, under the header and its actions.
+    EXPECT_EQ (page.getHeader().getBounds(), juce::Rectangle<int> (16, 16, 1304, 48));
+    EXPECT_EQ (toggle->getParentComponent(), &page.getHeader());
+    EXPECT_EQ (page.getLocalArea (toggle, toggle->getLocalBounds()), juce::Rectangle<int> (1104, 16, 104, 48));
+    EXPECT_EQ (page.getLocalArea (reset, reset->getLocalBounds()), juce::Rectangle<int> (1216, 16, 104, 48));
+    EXPECT_EQ (controls.getBounds(), juce::Rectangle<int> (16, 80, 1304, 160));
+    EXPECT_EQ (page.getScopeFrame().getBounds(), juce::Rectangle<int> (16, 256, 1304, 216));
+    EXPECT_EQ (page.getAmountButton().getBounds(), juce::Rectangle<int> (1272, 488, 48, 48));
+    EXPECT_EQ (page.getDiceButton().getBounds(), juce::Rectangle<int> (1216, 488, 48, 48));
+    EXPECT_EQ (page.getMacrosCaption().getBounds(), juce::Rectangle<int> (16, 488, 1192, 48));
     for (int m = 0; m < 4; ++m)
-        EXPECT_EQ (page.getCard (m).getBounds(), juce::Rectangle<int> (16 + m * 328, 512, 320, 248)) << m;
+        EXPECT_EQ (page.getCard (m).getBounds(), juce::Rectangle<int> (16 + m * 328, 544, 320, 216)) << m;
     EXPECT_TRUE (page.getScopeFrame().isVisible());
     EXPECT_FALSE (page.getTargetsCaption().isVisible());
     EXPECT_FALSE (page.getTargetEditor().isVisible());
-    EXPECT_EQ (page.getHeader().getHeight(), 0);
 
     click ("Show macro target editing");
     ASSERT_TRUE (page.isEditingTargets());
-    auto* toggle = dynamic_cast<skelda::widgets::CommandButton*> (findByTitle (page, "Show macro target editing"));
-    ASSERT_NE (toggle, nullptr);
     EXPECT_EQ (toggle->getButtonText(), "HIDE EDIT");
     EXPECT_EQ (toggle->getVariant(), 1);
     EXPECT_FALSE (page.getScopeFrame().isVisible());
     EXPECT_TRUE (page.getTargetsCaption().isVisible());
     EXPECT_TRUE (page.getTargetEditor().isVisible());
     EXPECT_EQ (page.getScopeFrame().getHeight(), 0);
+    // No room for the header: its actions join the macros row, left of the dice.
+    EXPECT_EQ (page.getHeader().getHeight(), 0);
+    EXPECT_EQ (controls.getBounds(), juce::Rectangle<int> (16, 16, 1304, 160));
     EXPECT_EQ (page.getAmountButton().getBounds(), juce::Rectangle<int> (1272, 192, 48, 48));
+    EXPECT_EQ (page.getDiceButton().getBounds(), juce::Rectangle<int> (1216, 192, 48, 48));
+    EXPECT_EQ (toggle->getParentComponent(), &page);
+    EXPECT_EQ (reset->getBounds(), juce::Rectangle<int> (1104, 192, 104, 48));
+    EXPECT_EQ (toggle->getBounds(), juce::Rectangle<int> (992, 192, 104, 48));
+    EXPECT_EQ (page.getMacrosCaption().getBounds(), juce::Rectangle<int> (16, 192, 968, 48));
     for (int m = 0; m < 4; ++m)
         EXPECT_EQ (page.getCard (m).getBounds(), juce::Rectangle<int> (16 + m * 328, 248, 320, 154)) << m;
     EXPECT_EQ (page.getTargetsCaption().getBounds(), juce::Rectangle<int> (16, 418, 1304, 24));
@@ -126,8 +140,10 @@ TEST_F (PerformPageTest, LayoutGivesTheScopeAndTheCardsTheRestUnlessEditingTarge
     EXPECT_EQ (toggle->getButtonText(), "EDIT TARGETS");
     EXPECT_EQ (toggle->getVariant(), 0);
     EXPECT_TRUE (page.getScopeFrame().isVisible());
-    EXPECT_EQ (page.getScopeFrame().getBounds(), juce::Rectangle<int> (16, 192, 1304, 248));
+    EXPECT_EQ (page.getScopeFrame().getBounds(), juce::Rectangle<int> (16, 256, 1304, 216));
     EXPECT_TRUE (page.getTargetEditor().getBounds().isEmpty());
+    EXPECT_EQ (toggle->getParentComponent(), &page.getHeader()) << "back in the header";
+    EXPECT_EQ (page.getLocalArea (reset, reset->getLocalBounds()), juce::Rectangle<int> (1216, 16, 104, 48));
 }
 
 TEST_F (PerformPageTest, ControlRowsPlaceCaptionsAndControlsInTheirGroups)

@@ -71,6 +71,33 @@ TEST (CategoryRailTest, CountsKeepClearOfTheSelectedRowsOutline)
     }
 }
 
+// The editor's own browser on the factory catalogue: the rail lists all
+// fifteen rows (three lists, twelve categories) within its list at the
+// editor's design size, so none hides below the fold.
+class BrowserInEditorTest : public EditorTest
+{
+};
+
+TEST_F (BrowserInEditorTest, EveryCategoryRowFitsTheRailAtTheDesignSize)
+{
+    auto& editor = openEditor();
+    editor.showOverlayPanel (ui::overlay_panels::browser);
+    auto& rail = editor.getBrowseView()->getBody().getRail();
+    ASSERT_EQ (rail.getHeight(), 776);
+
+    const auto& rows = rail.getCategories();
+    ASSERT_EQ (rows.size(), 3 + editor.getPresetCatalogue().categories().size());
+    EXPECT_EQ (rows.back().label, "PERFORMANCE");
+    const auto list = rail.listArea();
+    for (int i = 0; i < (int) rows.size(); ++i)
+        EXPECT_TRUE (list.contains (rail.rowBounds (i))) << rows[(size_t) i].label << " " << rail.rowBounds (i).toString();
+
+    // A click on the last row reaches it without scrolling first.
+    skelda::widgets::test::SyntheticMouse (rail).click (rail.rowBounds ((int) rows.size() - 1).getCentre().toFloat());
+    EXPECT_EQ (rail.getSelectedIndex(), (int) rows.size() - 1);
+    EXPECT_EQ (rail.getScroll(), 0);
+}
+
 TEST_F (BrowserTest, ResultsHeaderCountsMatchesOfTheCategory)
 {
     writeUserPreset ("Mine.xml", "displayName=\"Mine\"");
@@ -158,7 +185,7 @@ TEST_F (BrowserTest, RowsAnswerTheMouseWhereTheyArePaintedAfterScrolling)
     EXPECT_EQ (requests, 1);
 
     skelda::widgets::test::SyntheticMouse railMouse (body().getRail());
-    railMouse.click ({ 100.0f, 88.0f + 48.0f * 4.0f + 20.0f });
+    railMouse.click ({ 100.0f, 88.0f + 44.0f * 4.0f + 20.0f });
     EXPECT_EQ (body().getSelectedCategory(), categoryIndexOf ("leads"));
     EXPECT_EQ (body().resultsHeaderText(), "LEADS" + kDot + "2");
 }

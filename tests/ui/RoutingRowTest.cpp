@@ -139,15 +139,15 @@ TEST_F (RoutingRowTest, ColumnsGiveUpDepthFirstThenModeCurveAndClear)
     const auto full = [] (int x, int w) { return juce::Rectangle<int> (x, 0, w, 96); };
     const Case cases[] {
         // Wide: every column at its width, depth in between.
-        { 1000, { full (16, 48), full (72, 104), full (184, 160), full (352, 304), full (664, 160), full (832, 96), full (936, 48) } },
-        // The page's row at the design width: no depth, a narrower mode.
-        { 664, { full (16, 48), full (72, 104), full (184, 160), full (352, 0), full (352, 136), full (496, 96), full (600, 48) } },
+        { 1000, { full (8, 32), full (48, 104), full (160, 128), full (296, 440), full (744, 112), full (864, 72), full (944, 48) } },
+        // The page's row at the design width: the depth column holds the bar's narrow track.
+        { 664, { full (8, 32), full (48, 104), full (160, 128), full (296, 104), full (408, 112), full (528, 72), full (608, 48) } },
         // The row's own size at construction.
-        { 704, { full (16, 48), full (72, 104), full (184, 160), full (352, 8), full (368, 160), full (536, 96), full (640, 48) } },
+        { 704, { full (8, 32), full (48, 104), full (160, 128), full (296, 144), full (448, 112), full (568, 72), full (648, 48) } },
         // Narrow: the destination is cut and nothing is left for the right-hand columns.
-        { 300, { full (16, 48), full (72, 104), full (184, 100), full (284, 0), full (284, 0), full (284, 0), full (284, 0) } },
+        { 250, { full (8, 32), full (48, 104), full (160, 82), full (242, 0), full (242, 0), full (242, 0), full (242, 0) } },
         // Narrower than the side margins: nothing but empty columns.
-        { 20, { full (16, 0), full (16, 0), full (16, 0), full (16, 0), full (16, 0), full (16, 0), full (16, 0) } },
+        { 12, { full (8, 0), full (8, 0), full (8, 0), full (8, 0), full (8, 0), full (8, 0), full (8, 0) } },
     };
     for (const auto& c : cases)
     {
@@ -181,7 +181,11 @@ TEST_F (RoutingRowTest, RowShowsItsRouteStateInChipBarControlsAndClearButton)
     const Case cases[] {
         { "active", { { 2, kLfo1, 1, kCutoff, -0.4f } }, 0, 2, "LFO 1", 1.0f, 1.0f, 1.0f, true, true, 0.88f,
           "Clear modulation route", "Remove the source, destination, amount, mode, and curve from this slot." },
-        { "source without depth", { { 2, 3, 1, kCutoff, 0.0f } }, 0, 1, "MWHL", 0.86f, 0.76f, 0.3f, false, true, 0.58f,
+        // Built but not yet given a depth: the bar is how it gets one.
+        { "source without depth", { { 2, 3, 1, kCutoff, 0.0f } }, 0, 1, "MWHL", 0.86f, 0.76f, 0.3f, true, true, 0.58f,
+          "Clear incomplete route",
+          "Remove the preconfigured source, destination, amount, mode, or curve from this slot." },
+        { "source without destination", { { 2, 3, 1, 0, 0.0f } }, 0, 1, "MWHL", 0.86f, 0.76f, 0.3f, false, true, 0.58f,
           "Clear incomplete route",
           "Remove the preconfigured source, destination, amount, mode, or curve from this slot." },
         { "mode down only", {}, 1, 0, "OFF", 0.56f, 0.46f, 0.66f, false, true, 0.36f, "Clear preconfigured route",

@@ -2,6 +2,7 @@
 
 #include "kit/Typography.h"
 #include "kit/support/PixelProbes.h"
+#include "kit/support/RecordingContext.h"
 #include "ui/editor/Palette.h"
 #include "ui/pages/VoiceFilterPanel.h"
 
@@ -334,7 +335,8 @@ TEST_F (FilterResponseStripTest, ResizingClearsTheCurvesAndTheNextRefreshRebuild
     strip.setSize (400, 80);
     EXPECT_TRUE (strip.getResponsePath().isEmpty());
     EXPECT_TRUE (strip.getEnvelopePath().isEmpty());
-    EXPECT_EQ (strip.getPlotArea(), juce::Rectangle<int> (8, 8, 384, 48));
+    // Under the badge's band, above the labels' room.
+    EXPECT_EQ (strip.getPlotArea(), juce::Rectangle<int> (8, 22, 384, 34));
 
     strip.refresh();
     EXPECT_FALSE (strip.getResponsePath().isEmpty());
@@ -347,6 +349,57 @@ TEST_F (FilterResponseStripTest, ResizingClearsTheCurvesAndTheNextRefreshRebuild
     strip.setSize (12, 60);
     strip.refresh();
     EXPECT_TRUE (strip.getResponsePath().isEmpty());
+}
+
+TEST_F (FilterResponseStripTest, NoCurveRunsThroughThePreviewBadgeAtFullResonance)
+{
+    const auto range = [this] (const char* id) { return processor.parameters.getParameter (id)->getNormalisableRange(); };
+    setUnits ("filterReso", range ("filterReso").end);
+    setUnits ("phaseMix", 1.0f);
+    setUnits ("phaseNotch", 1.0f);
+    const auto envelope = range ("filterEnvAmount");
+    const auto badgeFill = ui::Palette::colour (ui::PaletteToken::bgGround).withAlpha (0.54f);
+    const auto responseColour = ui::Palette::colour (ui::PaletteToken::sourceFilterEnv);
+    const auto envelopeColour = ui::Palette::colour (ui::PaletteToken::accentModRing).withAlpha (0.45f);
+
+    // The card's strip and a wide one; the peak across the range, and the
+    // envelope's curve pushed to both ends.
+    for (const auto& size : { juce::Point<int> { 168, 120 }, juce::Point<int> { 580, 96 } })
+        for (int model = 0; model < 4; ++model)
+            for (const auto cutoff : { 20.0f, 40.0f, 80.0f, 160.0f, 400.0f, 2000.0f, 20000.0f })
+                for (const auto amount : { envelope.start, envelope.end })
+                {
+                    SCOPED_TRACE (juce::String (size.x) + " model " + juce::String (model) + " cutoff "
+                                  + juce::String (cutoff) + " envelope " + juce::String (amount));
+                    strip.setSize (size.x, size.y);
+                    setUnits ("filterModel", (float) model);
+                    setUnits ("filterCutoff", cutoff);
+                    setUnits ("filterEnvAmount", amount);
+                    strip.refresh();
+
+                    skelda::widgets::test::RecordingContext context;
+                    {
+                        juce::Graphics g (context);
+                        strip.paint (g);
+                    }
+                    const auto badges = context.matching ([&] (const auto& op) { return op.isFill() && op.colour() == badgeFill; });
+                    ASSERT_EQ (badges.size(), 1u);
+                    const auto badge = badges.front().bounds();
+                    const auto curves = context.matching ([&] (const auto& op)
+                                                          { return op.isFill() && (op.colour() == responseColour || op.colour() == envelopeColour); });
+                    ASSERT_EQ (curves.size(), 2u) << "both curves drawn";
+
+                    // No point of the badge lies under a curve's stroke.
+                    for (const auto& curve : curves)
+                    {
+                        if (! curve.bounds().intersects (badge))
+                            continue;
+                        for (float y = badge.getY(); y <= badge.getBottom(); y += 1.0f)
+                            for (float x = badge.getX(); x <= badge.getRight(); x += 1.0f)
+                                ASSERT_FALSE (curve.path.contains (x, y))
+                                    << juce::Point<float> (x, y).toString() << " of the badge " << badge.toString();
+                    }
+                }
 }
 
 TEST_F (FilterResponseStripTest, ScaleLabelsNeitherCollideNorSitOnTheirLines)

@@ -102,7 +102,9 @@ void RowColumn::paintFrame (juce::Graphics& g, const juce::String& title, juce::
 }
 
 //==============================================================================
-CategoryRail::CategoryRail() : RowColumn (48)
+// 44 px rows: all fifteen (three lists, twelve categories) fit the 664 px
+// list of the browser at its design size, where 48 px cut the last one off.
+CategoryRail::CategoryRail() : RowColumn (44)
 {
     setTitle ("Preset categories");
 }

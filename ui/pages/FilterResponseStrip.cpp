@@ -38,6 +38,11 @@ constexpr int kLabelRoom = 16;
 constexpr int kLabelRoomAbove = 48; // a plot this short keeps its whole height
 constexpr int kFrequencyLabelRole = 13;
 constexpr int kLevelLabelRole = 14;
+constexpr const char* kBadgeText = "PREVIEW";
+constexpr int kBadgeRole = 14;
+constexpr float kBadgePadding = 4.0f;
+constexpr int kBadgeTop = 4; // inside the strip's 8 px margin, which the badge outgrows
+constexpr int kBadgeGap = 3;
 
 const double kLogLow = std::log10 (kLowHz);
 const double kLogHigh = std::log10 (kHighHz);
@@ -189,9 +194,24 @@ void FilterResponseStrip::buildResponsePath (juce::Path& path, float cutoffHz, f
 
 void FilterResponseStrip::resized()
 {
+    const auto badgeFont = fontForTextRole (kBadgeRole);
+    const auto badgeWidth = (float) skelda::widgets::textWidth (badgeFont, kBadgeText) + 2.0f * kBadgePadding;
+    const auto badgeHeight = badgeFont.getHeight() + kBadgePadding;
+
     auto plot = getLocalBounds().reduced (kPlotInset);
     if (plot.getHeight() > kLabelRoomAbove)
+    {
         plot.removeFromBottom (kLabelRoom);
+        // The curves reach every height of the plot (a resonant peak at a low
+        // cutoff climbs to its top-left corner), so the badge sits in a band
+        // of its own above it, in the strip's top margin.
+        badgeArea = { (float) plot.getX() + kBadgePadding, (float) kBadgeTop, badgeWidth, badgeHeight };
+        plot.setTop (juce::jmin (plot.getBottom(), (int) std::ceil (badgeArea.getBottom()) + kBadgeGap));
+    }
+    else
+    {
+        badgeArea = { (float) plot.getX() + kBadgePadding, (float) plot.getY() + kBadgePadding, badgeWidth, badgeHeight };
+    }
     plotArea = plot;
     responsePath.clear();
     envelopePath.clear();
@@ -308,15 +328,11 @@ void FilterResponseStrip::paint (juce::Graphics& g)
     g.setColour (Palette::colour (PaletteToken::sourceFilterEnv));
     g.strokePath (responsePath, juce::PathStrokeType (1.5f));
 
-    const auto badgeFont = fontForTextRole (14);
-    const juce::Rectangle<float> badge (plot.getX() + 4.0f, plot.getY() + 4.0f,
-                                        (float) skelda::widgets::textWidth (badgeFont, "PREVIEW") + 8.0f,
-                                        badgeFont.getHeight() + 4.0f);
     g.setColour (Palette::colour (PaletteToken::bgGround, 0.54f));
-    g.fillRoundedRectangle (badge, 2.0f);
+    g.fillRoundedRectangle (badgeArea, 2.0f);
     g.setColour (tertiary);
-    g.setFont (badgeFont);
-    g.drawText ("PREVIEW", badge.reduced (4.0f, 0.0f), juce::Justification::centredLeft, true);
+    g.setFont (fontForTextRole (kBadgeRole));
+    g.drawText (kBadgeText, badgeArea.reduced (kBadgePadding, 0.0f), juce::Justification::centredLeft, true);
 }
 
 } // namespace velmora::ui::widgets

@@ -78,6 +78,9 @@ private:
     juce::Path responsePath, envelopePath;
     bool showEnvelopeCurve = true;
     juce::Rectangle<int> plotArea;
+    // The "PREVIEW" badge: above the plot when the strip has room, so that
+    // no curve runs through it; else in the plot's top-left corner.
+    juce::Rectangle<float> badgeArea;
     int curveBuilds = 0;
     std::unique_ptr<skelda::widgets::AsyncParamListener> listener;
 

@@ -432,7 +432,7 @@ MacrosSlideOut::MacrosSlideOut (VelmoraAudioProcessor& p)
     addAndMakeVisible (diceButton);
     addAndMakeVisible (amountButton);
 
-    header.setActions ({ { &editToggle, kHeaderActionWidth }, { &resetButton, kHeaderActionWidth } });
+    header.setActions (headerActions());
 
     performControls = std::make_unique<PerformControls> (processor);
     addAndMakeVisible (*performControls);
@@ -467,8 +467,23 @@ void MacrosSlideOut::updateEditMode()
     scopeFrame.setVisible (! editTargets);
     targetsCaption.setVisible (editTargets);
     targetEditor.setVisible (editTargets);
+    if (editTargets)
+    {
+        header.setActions ({});
+        addAndMakeVisible (editToggle);
+        addAndMakeVisible (resetButton);
+    }
+    else
+    {
+        header.setActions (headerActions());
+    }
     resized();
     repaint();
+}
+
+std::vector<primitives::PageHeader::Action> MacrosSlideOut::headerActions()
+{
+    return { { &editToggle, kHeaderActionWidth }, { &resetButton, kHeaderActionWidth } };
 }
 
 void MacrosSlideOut::updateAmount()
@@ -508,7 +523,13 @@ void MacrosSlideOut::resized()
     using Margin = juce::FlexItem::Margin;
     const auto fixed = [] (float height) { return juce::FlexItem().withHeight (height); };
 
-    box.items.add (fixed (0.0f));
+    // Editing leaves no room for the header: its fixed parts fill the page.
+    // Its actions then sit in the macros row instead.
+    if (editTargets)
+        box.items.add (fixed (0.0f));
+    else
+        box.items.add (fixed ((float) primitives::PageHeader::pageHeight)
+                           .withMargin (Margin (0.0f, 0.0f, (float) primitives::PageHeader::pageGap, 0.0f)));
     box.items.add (fixed (kControlsHeight).withMargin (Margin (0.0f, 0.0f, kSectionGap, 0.0f)));
     if (editTargets)
         box.items.add (juce::FlexItem().withFlex (0.0f).withMinHeight (0.0f).withMaxHeight (0.0f));
@@ -548,23 +569,33 @@ void MacrosSlideOut::resized()
     targetsCaption.setBounds (editTargets ? placed (5) : juce::Rectangle<int>());
     targetEditor.setBounds (editTargets ? placed (6) : juce::Rectangle<int>());
 
-    // Macros row: the amount button at the right end, the dice left of it, the caption before them.
-    const auto slotAt = [&macrosRow] (int right)
+    // Macros row: the amount button at the right end, the dice left of it,
+    // while editing the header's actions left of those, the caption before them.
+    const auto slotAt = [&macrosRow] (int right, int width)
     {
-        const int left = juce::jmax (macrosRow.getX(), right - kRowButtonSlot);
+        const int left = juce::jmax (macrosRow.getX(), right - width);
         return juce::Rectangle<int> (left, macrosRow.getY(), right - left, macrosRow.getHeight());
     };
-    const auto centreIn = [] (juce::Component& c, juce::Rectangle<int> slot)
+    const auto centreIn = [] (juce::Component& c, juce::Rectangle<int> slot, int width)
     {
-        c.setBounds (juce::Rectangle<int> (juce::jmin (kRowButtonSlot, slot.getWidth()),
-                                           juce::jmin (kRowButtonSlot, slot.getHeight()))
+        c.setBounds (juce::Rectangle<int> (juce::jmin (width, slot.getWidth()), juce::jmin (kRowButtonSlot, slot.getHeight()))
                          .withCentre (slot.getCentre()));
     };
-    const auto amountSlot = slotAt (macrosRow.getRight());
-    const auto diceSlot = slotAt (juce::jmax (macrosRow.getX(), amountSlot.getX() - kItemGap));
-    centreIn (amountButton, amountSlot);
-    centreIn (diceButton, diceSlot);
-    macrosCaption.setBounds (macrosRow.withRight (juce::jmax (macrosRow.getX(), diceSlot.getX() - kItemGap)));
+    auto right = macrosRow.getRight();
+    const auto placeFromRight = [&] (juce::Component& c, int width)
+    {
+        const auto slot = slotAt (right, width);
+        centreIn (c, slot, width);
+        right = juce::jmax (macrosRow.getX(), slot.getX() - kItemGap);
+    };
+    placeFromRight (amountButton, kRowButtonSlot);
+    placeFromRight (diceButton, kRowButtonSlot);
+    if (editTargets)
+    {
+        placeFromRight (resetButton, kHeaderActionWidth);
+        placeFromRight (editToggle, kHeaderActionWidth);
+    }
+    macrosCaption.setBounds (macrosRow.withRight (right));
 
     // Cards row: four cards 8 apart, the last taking the rounding rest.
     const int cardWidth = juce::jmax (0, (cardsRow.getWidth() - 3 * kCardGap) / 4);

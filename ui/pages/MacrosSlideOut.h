@@ -96,7 +96,8 @@ private:
 
 // The Perform page: the perform controls, the voice scope and the four macro
 // cards with a shared variation (dice) action. Editing targets swaps the
-// scope for the macro target editor.
+// scope for the macro target editor, which leaves no room for the page
+// header: its actions move into the macros row meanwhile.
 class MacrosSlideOut : public skelda::widgets::SectionFrame, public juce::Timer
 {
 public:
@@ -121,6 +122,7 @@ public:
 
 private:
     void updateEditMode();
+    std::vector<primitives::PageHeader::Action> headerActions();
     void updateAmount();
     void refreshMacros();
 

@@ -187,14 +187,20 @@ void MatrixPage::resized()
     if (slotDetail == nullptr)
         return;
 
+    using primitives::PageHeader;
     juce::FlexBox column;
     column.flexDirection = juce::FlexBox::Direction::column;
-    column.items.add (juce::FlexItem (header).withHeight (0.0f));
+    column.items.add (juce::FlexItem (header)
+                          .withHeight ((float) PageHeader::pageHeight)
+                          .withMargin ({ 0.0f, (float) PageHeader::framedPageInset, (float) PageHeader::pageGap,
+                                         (float) PageHeader::framedPageInset }));
     column.items.add (juce::FlexItem().withHeight ((float) (kHeadingHeight + 8)));
     column.items.add (juce::FlexItem().withHeight ((float) kGridHeight).withMargin ({ 0.0f, 0.0f, 16.0f, 0.0f }));
     column.items.add (juce::FlexItem (emptyState).withFlex (1.0f));
     column.performLayout (getContentBounds());
 
+    const auto headings = column.items[1].currentBounds.getSmallestIntegerContainer();
+    headingStrip = headings.withHeight (juce::jmin (headings.getHeight(), kHeadingHeight));
     layoutRowGrid (column.items[2].currentBounds.getSmallestIntegerContainer());
     slotDetail->setBounds (emptyState.getBounds());
 }
@@ -226,10 +232,8 @@ void MatrixPage::paint (juce::Graphics& g)
 {
     SectionFrame::paint (g);
 
-    const auto content = getContentBounds();
-    const auto strip = content.withHeight (juce::jmin (content.getHeight(), kHeadingHeight));
     const auto colour = Palette::colour (PaletteToken::textTertiary).withAlpha (0.78f);
-    const auto [left, right] = splitColumns (strip);
+    const auto [left, right] = splitColumns (headingStrip);
 
     for (const auto& half : { left, right })
     {

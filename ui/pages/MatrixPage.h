@@ -67,6 +67,8 @@ private:
     int activeCount = 0;
     int partialCount = 0;
     int selectedSlot = 1;
+    // The column headings' strip above the rows, set by resized.
+    juce::Rectangle<int> headingStrip;
 
     // The context the callbacks went into, cleared again on destruction: by
     // then another editor's context may be the active one.

@@ -500,6 +500,22 @@ OscCard::Areas OscCard::layoutAreas (juce::Rectangle<int> bounds)
     return areas;
 }
 
+juce::Rectangle<float> OscCard::veilArea() const
+{
+    const auto areas = layoutAreas (getLocalBounds());
+    if (areas.dcw.isEmpty())
+        return {};
+
+    // From halfway between the header and the body out to the frame's inner
+    // edge: any margin left undimmed reads as a lit strip around the display
+    // and a patch behind the knobs.
+    const auto bounds = getLocalBounds().toFloat();
+    const auto edge = getBorderWidth();
+    const auto top = (float) (areas.header.getBottom() + areas.dcw.getY()) / 2.0f;
+    return juce::Rectangle<float>::leftTopRightBottom (bounds.getX() + edge, top, bounds.getRight() - edge,
+                                                       bounds.getBottom() - edge);
+}
+
 void OscCard::resized()
 {
     const auto areas = layoutAreas (getLocalBounds());
@@ -580,10 +596,15 @@ void OscCard::paintOverChildren (juce::Graphics& g)
     if (overlay.isEmpty())
         return;
 
-    if (locked || dimmed)
+    if (const auto veil = veilArea(); (locked || dimmed) && ! veil.isEmpty())
     {
+        // Its lower corners follow the frame's, so no corner of the card stays lit.
+        const auto radius = juce::jmax (0.0f, getCornerRadius() - getBorderWidth());
+        juce::Path shape;
+        shape.addRoundedRectangle (veil.getX(), veil.getY(), veil.getWidth(), veil.getHeight(), radius, radius,
+                                   false, false, true, true);
         g.setColour (Palette::colour (PaletteToken::bgGround).withAlpha (locked ? 0.14f : 0.18f));
-        g.fillRoundedRectangle (overlay, 2.0f);
+        g.fillPath (shape);
     }
 
     if (locked || relationMode == 1)

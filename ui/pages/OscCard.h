@@ -70,6 +70,10 @@ public:
     juce::Button& getPowerButton() noexcept;
 
 private:
+    // What the off or clone-locked veil covers: the body below the header,
+    // out to the frame's inner edge. Empty when the card has no body.
+    juce::Rectangle<float> veilArea() const;
+
     void onWaveChanged();
     void onRelationChanged();
     void onLevelChanged();

@@ -17,6 +17,13 @@ public:
     // A null component takes no room.
     using Action = std::pair<juce::Component*, int>;
 
+    // What a page gives its header: the height of the actions (the pages'
+    // control height), and the gap to the page's body.
+    static constexpr int pageHeight = 48;
+    static constexpr int pageGap = 16;
+    // Its inset from the sides of a page whose body runs out to the page's frame.
+    static constexpr int framedPageInset = 16;
+
     PageHeader();
 
     // Each repaints only when the text changes.

@@ -17,6 +17,7 @@ namespace
 {
 // Below this magnitude a depth is silent: such a target does not make a route.
 constexpr float kSilentDepth = 0.0001f;
+constexpr int kRowSideInset = 8;
 
 juce::String modeParamId (int slot) { return "matrix" + juce::String (slot) + "Mode"; }
 juce::String curveParamId (int slot) { return "matrix" + juce::String (slot) + "Curve"; }
@@ -130,20 +131,22 @@ RoutingRowColumns routingRowColumns (juce::Rectangle<int> bounds)
     const auto fromLeft = [&area] (int width) { return area.removeFromLeft (juce::jmin (width, area.getWidth())); };
     const auto fromRight = [&area] (int width) { return area.removeFromRight (juce::jmin (width, area.getWidth())); };
 
+    // At the page's row width (664) these leave the depth column the bar's
+    // narrow track: the mode cells are as narrow as "ABS" allows.
     RoutingRowColumns columns;
-    fromLeft (16);
-    fromRight (16);
-    columns.slot = fromLeft (48);
+    fromLeft (kRowSideInset);
+    fromRight (kRowSideInset);
+    columns.slot = fromLeft (32);
     fromLeft (8);
     columns.source = fromLeft (104);
     fromLeft (8);
-    columns.destination = fromLeft (160);
+    columns.destination = fromLeft (128);
     fromLeft (8);
     columns.clear = fromRight (48);
     fromRight (8);
-    columns.curve = fromRight (96);
+    columns.curve = fromRight (72);
     fromRight (8);
-    columns.mode = fromRight (160);
+    columns.mode = fromRight (112);
     fromRight (8);
     columns.depth = area;
     return columns;
@@ -271,8 +274,12 @@ void RoutingRow::refresh()
 
     sourceChip->setAlpha (byState (routeState, 0.56f, 0.86f, 1.0f));
     destinationDropdown->setAlpha (byState (routeState, 0.46f, 0.76f, 1.0f));
-    depthBar.setVisible (active);
-    depthBar.setAlpha (active ? 1.0f : 0.0f);
+    // A route built here starts at depth 0: the bar is how it gets a depth,
+    // so it shows as soon as there is something to route, and stays through 0.
+    const bool routable = source > 0 && choiceIndexOrZero (tree, matrix::targetDestParamId (slot, 1)) > 0;
+    const bool showBar = active || routable;
+    depthBar.setVisible (showBar);
+    depthBar.setAlpha (showBar ? 1.0f : 0.0f);
 
     // Controls still holding a preset value stay readable on an unfinished slot.
     const bool shapeAtDefault = choiceIndexOrZero (tree, modeParamId (slot)) == 0

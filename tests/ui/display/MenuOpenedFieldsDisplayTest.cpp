@@ -3,6 +3,7 @@
 // Needs a window on a display.
 
 #include "support/EditorFixture.h"
+#include "support/WindowMouse.h"
 
 #include "kit/Dialogs.h"
 #include "kit/Knob.h"
@@ -47,17 +48,8 @@ protected:
     // A press and release through the window the component is on.
     void click (juce::Component& component, juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier)
     {
-        auto* window = component.getTopLevelComponent();
-        auto* peer = window->getPeer();
-        ASSERT_NE (peer, nullptr);
-        const auto position = window->getLocalPoint (&component, component.getLocalBounds().getCentre()).toFloat();
-        for (const auto mods : { juce::ModifierKeys(), button, juce::ModifierKeys() })
-        {
-            time += 30;
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
-                                    juce::MouseInputSource::defaultPressure, 0.0f, time);
-            pump (20);
-        }
+        ASSERT_NE (component.getTopLevelComponent()->getPeer(), nullptr);
+        mouse.click (component, button);
     }
 
     // As a click on the item under X11: the press brings the menu's window to
@@ -102,7 +94,7 @@ protected:
         return nullptr;
     }
 
-    juce::int64 time = juce::Time::currentTimeMillis();
+    WindowMouse mouse;
 };
 
 TEST_F (MenuOpenedFieldsDisplayTest, EnterValueOnAKnobTakesTypingAndReturn)
