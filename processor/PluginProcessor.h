@@ -229,6 +229,7 @@ private:
         VelmoraAudioProcessor& owner;
     };
 
+    void settleParameterListeners();
     velmora::UiState currentUiState() const;
     // The parameter state with every pending value flushed into it, taken under the state-copy lock.
     juce::ValueTree copyParameterState();
