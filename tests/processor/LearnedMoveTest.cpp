@@ -82,12 +82,7 @@ protected:
         processor->undoManager.clearUndoHistory();
 
         cutoffBefore = rawValue ("filterCutoff");
-        juce::ParameterAttachment knob (*processor->parameters.getParameter ("filterCutoff"), [] (float) {},
-                                        &processor->undoManager);
-        knob.beginGesture();
-        knob.setValueAsPartOfGesture (3000.0f);
-        knob.endGesture();
-        processor->parameters.copyState(); // the tree's flush records the knob's move
+        editWithKnob ("filterCutoff", 3000.0f);
         ASSERT_TRUE (processor->undoManager.canUndo());
 
         reso().addListener (&toldHook);

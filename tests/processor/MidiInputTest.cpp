@@ -356,14 +356,7 @@ TEST_F (MidiInput, OneUndoTakesBackTheKnobMoveButNotTheLearnedMovesAfterIt)
     processor->undoManager.clearUndoHistory();
 
     const float cutoffBefore = rawValue ("filterCutoff");
-    {
-        juce::ParameterAttachment knob (*processor->parameters.getParameter ("filterCutoff"), [] (float) {},
-                                        &processor->undoManager);
-        knob.beginGesture();
-        knob.setValueAsPartOfGesture (3000.0f);
-        knob.endGesture();
-    }
-    processor->parameters.copyState(); // the tree's flush records the knob's move
+    editWithKnob ("filterCutoff", 3000.0f);
     ASSERT_TRUE (processor->undoManager.canUndo());
 
     for (int value : { 20, 100, 70 })
