@@ -5,6 +5,26 @@
 namespace skelda::widgets
 {
 
+// Marks one ID's flag whenever its parameter tells its listeners.
+class AsyncParamListener::ParameterRoute final : public juce::AudioProcessorParameter::Listener
+{
+public:
+    ParameterRoute (juce::AudioProcessorParameter& p, DirtyFlagNotifier& n, int i) : parameter (p), notifier (n), index (i)
+    {
+        parameter.addListener (this);
+    }
+
+    ~ParameterRoute() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override { notifier.markDirty (index); }
+    void parameterGestureChanged (int, bool) override {}
+
+private:
+    juce::AudioProcessorParameter& parameter;
+    DirtyFlagNotifier& notifier;
+    const int index;
+};
+
 AsyncParamListener::AsyncParamListener (juce::AudioProcessorValueTreeState& s, juce::StringArray ids,
                                         std::function<void (const juce::String&)> cb)
     : state (s),
@@ -18,8 +38,12 @@ AsyncParamListener::AsyncParamListener (juce::AudioProcessorValueTreeState& s, j
                         cb (juce::String (parameterIds[index]));
                 })
 {
-    for (const auto& id : parameterIds)
-        state.addParameterListener (id, this);
+    for (int i = 0; i < parameterIds.size(); ++i)
+    {
+        state.addParameterListener (parameterIds[i], this);
+        if (auto* parameter = state.getParameter (parameterIds[i]))
+            parameterRoutes.push_back (std::make_unique<ParameterRoute> (*parameter, notifier, i));
+    }
 }
 
 AsyncParamListener::AsyncParamListener (juce::AudioProcessorValueTreeState& s, juce::StringArray ids,
@@ -35,7 +59,9 @@ AsyncParamListener::AsyncParamListener (juce::AudioProcessorValueTreeState& s, j
 
 AsyncParamListener::~AsyncParamListener()
 {
-    // Once removed, the tree calls no more (it calls listeners under its lock).
+    // Once removed, neither the tree nor a parameter calls any more: both
+    // call their listeners under a lock.
+    parameterRoutes.clear();
     for (const auto& id : parameterIds)
         state.removeParameterListener (id, this);
 }

@@ -7,13 +7,17 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace skelda::widgets
 {
 
 // Brings parameter changes to the message thread. The tree calls
 // parameterChanged on whatever thread set the value, the audio thread under
-// host automation included; there it only marks the ID's flag. The shared
+// host automation included; there it only marks the ID's flag. The tree
+// stays silent when the raw value already holds the new value (a learned
+// controller writes it before the parameter is told), so the listener also
+// hears each parameter itself; a change heard both ways marks one flag. The shared
 // poll then calls back once per changed ID, in the order of the IDs, with
 // changes made in between folded into one call. Callbacks read the current
 // value themselves. Nothing is called after destruction.
@@ -59,10 +63,13 @@ public:
     }
 
 private:
+    class ParameterRoute;
+
     juce::AudioProcessorValueTreeState& state;
     juce::StringArray parameterIds;
     std::function<void (const juce::String&)> callback;
     DirtyFlagNotifier notifier;
+    std::vector<std::unique_ptr<ParameterRoute>> parameterRoutes;
 
     JUCE_DECLARE_NON_COPYABLE (AsyncParamListener)
 };

@@ -2,23 +2,22 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
-
 namespace velmora
 {
 
 // Reports, on the message thread, a move that a learned controller has made
-// on the audio thread: to the host, to the parameter tree's listeners (the
-// views that listen through the tree, the preset-modified flag) and into the
-// saved state, but not into the undo history: a controller move is played,
-// not edited.
+// on the audio thread: into the saved state, to the host and to the
+// parameter's own listeners, but never into the undo history: a controller
+// move is played, not edited.
 //
-// `raw` is the parameter's raw value in `tree`, which the audio thread has
-// already set, and `normalised` the value it reported. `stateLock` is held
-// while the move is written into the tree's state; whoever copies that state
-// holds it too, so that a host saving from another thread never meets a
-// half-written move. The host is told outside the lock.
-void reportLearnedMove (juce::AudioProcessorValueTreeState& tree, juce::RangedAudioParameter& parameter,
-                        std::atomic<float>& raw, float normalised, juce::CriticalSection& stateLock);
+// `normalised` is the move's value and `value` the raw value it gave the
+// parameter (MidiLearn::rawValueFor), which must stay as it is for the whole
+// call. Telling the parameter then finds its raw value already equal, so
+// the tree's adapter neither writes it nor leaves a write for its next flush
+// (nor calls the tree's listeners: their views hear the parameter itself).
+// `stateLock` is held while the value is written into the tree's state;
+// whoever copies that state holds it too. The host is told outside it.
+void reportLearnedMove (juce::AudioProcessorValueTreeState& tree, juce::RangedAudioParameter& parameter, float normalised,
+                        float value, juce::CriticalSection& stateLock);
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "processor/MidiLearn.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace velmora
 {
@@ -19,9 +20,13 @@ void MidiLearn::bindParameters (std::span<juce::RangedAudioParameter* const> par
     parameters = parameterTable.first (size);
     rawValues = rawValueTable.first (size);
 
-    // Value-initialised: every slot starts at 0 with no report pending.
-    reportValues = std::make_unique<std::atomic<float>[]> (parameters.size());
+    // Value-initialised: every slot starts at 0 with no report pending,
+    // nobody holding its raw value and no move held.
+    normalisedValues = std::make_unique<std::atomic<float>[]> (parameters.size());
     reportFlags = std::make_unique<std::atomic<std::uint8_t>[]> (parameters.size());
+    rawOwners = std::make_unique<std::atomic<std::uint8_t>[]> (parameters.size());
+    heldValues = std::make_unique<float[]> (parameters.size());
+    heldFlags = std::make_unique<bool[]> (parameters.size());
 }
 
 int MidiLearn::parameterIndexFor (const juce::String& parameterId) const
@@ -79,16 +84,63 @@ void MidiLearn::handleController (int controller, int value) noexcept
     if (! isValidIndex (index))
         return;
 
-    auto* parameter = parameters[(size_t) index];
-    auto* raw = rawValues[(size_t) index];
-    if (parameter == nullptr || raw == nullptr)
+    if (parameters[(size_t) index] == nullptr || rawValues[(size_t) index] == nullptr)
         return;
 
     // convertFrom0to1 snaps, so a choice steps through its entries in equal parts.
-    const float rawValue = parameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, (float) value / 127.0f));
-    raw->store (rawValue, std::memory_order_relaxed);
-    reportValues[(size_t) index].store (parameter->convertTo0to1 (rawValue), std::memory_order_relaxed);
-    reportFlags[(size_t) index].store (1, std::memory_order_release);
+    const auto& parameter = *parameters[(size_t) index];
+    move ((size_t) index, parameter.convertTo0to1 (parameter.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, (float) value / 127.0f))));
+}
+
+void MidiLearn::move (size_t index, float normalised) noexcept
+{
+    auto expected = (std::uint8_t) unowned;
+    if (! rawOwners[index].compare_exchange_strong (expected, ownedByAudio, std::memory_order_acquire))
+    {
+        heldValues[index] = normalised;
+        heldFlags[index] = true;
+        anyHeld = true;
+        return;
+    }
+
+    rawValues[index]->store (rawValueFor (*parameters[index], normalised), std::memory_order_relaxed);
+    normalisedValues[index].store (normalised, std::memory_order_relaxed);
+    heldFlags[index] = false; // a newer move than any kept aside
+    rawOwners[index].store (unowned, std::memory_order_release);
+    reportFlags[index].store (1, std::memory_order_release);
+}
+
+void MidiLearn::playHeldMoves() noexcept
+{
+    if (! anyHeld)
+        return;
+
+    anyHeld = false;
+    for (size_t i = 0; i < parameters.size(); ++i)
+        if (heldFlags[i])
+            move (i, heldValues[i]); // held again while the report lasts
+}
+
+float MidiLearn::rawValueFor (const juce::RangedAudioParameter& parameter, float normalised) noexcept
+{
+    // A float or choice parameter keeps convertFrom0to1 of what it is told and
+    // gives back that value's normalised form, which the tree converts back:
+    // a round trip through a skewed range may land one float step away. A
+    // switch keeps what it is told, which is 0 or 1 here.
+    return parameter.convertFrom0to1 (parameter.convertTo0to1 (parameter.convertFrom0to1 (normalised)));
+}
+
+MidiLearn::RawValueHold::RawValueHold (std::atomic<std::uint8_t>& o) noexcept : owner (o)
+{
+    for (auto expected = (std::uint8_t) unowned;
+         ! owner.compare_exchange_weak (expected, ownedByReport, std::memory_order_acquire);
+         expected = unowned)
+        std::this_thread::yield();
+}
+
+MidiLearn::RawValueHold::~RawValueHold()
+{
+    owner.store (unowned, std::memory_order_release);
 }
 
 } // namespace velmora

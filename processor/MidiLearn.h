@@ -13,12 +13,20 @@ namespace velmora
 
 // Binds MIDI controllers to parameters. The editor arms a parameter, the next
 // controller on the audio thread binds to it, and from then on that controller
-// writes the parameter's raw value directly; the value waits in a per-parameter
-// slot until the message thread reports it to the host.
+// writes the parameter's raw value directly; the message thread then reports
+// each moved parameter to the host.
+//
+// A report must meet the raw value still: the parameter tree compares it with
+// what the parameter was told and, when they differ, writes one over the
+// other and leaves a write for its next flush, which goes through the undo
+// manager. So while a parameter is reported, the audio thread keeps a move of
+// it aside and plays it from the next block; the raw value has one writer at
+// a time, the audio thread never waits, and the newest move always wins.
 //
 // Parameters are addressed by their index in the processor's parameter table.
 // Everything shared between the threads is a relaxed atomic word, except the
-// report slots, whose flag publishes the value written before it.
+// report flags and the raw values' owner words, which publish what was
+// written before them.
 class MidiLearn
 {
 public:
@@ -61,21 +69,55 @@ public:
     // the controller is bound to.
     void handleController (int controller, int value) noexcept;
 
-    // Message thread: hands each parameter moved since the last call to
-    // report (parameter, index, normalised value), in ascending index order.
+    // Audio thread, at the start of each block: plays the moves kept aside
+    // while their parameter was being reported.
+    void playHeldMoves() noexcept;
+
+    // The raw value a learned move to a (snapped) normalised value gives a
+    // parameter: what the parameter reads back once told that value, so that
+    // telling it finds the raw value already equal.
+    static float rawValueFor (const juce::RangedAudioParameter& parameter, float normalised) noexcept;
+
+    // Message thread: calls report (parameter, normalised, raw value) for
+    // each parameter moved since the last call, in ascending index order,
+    // with the normalised value of its last move. The raw value stays as it
+    // is until report returns. A parameter that something else has set since
+    // its last move is left out: that writer has told everyone.
     template <typename Report>
-    void takePendingReports (Report&& report)
+    void reportMoves (Report&& report)
     {
         for (size_t i = 0; i < parameters.size(); ++i)
         {
-            if (reportFlags[i].exchange (0, std::memory_order_acquire) == 0 || parameters[i] == nullptr)
+            if (reportFlags[i].exchange (0, std::memory_order_acquire) == 0 || parameters[i] == nullptr
+                || rawValues[i] == nullptr)
                 continue;
-            report (*parameters[i], (int) i, juce::jlimit (0.0f, 1.0f, reportValues[i].load (std::memory_order_relaxed)));
+
+            const RawValueHold hold (rawOwners[i]);
+            const float normalised = normalisedValues[i].load (std::memory_order_relaxed);
+            const float raw = rawValues[i]->load (std::memory_order_relaxed);
+            if (raw == rawValueFor (*parameters[i], normalised))
+                report (*parameters[i], normalised, raw);
         }
     }
 
 private:
+    enum RawOwner : std::uint8_t { unowned, ownedByAudio, ownedByReport };
+
+    // Takes a raw value from the audio thread for the length of a report,
+    // waiting out a write that is under way (a few instructions).
+    class RawValueHold
+    {
+    public:
+        explicit RawValueHold (std::atomic<std::uint8_t>& owner) noexcept;
+        ~RawValueHold();
+
+    private:
+        std::atomic<std::uint8_t>& owner;
+        JUCE_DECLARE_NON_COPYABLE (RawValueHold)
+    };
+
     bool isValidIndex (int index) const noexcept { return index >= 0 && (size_t) index < parameters.size(); }
+    void move (size_t index, float normalised) noexcept;
 
     std::span<juce::RangedAudioParameter* const> parameters;
     std::span<std::atomic<float>* const> rawValues;
@@ -83,8 +125,16 @@ private:
     std::array<std::atomic<int>, numControllers> controllerMap;
     std::atomic<int> armed { -1 };
 
-    std::unique_ptr<std::atomic<float>[]> reportValues;
+    // Per parameter: the normalised value of the last move, its report flag,
+    // and who may write the raw value now.
+    std::unique_ptr<std::atomic<float>[]> normalisedValues;
     std::unique_ptr<std::atomic<std::uint8_t>[]> reportFlags;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> rawOwners;
+
+    // Audio thread only: the newest move per parameter kept aside during a report.
+    std::unique_ptr<float[]> heldValues;
+    std::unique_ptr<bool[]> heldFlags;
+    bool anyHeld = false;
 };
 
 } // namespace velmora

@@ -100,6 +100,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
             parameters.addParameterListener (parameter->getParameterID(), &dirtyTracker);
 
     loadInitPreset();
+    settleParameterListeners();
 
     startTimer (1000 / 30);
 }
@@ -137,6 +138,7 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (resetRequested.exchange (false))
         flushNotes();
 
+    midiLearn.playHeldMoves();
     drainEventQueue();
     macros.readValuesFromParameters();
 
@@ -491,10 +493,11 @@ bool VelmoraAudioProcessor::isMidiLearnArmedFor (const juce::String& parameterId
 
 void VelmoraAudioProcessor::timerCallback()
 {
-    midiLearn.takePendingReports ([this] (juce::RangedAudioParameter& parameter, int index, float normalised)
+    midiLearn.reportMoves ([this] (juce::RangedAudioParameter& parameter, float normalised, float value)
     {
-        if (auto* raw = rawValues[(size_t) index])
-            velmora::reportLearnedMove (parameters, parameter, *raw, normalised, stateCopyLock);
+        velmora::reportLearnedMove (parameters, parameter, normalised, value, stateCopyLock);
+        // The tree's listeners do not hear a move whose raw value was already set.
+        markPresetModified();
     });
 }
 
@@ -502,6 +505,22 @@ void VelmoraAudioProcessor::markPresetModified() noexcept
 {
     if (! suppressDirty.load (std::memory_order_relaxed))
         presetDirty.store (true, std::memory_order_relaxed);
+}
+
+void VelmoraAudioProcessor::settleParameterListeners()
+{
+    // The tree's adapter calls its listeners at a parameter's first
+    // notification even when the raw value already holds the new value, and
+    // leaves a write for its next flush; the first learned move reported
+    // would become an undo step. Have every first notification now, with
+    // nothing playing, and flush.
+    suppressDirty.store (true);
+    for (auto* parameter : parameterTable)
+        if (parameter != nullptr)
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    suppressDirty.store (false);
+    parameters.copyState();
+    undoManager.clearUndoHistory();
 }
 
 //==============================================================================
@@ -742,7 +761,15 @@ void VelmoraAudioProcessor::writeParameterValuesInPlace (const juce::ValueTree& 
 juce::ValueTree VelmoraAudioProcessor::copyParameterState()
 {
     const juce::ScopedLock lock (stateCopyLock);
-    return parameters.copyState();
+    auto tree = parameters.copyState();
+
+    // A learned parameter's PARAM child trails its controller by up to one
+    // report; the copy takes the value that plays.
+    const auto map = midiLearn.getMap();
+    for (const int index : map)
+        if (auto* parameter = midiLearn.parameterAt (index); parameter != nullptr && rawValues[(size_t) index] != nullptr)
+            setTreeValue (tree, parameter->getParameterID(), rawValues[(size_t) index]->load());
+    return tree;
 }
 
 std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::createPresetXml()

@@ -230,8 +230,11 @@ private:
         VelmoraAudioProcessor& owner;
     };
 
+    // Spends the tree's special first notification of each parameter (construction only).
+    void settleParameterListeners();
     velmora::UiState currentUiState() const;
-    // The parameter state with every pending value flushed into it, taken under the state-copy lock.
+    // The parameter state with every pending value flushed into it and each
+    // learned parameter at its raw value, taken under the state-copy lock.
     juce::ValueTree copyParameterState();
     void applyUiState (const velmora::UiState& state);
 

@@ -89,6 +89,47 @@ TEST_F (AsyncListenerTest, ChangesBetweenTwoDeliveriesGiveOneCallbackThatSeesThe
     EXPECT_EQ (seen.size(), 1u) << "a flag is delivered once";
 }
 
+// A writer that sets the raw value before it tells the parameter (a learned
+// controller does) leaves the tree nothing to compare: the listener must hear
+// it all the same, once per change, on whichever thread told the parameter.
+TEST_F (AsyncListenerTest, AChangeWrittenToTheRawValueBeforeTheParameterIsToldIsHeard)
+{
+    struct Case { const char* what; const char* id; float normalised; bool otherThread; };
+    const Case cases[] = {
+        { "float, message thread", ids::cutoff, 0.8f, false },
+        { "float, another thread", ids::cutoff, 0.3f, true },
+        { "choice, another thread", ids::mode, 1.0f, true },
+        { "switch, message thread", ids::power, 1.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        Heard heard;
+        AsyncParamListener listener (tree, { ids::cutoff, ids::mode, ids::power }, heard.recorder());
+        auto& parameter = processor.parameter (c.id);
+
+        // An ordinary change first: the tree treats its first one specially.
+        parameter.setValueNotifyingHost (1.0f - c.normalised);
+        settleUntil ([&] { return ! heard.ids.empty(); });
+        heard.ids.clear();
+
+        auto tellRawFirst = [&]
+        {
+            parameter.setValue (c.normalised);
+            tree.getRawParameterValue (c.id)->store (parameter.convertFrom0to1 (parameter.getValue()));
+            parameter.sendValueChangedMessageToListeners (parameter.getValue());
+        };
+        if (c.otherThread)
+            std::thread (tellRawFirst).join();
+        else
+            tellRawFirst();
+
+        settleUntil ([&] { return ! heard.ids.empty(); });
+        EXPECT_EQ (heard.ids, std::vector<std::string> { c.id }) << c.what;
+        EXPECT_TRUE (heard.allOnMessageThread) << c.what;
+    }
+}
+
 TEST_F (AsyncListenerTest, ListenersAreCalledInTheOrderTheyWereMade)
 {
     Heard heard;

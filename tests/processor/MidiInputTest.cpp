@@ -1,10 +1,12 @@
 #include "dsp/ModulationMatrix.h"
+#include "kit/AsyncListeners.h"
 #include "support/ProcessorFixture.h"
 #include "ProcessorTestHelpers.h"
 
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <thread>
 #include <vector>
@@ -295,16 +297,10 @@ TEST_F (MidiInput, ALearnedMacroMovesInTheBlockThatCarriesItsController)
     }
 }
 
-// Views that listen through the parameter tree, and the preset-modified flag,
-// hear of a move through the tree's listeners. Controller moves are
+// The views (through the kit's parameter listener) and the preset-modified
+// flag hear of each move once it is reported. Controller moves are
 // performances: none of them is an edit to undo.
-struct TreeListener final : juce::AudioProcessorValueTreeState::Listener
-{
-    void parameterChanged (const juce::String&, float value) override { heard.push_back (value); }
-    std::vector<float> heard;
-};
-
-TEST_F (MidiInput, EveryLearnedMoveReachesTheTreeListenersAndNoneEntersTheUndoHistory)
+TEST_F (MidiInput, EveryLearnedMoveReachesTheViewsAndNoneEntersTheUndoHistory)
 {
     struct Case { const char* id; int controller; std::array<int, 3> values; };
     const Case cases[] = {
@@ -314,6 +310,12 @@ TEST_F (MidiInput, EveryLearnedMoveReachesTheTreeListenersAndNoneEntersTheUndoHi
         { "osc1Wave", 33, { 20, 127, 60 } },
     };
 
+    auto turnMessageLoop = [] (const std::function<bool()>& until)
+    {
+        for (int waited = 0; waited < 5000 && ! until(); waited += 5)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    };
+
     for (const auto& c : cases)
     {
         learn (c.id, c.controller, 0);
@@ -321,25 +323,28 @@ TEST_F (MidiInput, EveryLearnedMoveReachesTheTreeListenersAndNoneEntersTheUndoHi
         processor->parameters.copyState();
         processor->undoManager.clearUndoHistory();
 
-        TreeListener listener;
-        processor->parameters.addParameterListener (c.id, &listener);
+        std::vector<float> heard;
+        const juce::String id (c.id);
+        skelda::widgets::AsyncParamListener view (processor->parameters, juce::StringArray { id },
+                                                  [&] { heard.push_back (rawValue (id)); });
         for (size_t i = 0; i < c.values.size(); ++i)
         {
             processor->presetDirty.store (false);
             processMidi ({ cc (c.controller, c.values[i]) });
             const float learned = rawValue (c.id);
             processor->timerCallback();
+            turnMessageLoop ([&] { return heard.size() > i; });
 
-            ASSERT_EQ (listener.heard.size(), i + 1) << c.id << ", move " << i;
-            EXPECT_FLOAT_EQ (listener.heard.back(), learned) << c.id << ", move " << i;
+            ASSERT_EQ (heard.size(), i + 1) << c.id << ", move " << i;
+            EXPECT_FLOAT_EQ (heard.back(), learned) << c.id << ", move " << i;
             EXPECT_FLOAT_EQ (rawValue (c.id), learned) << c.id << ", move " << i;
             EXPECT_TRUE (processor->presetDirty.load()) << c.id << ", move " << i;
             EXPECT_FLOAT_EQ (savedParameterValue (c.id), learned) << c.id << ", move " << i;
             EXPECT_FALSE (processor->undoManager.canUndo()) << c.id << ", move " << i;
         }
         processor->timerCallback();
-        EXPECT_EQ (listener.heard.size(), c.values.size()) << c.id << ": nothing new, nothing heard";
-        processor->parameters.removeParameterListener (c.id, &listener);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+        EXPECT_EQ (heard.size(), c.values.size()) << c.id << ": nothing new, nothing heard";
     }
 }
 
@@ -351,14 +356,7 @@ TEST_F (MidiInput, OneUndoTakesBackTheKnobMoveButNotTheLearnedMovesAfterIt)
     processor->undoManager.clearUndoHistory();
 
     const float cutoffBefore = rawValue ("filterCutoff");
-    {
-        juce::ParameterAttachment knob (*processor->parameters.getParameter ("filterCutoff"), [] (float) {},
-                                        &processor->undoManager);
-        knob.beginGesture();
-        knob.setValueAsPartOfGesture (3000.0f);
-        knob.endGesture();
-    }
-    processor->parameters.copyState(); // the tree's flush records the knob's move
+    editWithKnob ("filterCutoff", 3000.0f);
     ASSERT_TRUE (processor->undoManager.canUndo());
 
     for (int value : { 20, 100, 70 })

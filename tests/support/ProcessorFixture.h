@@ -50,6 +50,19 @@ protected:
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
+    // Moves a parameter as a knob in the editor does (one change gesture, an
+    // undo transaction of its own) and lets the tree's flush record it.
+    void editWithKnob (const juce::String& id, float value)
+    {
+        auto* parameter = processor->parameters.getParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        juce::ParameterAttachment knob (*parameter, [] (float) {}, &processor->undoManager);
+        knob.beginGesture();
+        knob.setValueAsPartOfGesture (value);
+        knob.endGesture();
+        processor->parameters.copyState();
+    }
+
     // Runs one block carrying the given MIDI messages at sample 0, in order.
     juce::AudioBuffer<float> processMidi (std::initializer_list<juce::MidiMessage> messages)
     {
