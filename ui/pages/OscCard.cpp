@@ -36,7 +36,6 @@ constexpr const char* kCopiedSuffixes[] { "Wave",       "DcwDepth", "DcwAttack",
 constexpr float kDcwOffAlpha = 0.14f;
 constexpr float kDcwLockedAlpha = 0.55f;
 constexpr float kLockedControlAlpha = 0.3f;
-constexpr float kPulseWidthOffAlpha = 0.7f;
 
 // Header slots, filled from the right.
 constexpr int kPowerSlot = 24;
@@ -430,7 +429,8 @@ void OscCard::onWaveChanged()
         const auto showsPulseWidth = shape == 1 || shape == 2 || shape == 9;
         pulseWidthField.setVisible (showsPulseWidth);
         pulseWidthField.setEnabled (showsPulseWidth);
-        pulseWidthField.setAlpha (powerOff ? kPulseWidthOffAlpha : 1.0f);
+        // Off, the field dims like the rest of the card, not further: its text stays readable.
+        pulseWidthField.setAlpha (powerOff ? hierarchyTierStyle (HierarchyTier::utility).offAlpha : 1.0f);
         resized();
     }
 }
