@@ -592,10 +592,14 @@ void OscCard::paintOverChildren (juce::Graphics& g)
     if (overlay.isEmpty())
         return;
 
+    // The veil shades the pictures only: over the fields and captions it took
+    // their text below readable, and SEMI and FINE stay in use.
     if (locked || dimmed)
     {
+        const auto areas = layoutAreas (b);
+        const auto pictures = areas.dcw.getUnion (areas.waveStrip).toFloat().getIntersection (overlay);
         g.setColour (Palette::colour (PaletteToken::bgGround).withAlpha (locked ? 0.14f : 0.18f));
-        g.fillRoundedRectangle (overlay, 2.0f);
+        g.fillRoundedRectangle (pictures, 2.0f);
     }
 
     if (locked || relationMode == 1)
