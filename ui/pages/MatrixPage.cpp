@@ -228,7 +228,8 @@ void MatrixPage::paint (juce::Graphics& g)
 
     const auto content = getContentBounds();
     const auto strip = content.withHeight (juce::jmin (content.getHeight(), kHeadingHeight));
-    const auto colour = Palette::colour (PaletteToken::textTertiary).withAlpha (0.78f);
+    // Full strength: the tertiary colour is already the quietest that reads.
+    const auto colour = Palette::colour (PaletteToken::textTertiary);
     const auto [left, right] = splitColumns (strip);
 
     for (const auto& half : { left, right })
