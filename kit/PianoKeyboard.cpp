@@ -328,9 +328,11 @@ void PianoKeyboard::paint (juce::Graphics& g)
             const auto boxHeight = juce::jmin (juce::jmax (std::floor (keyHeight * 0.32f), 20.0f), keyHeight);
             const juce::Rectangle<float> label { r.getX(), r.getBottom() - 2.0f - (boxHeight - 4.0f),
                                                  std::floor (r.getWidth()), juce::jmax (boxHeight - 4.0f, 0.0f) };
-            // Read against the key as drawn: faded out of the scale, brightened under the pointer.
+            // Read against the key as drawn: faded out of the scale, brightened under the pointer;
+            // with a margin for the shade towards the key's front edge, where the label sits.
             auto labelColour = lit ? themeColour (ColourRole::accentPrimaryText)
-                                   : readableOn (accent, themeColour (ColourRole::surfacePanel).overlaidWith (colour));
+                                   : readableOn (accent, themeColour (ColourRole::surfacePanel).overlaidWith (colour),
+                                                 readableTextContrast + 0.3f);
             if (! lit && ! scaled)
                 labelColour = labelColour.withAlpha (0.5f);
             drawText (g, labelTextStyle, "C" + juce::String (n / 12 - 1), label, labelColour,
