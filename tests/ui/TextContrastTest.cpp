@@ -9,6 +9,7 @@
 #include "support/TextContrast.h"
 
 #include "kit/ReadableColour.h"
+#include "kit/support/ComponentSearch.h"
 #include "processor/ModDestinationTable.h"
 #include "ui/editor/BuiltInThemes.h"
 #include "ui/editor/RouteFunctions.h"
@@ -54,26 +55,9 @@ std::string describeRun (const TextRun& run, const juce::String& variant)
     return line.str();
 }
 
-juce::Component* findTitled (juce::Component& root, const juce::String& title)
-{
-    if (root.getTitle() == title)
-        return &root;
-    for (auto* child : root.getChildren())
-        if (auto* found = findTitled (*child, title))
-            return found;
-    return nullptr;
-}
-
-class TextContrastTest : public EditorTest
+class TextContrastTest : public ThemedEditorTest
 {
 protected:
-    ~TextContrastTest() override
-    {
-        closeEditor();
-        ui::applyBuiltInTheme ("dark", true);
-        skelda::widgets::currentTheme().replaceWith (skelda::widgets::makeDefaultTheme());
-    }
-
     void setUnits (const juce::String& id, float value) { ui::setParameterFromUnits (processor.parameters, id, value); }
 
     void routeSlot (int slot, int source, std::initializer_list<std::pair<const char*, float>> targets)
@@ -141,7 +125,10 @@ protected:
         editor->setActivePage (state.page);
         auto& perform = *editor->getWorkspaceHost()->getPageComponent (ui::MainPage::perform);
         if (dynamic_cast<ui::widgets::MacrosSlideOut&> (perform).isEditingTargets() != state.editingTargets)
-            dynamic_cast<juce::Button&> (*findTitled (perform, "Show macro target editing")).onClick();
+        {
+            auto* toggle = skelda::widgets::test::findByTitle (perform, "Show macro target editing");
+            dynamic_cast<juce::Button&> (*toggle).onClick();
+        }
         pump (60);
     }
 };

@@ -1,6 +1,8 @@
 #include "support/EditorFixture.h"
 
+#include "kit/Theme.h"
 #include "kit/Toast.h"
+#include "ui/editor/BuiltInThemes.h"
 
 #include <cstdlib>
 
@@ -107,6 +109,14 @@ juce::StringArray EditorTest::toasts() const
         if (auto* toast = dynamic_cast<skelda::widgets::Toast*> (child))
             messages.add (toast->getMessage());
     return messages;
+}
+
+//==============================================================================
+ThemedEditorTest::~ThemedEditorTest()
+{
+    closeEditor();
+    ui::applyBuiltInTheme ("dark", true);
+    skelda::widgets::currentTheme().replaceWith (skelda::widgets::makeDefaultTheme());
 }
 
 } // namespace velmora::test
