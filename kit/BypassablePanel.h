@@ -55,7 +55,8 @@ private:
 class BypassablePanel : public SectionFrame
 {
 public:
-    static constexpr float bypassedAlpha = 0.7f;
+    // Dim enough to show the state, not so dim that captions stop reading.
+    static constexpr float bypassedAlpha = 0.9f;
 
     explicit BypassablePanel (const juce::String& title);
     ~BypassablePanel() override;

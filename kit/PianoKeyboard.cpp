@@ -1,7 +1,7 @@
 #include "kit/PianoKeyboard.h"
 
+#include "kit/ReadableColour.h"
 #include "kit/Theme.h"
-#include "kit/ThemeFile.h"
 #include "kit/Typography.h"
 
 #include <algorithm>
@@ -16,28 +16,6 @@ constexpr float glowFadePerTick = 0.12f;
 constexpr int glowHz = 30;
 constexpr float corner = 2.0f;
 constexpr int labelTextStyle = 11;
-
-float contrastRatio (juce::Colour a, juce::Colour b)
-{
-    const auto la = relativeLuminance (a), lb = relativeLuminance (b);
-    return (std::max (la, lb) + 0.05f) / (std::min (la, lb) + 0.05f);
-}
-
-// The colour moved towards black or white, whichever lies further from the
-// background, just far enough for small text to read on it (4.5:1): the
-// accent alone all but vanished on the white keys of some themes.
-juce::Colour readableOn (juce::Colour colour, juce::Colour background)
-{
-    constexpr float minimum = 4.5f;
-    const auto far = relativeLuminance (background) > 0.18f ? juce::Colours::black : juce::Colours::white;
-    for (int step = 0; step <= 20; ++step)
-    {
-        const auto candidate = colour.interpolatedWith (far, static_cast<float> (step) / 20.0f);
-        if (contrastRatio (candidate, background) >= minimum)
-            return candidate;
-    }
-    return far;
-}
 } // namespace
 
 PianoKeyboard::PianoKeyboard()
@@ -350,9 +328,11 @@ void PianoKeyboard::paint (juce::Graphics& g)
             const auto boxHeight = juce::jmin (juce::jmax (std::floor (keyHeight * 0.32f), 20.0f), keyHeight);
             const juce::Rectangle<float> label { r.getX(), r.getBottom() - 2.0f - (boxHeight - 4.0f),
                                                  std::floor (r.getWidth()), juce::jmax (boxHeight - 4.0f, 0.0f) };
-            // Read against the key as drawn: faded out of the scale, brightened under the pointer.
+            // Read against the key as drawn: faded out of the scale, brightened under the pointer;
+            // with a margin for the shade towards the key's front edge, where the label sits.
             auto labelColour = lit ? themeColour (ColourRole::accentPrimaryText)
-                                   : readableOn (accent, themeColour (ColourRole::surfacePanel).overlaidWith (colour));
+                                   : readableOn (accent, themeColour (ColourRole::surfacePanel).overlaidWith (colour),
+                                                 readableTextContrast + 0.3f);
             if (! lit && ! scaled)
                 labelColour = labelColour.withAlpha (0.5f);
             drawText (g, labelTextStyle, "C" + juce::String (n / 12 - 1), label, labelColour,

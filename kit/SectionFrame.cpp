@@ -121,7 +121,7 @@ void SectionFrame::paint (juce::Graphics& g)
 {
     // The light repaints the whole body, so the border goes on after it.
     paintPlate (g, getLocalBounds(), fillColour, borderColour, cornerRadius, 0.0f);
-    paintEdgeLight (g, *this, getLocalBounds().toFloat(), cornerRadius, fillColour, false, 1.0f);
+    paintEdgeLight (g, *this, getLocalBounds().toFloat(), cornerRadius, fillColour, false, 0.35f);
     paintPlateBorder (g, getLocalBounds(), borderColour, cornerRadius, borderWidth);
 }
 

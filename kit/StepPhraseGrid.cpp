@@ -1,5 +1,6 @@
 #include "kit/StepPhraseGrid.h"
 
+#include "kit/ReadableColour.h"
 #include "kit/Theme.h"
 #include "kit/Typography.h"
 
@@ -638,12 +639,15 @@ void StepPhraseGrid::paint (juce::Graphics& g)
                                                        row.getHeight())
                                    .toNearestInt()
                                    .toFloat();
+            // The accents are made for marks: as note names they are pushed
+            // as far as the key column needs to read.
+            const auto keyColumn = themeColour (ColourRole::surfaceRaised);
             if (isRoot)
-                drawText (g, 13, noteName (n, pc == 0), label, themeColour (ColourRole::accentLive),
-                          juce::Justification::centred);
+                drawText (g, 13, noteName (n, pc == 0), label,
+                          readableOn (themeColour (ColourRole::accentLive), keyColumn), juce::Justification::centred);
             else if (pc == 0)
-                drawText (g, 13, noteName (n, true), label, themeColour (ColourRole::accentPrimary),
-                          juce::Justification::centred);
+                drawText (g, 13, noteName (n, true), label,
+                          readableOn (themeColour (ColourRole::accentPrimary), keyColumn), juce::Justification::centred);
             else
                 drawText (g, 5, noteName (n, false), label,
                           themeColour (inScale (n) ? ColourRole::textPrimary : ColourRole::textDisabled),

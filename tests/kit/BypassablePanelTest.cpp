@@ -55,8 +55,8 @@ TEST_F (BypassablePanelTest, TheChipWritesInOneGestureAndTheDimmingFollowsThePar
 
     EXPECT_TRUE (pumpUntil ([&] { return ! card.isSectionEnabled(); }));
     EXPECT_EQ (card.getTitle().getActionText(), "BYPASS");
-    EXPECT_NEAR (content.getAlpha(), 0.7f, 0.004f);
-    EXPECT_NEAR (card.getTitle().getAlpha(), 0.7f, 0.004f);
+    EXPECT_NEAR (content.getAlpha(), 0.9f, 0.004f);
+    EXPECT_NEAR (card.getTitle().getAlpha(), 0.9f, 0.004f);
 }
 
 TEST_F (BypassablePanelTest, ThePanelChangesOnlyWhenTheParameterChangeArrives)
@@ -75,7 +75,7 @@ TEST_F (BypassablePanelTest, HostChangesFromAnotherThreadSwitchAtHalfway)
 {
     card.install (tree, ids::power, 24); // the switch starts off
     EXPECT_FALSE (card.isSectionEnabled());
-    EXPECT_NEAR (content.getAlpha(), 0.7f, 0.004f);
+    EXPECT_NEAR (content.getAlpha(), 0.9f, 0.004f);
 
     std::vector<bool> told;
     auto forward = card.chip->onStateChange;
@@ -99,7 +99,7 @@ TEST_F (BypassablePanelTest, DimmedComponentsAddedLaterOrDeletedAreHandled)
     card.setSectionEnabled (false);
     juce::Component late;
     card.addDimmedComponent (&late);
-    EXPECT_NEAR (late.getAlpha(), 0.7f, 0.004f);
+    EXPECT_NEAR (late.getAlpha(), 0.9f, 0.004f);
 
     {
         juce::Component doomed;

@@ -111,8 +111,9 @@ TEST_F (DriveCardTest, TheEnableChipIsTheMixAboveHalf)
     {
         setUnits ("driveMix", row.mix);
         ASSERT_TRUE (pumpUntil ([&] { return drive.isSectionEnabled() == row.on; })) << row.mix;
-        EXPECT_NEAR (drive.getAmountKnob().getAlpha(), row.on ? 1.0f : 0.7f, 0.005f) << row.mix;
-        EXPECT_NEAR (drive.getThumbnail().getAlpha(), row.on ? 1.0f : 0.7f, 0.005f) << row.mix;
+        const auto alpha = row.on ? 1.0f : skelda::widgets::BypassablePanel::bypassedAlpha;
+        EXPECT_NEAR (drive.getAmountKnob().getAlpha(), alpha, 0.005f) << row.mix;
+        EXPECT_NEAR (drive.getThumbnail().getAlpha(), alpha, 0.005f) << row.mix;
     }
 
     // From on (0.8) the chip writes 0, then from off it writes full mix.

@@ -295,9 +295,10 @@ TEST_F (EffectCardsTest, SwitchingAnEffectOffBadgesItsTitleAndDimsItsControls)
     set ("delayEnable", 0.0f);
     ASSERT_TRUE (pumpUntil ([&] { return ! limiter.isSectionEnabled(); }));
     EXPECT_EQ (limiter.getTitle().getActionText(), "BYPASS");
+    constexpr auto bypassed = skelda::widgets::BypassablePanel::bypassedAlpha;
     for (auto& k : limiter.getKnobs())
-        EXPECT_NEAR (k->getAlpha(), 0.7f, 0.005f);
-    EXPECT_NEAR (delay.getModeFields()[0]->getAlpha(), 0.7f, 0.005f) << "mode fields dim too";
+        EXPECT_NEAR (k->getAlpha(), bypassed, 0.005f);
+    EXPECT_NEAR (delay.getModeFields()[0]->getAlpha(), bypassed, 0.005f) << "mode fields dim too";
 
     set ("limiterEnable", 1.0f);
     ASSERT_TRUE (pumpUntil ([&] { return limiter.isSectionEnabled(); }));

@@ -116,9 +116,9 @@ TEST_F (LfoCardTest, OffLooksDimmedWithABadgeAndOnRestoresTheSecondaryTier)
 
     EXPECT_EQ (card.getTitleComponent().getActionText(), "OFF");
     EXPECT_EQ (tierOf (card), "utility");
-    EXPECT_NEAR (card.getTitleComponent().getAlpha(), 0.85f, 0.005f);
+    EXPECT_NEAR (card.getTitleComponent().getAlpha(), 0.9f, 0.005f);
     for (auto* c : dimmed())
-        EXPECT_NEAR (c->getAlpha(), 0.85f, 0.005f);
+        EXPECT_NEAR (c->getAlpha(), 0.9f, 0.005f);
     EXPECT_FALSE (card.getPowerToggle().getToggleState());
 
     // Typing a depth comes through the field's attachment, not the toggle.

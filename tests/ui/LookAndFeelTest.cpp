@@ -345,16 +345,7 @@ TEST_F (LookAndFeelTest, ColourIdsComeFromThePalette)
     EXPECT_EQ (lf.findColour (juce::ComboBox::focusedOutlineColourId), Palette::colour (PaletteToken::borderFocus));
 }
 
-class EditorLookAndFeelTest : public EditorTest
-{
-protected:
-    ~EditorLookAndFeelTest() override
-    {
-        closeEditor();
-        ui::applyBuiltInTheme ("dark", true);
-        skelda::widgets::currentTheme().replaceWith (skelda::widgets::makeDefaultTheme());
-    }
-};
+using EditorLookAndFeelTest = ThemedEditorTest;
 
 TEST_F (EditorLookAndFeelTest, ColourIdsFollowEveryThemeChange)
 {

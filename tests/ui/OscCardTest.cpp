@@ -135,10 +135,10 @@ TEST_F (OscCardTest, PowerStateSetsTheChildrensOpacities)
 
     press (*card);
     EXPECT_NEAR (card->getDcwView().getAlpha(), 0.14f, kAlphaRounding);
-    EXPECT_NEAR (card->getWaveStrip().getAlpha(), 0.85f, kAlphaRounding);
-    EXPECT_NEAR (card->getShapeKnob().getAlpha(), 0.85f, kAlphaRounding);
-    EXPECT_NEAR (card->getPulseWidthField().getAlpha(), 0.85f, kAlphaRounding);
-    EXPECT_NEAR (card->getTitle().getAlpha(), 0.85f, kAlphaRounding);
+    EXPECT_NEAR (card->getWaveStrip().getAlpha(), 0.9f, kAlphaRounding);
+    EXPECT_NEAR (card->getShapeKnob().getAlpha(), 0.9f, kAlphaRounding);
+    EXPECT_NEAR (card->getPulseWidthField().getAlpha(), 0.9f, kAlphaRounding);
+    EXPECT_NEAR (card->getTitle().getAlpha(), 0.9f, kAlphaRounding);
     EXPECT_NEAR (card->getPowerButton().getAlpha(), 1.0f, kAlphaRounding);
 
     press (*card);
@@ -146,12 +146,12 @@ TEST_F (OscCardTest, PowerStateSetsTheChildrensOpacities)
     EXPECT_NEAR (card->getWaveStrip().getAlpha(), 1.0f, kAlphaRounding);
     EXPECT_NEAR (card->getShapeKnob().getAlpha(), 1.0f, kAlphaRounding);
     EXPECT_NEAR (card->getTitle().getAlpha(), 1.0f, kAlphaRounding);
-    EXPECT_NEAR (card->getPulseWidthField().getAlpha(), 0.85f, kAlphaRounding) << "kept until the wave is applied again";
+    EXPECT_NEAR (card->getPulseWidthField().getAlpha(), 0.9f, kAlphaRounding) << "kept until the wave is applied again";
 
     // Applied with the oscillator off, the wave gives the field its own off alpha.
     press (*card);
     write ("osc1Wave", 2.0f);
-    EXPECT_NEAR (card->getPulseWidthField().getAlpha(), 0.7f, kAlphaRounding);
+    EXPECT_NEAR (card->getPulseWidthField().getAlpha(), 0.9f, kAlphaRounding);
     write ("osc1Wave", 9.0f);
     press (*card);
     write ("osc1Wave", 1.0f);

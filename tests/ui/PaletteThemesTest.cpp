@@ -73,7 +73,8 @@ TEST_F (PaletteTest, EveryBuiltInVariantSetsItsColoursExactly)
         { "puttyTerminal", false, 0xF2F9F4, 0x050E10, 0x80501C, 0x0D5020 },
         { "graphiteBloom", true, 0x080909, 0xF2F9FF, 0xC09080, 0x7FE0C4 },
         { "graphiteBloom", false, 0xF4F8F7, 0x060D12, 0x785040, 0x185248 },
-        { "quillfenBox", true, 0xEAD9BE, 0xEBFBFE, 0x1F4838, 0x304020 },
+        // Cream in both appearances: the dark indicator in both.
+        { "quillfenBox", true, 0xEAD9BE, 0x050E0F, 0x1F4838, 0x304020 },
         { "quillfenBox", false, 0xF5EDD6, 0x050E0F, 0x1F4C38, 0x4A6035 },
     };
 
@@ -251,7 +252,7 @@ TEST_F (PaletteTest, KitThemeIsRebuiltFromThePalette)
     const auto defaults = skelda::widgets::makeDefaultTheme();
     EXPECT_EQ (kit.colour (ColourRole::surfaceBase), rgb (0xFBF2E2));
     EXPECT_EQ (kit.colour (ColourRole::surfaceOverlay), rgb (0xDDD2BC));
-    EXPECT_EQ (kit.colour (ColourRole::textMuted), rgb (0x7A5030));
+    EXPECT_EQ (kit.colour (ColourRole::textMuted), rgb (0x653C1C));
     EXPECT_EQ (kit.colour (ColourRole::accentPrimaryText), rgb (0xFBF2E2)); // the ground, not the palette's text
     EXPECT_EQ (kit.colour (ColourRole::accentSecondary), rgb (0xA04828));
     // What the palette has no say in stays the default theme's.

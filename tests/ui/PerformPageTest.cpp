@@ -1,24 +1,16 @@
 #include "support/RoutingFixture.h"
 
+#include "kit/support/ComponentSearch.h"
 #include "ui/pages/MacrosSlideOut.h"
 
 namespace velmora::test
 {
 namespace
 {
+using skelda::widgets::test::findByTitle;
 using skelda::widgets::test::GestureCounter;
 using ui::widgets::MacrosSlideOut;
 using ui::widgets::PerformControls;
-
-juce::Component* findByTitle (juce::Component& root, const juce::String& title)
-{
-    if (root.getTitle() == title)
-        return &root;
-    for (auto* child : root.getChildren())
-        if (auto* found = findByTitle (*child, title))
-            return found;
-    return nullptr;
-}
 
 // The page at the workspace's size, 1336 x 776.
 class PerformPageTest : public RoutingFixture

@@ -182,15 +182,15 @@ TEST_F (RoutingRowTest, RowShowsItsRouteStateInChipBarControlsAndClearButton)
         { "active", { { 2, kLfo1, 1, kCutoff, -0.4f } }, 0, 2, "LFO 1", 1.0f, 1.0f, 1.0f, true, true, 0.88f,
           "Clear modulation route", "Remove the source, destination, amount, mode, and curve from this slot." },
         // Built but not yet given a depth: the bar is how it gets one.
-        { "source without depth", { { 2, 3, 1, kCutoff, 0.0f } }, 0, 1, "MWHL", 0.86f, 0.76f, 0.3f, true, true, 0.58f,
+        { "source without depth", { { 2, 3, 1, kCutoff, 0.0f } }, 0, 1, "MWHL", 0.95f, 0.95f, 0.9f, true, true, 0.58f,
           "Clear incomplete route",
           "Remove the preconfigured source, destination, amount, mode, or curve from this slot." },
-        { "source without destination", { { 2, 3, 1, 0, 0.0f } }, 0, 1, "MWHL", 0.86f, 0.76f, 0.3f, false, true, 0.58f,
+        { "source without destination", { { 2, 3, 1, 0, 0.0f } }, 0, 1, "MWHL", 0.95f, 0.95f, 0.9f, false, true, 0.58f,
           "Clear incomplete route",
           "Remove the preconfigured source, destination, amount, mode, or curve from this slot." },
-        { "mode down only", {}, 1, 0, "OFF", 0.56f, 0.46f, 0.66f, false, true, 0.36f, "Clear preconfigured route",
+        { "mode down only", {}, 1, 0, "OFF", 0.9f, 0.9f, 0.95f, false, true, 0.36f, "Clear preconfigured route",
           "Remove the preconfigured mode or curve from this empty slot." },
-        { "nothing", {}, 0, 0, "OFF", 0.56f, 0.46f, 0.3f, false, false, 0.0f, "No route to clear",
+        { "nothing", {}, 0, 0, "OFF", 0.9f, 0.9f, 0.9f, false, false, 0.0f, "No route to clear",
           "This modulation slot is empty." },
     };
     for (const auto& c : cases)

@@ -206,8 +206,8 @@ TEST_F (SourceCardsTest, ControlsDimWhenOffButThePowerButtonKeepsItsOpacity)
                                                        &card->getSecondKnob() };
 
         for (auto* c : controls)
-            EXPECT_NEAR (c->getAlpha(), 0.82f, 0.005f);
-        EXPECT_NEAR (card->getTitleLabel().getAlpha(), 0.82f, 0.005f);
+            EXPECT_NEAR (c->getAlpha(), 0.9f, 0.005f);
+        EXPECT_NEAR (card->getTitleLabel().getAlpha(), 0.9f, 0.005f);
         EXPECT_FLOAT_EQ (card->getPowerButton().getAlpha(), 1.0f);
 
         writeSnapshotIfAsked (*card, juce::String (kind.name) + "-card-off");

@@ -19,16 +19,9 @@ using skelda::widgets::ColourRole;
 using ui::Palette;
 using ui::PaletteToken;
 
-class ThemeApplicationTest : public EditorTest
+class ThemeApplicationTest : public ThemedEditorTest
 {
 protected:
-    ~ThemeApplicationTest() override
-    {
-        closeEditor();
-        ui::applyBuiltInTheme ("dark", true);
-        skelda::widgets::currentTheme().replaceWith (skelda::widgets::makeDefaultTheme());
-    }
-
     static bool systemIsDark() { return juce::Desktop::getInstance().isDarkModeActive(); }
 };
 

@@ -26,16 +26,9 @@ juce::String tokenTheme (const juce::String& section, const juce::String& key, c
     return "{\"" + section + "\": {\"" + key + "\": \"" + value + "\"}}";
 }
 
-class ThemeImportTest : public EditorTest
+class ThemeImportTest : public ThemedEditorTest
 {
 protected:
-    ~ThemeImportTest() override
-    {
-        closeEditor();
-        ui::applyBuiltInTheme ("dark", true);
-        skelda::widgets::currentTheme().replaceWith (skelda::widgets::makeDefaultTheme());
-    }
-
     // The newest toast on the editor, or null.
     skelda::widgets::Toast* lastToast()
     {

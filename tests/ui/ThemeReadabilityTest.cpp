@@ -75,15 +75,9 @@ double centredTextContrast (const juce::Image& image, juce::Rectangle<int> area,
     return contrastAgainst (image, text, meanColour (image, background));
 }
 
-class ThemeReadabilityTest : public EditorTest
+class ThemeReadabilityTest : public ThemedEditorTest
 {
 protected:
-    ~ThemeReadabilityTest() override
-    {
-        ui::applyBuiltInTheme ("dark", true);
-        skelda::widgets::currentTheme().replaceWith (skelda::widgets::makeDefaultTheme());
-    }
-
     // The editor opened on a page in a theme, as a user finds it.
     juce::Image showPage (const BuiltInVariant& variant, ui::MainPage page)
     {

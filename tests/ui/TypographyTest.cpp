@@ -158,7 +158,7 @@ TEST_F (TypographyTest, HierarchyTiersFromTheLivePalette)
     const auto primary = ui::hierarchyTierStyle (0);
     EXPECT_EQ (primary.fill, Palette::colour (PaletteToken::bgSurface2));
     EXPECT_EQ (primary.border, Palette::colour (PaletteToken::accentDisplay).withAlpha (0.34f));
-    EXPECT_FLOAT_EQ (primary.offAlpha, 0.85f);
+    EXPECT_FLOAT_EQ (primary.offAlpha, 0.9f);
 
     const auto utility = ui::hierarchyTierStyle (2);
     EXPECT_EQ (utility.fill, Palette::colour (PaletteToken::bgSurface).withAlpha (0.52f));
@@ -172,7 +172,7 @@ TEST_F (TypographyTest, HierarchyTiersFromTheLivePalette)
         EXPECT_EQ (style.border, Palette::colour (PaletteToken::borderHair).withAlpha (0.54f)) << tier;
         EXPECT_FLOAT_EQ (style.titleAlpha, 0.88f);
         EXPECT_FLOAT_EQ (style.contentAlpha, 0.92f);
-        EXPECT_FLOAT_EQ (style.offAlpha, 0.82f);
+        EXPECT_FLOAT_EQ (style.offAlpha, 0.9f);
     }
 
     // Follows a theme change.

@@ -155,10 +155,11 @@ TEST_F (VoiceFilterPanelTest, SwitchingTheFilterOffDimsEveryControlAndShowsOff)
 
     setUnits ("filterEnabled", 0.0f);
     ASSERT_TRUE (pumpUntil ([&] { return ! panel.isSectionEnabled(); }));
+    // Alpha is kept in 8 bits.
     for (juce::Component* control : { (juce::Component*) &panel.getResponseStrip(), (juce::Component*) &panel.getModelDropdown(),
                                       (juce::Component*) &panel.getCutoffKnob(), (juce::Component*) &panel.getResonanceKnob(),
                                       (juce::Component*) &panel.getEnvelopeField() })
-        EXPECT_NEAR (control->getAlpha(), 0.7f, 0.005f); // alpha is kept in 8 bits
+        EXPECT_NEAR (control->getAlpha(), skelda::widgets::BypassablePanel::bypassedAlpha, 0.005f);
 
     panel.getEnableChip()->triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return units ("filterEnabled") == 1.0f && panel.isSectionEnabled(); }));

@@ -5,6 +5,12 @@
 
 namespace velmora::ui
 {
+namespace
+{
+// A card switched off dims its children, captions included: no further than
+// the captions stay readable on every built-in theme.
+constexpr float kOffAlpha = 0.9f;
+} // namespace
 
 HierarchyTierStyle hierarchyTierStyle (int tier)
 {
@@ -12,13 +18,13 @@ HierarchyTierStyle hierarchyTierStyle (int tier)
     {
         case HierarchyTier::primary:
             return { Palette::colour (PaletteToken::bgSurface2),
-                     Palette::colour (PaletteToken::accentDisplay).withAlpha (0.34f), 1.0f, 1.0f, 1.0f, 0.85f };
+                     Palette::colour (PaletteToken::accentDisplay).withAlpha (0.34f), 1.0f, 1.0f, 1.0f, kOffAlpha };
         case HierarchyTier::utility:
             return { Palette::colour (PaletteToken::bgSurface).withAlpha (0.52f),
-                     Palette::colour (PaletteToken::borderHair).withAlpha (0.4f), 1.0f, 0.66f, 0.68f, 0.85f };
+                     Palette::colour (PaletteToken::borderHair).withAlpha (0.4f), 1.0f, 0.66f, 0.68f, kOffAlpha };
         default:
             return { Palette::colour (PaletteToken::bgSurface),
-                     Palette::colour (PaletteToken::borderHair).withAlpha (0.54f), 1.0f, 0.88f, 0.92f, 0.82f };
+                     Palette::colour (PaletteToken::borderHair).withAlpha (0.54f), 1.0f, 0.88f, 0.92f, kOffAlpha };
     }
 }
 

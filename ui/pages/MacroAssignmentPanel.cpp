@@ -117,8 +117,10 @@ MacroRow::MacroRow (VelmoraAudioProcessor& p, int macroIndex)
     nameEditor.setEditable (true, true, false);
     nameEditor.setJustificationType (juce::Justification::centredLeft);
     nameEditor.setColour (juce::Label::textColourId, Palette::colour (PaletteToken::textPrimary, 1.0f));
-    nameEditor.setColour (juce::Label::backgroundColourId, Palette::colour (PaletteToken::bgSurface2, 0.72f));
-    nameEditor.setColour (juce::Label::outlineColourId, Palette::colour (PaletteToken::borderHair, 0.72f));
+    // The row paints the field's plate: colours set here would keep the
+    // theme in force when the page was built.
+    nameEditor.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    nameEditor.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
     nameEditor.setFont (fontForTextRoleInFace (13, 0));
     nameEditor.onTextChange = [this] { processor.setMacroName (macro, nameEditor.getText().trim()); };
     nameEditor.setTooltip ("Macro name");
@@ -315,6 +317,12 @@ void MacroRow::paint (juce::Graphics& g)
     g.setColour (macroColour (index));
     g.fillEllipse ((float) (dot.getX() + dot.getWidth() / 2 - 4), (float) (dot.getY() + dot.getHeight() / 2 - 4),
                    8.0f, 8.0f);
+
+    const auto field = nameEditor.getBounds().toFloat();
+    g.setColour (Palette::colour (PaletteToken::bgSurface2, 0.72f));
+    g.fillRect (field);
+    g.setColour (Palette::colour (PaletteToken::borderHair, 0.72f));
+    g.drawRect (field, 1.0f);
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #include "ui/pages/MacroPerformanceCard.h"
 
 #include "kit/Numeric.h"
+#include "kit/ReadableColour.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/IconSet.h"
 #include "ui/editor/Palette.h"
@@ -266,6 +267,8 @@ void MacroPerformanceCard::paint (juce::Graphics& g)
                   juce::Justification::centred);
 
     const auto rowFont = fontForTextRoleInFace (5, 0);
+    // The macro's colour as small text: moved just far enough to read on the card.
+    const auto depthColour = skelda::widgets::readableOn (colour, Palette::colour (PaletteToken::bgSurface, 1.0f));
     int row = 0;
     for (size_t i = 0; i < cachedTargets.size() && row < kShownTargets; ++i)
     {
@@ -278,7 +281,7 @@ void MacroPerformanceCard::paint (juce::Graphics& g)
         const auto nameColumn = bounds.withWidth (juce::jmax (0, bar.getX() - bounds.getX()));
 
         g.setFont (rowFont);
-        g.setColour (colour.withAlpha (0.92f));
+        g.setColour (depthColour);
         g.drawText (depthText (target.depth), valueColumn, juce::Justification::centredRight, true);
 
         g.setColour (Palette::colour (PaletteToken::textTertiary, 0.28f));

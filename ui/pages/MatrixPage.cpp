@@ -232,7 +232,8 @@ void MatrixPage::paint (juce::Graphics& g)
 {
     SectionFrame::paint (g);
 
-    const auto colour = Palette::colour (PaletteToken::textTertiary).withAlpha (0.78f);
+    // Full strength: the tertiary colour is already the quietest that reads.
+    const auto colour = Palette::colour (PaletteToken::textTertiary);
     const auto [left, right] = splitColumns (headingStrip);
 
     for (const auto& half : { left, right })

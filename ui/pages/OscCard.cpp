@@ -37,7 +37,6 @@ constexpr const char* kCopiedSuffixes[] { "Wave",       "DcwDepth", "DcwAttack",
 constexpr float kDcwOffAlpha = 0.14f;
 constexpr float kDcwLockedAlpha = 0.55f;
 constexpr float kLockedControlAlpha = 0.3f;
-constexpr float kPulseWidthOffAlpha = 0.7f;
 
 // Header slots, filled from the right.
 constexpr int kPowerSlot = 24;
@@ -418,7 +417,8 @@ void OscCard::onWaveChanged()
         const auto showsPulseWidth = shape == 1 || shape == 2 || shape == 9;
         pulseWidthField.setVisible (showsPulseWidth);
         pulseWidthField.setEnabled (showsPulseWidth);
-        pulseWidthField.setAlpha (powerOff ? kPulseWidthOffAlpha : 1.0f);
+        // Off, the field dims like the rest of the card, not further: its text stays readable.
+        pulseWidthField.setAlpha (powerOff ? hierarchyTierStyle (HierarchyTier::utility).offAlpha : 1.0f);
         resized();
     }
 }
@@ -498,6 +498,11 @@ OscCard::Areas OscCard::layoutAreas (juce::Rectangle<int> bounds)
     areas.shape = right[0];
     areas.level = right[2];
     return areas;
+}
+
+juce::Colour OscCard::veilColour (bool locked)
+{
+    return Palette::colour (PaletteToken::bgGround).withAlpha (locked ? 0.14f : 0.18f);
 }
 
 juce::Rectangle<float> OscCard::veilArea() const
@@ -580,6 +585,21 @@ void OscCard::paint (juce::Graphics& g)
     g.setColour (Palette::colour (PaletteToken::borderHair).withAlpha (0.2f));
     g.drawRoundedRectangle ({ area.getX() + 0.5f, area.getY() + 0.5f, area.getWidth() - 1.0f, area.getHeight() - 1.0f },
                             2.0f, 1.0f);
+
+    // An oscillator that is off or cloned has its whole body veiled, out to
+    // the frame: any margin left undimmed reads as a lit strip or patch. The
+    // veil lies under the controls, whose own dimming keeps their texts
+    // readable; the pictures are veiled again over the top.
+    const auto locked = isCloneLocked();
+    if (const auto veil = veilArea(); (locked || powerOff) && ! veil.isEmpty())
+    {
+        const auto radius = juce::jmax (0.0f, getCornerRadius() - getBorderWidth());
+        juce::Path shape;
+        shape.addRoundedRectangle (veil.getX(), veil.getY(), veil.getWidth(), veil.getHeight(), radius, radius,
+                                   false, false, true, true);
+        g.setColour (veilColour (locked));
+        g.fillPath (shape);
+    }
 }
 
 void OscCard::paintOverChildren (juce::Graphics& g)
@@ -596,15 +616,15 @@ void OscCard::paintOverChildren (juce::Graphics& g)
     if (overlay.isEmpty())
         return;
 
-    if (const auto veil = veilArea(); (locked || dimmed) && ! veil.isEmpty())
+    // Over the fields and captions the veil would take their text below
+    // readable (SEMI and FINE stay in use): over the children it shades the
+    // pictures only.
+    if (locked || dimmed)
     {
-        // Its lower corners follow the frame's, so no corner of the card stays lit.
-        const auto radius = juce::jmax (0.0f, getCornerRadius() - getBorderWidth());
-        juce::Path shape;
-        shape.addRoundedRectangle (veil.getX(), veil.getY(), veil.getWidth(), veil.getHeight(), radius, radius,
-                                   false, false, true, true);
-        g.setColour (Palette::colour (PaletteToken::bgGround).withAlpha (locked ? 0.14f : 0.18f));
-        g.fillPath (shape);
+        const auto areas = layoutAreas (b);
+        const auto pictures = areas.dcw.getUnion (areas.waveStrip).toFloat().getIntersection (overlay);
+        g.setColour (veilColour (locked));
+        g.fillRoundedRectangle (pictures, 2.0f);
     }
 
     if (locked || relationMode == 1)

@@ -73,6 +73,7 @@ private:
     // What the off or clone-locked veil covers: the body below the header,
     // out to the frame's inner edge. Empty when the card has no body.
     juce::Rectangle<float> veilArea() const;
+    static juce::Colour veilColour (bool locked);
 
     void onWaveChanged();
     void onRelationChanged();

@@ -19,6 +19,11 @@ namespace
 constexpr float kSilentDepth = 0.0001f;
 constexpr int kRowSideInset = 8;
 
+// Opacities of an empty and an incomplete slot's controls: the lowest at
+// which their texts still read on every built-in theme.
+constexpr float kEmptyAlpha = 0.9f;
+constexpr float kIncompleteAlpha = 0.95f;
+
 juce::String modeParamId (int slot) { return "matrix" + juce::String (slot) + "Mode"; }
 juce::String curveParamId (int slot) { return "matrix" + juce::String (slot) + "Curve"; }
 
@@ -272,8 +277,10 @@ void RoutingRow::refresh()
     canClear = slotHasSettings (tree, slot);
     accentColour = source > 0 ? matrix::sourceColour (info.index) : Palette::colour (PaletteToken::textDisabled);
 
-    sourceChip->setAlpha (byState (routeState, 0.56f, 0.86f, 1.0f));
-    destinationDropdown->setAlpha (byState (routeState, 0.46f, 0.76f, 1.0f));
+    // An unfinished slot recedes, yet its choices stay readable: the wash,
+    // the border and the missing accent strip carry most of the difference.
+    sourceChip->setAlpha (byState (routeState, kEmptyAlpha, kIncompleteAlpha, 1.0f));
+    destinationDropdown->setAlpha (byState (routeState, kEmptyAlpha, kIncompleteAlpha, 1.0f));
     // A route built here starts at depth 0: the bar is how it gets a depth,
     // so it shows as soon as there is something to route, and stays through 0.
     const bool routable = source > 0 && choiceIndexOrZero (tree, matrix::targetDestParamId (slot, 1)) > 0;
@@ -281,10 +288,10 @@ void RoutingRow::refresh()
     depthBar.setVisible (showBar);
     depthBar.setAlpha (showBar ? 1.0f : 0.0f);
 
-    // Controls still holding a preset value stay readable on an unfinished slot.
+    // Controls still holding a preset value stand out a little on an unfinished slot.
     const bool shapeAtDefault = choiceIndexOrZero (tree, modeParamId (slot)) == 0
                                 && choiceIndexOrZero (tree, curveParamId (slot)) == 0;
-    const float shapeAlpha = active ? 1.0f : shapeAtDefault ? 0.3f : 0.66f;
+    const float shapeAlpha = active ? 1.0f : shapeAtDefault ? kEmptyAlpha : kIncompleteAlpha;
     for (auto* control : { modeControl.get(), curveControl.get() })
         if (control != nullptr)
             control->setAlpha (shapeAlpha);
@@ -443,8 +450,7 @@ void RoutingRow::paint (juce::Graphics& g)
     g.setColour (Palette::colour (PaletteToken::borderHair).withAlpha (byState (routeState, 0.34f, 0.62f, 1.0f)));
     g.drawRoundedRectangle ({ x + 0.5f, y + 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f) }, 2.0f, 1.0f);
 
-    const auto numberColour = byState (routeState, PaletteToken::textDisabled, PaletteToken::textTertiary,
-                                       PaletteToken::textSecondary);
+    const auto numberColour = active ? PaletteToken::textSecondary : PaletteToken::textTertiary;
     drawRoleText (g, 13, slotText.paddedLeft ('0', 2), columns.slot.toFloat(),
                   Palette::colour (numberColour), juce::Justification::centredLeft);
 }

@@ -24,11 +24,6 @@ namespace
 constexpr float offLevelDb = -90.0f;
 constexpr int sineItemId = 1;
 
-// Opacities of hierarchy tier "secondary": off, content and title.
-constexpr float offAlpha = 0.82f;
-constexpr float contentAlpha = 0.92f;
-constexpr float titleAlpha = 0.88f;
-
 bool keepsOwnAlpha (const juce::Component& component)
 {
     return (bool) component.getProperties().getWithDefault (properties::velmoraIgnoresParentAlpha, false);
@@ -175,10 +170,12 @@ void SourceCard::applyPowerState (bool off)
             component.setAlpha (alpha);
     };
 
+    // The card dims its children by the secondary tier's opacities, whatever its own tier.
+    const auto style = hierarchyTierStyle (hierarchy_tiers::secondary);
     for (juce::Component* c : { (juce::Component*) choice.get(), (juce::Component*) levelKnob.get(),
                                 (juce::Component*) secondKnob.get() })
-        setAlpha (*c, off ? offAlpha : contentAlpha);
-    setAlpha (titleLabel, off ? offAlpha : titleAlpha);
+        setAlpha (*c, off ? style.offAlpha : style.contentAlpha);
+    setAlpha (titleLabel, off ? style.offAlpha : style.titleAlpha);
 
     powerButton->setToggleState (! off, juce::dontSendNotification);
     repaint();

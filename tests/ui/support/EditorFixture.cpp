@@ -1,7 +1,9 @@
 #include "support/EditorFixture.h"
 
+#include "kit/Theme.h"
 #include "kit/Toast.h"
 #include "support/XServerProbes.h"
+#include "ui/editor/BuiltInThemes.h"
 
 #include <cstdlib>
 
@@ -137,6 +139,13 @@ void ShownOpenGLEditorTest::expectWindowShowsSoftwarePainting()
             if (! skelda::widgets::test::coloursNear (shown.getPixelAt (x, y), painted.getPixelAt (x, y)))
                 ++differing;
     EXPECT_LE (differing, shown.getWidth() * shown.getHeight() / 1000);
+}
+
+ThemedEditorTest::~ThemedEditorTest()
+{
+    closeEditor();
+    ui::applyBuiltInTheme ("dark", true);
+    skelda::widgets::currentTheme().replaceWith (skelda::widgets::makeDefaultTheme());
 }
 
 } // namespace velmora::test

@@ -79,6 +79,15 @@ protected:
     std::unique_ptr<ui::Editor> editor;
 };
 
+// An editor test that changes the process-wide palette and kit theme: once
+// its editor is gone, both go back to the built-in dark theme the next
+// test expects.
+class ThemedEditorTest : public EditorTest
+{
+protected:
+    ~ThemedEditorTest() override;
+};
+
 // An editor in a real window on the display, for focus and key tests.
 class ShownEditorTest : public EditorTest
 {
