@@ -149,8 +149,7 @@ Editor::Editor (VelmoraAudioProcessor& p)
 
     installNavigationCallbacks();
 
-    if (const auto source = processor.getPresetSource(); source.startsWith ("factory:"))
-        syncPresetIndexFromFileName (source.substring (8));
+    syncPresetIndexFromSource (processor.getPresetSource());
 
     lastPresetDirty = processor.presetDirty.load (std::memory_order_relaxed);
     refreshPresetDisplay();

@@ -80,6 +80,8 @@ public:
     bool isScaleOffered (float scale) const;
     void setTooltipsEnabled (bool on);
     void syncPresetIndexFromFileName (const juce::String& fileName);
+    // The same for a preset source; a user preset's source leaves the position.
+    void syncPresetIndexFromSource (const juce::String& source);
     void saveDisplayScale();
     void saveAppearanceAdjust();
     void setThemeSelection (const juce::String& name, const juce::String& json);

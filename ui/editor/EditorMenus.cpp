@@ -194,16 +194,26 @@ void Editor::handleCompareMenuResult (int itemId)
     switch (itemId)
     {
         case menus::compare_items::captureA:
-            actions.captureSnapshot (true);
+            actions.captureSnapshot (true, presetIndex);
             break;
         case menus::compare_items::captureB:
-            actions.captureSnapshot (false);
+            actions.captureSnapshot (false, presetIndex);
             break;
         case menus::compare_items::recallA:
         case menus::compare_items::recallB:
-            if (actions.recallSnapshot (itemId == menus::compare_items::recallA))
-                refreshPresetDisplay();
+        {
+            const auto a = itemId == menus::compare_items::recallA;
+            if (! actions.recallSnapshot (a))
+                break;
+            // Previous and next step from where the recalled preset stands.
+            const auto& snapshot = actions.getSnapshot (a);
+            if (snapshot.presetPosition > 0)
+                presetIndex = snapshot.presetPosition;
+            else
+                syncPresetIndexFromSource (snapshot.presetSource);
+            refreshPresetDisplay();
             break;
+        }
         default:
             if (const auto amount = menus::morphAmountFor (itemId); amount > 0.0f && actions.morphSnapshots (amount))
                 refreshPresetDisplay();
