@@ -280,6 +280,19 @@ TEST_F (EditorMenusTest, RecallBringsBackThePresetPositionAndStepsFromIt)
     EXPECT_EQ (editor->getPresetIndex(), 9);
 }
 
+// Shown on a display in MenuScaleDisplayTest; here where it opens.
+TEST_F (EditorMenusTest, GlobalMenuOpensAtTheMouseAtTheEditorsScale)
+{
+    for (const auto scale : { 0.75f, 1.25f })
+    {
+        editor->setDisplayScale (scale);
+        const auto options = editor->globalMenuOptions();
+        ASSERT_EQ (options.getTargetComponent(), &editor->getHeader().getMenuButton());
+        EXPECT_FLOAT_EQ (juce::Component::getApproximateScaleFactorForComponent (options.getTargetComponent()), scale);
+        EXPECT_TRUE (options.getTargetScreenArea().isEmpty()) << "a point, not the button's bounds";
+    }
+}
+
 TEST_F (EditorMenusTest, BrowseItemOpensTheBrowser)
 {
     editor->handlePresetActionsMenuResult (menus::preset_items::browse);

@@ -133,6 +133,8 @@ public:
     juce::PopupMenu createGlobalMenu() const;
     juce::PopupMenu createCompareMenu() const;
     juce::PopupMenu createPresetActionsMenu() const;
+    // Where and at what scale the global menu opens.
+    juce::PopupMenu::Options globalMenuOptions();
     void handleGlobalMenuResult (int itemId);
     void handleCompareMenuResult (int itemId);
     void handlePresetActionsMenuResult (int itemId);

@@ -125,9 +125,16 @@ juce::PopupMenu Editor::createPresetActionsMenu() const
     return menus::buildPresetActionsMenu();
 }
 
+juce::PopupMenu::Options Editor::globalMenuOptions()
+{
+    // At the mouse, but at the editor's scale: the framework scales a menu
+    // by its target component, as it does the menus anchored at a button.
+    return juce::PopupMenu::Options().withTargetComponent (header.getMenuButton()).withMousePosition();
+}
+
 void Editor::showGlobalMenu()
 {
-    createGlobalMenu().showMenuAsync (juce::PopupMenu::Options(),
+    createGlobalMenu().showMenuAsync (globalMenuOptions(),
                                       [safe = juce::Component::SafePointer<Editor> (this)] (int result)
                                       {
                                           if (safe != nullptr)
