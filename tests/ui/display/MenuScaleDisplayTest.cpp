@@ -3,22 +3,12 @@
 // display.
 
 #include "support/EditorFixture.h"
+#include "support/ShownMenus.h"
 
 namespace velmora::test
 {
 namespace
 {
-juce::Component* findShownMenuItem (juce::Component& root, const juce::String& text)
-{
-    if (auto* handler = root.getAccessibilityHandler();
-        handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle() == text)
-        return &root;
-    for (auto* child : root.getChildren())
-        if (auto* found = findShownMenuItem (*child, text))
-            return found;
-    return nullptr;
-}
-
 class MenuScaleDisplayTest : public ShownEditorTest
 {
 protected:
@@ -35,26 +25,17 @@ protected:
         pump (50);
     }
 
-    static juce::Component* shownItem (const juce::String& text)
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* item = findShownMenuItem (*desktop.getComponent (i), text))
-                return item;
-        return nullptr;
-    }
-
     // The height on screen of an item of the menu that `open` shows.
     static float shownItemHeight (const std::function<void()>& open, const juce::String& text)
     {
         open();
-        if (! pumpUntil ([&] { return shownItem (text) != nullptr; }, 2000))
+        if (! pumpUntil ([&] { return shownMenuItem (text) != nullptr; }, 2000))
         {
             ADD_FAILURE() << "no menu with " << text;
             return 0.0f;
         }
         pump (50);
-        auto* item = shownItem (text);
+        auto* item = shownMenuItem (text);
         const auto height = item->getScreenBounds().toFloat().getHeight();
         closeMenus();
         return height;
