@@ -104,6 +104,16 @@ struct SurfaceStyle
     bool recessed = false;       // a sunken well instead of a raised body
 };
 
+// One readability rule a theme fails: foreground on background, the ratio
+// measured and the minimum.
+struct ContrastFailure
+{
+    ColourRole foreground;
+    ColourRole background;
+    float ratio = 0.0f;
+    float minimum = 0.0f;
+};
+
 // The colours, surfaces and shadows every kit control paints with. A role
 // missing from a map answers the default theme's value (shadows answer
 // nothing), so a partial theme is always complete to its readers.
@@ -128,7 +138,15 @@ struct Theme
     // pass the message is left alone.
     bool validateContrast (juce::String& message) const;
     bool checkContrast (ColourRole foreground, ColourRole background, float minimum, juce::String& message) const;
+    // The rule validateContrast reports, for callers that name the colours
+    // their own way; nothing when every rule passes.
+    std::optional<ContrastFailure> firstContrastFailure() const;
 };
+
+// "text.primary on surface.base contrast 1.00 below 4.5", with the two
+// colours named as given.
+juce::String describeContrastFailure (const juce::String& foreground, const juce::String& background,
+                                      const ContrastFailure& failure);
 
 // Fills the theme with the built-in dark theme "skelda.dark".
 void makeDefaultTheme (Theme& theme);

@@ -13,6 +13,50 @@ constexpr int maxJsonDepth = 32;
 const juce::String schemaV2 { "skelda.theme.v2" };
 const juce::String schemaV3 { "skelda.theme.v3" };
 
+// Walks the brackets of JSON text outside its strings: `visit` sees the
+// nesting depth after each bracket and the position just past it, and ends
+// the walk by answering false.
+template <typename Visit>
+void walkBrackets (const juce::String& text, Visit&& visit)
+{
+    int depth = 0;
+    bool inString = false;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (inString)
+        {
+            if (c == '\\')
+            {
+                if (p.isEmpty())
+                    return;
+                ++p;
+            }
+            else if (c == '"')
+            {
+                inString = false;
+            }
+            continue;
+        }
+
+        if (c == '"')
+            inString = true;
+        else if ((c == '{' || c == '[') && ! visit (++depth, p))
+            return;
+        else if ((c == '}' || c == ']') && ! visit (depth = std::max (0, depth - 1), p))
+            return;
+    }
+}
+
+int lineAt (const juce::String& text, juce::String::CharPointerType position)
+{
+    int line = 1;
+    for (auto p = text.getCharPointer(); p < position && ! p.isEmpty(); ++p)
+        if (*p == '\n')
+            ++line;
+    return line;
+}
+
 // The framework's parser recurses per nesting level, so only text that has
 // passed the size and depth check is handed to it.
 juce::var parseSafely (const juce::String& text)
@@ -89,6 +133,58 @@ void readSurfaces (const juce::var& root, Theme& theme)
     }
 }
 
+constexpr std::array<ColourRole, 13> contrastForegrounds { {
+    ColourRole::textPrimary, ColourRole::textMuted, ColourRole::borderSubtle, ColourRole::borderFocus,
+    ColourRole::accentPrimary, ColourRole::accentDisplay, ColourRole::accentBrand, ColourRole::accentSecondary,
+    ColourRole::accentModRing, ColourRole::accentEmber, ColourRole::accentLive, ColourRole::semanticWarn,
+    ColourRole::semanticError,
+} };
+
+// Version-1 colours: trimmed, one '#' removed, exactly six digits; anything
+// else is skipped without a word.
+std::optional<juce::Colour> v1Colour (const juce::var& value)
+{
+    if (value.isVoid())
+        return std::nullopt;
+    auto text = value.toString().trim();
+    if (text.startsWithChar ('#'))
+        text = text.substring (1);
+    if (text.length() != 6)
+        return std::nullopt;
+    return juce::Colour (0xff000000u | (static_cast<juce::uint32> (text.getHexValue32()) & 0x00ffffffu));
+}
+
+bool hasV1Keys (const juce::var& root)
+{
+    return isJsonObject (root)
+        && (root.hasProperty ("bgGround") || root.hasProperty ("bgSurface") || root.hasProperty ("accentPrimary"));
+}
+
+float minimumFor (ColourRole foreground)
+{
+    if (foreground == ColourRole::textPrimary || foreground == ColourRole::textMuted)
+        return 4.5f;
+    if (foreground == ColourRole::borderSubtle)
+        return 2.0f;
+    return 3.0f;
+}
+
+std::optional<ContrastFailure> failureOf (const Theme& theme, ColourRole foreground, ColourRole background,
+                                          float minimum)
+{
+    const auto a = relativeLuminance (theme.colour (foreground));
+    const auto b = relativeLuminance (theme.colour (background));
+    const auto ratio = (std::max (a, b) + 0.05f) / (std::min (a, b) + 0.05f);
+    if (ratio >= minimum)
+        return std::nullopt;
+    return ContrastFailure { foreground, background, ratio, minimum };
+}
+
+juce::String describe (const ContrastFailure& failure)
+{
+    return describeContrastFailure (colourRoleName (failure.foreground), colourRoleName (failure.background), failure);
+}
+
 ThemeParseResult parseVersioned (const juce::String& jsonText, bool version3)
 {
     ThemeParseResult result;
@@ -140,7 +236,9 @@ ThemeParseResult parseVersioned (const juce::String& jsonText, bool version3)
     }
 
     readSurfaces (root, theme);
-    theme.validateContrast (result.message);
+    result.contrastFailure = theme.firstContrastFailure();
+    if (result.contrastFailure)
+        result.message = describe (*result.contrastFailure);
     return result;
 }
 
@@ -172,22 +270,6 @@ constexpr std::array<V1Key, 20> v1Keys { {
     { "semanticWarn", ColourRole::semanticWarn },
     { "semanticError", ColourRole::semanticError },
 } };
-
-constexpr std::array<ColourRole, 13> contrastForegrounds { {
-    ColourRole::textPrimary, ColourRole::textMuted, ColourRole::borderSubtle, ColourRole::borderFocus,
-    ColourRole::accentPrimary, ColourRole::accentDisplay, ColourRole::accentBrand, ColourRole::accentSecondary,
-    ColourRole::accentModRing, ColourRole::accentEmber, ColourRole::accentLive, ColourRole::semanticWarn,
-    ColourRole::semanticError,
-} };
-
-float minimumFor (ColourRole foreground)
-{
-    if (foreground == ColourRole::textPrimary || foreground == ColourRole::textMuted)
-        return 4.5f;
-    if (foreground == ColourRole::borderSubtle)
-        return 2.0f;
-    return 3.0f;
-}
 } // namespace
 
 bool isSafeJsonText (const juce::String& text)
@@ -195,35 +277,46 @@ bool isSafeJsonText (const juce::String& text)
     if (text.getNumBytesAsUTF8() > maxJsonBytes)
         return false;
 
-    int depth = 0;
-    bool inString = false;
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-    {
-        const auto c = *p;
-        if (inString)
-        {
-            if (c == '\\')
-            {
-                ++p;
-                if (p.isEmpty())
-                    break;
-            }
-            else if (c == '"')
-            {
-                inString = false;
-            }
-            continue;
-        }
+    bool safe = true;
+    walkBrackets (text, [&safe] (int depth, juce::String::CharPointerType) { return safe = depth <= maxJsonDepth; });
+    return safe;
+}
 
-        if (c == '"')
-            inString = true;
-        else if (c == '{' || c == '[')
-        {
-            if (++depth > maxJsonDepth)
-                return false;
-        }
-        else if (c == '}' || c == ']')
-            depth = std::max (0, depth - 1);
+bool parseJsonStrictly (const juce::String& text, juce::var& result, int& stoppedAtLine)
+{
+    result = juce::var();
+    stoppedAtLine = 0;
+    if (text.trim().isEmpty() || ! isSafeJsonText (text))
+        return false;
+
+    const auto lastLine = text.trimEnd().retainCharacters ("\n").length() + 1;
+    if (const auto parsed = juce::JSON::parse (text, result); parsed.failed())
+    {
+        result = juce::var();
+        // The framework writes "line:column: error: ...". Text that ends too
+        // early it reports where the open bracket began; reading stopped at
+        // the end.
+        const auto error = parsed.getErrorMessage();
+        const auto line = error.upToFirstOccurrenceOf (":", false, false).getIntValue();
+        if (error.contains ("Unexpected EOF"))
+            stoppedAtLine = lastLine;
+        else if (line > 0)
+            stoppedAtLine = std::min (line, lastLine);
+        return false;
+    }
+
+    auto end = text.getCharPointer();
+    walkBrackets (text, [&end] (int depth, juce::String::CharPointerType after)
+    {
+        if (depth == 0)
+            end = after;
+        return depth != 0;
+    });
+    if (const auto rest = end.findEndOfWhitespace(); ! rest.isEmpty())
+    {
+        result = juce::var();
+        stoppedAtLine = lineAt (text, rest);
+        return false;
     }
     return true;
 }
@@ -232,7 +325,7 @@ ThemeParseResult loadThemeJson (juce::String jsonText)
 {
     const auto root = parseSafely (jsonText);
     if (! isJsonObject (root))
-        return { Theme {}, "Theme must be a JSON object.", true };
+        return { Theme {}, "Theme must be a JSON object.", true, std::nullopt };
 
     if (root.getProperty ("schema", {}).toString() == schemaV3)
         return parseThemeV3 (jsonText);
@@ -293,46 +386,70 @@ float relativeLuminance (juce::Colour colour)
          + 0.0722f * linear (colour.getBlue());
 }
 
-bool Theme::checkContrast (ColourRole foreground, ColourRole background, float minimum, juce::String& message) const
+juce::String describeContrastFailure (const juce::String& foreground, const juce::String& background,
+                                      const ContrastFailure& failure)
 {
-    const auto a = relativeLuminance (colour (foreground));
-    const auto b = relativeLuminance (colour (background));
-    const auto ratio = (std::max (a, b) + 0.05f) / (std::min (a, b) + 0.05f);
-    if (ratio >= minimum)
-        return true;
-
-    message = colourRoleName (foreground) + " on " + colourRoleName (background) + " contrast "
-            + juce::String (static_cast<double> (ratio), 2) + " below " + juce::String (static_cast<double> (minimum), 1);
-    return false;
+    return foreground + " on " + background + " contrast " + juce::String (static_cast<double> (failure.ratio), 2)
+         + " below " + juce::String (static_cast<double> (failure.minimum), 1);
 }
 
-bool Theme::validateContrast (juce::String& message) const
+bool Theme::checkContrast (ColourRole foreground, ColourRole background, float minimum, juce::String& message) const
+{
+    const auto failure = failureOf (*this, foreground, background, minimum);
+    if (failure)
+        message = describe (*failure);
+    return ! failure;
+}
+
+std::optional<ContrastFailure> Theme::firstContrastFailure() const
 {
     constexpr std::array<ColourRole, 5> backgrounds { { ColourRole::surfaceBase, ColourRole::surfaceRaised,
                                                         ColourRole::surfacePanel, ColourRole::surfaceOverlay,
                                                         ColourRole::surfaceLifted } };
     for (const auto background : backgrounds)
-        for (size_t i = 0; i < contrastForegrounds.size(); ++i)
-            if (! checkContrast (contrastForegrounds[i], background, minimumFor (contrastForegrounds[i]), message))
-                return false;
+        for (const auto foreground : contrastForegrounds)
+            if (auto failure = failureOf (*this, foreground, background, minimumFor (foreground)))
+                return failure;
 
     for (int index = 0; index < surface_roles::count; ++index)
     {
         const auto fill = surface (static_cast<SurfaceRole> (index)).fill;
-        if (! checkContrast (ColourRole::textPrimary, fill, 4.5f, message)
-            || ! checkContrast (ColourRole::textMuted, fill, 4.5f, message)
-            || ! checkContrast (ColourRole::borderSubtle, fill, 2.0f, message))
-            return false;
+        for (const auto& [foreground, minimum] : { std::pair { ColourRole::textPrimary, 4.5f },
+                                                   std::pair { ColourRole::textMuted, 4.5f },
+                                                   std::pair { ColourRole::borderSubtle, 2.0f } })
+            if (auto failure = failureOf (*this, foreground, fill, minimum))
+                return failure;
     }
 
-    return checkContrast (ColourRole::accentPrimaryText, ColourRole::accentPrimary, 4.5f, message);
+    return failureOf (*this, ColourRole::accentPrimaryText, ColourRole::accentPrimary, 4.5f);
 }
 
-bool isLegacyV1Theme (juce::String jsonText)
+bool Theme::validateContrast (juce::String& message) const
+{
+    const auto failure = firstContrastFailure();
+    if (failure)
+        message = describe (*failure);
+    return ! failure;
+}
+
+bool isLegacyV1Theme (juce::String jsonText) { return hasV1Keys (parseSafely (jsonText)); }
+
+juce::String themeFileKeyForColour (const juce::String& jsonText, ColourRole role)
 {
     const auto root = parseSafely (jsonText);
-    return isJsonObject (root)
-        && (root.hasProperty ("bgGround") || root.hasProperty ("bgSurface") || root.hasProperty ("accentPrimary"));
+    if (hasV1Keys (root))
+    {
+        for (const auto& entry : v1Keys)
+            if (entry.role == role && v1Colour (root.getProperty (entry.key, {})))
+                return entry.key;
+        return {};
+    }
+
+    const auto colours = root.getProperty ("colors", {});
+    const auto token = colourRoleName (role);
+    if (isJsonObject (colours) && colours.getProperty (token, {}).toString().isNotEmpty())
+        return token;
+    return {};
 }
 
 juce::String migrateV1Theme (juce::String jsonText, juce::String* error)
@@ -347,16 +464,8 @@ juce::String migrateV1Theme (juce::String jsonText, juce::String* error)
 
     auto theme = makeDefaultTheme();
     for (const auto& entry : v1Keys)
-    {
-        const auto value = root.getProperty (entry.key, {});
-        if (value.isVoid())
-            continue;
-        auto text = value.toString().trim();
-        if (text.startsWithChar ('#'))
-            text = text.substring (1);
-        if (text.length() == 6)
-            theme.colours[entry.role] = juce::Colour (0xff000000u | (static_cast<juce::uint32> (text.getHexValue32()) & 0x00ffffffu));
-    }
+        if (const auto colour = v1Colour (root.getProperty (entry.key, {})))
+            theme.colours[entry.role] = *colour;
 
     const auto textOrFallback = [&root] (const char* key, const char* fallback)
     {

@@ -13,12 +13,20 @@ struct ThemeParseResult
     Theme theme;
     juce::String message;
     bool hasTheme = false;
+    // Set when the message is a failed contrast rule.
+    std::optional<ContrastFailure> contrastFailure;
 };
 
 // True when the text is small enough and shallow enough for the framework's
 // recursive JSON parser: at most 256 KiB of UTF-8 and at most 32 levels of
 // brackets outside strings. Run it before parsing any text from outside.
 bool isSafeJsonText (const juce::String& text);
+
+// The framework's parser, held to JSON for text from outside: it takes
+// neither empty text nor anything but white space after the top-level value.
+// On failure `stoppedAtLine` is the 1-based line where reading stopped (0
+// for empty text, or text isSafeJsonText refuses, which is not parsed).
+bool parseJsonStrictly (const juce::String& text, juce::var& result, int& stoppedAtLine);
 
 // Reads schema version 3 when "schema" is "skelda.theme.v3", else version 2.
 ThemeParseResult loadThemeJson (juce::String jsonText);
@@ -33,6 +41,10 @@ float relativeLuminance (juce::Colour colour);
 
 // Version-1 files are recognised by their own colour keys.
 bool isLegacyV1Theme (juce::String jsonText);
+
+// The key of a theme file that set a colour role: its version-1 key, or the
+// role's token in "colors". Empty when the role kept the default colour.
+juce::String themeFileKeyForColour (const juce::String& jsonText, ColourRole role);
 
 // The version-2 text (one line) of a version-1 file; empty with an error
 // when the text is not a JSON object. The error, when given, is cleared on

@@ -151,6 +151,69 @@ TEST (SafeJsonText, CountsOnlyBracketsOutsideStrings)
         EXPECT_EQ (isSafeJsonText (c.text), c.safe) << c.text.substring (0, 40);
 }
 
+TEST (StrictJson, TakesOnlyOneValueAndTellsTheLineWhereReadingStopped)
+{
+    struct Case
+    {
+        juce::String text;
+        bool parses;
+        int line;
+    };
+    const Case cases[] = {
+        { "{\"a\": \"} {\\\" ]\"}\n\n", true, 0 },   // brackets and an escaped quote inside a string
+        { " [1, {\"b\": [2]}]\t", true, 0 },
+        { "{\"a\": 1}\n\n  x", false, 3 },           // text after the value
+        { "{\"a\": 1}]", false, 1 },
+        { "{\n\"a\": {\n\"b\": 1\n}\n\n", false, 4 }, // ends before the last brace: the last line read
+        { "{\n\"a\": [1,\n", false, 2 },
+        { "{\n\"a\" 1\n}", false, 2 },
+        { "", false, 0 },
+        { "\n \n", false, 0 },
+        { nested (33), false, 0 },                    // too deep to hand to the parser at all
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text.substring (0, 40));
+        juce::var parsed ("stale");
+        int line = -1;
+        EXPECT_EQ (parseJsonStrictly (c.text, parsed, line), c.parses);
+        EXPECT_EQ (line, c.line);
+        EXPECT_EQ (parsed.isVoid(), ! c.parses);
+    }
+}
+
+TEST (ThemeFileKeys, NameTheKeyThatSetAColourOrNothingForADefault)
+{
+    const juce::String v1 = R"({"bgGround": "#101010", "borderHair": "#123", "accentModRing": " 55B9FF "})";
+    const juce::String v3 = R"({"schema": "skelda.theme.v3", "colors": {"text.primary": "#EEEEEE", "text.muted": ""}})";
+    struct Case
+    {
+        const juce::String& text;
+        ColourRole role;
+        const char* key;
+    };
+    const Case cases[] = {
+        { v1, ColourRole::surfaceBase, "bgGround" },
+        { v1, ColourRole::borderSubtle, "" }, // too short: the migration keeps the default
+        { v1, ColourRole::accentSecondary, "accentModRing" },
+        { v1, ColourRole::accentModRing, "accentModRing" },
+        { v1, ColourRole::surfaceLifted, "" },
+        { v3, ColourRole::textPrimary, "text.primary" },
+        { v3, ColourRole::textMuted, "" },
+        { v3, ColourRole::surfaceBase, "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (themeFileKeyForColour (c.text, c.role), c.key) << colourRoleName (c.role);
+
+    // The failure behind a contrast message, for callers that name colours their own way.
+    const auto result = loadThemeJson (v3WithColour ("text.primary", "#1E2B27"));
+    ASSERT_TRUE (result.contrastFailure.has_value());
+    EXPECT_EQ (result.contrastFailure->foreground, ColourRole::textPrimary);
+    EXPECT_EQ (result.contrastFailure->background, ColourRole::surfaceBase);
+    EXPECT_EQ (describeContrastFailure ("fg", "bg", *result.contrastFailure), "fg on bg contrast 1.00 below 4.5");
+    EXPECT_FALSE (loadThemeJson (v3WithColour ("text.primary", "#FFF")).contrastFailure.has_value());
+}
+
 TEST (SurfaceStyleOverlay, ClampsTheWholeResultAndIgnoresWhatItCannotRead)
 {
     struct Case

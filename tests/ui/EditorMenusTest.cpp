@@ -243,6 +243,56 @@ TEST_F (EditorMenusTest, RecallBringsBackTheNameAndSourceOfItsSound)
     EXPECT_EQ (navigatorText(), nameB + " *");
 }
 
+// The catalogue position belongs to the sound as its name does: the header
+// shows where the recalled preset stands, and previous and next step from there.
+TEST_F (EditorMenusTest, RecallBringsBackThePresetPositionAndStepsFromIt)
+{
+    editor->setSuppressUnsavedChangesWarning (true);
+    auto& header = editor->getHeader();
+    const auto& navigator = header.getPresetNavigator();
+
+    editor->loadPresetByIndex (41);
+    const auto nameA = processor.getPresetName();
+    editor->handleCompareMenuResult (menus::compare_items::captureA);
+    header.onNext();
+    ASSERT_EQ (editor->getPresetIndex(), 42);
+    editor->handleCompareMenuResult (menus::compare_items::captureB);
+
+    editor->handleCompareMenuResult (menus::compare_items::recallA);
+    EXPECT_EQ (navigator.getPresetName(), nameA + " *") << "a recalled sound stays marked modified";
+    EXPECT_EQ (navigator.getPositionNumber(), 41);
+    EXPECT_EQ (editor->getPresetIndex(), 41);
+
+    header.onNext();
+    EXPECT_EQ (editor->getPresetIndex(), 42);
+    EXPECT_EQ (processor.getPresetSource(), "factory:" + editor->getPresetCatalogue().allPresets()[41]->xml);
+
+    // A snapshot taken on a user preset keeps the position it stood at.
+    editor->loadPresetByIndex (10);
+    ASSERT_TRUE (editor->getActions().saveUserPreset ("Mine"));
+    editor->refreshPresetDisplay();
+    editor->handleCompareMenuResult (menus::compare_items::captureA);
+    editor->loadPresetByIndex (60);
+    editor->handleCompareMenuResult (menus::compare_items::recallA);
+    EXPECT_EQ (processor.getPresetName(), "Mine");
+    EXPECT_EQ (navigator.getPositionNumber(), 10);
+    header.onPrevious();
+    EXPECT_EQ (editor->getPresetIndex(), 9);
+}
+
+// Shown on a display in MenuScaleDisplayTest; here where it opens.
+TEST_F (EditorMenusTest, GlobalMenuOpensAtTheMouseAtTheEditorsScale)
+{
+    for (const auto scale : { 0.75f, 1.25f })
+    {
+        editor->setDisplayScale (scale);
+        const auto options = editor->globalMenuOptions();
+        ASSERT_EQ (options.getTargetComponent(), &editor->getHeader().getMenuButton());
+        EXPECT_FLOAT_EQ (juce::Component::getApproximateScaleFactorForComponent (options.getTargetComponent()), scale);
+        EXPECT_TRUE (options.getTargetScreenArea().isEmpty()) << "a point, not the button's bounds";
+    }
+}
+
 TEST_F (EditorMenusTest, BrowseItemOpensTheBrowser)
 {
     editor->handlePresetActionsMenuResult (menus::preset_items::browse);

@@ -223,6 +223,48 @@ TEST_F (ThemeImportTest, RejectedImportsToastAndChangeNothing)
     }
 }
 
+// What a refused file is told: where its text stops being JSON, or which of
+// its own keys (or, for a colour it left at the default, the template's name
+// for it) fail a contrast rule.
+TEST_F (ThemeImportTest, RefusalsSayWhatIsWrongInTheFilesOwnTerms)
+{
+    auto& editor = openEditor();
+    const struct
+    {
+        const char* file;
+        const char* toast;
+    } rows[] {
+        // Cut off before the last closing brace.
+        { "{\n  \"bg\": {\n    \"ground\": \"#101010\"\n  }\n", "Theme file is not valid JSON: parsing stopped at line 4." },
+        { "{\n  \"bg\": {\n    \"ground\": \"#10", "Theme file is not valid JSON: parsing stopped at line 3." },
+        { "{\n  \"bg\": {\"ground\": \"#101010\"},\n\n", "Theme file is not valid JSON: parsing stopped at line 2." },
+        { "{\n  \"bg\": {\n    \"ground\" \"#101010\"\n  }\n}", "Theme file is not valid JSON: parsing stopped at line 3." },
+        { "{\"bg\": {\"ground\": \"#101010\"}}\n}\n", "Theme file is not valid JSON: parsing stopped at line 2." },
+        { "{\"bg\": {}} {\"text\": {}}", "Theme file is not valid JSON: parsing stopped at line 1." },
+        { "", "Theme file is not valid JSON: it is empty." },
+        { " \n\t\n", "Theme file is not valid JSON: it is empty." },
+        // The kit's flat schema: its own keys, and the template's names for
+        // what it left at the defaults.
+        { R"({"bgGround": "#14181c", "textPrimary": "#303840"})", "textPrimary on bgGround contrast 1.50 below 4.5" },
+        { R"({"bgGround": "#14181c", "borderHair": "#59626b"})", "borderHair on bg.surface2 contrast 1.84 below 2.0" },
+        { R"({"bgGround": "#14181c", "bgSurface2": "#252a2f", "borderHair": "#59626b"})",
+          "borderHair on bg.surface3 contrast 1.77 below 2.0" },
+        // The kit's schema names colours by their roles.
+        { R"({"schema": "skelda.theme.v3", "colors": {"text.primary": "#1E2B27"}})",
+          "text.primary on bg.ground contrast 1.00 below 4.5" },
+        { R"({"schema": "skelda.theme.v3", "colors": {"text.primary": "#1E2B27", "surface.base": "#1E2B27"}})",
+          "text.primary on surface.base contrast 1.00 below 4.5" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.file);
+        editor.importThemeFile (writeFile ("refused.json", row.file));
+        EXPECT_EQ (lastToastText(), row.toast);
+        EXPECT_EQ (lastToast()->getTone(), skelda::widgets::Toast::warning);
+        EXPECT_EQ (editor.getThemeName(), "dark");
+    }
+}
+
 TEST_F (ThemeImportTest, FilesFromOutsideAreReadOnlyWhenRegularAndSmall)
 {
     auto& editor = openEditor();

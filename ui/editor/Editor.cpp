@@ -143,14 +143,11 @@ Editor::Editor (VelmoraAudioProcessor& p)
     setResizable (true, true);
 
     followWindowScale = true;
-    setSize (scaled (designWidth, displayScale), scaled (designHeight, displayScale));
-    content.setBounds (0, 0, designWidth, designHeight);
-    content.setTransform (juce::AffineTransform::scale (displayScale));
+    applyDisplayScale();
 
     installNavigationCallbacks();
 
-    if (const auto source = processor.getPresetSource(); source.startsWith ("factory:"))
-        syncPresetIndexFromFileName (source.substring (8));
+    syncPresetIndexFromSource (processor.getPresetSource());
 
     lastPresetDirty = processor.presetDirty.load (std::memory_order_relaxed);
     refreshPresetDisplay();
@@ -412,11 +409,63 @@ void Editor::setDisplayScale (float scale)
 {
     displayScale = clampScale (scale);
     saveDisplayScale();
+    applyDisplayScale();
+}
+
+void Editor::applyDisplayScale()
+{
     setSize (scaled (designWidth, displayScale), scaled (designHeight, displayScale));
     content.setBounds (0, 0, designWidth, designHeight);
     content.setTransform (juce::AffineTransform::scale (displayScale));
     settingsPanel.setScale (displayScale);
     refreshOfferedScales();
+}
+
+void Editor::parentHierarchyChanged()
+{
+    juce::AudioProcessorEditor::parentHierarchyChanged();
+
+    // Once the editor is on a display the window can be measured, but a
+    // window that has just taken the editor in (the standalone's) sizes
+    // itself to it afterwards: the check waits one turn of the message loop.
+    if (displayFit != DisplayFit::waiting || getPeer() == nullptr)
+        return;
+
+    displayFit = DisplayFit::pending;
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<Editor> (this)]
+    {
+        if (safe != nullptr)
+            safe->fitScaleToDisplay();
+    });
+}
+
+void Editor::fitScaleToDisplay()
+{
+    // Off the display again: the next time it is on one.
+    if (getPeer() == nullptr)
+    {
+        displayFit = DisplayFit::waiting;
+        return;
+    }
+
+    displayFit = DisplayFit::done;
+
+    // A window placed off every display (as the snapshot tool places it)
+    // opens on none.
+    const auto windowBounds = getTopLevelComponent()->getScreenBounds();
+    if (! juce::Desktop::getInstance().getDisplays().getRectangleList (false).intersectsRectangle (windowBounds))
+        return;
+    if (isScaleOffered (displayScale))
+        return;
+
+    auto fit = kScaleSteps.front();
+    for (auto step : kScaleSteps)
+        if (step < displayScale && isScaleOffered (step))
+            fit = step;
+
+    // Not stored: the chosen scale comes back on a display where it fits.
+    displayScale = fit;
+    applyDisplayScale();
 }
 
 bool Editor::isScaleOffered (float scale) const

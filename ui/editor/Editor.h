@@ -80,6 +80,8 @@ public:
     bool isScaleOffered (float scale) const;
     void setTooltipsEnabled (bool on);
     void syncPresetIndexFromFileName (const juce::String& fileName);
+    // The same for a preset source; a user preset's source leaves the position.
+    void syncPresetIndexFromSource (const juce::String& source);
     void saveDisplayScale();
     void saveAppearanceAdjust();
     void setThemeSelection (const juce::String& name, const juce::String& json);
@@ -131,6 +133,8 @@ public:
     juce::PopupMenu createGlobalMenu() const;
     juce::PopupMenu createCompareMenu() const;
     juce::PopupMenu createPresetActionsMenu() const;
+    // Where and at what scale the global menu opens.
+    juce::PopupMenu::Options globalMenuOptions();
     void handleGlobalMenuResult (int itemId);
     void handleCompareMenuResult (int itemId);
     void handlePresetActionsMenuResult (int itemId);
@@ -150,6 +154,7 @@ public:
     void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
+    void parentHierarchyChanged() override;
     void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
     void darkModeSettingChanged() override;
 
@@ -190,6 +195,12 @@ private:
     void setAppearanceAdjust (float brightness, float contrast);
     void placeOverlayPanels();
     void refreshOfferedScales();
+    // Size, transform and the settings panel for `displayScale`, which is not stored.
+    void applyDisplayScale();
+    // A window that opens on a display too small for the scale in force
+    // takes the largest offered scale that fits (with no display known,
+    // nothing changes).
+    void fitScaleToDisplay();
     void restoreFocusAfterOverlay();
     void bringTooltipsToFront();
     void paintDebugGrid (juce::Graphics&) const;
@@ -241,6 +252,14 @@ private:
     // Off until the constructor sets the design size: size changes before
     // that come from the framework's set-up, not from a chosen scale.
     bool followWindowScale = false;
+    // The check of the scale against the first display the window opens on.
+    enum class DisplayFit
+    {
+        waiting,
+        pending,
+        done
+    };
+    DisplayFit displayFit = DisplayFit::waiting;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };

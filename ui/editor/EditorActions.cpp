@@ -151,17 +151,17 @@ EditorActions::EditorActions (VelmoraAudioProcessor& p)
       generator (std::random_device {}())
 {
     captureSnapshot (true);
+    snapshotB = snapshotA;
     snapshotB.state = snapshotA.state.createCopy();
-    snapshotB.presetName = snapshotA.presetName;
-    snapshotB.presetSource = snapshotA.presetSource;
 }
 
-void EditorActions::captureSnapshot (bool a)
+void EditorActions::captureSnapshot (bool a, int presetPosition)
 {
     auto& snapshot = a ? snapshotA : snapshotB;
     snapshot.state = processor.parameters.copyState();
     snapshot.presetName = processor.getPresetName();
     snapshot.presetSource = processor.getPresetSource();
+    snapshot.presetPosition = presetPosition;
 }
 
 bool EditorActions::recallSnapshot (bool a)

@@ -18,20 +18,24 @@ class EditorActions
 public:
     explicit EditorActions (VelmoraAudioProcessor& processor);
 
-    // A compare snapshot: the parameter state, and the name and source of the
-    // preset that state belonged to when it was captured.
+    // A compare snapshot: the parameter state, and the name, source and
+    // catalogue position of the preset that state belonged to when it was
+    // captured (position 0: the editor's own, taken from the source, as for
+    // the snapshots made when the editor opens).
     struct Snapshot
     {
         juce::ValueTree state;
         juce::String presetName;
         juce::String presetSource;
+        int presetPosition = 0;
     };
 
     // `a` picks snapshot A (true) or B (false).
-    void captureSnapshot (bool a);
+    void captureSnapshot (bool a, int presetPosition = 0);
     // False when the snapshot holds no state. Clears the undo history. The
     // recalled sound takes back its preset's name and source; the values
-    // that differ arrive as changes, so the preset counts as modified.
+    // that differ arrive as changes, so the preset counts as modified. The
+    // caller moves to the snapshot's position.
     bool recallSnapshot (bool a);
     // Sets every parameter both snapshots name to A + (B - A) * x, x in 0..1.
     bool morphSnapshots (float x);

@@ -125,9 +125,16 @@ juce::PopupMenu Editor::createPresetActionsMenu() const
     return menus::buildPresetActionsMenu();
 }
 
+juce::PopupMenu::Options Editor::globalMenuOptions()
+{
+    // At the mouse, but at the editor's scale: the framework scales a menu
+    // by its target component, as it does the menus anchored at a button.
+    return juce::PopupMenu::Options().withTargetComponent (header.getMenuButton()).withMousePosition();
+}
+
 void Editor::showGlobalMenu()
 {
-    createGlobalMenu().showMenuAsync (juce::PopupMenu::Options(),
+    createGlobalMenu().showMenuAsync (globalMenuOptions(),
                                       [safe = juce::Component::SafePointer<Editor> (this)] (int result)
                                       {
                                           if (safe != nullptr)
@@ -194,16 +201,26 @@ void Editor::handleCompareMenuResult (int itemId)
     switch (itemId)
     {
         case menus::compare_items::captureA:
-            actions.captureSnapshot (true);
+            actions.captureSnapshot (true, presetIndex);
             break;
         case menus::compare_items::captureB:
-            actions.captureSnapshot (false);
+            actions.captureSnapshot (false, presetIndex);
             break;
         case menus::compare_items::recallA:
         case menus::compare_items::recallB:
-            if (actions.recallSnapshot (itemId == menus::compare_items::recallA))
-                refreshPresetDisplay();
+        {
+            const auto a = itemId == menus::compare_items::recallA;
+            if (! actions.recallSnapshot (a))
+                break;
+            // Previous and next step from where the recalled preset stands.
+            const auto& snapshot = actions.getSnapshot (a);
+            if (snapshot.presetPosition > 0)
+                presetIndex = snapshot.presetPosition;
+            else
+                syncPresetIndexFromSource (snapshot.presetSource);
+            refreshPresetDisplay();
             break;
+        }
         default:
             if (const auto amount = menus::morphAmountFor (itemId); amount > 0.0f && actions.morphSnapshots (amount))
                 refreshPresetDisplay();

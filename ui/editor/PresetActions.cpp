@@ -338,6 +338,12 @@ void Editor::setSuppressUnsavedChangesWarning (bool suppress)
     settings->write ("suppressUnsavedChangesWarning", suppress);
 }
 
+void Editor::syncPresetIndexFromSource (const juce::String& source)
+{
+    if (source.startsWith (kFactoryPrefix))
+        syncPresetIndexFromFileName (source.substring (kFactoryPrefix.length()));
+}
+
 void Editor::onBrowserPresetLoaded (const juce::String& presetId)
 {
     const auto isUser = preset_files::isUserPresetId (presetId);

@@ -43,6 +43,55 @@ constexpr std::array kTemplateSections { "bg", "border", "text", "accent", "sema
 
 constexpr int kMaxThemeFileBytes = 256 * 1024;
 
+using skelda::widgets::ColourRole;
+
+struct TemplateNameOfRole
+{
+    ColourRole role;
+    PaletteToken token;
+};
+
+// clang-format off
+// What the written template calls the colour of each kit role: a colour a
+// kit theme file leaves at its default is named so in messages.
+constexpr std::array<TemplateNameOfRole, skelda::widgets::colour_roles::count> kTemplateNamesOfKitRoles { {
+    { ColourRole::surfaceBase,         bgGround },
+    { ColourRole::surfaceRaised,       bgSurface },
+    { ColourRole::surfacePanel,        bgPanel },
+    { ColourRole::surfaceOverlay,      bgSurface2 },
+    { ColourRole::surfaceLifted,       bgSurface3 },
+    { ColourRole::borderSubtle,        borderHair },
+    { ColourRole::borderFocus,         borderFocus },
+    { ColourRole::textPrimary,         textPrimary },
+    { ColourRole::textMuted,           textTertiary },
+    { ColourRole::textDisabled,        textDisabled },
+    { ColourRole::accentPrimary,       accentPrimary },
+    { ColourRole::accentDisplay,       accentDisplay },
+    { ColourRole::accentPrimaryText,   accentPrimaryText },
+    { ColourRole::accentBrand,         accentBrand },
+    { ColourRole::accentSecondary,     accentModRing },
+    { ColourRole::accentSelection,     accentSelection },
+    { ColourRole::accentModRing,       accentModRing },
+    { ColourRole::indicatorModulation, indicatorModulation },
+    { ColourRole::accentEmber,         accentEmber },
+    { ColourRole::accentLive,          accentLive },
+    { ColourRole::semanticWarn,        semanticWarn },
+    { ColourRole::semanticError,       semanticError },
+} };
+// clang-format on
+
+// A kit role's colour as the user knows it: the file's own key that set it,
+// else the template's name for it.
+juce::String nameInThemeFile (const juce::String& jsonText, ColourRole role)
+{
+    if (auto key = skelda::widgets::themeFileKeyForColour (jsonText, role); key.isNotEmpty())
+        return key;
+    for (const auto& row : kTemplateNamesOfKitRoles)
+        if (row.role == role)
+            return paletteTokenName (row.token);
+    return skelda::widgets::colourRoleName (role);
+}
+
 // The framework's var calls an array an object too; a JSON object is what
 // carries named members.
 bool isJsonObject (const juce::var& value) { return value.getDynamicObject() != nullptr; }
@@ -157,9 +206,30 @@ std::optional<skelda::widgets::ThemeParseResult> loadKitThemeJson (const juce::S
     // The kit sets its result flag on every return, so the message alone says
     // whether the theme is usable.
     auto result = skelda::widgets::loadThemeJson (text);
+    if (const auto& failure = result.contrastFailure)
+        result.message = skelda::widgets::describeContrastFailure (nameInThemeFile (jsonText, failure->foreground),
+                                                                   nameInThemeFile (jsonText, failure->background),
+                                                                   *failure);
     if (result.message.isNotEmpty())
         message = result.message;
     return result;
+}
+
+std::optional<juce::var> parseThemeJson (const juce::String& jsonText, juce::String& message)
+{
+    juce::var json;
+    int line = 0;
+    if (skelda::widgets::parseJsonStrictly (jsonText, json, line))
+        return json;
+
+    message = "Theme file is not valid JSON";
+    if (jsonText.trim().isEmpty())
+        message << ": it is empty.";
+    else if (line > 0)
+        message << ": parsing stopped at line " << line << ".";
+    else
+        message << ".";
+    return std::nullopt;
 }
 
 ThemePalette readTokenPalette (const juce::var& json)

@@ -33,9 +33,16 @@ bool isKitThemeJson (const juce::var& json, const juce::String& jsonText);
 
 // The kit's reader, after migrating a version-1 file. Empty (with `message`
 // set) only when the text cannot be migrated or is unsafe to parse; a
-// returned theme is usable only when its message is empty.
+// returned theme is usable only when its message is empty. A failed contrast
+// rule names the file's own keys for its colours, or the template's names
+// for colours the file left at their defaults.
 std::optional<skelda::widgets::ThemeParseResult> loadKitThemeJson (const juce::String& jsonText,
                                                                    juce::String& message);
+
+// Theme text from outside read as JSON. When it is none, nothing comes back
+// and `message` says so: "not valid JSON", with the line where reading
+// stopped.
+std::optional<juce::var> parseThemeJson (const juce::String& jsonText, juce::String& message);
 
 // The 42 base tokens of a token theme over the "dark" theme's dark variant.
 ThemePalette readTokenPalette (const juce::var& json);

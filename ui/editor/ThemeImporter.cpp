@@ -44,8 +44,15 @@ void ThemeImporter::importThemeJson (const juce::String& jsonText, const juce::S
         return;
     }
 
-    const auto json = juce::JSON::parse (jsonText);
     juce::String message;
+    const auto parsed = parseThemeJson (jsonText, message);
+    if (! parsed)
+    {
+        showEditorToast (editor, message, false);
+        return;
+    }
+
+    const auto& json = *parsed;
     const bool kitTheme = isKitThemeJson (json, jsonText);
     if (kitTheme)
     {

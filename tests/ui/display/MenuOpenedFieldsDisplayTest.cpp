@@ -3,6 +3,7 @@
 // Needs a window on a display.
 
 #include "support/EditorFixture.h"
+#include "support/ShownMenus.h"
 #include "support/WindowMouse.h"
 
 #include "kit/Dialogs.h"
@@ -15,26 +16,6 @@ namespace velmora::test
 {
 namespace
 {
-juce::Component* findMenuItem (juce::Component& root, const juce::String& text)
-{
-    if (auto* handler = root.getAccessibilityHandler();
-        handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem && handler->getTitle() == text)
-        return &root;
-    for (auto* child : root.getChildren())
-        if (auto* found = findMenuItem (*child, text))
-            return found;
-    return nullptr;
-}
-
-juce::Component* shownMenuItem (const juce::String& text)
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* item = findMenuItem (*desktop.getComponent (i), text))
-            return item;
-    return nullptr;
-}
-
 class MenuOpenedFieldsDisplayTest : public ShownEditorTest
 {
 protected:

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace velmora::test
+{
+
+// The item with this text of a popup menu shown on the desktop, or null.
+juce::Component* shownMenuItem (const juce::String& text);
+
+} // namespace velmora::test
