@@ -196,7 +196,6 @@ void MacroRow::refresh()
             bar.setValue (depth->load());
         bar.setVisible (assigned);
     }
-    repaint();
 }
 
 juce::PopupMenu MacroRow::buildDestinationMenu (int slot) const

@@ -321,8 +321,18 @@ void PerformControls::timerCallback()
     if (! isShowing())
         return;
     refresh();
-    octave.repaint();
-    repaint (areas[statusLine]);
+
+    // Only a text that changed is drawn again.
+    if (auto text = octave.getValueText(); text != shownOctave)
+    {
+        shownOctave = std::move (text);
+        octave.repaint();
+    }
+    if (auto text = statusText(); text != shownStatus)
+    {
+        shownStatus = std::move (text);
+        repaint (areas[statusLine]);
+    }
 }
 
 void PerformControls::paint (juce::Graphics& g)

@@ -92,6 +92,9 @@ private:
     skelda::widgets::ComboBox arpRateMenu;
     skelda::widgets::ComboBox releaseMenu;
     std::array<juce::Rectangle<int>, numAreas> areas;
+    // The texts the timer last saw on the octave chip and the status line.
+    juce::String shownOctave;
+    juce::String shownStatus;
 };
 
 // The Perform page: the perform controls, the voice scope and the four macro

@@ -126,6 +126,29 @@ TEST_F (PerformPageDisplayTest, APreviewLoopStartedElsewhereShowsWithinOneTick)
     EXPECT_EQ (controls.getPreviewLoop().getButtonText(), "STOP LOOP");
 }
 
+// 24 ticks a second while showing: the octave chip and the status line are
+// drawn again only when their texts change.
+TEST_F (PerformPageDisplayTest, TheControlsTimerRepaintsOnlyChangedTexts)
+{
+    host.setPage (MainPage::perform);
+    auto& controls = page().getPerformControls();
+    controls.timerCallback();
+    auto& octaveRepaints = skelda::widgets::test::installRepaintCounter (controls.getOctave());
+    auto& controlsRepaints = skelda::widgets::test::installRepaintCounter (controls);
+    octaveRepaints.reset();
+    controlsRepaints.reset();
+
+    for (int tick = 0; tick < 5; ++tick)
+        controls.timerCallback();
+    EXPECT_EQ (octaveRepaints.count(), 0);
+    EXPECT_EQ (controlsRepaints.count(), 0);
+
+    processor.setPreviewLoop (true);
+    controls.timerCallback();
+    EXPECT_GT (controlsRepaints.count(), 0) << "the status line now says the loop runs";
+    processor.setPreviewLoop (false);
+}
+
 TEST_F (PerformPageDisplayTest, ThePageTimerRefreshesTheCardsOnlyWhileShowing)
 {
     processor.setMacroValue (1, 0.7f, 0);
