@@ -20,8 +20,10 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -123,44 +125,90 @@ bool selectProgram (juce::AudioProcessor& processor, const juce::String& name)
     return false;
 }
 
-struct Phase
+// What one phase cost, from counters read at its start and its end.
+class PhaseMeter
 {
-    double wallSeconds = 0.0;
-    double processCpu = 0.0;
-    double audioCpu = 0.0;
+public:
+    explicit PhaseMeter (const velmora::bench::RealTimeAudio& a) : audio (a) {}
 
-    double percentOf (double cpu) const { return wallSeconds > 0.0 ? 100.0 * cpu / wallSeconds : 0.0; }
+    void start()
+    {
+        wallAtStart = juce::Time::getMillisecondCounterHiRes();
+        processAtStart = velmora::bench::processCpuSeconds();
+        audioAtStart = audio.cpuSeconds();
+    }
+
+    // Prints one row; false when the process is over the goal.
+    bool report (const char* page, const char* phaseName, double goalPercent) const
+    {
+        const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallAtStart) / 1000.0;
+        const auto percentOf = [wall] (double cpu) { return wall > 0.0 ? 100.0 * cpu / wall : 0.0; };
+        const auto process = percentOf (velmora::bench::processCpuSeconds() - processAtStart);
+        const auto audioThread = percentOf (audio.cpuSeconds() - audioAtStart);
+        const bool within = process <= goalPercent;
+        std::cout << juce::String (page).paddedRight (' ', 9) << juce::String (phaseName).paddedRight (' ', 11)
+                  << juce::String (process, 1).paddedLeft (' ', 8) << " %"
+                  << juce::String (audioThread, 1).paddedLeft (' ', 10) << " %"
+                  << juce::String (process - audioThread, 1).paddedLeft (' ', 9) << " %"
+                  << juce::String (goalPercent, 0).paddedLeft (' ', 7) << " %" << (within ? "" : "  over the goal")
+                  << std::endl;
+        return within;
+    }
+
+private:
+    const velmora::bench::RealTimeAudio& audio;
+    double wallAtStart = 0.0;
+    double processAtStart = 0.0;
+    double audioAtStart = 0.0;
 };
 
-Phase runMessageLoop (double seconds, const velmora::bench::RealTimeAudio& audio)
+// Runs a list of steps, each an action and then a wait, inside the message
+// loop that an application runs (runDispatchLoop), and stops the loop after
+// the last. The framework's runDispatchLoopUntil would not do: it polls in
+// 1 ms sleeps, a thousand wake-ups a second that no host's loop has. The
+// conductor itself wakes once a step.
+class Conductor : private juce::Timer
 {
-    const auto wallAtStart = juce::Time::getMillisecondCounterHiRes();
-    const auto processAtStart = velmora::bench::processCpuSeconds();
-    const auto audioAtStart = audio.cpuSeconds();
+public:
+    void add (double seconds, std::function<void()> action) { steps.push_back ({ std::move (action), seconds }); }
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (juce::roundToInt (seconds * 1000.0));
+    void run()
+    {
+        juce::MessageManager::callAsync ([this] { runFrom (0); });
+        juce::MessageManager::getInstance()->runDispatchLoop();
+    }
 
-    Phase phase;
-    phase.wallSeconds = (juce::Time::getMillisecondCounterHiRes() - wallAtStart) / 1000.0;
-    phase.processCpu = velmora::bench::processCpuSeconds() - processAtStart;
-    phase.audioCpu = audio.cpuSeconds() - audioAtStart;
-    return phase;
-}
+private:
+    struct Step
+    {
+        std::function<void()> action;
+        double seconds;
+    };
 
-// Prints one row; false when the process is over the goal.
-bool report (const char* page, const char* phaseName, const Phase& phase, double goalPercent)
-{
-    const auto process = phase.percentOf (phase.processCpu);
-    const auto audio = phase.percentOf (phase.audioCpu);
-    const bool within = process <= goalPercent;
-    std::cout << juce::String (page).paddedRight (' ', 9) << juce::String (phaseName).paddedRight (' ', 11)
-              << juce::String (process, 1).paddedLeft (' ', 8) << " %"
-              << juce::String (audio, 1).paddedLeft (' ', 10) << " %"
-              << juce::String (process - audio, 1).paddedLeft (' ', 9) << " %"
-              << juce::String (goalPercent, 0).paddedLeft (' ', 7) << " %" << (within ? "" : "  over the goal")
-              << std::endl;
-    return within;
-}
+    void runFrom (size_t index)
+    {
+        for (next = index; next < steps.size(); ++next)
+        {
+            steps[next].action();
+            if (steps[next].seconds > 0.0)
+            {
+                ++next;
+                startTimer (juce::roundToInt (steps[next - 1].seconds * 1000.0));
+                return;
+            }
+        }
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+    }
+
+    void timerCallback() override
+    {
+        stopTimer();
+        runFrom (next);
+    }
+
+    std::vector<Step> steps;
+    size_t next = 0;
+};
 
 int run (const Options& options)
 {
@@ -212,21 +260,24 @@ int run (const Options& options)
               << "page     phase       process  audio thread    editor    goal\n";
 
     bool within = true;
+    PhaseMeter meter (audio);
+    Conductor conductor;
     const auto measureEachPage = [&] (const char* phaseName, double goal)
     {
         for (const auto& page : options.pages)
         {
-            velmoraEditor->setActivePage (page.page);
-            runMessageLoop (kSettleSeconds, audio);
-            within = report (page.name, phaseName, runMessageLoop (options.seconds, audio), goal) && within;
+            conductor.add (kSettleSeconds, [velmoraEditor, page] { velmoraEditor->setActivePage (page.page); });
+            conductor.add (options.seconds, [&meter] { meter.start(); });
+            conductor.add (0.0, [&, page, phaseName, goal]
+                           { within = meter.report (page.name, phaseName, goal) && within; });
         }
     };
 
     measureEachPage ("idle", kIdleGoalPercent);
-    audio.noteOn (options.note, 0.8f);
+    conductor.add (0.0, [&] { audio.noteOn (options.note, 0.8f); });
     measureEachPage ("note held", kHeldGoalPercent);
-    audio.noteOff (options.note);
-    runMessageLoop (0.2, audio);
+    conductor.add (0.2, [&] { audio.noteOff (options.note); });
+    conductor.run();
 
     audio.stop();
     editor->removeFromDesktop();
