@@ -159,14 +159,16 @@ void setInOneGesture (juce::RangedAudioParameter& parameter, int units)
 } // namespace
 
 //==============================================================================
-PerformControls::PerformControls (VelmoraAudioProcessor& p) : processor (p), tree (&p.parameters)
+PerformControls::PerformControls (VelmoraAudioProcessor& p)
+    : processor (p),
+      tree (&p.parameters),
+      showingWatcher (*this, skelda::widgets::ShowingWatcher::runningTimer (*this, kTimerHz))
 {
     setTitle ("Performance controls");
     setUpVoiceControls();
     setUpPhraseControls();
     setUpMenus();
     refresh();
-    startTimerHz (kTimerHz);
 }
 
 PerformControls::~PerformControls() { stopTimer(); }
@@ -398,7 +400,8 @@ MacrosSlideOut::MacrosSlideOut (VelmoraAudioProcessor& p)
     : processor (p),
       diceButton ("Variate all macros", makeIconPainter (IconKind::dice, 14)),
       scopeFrame (p, true),
-      targetEditor (p)
+      targetEditor (p),
+      showingWatcher (*this, skelda::widgets::ShowingWatcher::runningTimer (*this, kTimerHz))
 {
     applyHierarchyTier (*this, HierarchyTier::primary);
     // Inside the page's frame: at no padding the captions and controls sat on
@@ -469,7 +472,6 @@ MacrosSlideOut::MacrosSlideOut (VelmoraAudioProcessor& p)
 
     macrosListener = skelda::widgets::AsyncChangeListener::forComponent (
         processor.macrosChangedBroadcaster, *this, [] (MacrosSlideOut& page) { page.refreshMacros(); });
-    startTimerHz (kTimerHz);
 }
 
 MacrosSlideOut::~MacrosSlideOut()

@@ -1,4 +1,4 @@
-// The animated and polling parts of the Sound page's cards work only while
+// The animated and listening parts of the Sound page's cards work only while
 // their page is on screen: needs a window.
 
 #include "SoundCardFixture.h"
@@ -48,13 +48,36 @@ protected:
         return phase() == start;
     }
 
+    // A held note played through the processor leaves the engine's output
+    // level up until the next block; a reset takes it back to silence.
+    void sound (bool on)
+    {
+        if (! on)
+        {
+            processor.getEngine().reset();
+            return;
+        }
+        processor.prepareToPlay (48000.0, 256);
+        juce::AudioBuffer<float> audio (2, 256);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 48, 0.8f), 0);
+        for (int block = 0; block < 4; ++block)
+        {
+            audio.clear();
+            processor.processBlock (audio, midi);
+            midi.clear();
+        }
+        ASSERT_GT (processor.getEngine().outputLevelDb(), -60.0f);
+    }
+
     juce::Component window, page;
     LfoCard lfo { tree, processor };
     EnvelopesPanel envelopes { tree, processor };
 };
 
-TEST_F (SoundCardsDisplayTest, PreviewAnimatesOnlyWhileItsPageIsShown)
+TEST_F (SoundCardsDisplayTest, PreviewAnimatesOnlyWhileItsPageIsShownAndTheSynthSounds)
 {
+    sound (true);
     EXPECT_TRUE (previewStays()) << "hidden from the start";
 
     page.setVisible (true);
@@ -65,9 +88,15 @@ TEST_F (SoundCardsDisplayTest, PreviewAnimatesOnlyWhileItsPageIsShown)
 
     page.setVisible (true);
     EXPECT_TRUE (previewMoves()) << "and animates again when shown";
+
+    sound (false);
+    EXPECT_TRUE (previewStays()) << "a silent synth holds it still";
+    sound (true);
+    EXPECT_TRUE (previewMoves()) << "and a note sets it going again";
+    processor.releaseResources();
 }
 
-TEST_F (SoundCardsDisplayTest, CurvesPollTheirParametersOnlyWhileShown)
+TEST_F (SoundCardsDisplayTest, CurvesReadTheirParametersOnlyWhileShown)
 {
     auto& row = envelopes.getAmpCard().getRow();
     pump (200);
@@ -83,7 +112,7 @@ TEST_F (SoundCardsDisplayTest, CurvesPollTheirParametersOnlyWhileShown)
 
     page.setVisible (true);
     EXPECT_TRUE (pumpUntil ([&] { return std::abs (row.getCachedValues()[0] - 0.8f) < 1e-4f; }, 1000))
-        << "a change made while hidden shows within a tick of coming back";
+        << "a change made while hidden shows as soon as the page is back";
 }
 
 } // namespace
