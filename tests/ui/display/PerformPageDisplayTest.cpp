@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace velmora::test
 {
@@ -147,6 +148,22 @@ TEST_F (PerformPageDisplayTest, TheControlsTimerRepaintsOnlyChangedTexts)
     controls.timerCallback();
     EXPECT_GT (controlsRepaints.count(), 0) << "the status line now says the loop runs";
     processor.setPreviewLoop (false);
+}
+
+// A hidden page's timers would wake the message thread for nothing.
+TEST_F (PerformPageDisplayTest, ThePageAndControlsTimersRunOnlyWhileThePageShows)
+{
+    auto& controls = page().getPerformControls();
+    const auto running = [&] { return std::pair { page().isTimerRunning(), controls.isTimerRunning() }; };
+    EXPECT_EQ (running(), std::pair (false, false)) << "opened on the Sound page";
+
+    for (const auto shown : { MainPage::perform, MainPage::matrix, MainPage::perform })
+    {
+        host.setPage (shown);
+        pump (20);
+        const bool showing = shown == MainPage::perform;
+        EXPECT_EQ (running(), std::pair (showing, showing)) << (int) shown;
+    }
 }
 
 TEST_F (PerformPageDisplayTest, ThePageTimerRefreshesTheCardsOnlyWhileShowing)

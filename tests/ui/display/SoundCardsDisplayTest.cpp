@@ -79,6 +79,7 @@ TEST_F (SoundCardsDisplayTest, PreviewAnimatesOnlyWhileItsPageIsShownAndTheSynth
 {
     sound (true);
     EXPECT_TRUE (previewStays()) << "hidden from the start";
+    EXPECT_FALSE (lfo.getPreview().isTimerRunning()) << "no ticks while hidden";
 
     page.setVisible (true);
     EXPECT_TRUE (previewMoves()) << "a page opened later still animates";
