@@ -2,6 +2,7 @@
 #include "kit/ScrubField.h"
 #include "kit/support/KitFixture.h"
 #include "processor/PluginProcessor.h"
+#include "support/HeldNote.h"
 #include "ui/editor/Editor.h"
 #include "ui/editor/RouteFunctions.h"
 #include "ui/editor/RoutingContext.h"
@@ -251,16 +252,7 @@ TEST_F (ModulationIndicatorTest, TheEnginesSnapshotFeedsTheRefreshAndRestsAfterA
     set (targetDepthParamId (1, 1), 0.5f);
     auto& knob = addKnob (1);
 
-    processor.prepareToPlay (48000.0, 256);
-    juce::AudioBuffer<float> audio (2, 256);
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 48, 0.8f), 0);
-    for (int block = 0; block < 8; ++block)
-    {
-        audio.clear();
-        processor.processBlock (audio, midi);
-        midi.clear();
-    }
+    playHeldNote (processor, 48, 8);
 
     const auto& snapshot = processor.getEngine().getModulationSnapshot();
     EXPECT_GT (snapshot[17].load(), 0.1f);

@@ -3,6 +3,7 @@
 
 #include "SoundCardFixture.h"
 
+#include "support/HeldNote.h"
 #include "ui/pages/EnvelopesPanel.h"
 #include "ui/pages/LfoCard.h"
 
@@ -57,16 +58,7 @@ protected:
             processor.getEngine().reset();
             return;
         }
-        processor.prepareToPlay (48000.0, 256);
-        juce::AudioBuffer<float> audio (2, 256);
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOn (1, 48, 0.8f), 0);
-        for (int block = 0; block < 4; ++block)
-        {
-            audio.clear();
-            processor.processBlock (audio, midi);
-            midi.clear();
-        }
+        playHeldNote (processor, 48, 4);
         ASSERT_GT (processor.getEngine().outputLevelDb(), -60.0f);
     }
 
