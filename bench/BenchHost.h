@@ -41,4 +41,6 @@ private:
 
 // CPU time consumed by the calling thread, in seconds.
 double threadCpuSeconds() noexcept;
+// CPU time consumed by the whole process, all threads, user and system, in seconds.
+double processCpuSeconds() noexcept;
 } // namespace velmora::bench

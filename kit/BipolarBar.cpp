@@ -31,7 +31,12 @@ BipolarBar::~BipolarBar() = default;
 
 void BipolarBar::setValue (float newValue)
 {
-    value = juce::jlimit (-1.0f, 1.0f, newValue);
+    // Owners feed it from timers: an unchanged value costs no paint.
+    const auto v = juce::jlimit (-1.0f, 1.0f, newValue);
+    if (v == value)
+        return;
+
+    value = v;
     repaint();
 }
 

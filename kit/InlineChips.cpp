@@ -166,20 +166,27 @@ InlineChipReadout::InlineChipReadout (const juce::String& labelText) : label (la
 
 InlineChipReadout::~InlineChipReadout() = default;
 
+// Read-outs are fed from timers: a setter that changes nothing repaints nothing.
 void InlineChipReadout::setLabel (const juce::String& text)
 {
+    if (text == label)
+        return;
     label = text;
     repaint();
 }
 
 void InlineChipReadout::setValueText (const juce::String& text)
 {
+    if (text == valueText)
+        return;
     valueText = text;
     repaint();
 }
 
 void InlineChipReadout::setValueColour (juce::Colour colour)
 {
+    if (hasValueColour && colour == valueColour)
+        return;
     valueColour = colour;
     hasValueColour = true;
     repaint();

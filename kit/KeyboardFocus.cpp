@@ -13,6 +13,18 @@ bool windowHoldsFocus (juce::Component& component)
     return focused != nullptr && (focused == window || window->isParentOf (focused));
 }
 
+// On X11 the framework reads the window's events only when its connection
+// has new data, and an event that a round trip to the server has already
+// read in (as the focus request itself makes) waits for the next data: in a
+// window that paints nothing, the focus it asked for can arrive long after
+// the action gave the focus to a field, and then takes it back. A repaint of
+// one pixel, the same pixel again, brings the server's answer to the paint
+// and with it the waiting events.
+void nudgeWindow (juce::Component& component)
+{
+    component.getTopLevelComponent()->repaint (0, 0, 1, 1);
+}
+
 // Polls until the framework has given the window's focus to one of its
 // components, then runs the action; deletes itself after.
 class PendingAction final : private juce::Timer
@@ -29,7 +41,10 @@ private:
     {
         waited += pollMilliseconds;
         if (component != nullptr && ! windowHoldsFocus (*component) && waited < windowFocusPatienceMilliseconds)
+        {
+            nudgeWindow (*component);
             return;
+        }
 
         stopTimer();
         const auto run = component != nullptr ? std::move (action) : std::function<void()>();
@@ -55,6 +70,7 @@ void callWhenWindowIsActive (juce::Component& component, std::function<void()> a
     }
 
     peer->grabFocus();
+    nudgeWindow (component);
     new PendingAction (component, std::move (action));
 }
 

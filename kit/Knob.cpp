@@ -151,7 +151,12 @@ void Knob::setModulated (bool shouldBeModulated)
 
 void Knob::setLiveModulation (double position)
 {
-    liveModulation = std::isfinite (position) ? juce::jlimit (0.0, 1.0, position) : 0.0;
+    const auto clamped = std::isfinite (position) ? juce::jlimit (0.0, 1.0, position) : 0.0;
+    // Fed on every tick of the editor's timer: a still source costs no paint.
+    if (clamped == liveModulation)
+        return;
+
+    liveModulation = clamped;
     repaint();
 }
 

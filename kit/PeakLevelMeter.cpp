@@ -11,7 +11,6 @@ namespace skelda::widgets
 PeakLevelMeter::PeakLevelMeter()
 {
     setInterceptsMouseClicks (false, false);
-    startTimerHz (60);
 }
 
 PeakLevelMeter::~PeakLevelMeter() { stopTimer(); }
@@ -23,10 +22,17 @@ void PeakLevelMeter::setLevel (float dB)
         target = silenceDb;
     else
         target = std::min (maximumDb, dB);
+
+    if (! isAtRest() && ! isTimerRunning())
+        startTimerHz (60);
 }
 
 void PeakLevelMeter::timerCallback()
 {
+    // Below the bottom of the scale neither the bar nor the peak line is drawn.
+    const auto drawnShown = std::max (shown, minimumDb);
+    const auto drawnPeak = std::max (peak, minimumDb);
+
     shown = target >= shown ? target : std::max (shown - fallPerTick, target);
 
     if (shown >= peak)
@@ -42,7 +48,11 @@ void PeakLevelMeter::timerCallback()
     {
         peak = std::max (peak - peakFallPerTick, shown);
     }
-    repaint();
+
+    if (std::max (shown, minimumDb) != drawnShown || std::max (peak, minimumDb) != drawnPeak)
+        repaint();
+    if (isAtRest())
+        stopTimer();
 }
 
 juce::Colour PeakLevelMeter::colourFor (float dB) const

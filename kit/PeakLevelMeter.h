@@ -6,7 +6,9 @@ namespace skelda::widgets
 {
 
 // A small vertical dB meter with its own ballistics and a peak-hold line.
-// The owner feeds it a level now and then; its 60 Hz timer moves the bar.
+// The owner feeds it a level now and then; its 60 Hz timer moves the bar,
+// repaints only when the drawing changes and sleeps once bar and peak have
+// come to rest on the level, until a new level arrives.
 class PeakLevelMeter : public juce::Component, public juce::Timer
 {
 public:
@@ -39,6 +41,7 @@ public:
 
 private:
     static void paintTrack (juce::Graphics& g, juce::Rectangle<float> bounds);
+    bool isAtRest() const noexcept { return shown == target && peak == shown; }
 
     float target = silenceDb;
     float shown = silenceDb;

@@ -200,4 +200,17 @@ TEST_F (BipolarBarTest, ADragCutShortStillEndsTheGesture)
     EXPECT_TRUE (log.isEmpty());
 }
 
+TEST_F (BipolarBarTest, AValueFedAgainCostsNoPaint)
+{
+    bar.setVisible (true);
+    auto& repaints = installRepaintCounter (bar);
+    repaints.reset();
+    bar.setValue (0.4f);
+    bar.setValue (0.4f);
+    bar.setValue (3.0f);
+    bar.setValue (1.0f);
+    EXPECT_EQ (repaints.count(), 2);
+    EXPECT_EQ (bar.getValue(), 1.0f);
+}
+
 } // namespace skelda::widgets::test

@@ -154,6 +154,35 @@ TEST_F (InlineChipsTest, ReadoutKeepsItsValueColourAndTakesNoClicks)
     }
 }
 
+// Read-outs are fed from timers: only a change of what they show repaints.
+TEST_F (InlineChipsTest, ReadoutRepaintsOnlyWhenWhatItShowsChanges)
+{
+    InlineChipReadout readout ("CPU");
+    readout.setVisible (true);
+    auto& repaints = installRepaintCounter (readout);
+    repaints.reset();
+    const auto warn = juce::Colour (0xffff8800);
+
+    struct Step
+    {
+        std::function<void()> set;
+        int repaintsAfter;
+    };
+    const Step steps[] {
+        { [&] { readout.setLabel ("CPU"); }, 0 },
+        { [&] { readout.setValueText ("12%"); }, 1 },
+        { [&] { readout.setValueText ("12%"); }, 1 },
+        { [&] { readout.setValueColour (warn); }, 2 },
+        { [&] { readout.setValueColour (warn); }, 2 },
+        { [&] { readout.setLabel ("DSP"); }, 3 },
+    };
+    for (size_t i = 0; i < std::size (steps); ++i)
+    {
+        steps[i].set();
+        EXPECT_EQ (repaints.count(), steps[i].repaintsAfter) << "step " << i;
+    }
+}
+
 TEST_F (InlineChipsTest, TypedEntryGoesThroughTheParserAndIsClamped)
 {
     InlineChipSlider slider ("Cutoff");

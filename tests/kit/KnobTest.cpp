@@ -4,6 +4,7 @@
 #include "kit/support/FakeClipboard.h"
 #include "kit/support/KitFixture.h"
 
+#include <cmath>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -698,6 +699,25 @@ TEST_F (KnobTest, SettersStoreClampAndDefault)
     knob.attach (tree, ids::cutoff);
     EXPECT_NEAR (knob.getDoubleClickReturnValue(), 1000.0, 0.01);
     EXPECT_DOUBLE_EQ (knob.getMinimum(), 20.0);
+}
+
+// The editor feeds every wired knob its live ring 20 times a second.
+TEST_F (KnobTest, AnUnchangedLiveRingCostsNoPaint)
+{
+    knob.setVisible (true);
+    auto& repaints = installRepaintCounter (knob);
+    repaints.reset();
+    struct Step
+    {
+        double position;
+        int repaintsAfter;
+    };
+    for (const auto& step : { Step { 0.5, 1 }, Step { 0.5, 1 }, Step { 0.75, 2 }, Step { 1.3, 3 }, Step { 1.0, 3 },
+                              Step { std::nan (""), 4 }, Step { 0.0, 4 } })
+    {
+        knob.setLiveModulation (step.position);
+        EXPECT_EQ (repaints.count(), step.repaintsAfter) << step.position;
+    }
 }
 
 } // namespace skelda::widgets::test

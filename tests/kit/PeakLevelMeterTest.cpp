@@ -149,7 +149,7 @@ TEST_F (PeakLevelMeterTest, FullScaleFillsAndTheBottomDrawsNothing)
     EXPECT_NEAR (bar->bounds().getHeight(), 132.0f, 0.5f);
 }
 
-TEST (PeakLevelMeterSetup, TakesNoClicksAndRunsItsTimer)
+TEST (PeakLevelMeterSetup, TakesNoClicksAndSleepsUntilALevelMovesIt)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     PeakLevelMeter meter;
@@ -157,8 +157,49 @@ TEST (PeakLevelMeterSetup, TakesNoClicksAndRunsItsTimer)
     meter.getInterceptsMouseClicks (self, children);
     EXPECT_FALSE (self);
     EXPECT_FALSE (children);
+    EXPECT_FALSE (meter.isTimerRunning()) << "silent, nothing to animate";
+
+    meter.setLevel (-120.0f);
+    EXPECT_FALSE (meter.isTimerRunning()) << "the level it already shows";
+    meter.setLevel (-12.0f);
     EXPECT_TRUE (meter.isTimerRunning());
     EXPECT_EQ (meter.getTimerInterval(), 16);
+}
+
+// The header feeds the meter 20 times a second whether anything sounds or
+// not: a meter at rest, or moving below the bottom of its scale, costs no paint.
+TEST_F (PeakLevelMeterTest, RepaintsOnlyWhileTheDrawingMovesAndThenSleeps)
+{
+    meter.setVisible (true);
+    auto& repaints = installRepaintCounter (meter);
+    repaints.reset();
+
+    meter.setLevel (0.0f);
+    ticks (1);
+    EXPECT_EQ (repaints.count(), 1) << "the bar jumps up";
+    EXPECT_FALSE (meter.isTimerRunning()) << "bar and peak rest on the level";
+
+    repaints.reset();
+    meter.setLevel (-120.0f);
+    ASSERT_TRUE (meter.isTimerRunning());
+    int ticksToRest = 0;
+    while (meter.isTimerRunning() && ticksToRest < 1000)
+    {
+        meter.timerCallback();
+        ++ticksToRest;
+    }
+    EXPECT_FALSE (meter.isTimerRunning());
+    EXPECT_FLOAT_EQ (meter.getShown(), -120.0f);
+    EXPECT_FLOAT_EQ (meter.getPeak(), -120.0f);
+    // The bar reaches the bottom (-60 dB) after 100 ticks; the held peak
+    // after 60 + 257. Later ticks change nothing that is drawn.
+    EXPECT_EQ (ticksToRest, 60 + 515);
+    EXPECT_EQ (repaints.count(), 60 + 258);
+
+    repaints.reset();
+    meter.setLevel (-120.0f);
+    EXPECT_FALSE (meter.isTimerRunning());
+    EXPECT_EQ (repaints.count(), 0);
 }
 
 } // namespace skelda::widgets::test

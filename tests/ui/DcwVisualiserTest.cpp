@@ -242,19 +242,24 @@ TEST_F (DcwVisualiserTest, MissingParametersLeaveFlatCurvesAndTheDepthDraggable)
     EXPECT_FLOAT_EQ (none.tree.getParameter ("osc1DcwDepth")->getValue(), 0.2f) << "nothing to drag";
 }
 
-TEST_F (DcwVisualiserTest, AHiddenViewDoesNoWorkOnItsTicks)
+// A view that is not showing (here: in no window) hears the changes and
+// leaves its curves alone; it catches up as it shows.
+TEST_F (DcwVisualiserTest, AHiddenViewDoesNoWorkOnParameterChanges)
 {
     setUnits ("osc1Wave", 0.0f);
     setUnits ("osc1DcwDepth", 0.0f);
     DcwVisualiser view (processor.parameters, 1);
+    view.setVisible (true);
+    auto& repaints = skelda::widgets::test::installRepaintCounter (view);
+    repaints.reset();
     const auto before = view.getLiveCurve();
 
     setUnits ("osc1DcwDepth", 1.0f);
     setUnits ("osc1Wave", 8.0f);
-    view.timerCallback();
+    pump (60); // the listener's delivery
     EXPECT_EQ (view.getLiveCurve(), before);
     EXPECT_EQ (view.getBinding(), "osc1DcwDepth");
-    EXPECT_TRUE (view.isTimerRunning()) << "the timer keeps running and skips its work";
+    EXPECT_EQ (repaints.count(), 0);
 }
 
 TEST_F (DcwVisualiserTest, PlusAndMinusOneReach85PercentOfTheHalfHeight)

@@ -1,6 +1,7 @@
 #include "support/EditorFixture.h"
 
 #include "kit/support/PixelProbes.h"
+#include "kit/support/RepaintCounter.h"
 #include "ui/editor/BuiltInThemes.h"
 #include "ui/editor/Header.h"
 #include "ui/editor/Palette.h"
@@ -104,6 +105,41 @@ TEST_F (HeaderTest, TempoChipFollowsSyncAndTheHostTempo)
     header.refreshBpm();
     EXPECT_EQ (chip.getLabel(), "BPM");
     EXPECT_EQ (chip.getTooltip(), "Internal tempo used for LFO sync. Click to edit.");
+}
+
+// The editor's timer refreshes the chip 20 times a second: only a change of
+// what it shows may repaint it.
+TEST_F (HeaderTest, TheTempoChipRepaintsOnlyWhenItsTextOrStateChanges)
+{
+    header.setVisible (true);
+    auto& chip = header.getBpmChip();
+    setUnits ("lfoSyncBpm", 120.0f);
+    setSync (true);
+    header.refreshBpm();
+    auto& repaints = skelda::widgets::test::installRepaintCounter (chip);
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool repaints;
+    };
+    const Step steps[] {
+        { "nothing changed", [] {}, false },
+        { "a host tempo that reads the same", [this] { processor.publishHostTempo (120.02); }, false },
+        { "a host tempo that reads differently", [this] { processor.publishHostTempo (121.0); }, true },
+        { "the same again", [] {}, false },
+        { "sync off", [this] { setSync (false); }, true },
+        { "still off, host tempo moving", [this] { processor.publishHostTempo (140.0); }, false },
+    };
+    for (const auto& step : steps)
+    {
+        repaints.reset();
+        step.change();
+        header.refreshBpm();
+        EXPECT_EQ (repaints.count() > 0, step.repaints) << step.what;
+    }
+    EXPECT_EQ (chip.getValueText(), "120");
 }
 
 // The play head is only valid inside processBlock, so the block publishes the

@@ -2,10 +2,12 @@
 #include "kit/ScrubField.h"
 #include "kit/support/KitFixture.h"
 #include "processor/PluginProcessor.h"
+#include "support/HeldNote.h"
 #include "ui/editor/Editor.h"
 #include "ui/editor/RouteFunctions.h"
 #include "ui/editor/RoutingContext.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -250,16 +252,7 @@ TEST_F (ModulationIndicatorTest, TheEnginesSnapshotFeedsTheRefreshAndRestsAfterA
     set (targetDepthParamId (1, 1), 0.5f);
     auto& knob = addKnob (1);
 
-    processor.prepareToPlay (48000.0, 256);
-    juce::AudioBuffer<float> audio (2, 256);
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 48, 0.8f), 0);
-    for (int block = 0; block < 8; ++block)
-    {
-        audio.clear();
-        processor.processBlock (audio, midi);
-        midi.clear();
-    }
+    playHeldNote (processor, 48, 8);
 
     const auto& snapshot = processor.getEngine().getModulationSnapshot();
     EXPECT_GT (snapshot[17].load(), 0.1f);
@@ -273,6 +266,48 @@ TEST_F (ModulationIndicatorTest, TheEnginesSnapshotFeedsTheRefreshAndRestsAfterA
     ui::refreshModulationIndicators (context, processor);
     EXPECT_NEAR (knob.getLiveModulation(), 0.5, 1.0e-6);
     processor.releaseResources();
+}
+
+// Twenty refreshes a second: a knob repaints when its ring or flag moves,
+// and every knob when what the overlays are drawn from moves.
+TEST_F (ModulationIndicatorTest, OnlyAMovedRingOrRoutingRepaints)
+{
+    route (1, 5, 1, 1);
+    set (targetDepthParamId (1, 1), 0.5f);
+    context.bindProcessor (processor);
+    auto& routed = addKnob (1);
+    auto& plain = addKnob (2);
+    routed.setVisible (true);
+    plain.setVisible (true);
+    auto& routedRepaints = skelda::widgets::test::installRepaintCounter (routed);
+    auto& plainRepaints = skelda::widgets::test::installRepaintCounter (plain);
+
+    std::array<float, 8> outputs {};
+    ui::refreshModulationIndicators (context, processor, outputs);
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool routedRepaints, plainRepaints;
+    };
+    const Step steps[] {
+        { "nothing moved", [] {}, false, false },
+        { "the routed source moved", [&] { outputs[0] = 0.3f; }, true, false },
+        { "still", [] {}, false, false },
+        { "a route's depth moved", [this] { set (targetDepthParamId (1, 1), -0.25f); }, true, true },
+        { "a macro moved", [this] { processor.setMacroValue (3, 0.4f, 1); }, true, true },
+        { "still again", [] {}, false, false },
+    };
+    for (const auto& step : steps)
+    {
+        routedRepaints.reset();
+        plainRepaints.reset();
+        step.change();
+        ui::refreshModulationIndicators (context, processor, outputs);
+        EXPECT_EQ (routedRepaints.count() > 0, step.routedRepaints) << step.what;
+        EXPECT_EQ (plainRepaints.count() > 0, step.plainRepaints) << step.what;
+    }
 }
 
 } // namespace

@@ -94,6 +94,24 @@ TEST_F (StatusFooterTest, ReadoutRateAndCpuTexts)
     }
 }
 
+// The load moves on every audio block; the readout shows it rounded, in
+// the warning colour from 70 on.
+TEST_F (StatusFooterTest, TheCpuReadoutRepaintsOnlyWhenItsTextOrColourChanges)
+{
+    footer.setVisible (true);
+    footer.setCpuLoad (12.0f);
+    auto& repaints = installRepaintCounter (footer.getReadout());
+
+    struct Step { float load; bool repaints; };
+    for (const auto& step : { Step { 12.3f, false }, Step { 11.6f, false }, Step { 12.6f, true }, Step { 69.6f, true },
+                              Step { 70.0f, true }, Step { 70.2f, false } })
+    {
+        repaints.reset();
+        footer.setCpuLoad (step.load);
+        EXPECT_EQ (repaints.count() > 0, step.repaints) << step.load;
+    }
+}
+
 // The editor's footer through theme changes: every colour it shows is the
 // current palette's, whatever the palette was when the value last changed.
 using StatusFooterThemeTest = EditorTest;

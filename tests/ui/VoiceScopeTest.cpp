@@ -161,6 +161,40 @@ TEST_F (VoiceScopeTest, AShortLiveReadLeavesZerosBehindTheNewSamples)
     EXPECT_TRUE (std::all_of (s.begin() + 100, s.end(), [] (float x) { return x == 0.0f; }));
 }
 
+// The timer runs 30 times a second, shown or not: a tick repaints only when
+// the trace, the gain or a spectrum bar moved.
+TEST_F (VoiceScopeTest, AStillScopeStopsRepaintingOnceItsSmoothingHasSettled)
+{
+    holdNote (60);
+    VoiceScope scope (processor);
+    scope.setVisible (true);
+    auto& repaints = skelda::widgets::test::installRepaintCounter (scope);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        repaints.reset();
+        feed (0.3f + 0.1f * (float) i);
+        scope.timerCallback();
+        EXPECT_EQ (repaints.count(), 1) << "a new live trace, tick " << i;
+    }
+
+    // Nothing new arrives: gain and spectrum settle, then nothing moves.
+    int lastRepaint = -1;
+    for (int tick = 0; tick < 300; ++tick)
+    {
+        repaints.reset();
+        scope.timerCallback();
+        if (repaints.count() > 0)
+            lastRepaint = tick;
+    }
+    EXPECT_LT (lastRepaint, 200) << "settled within a few seconds";
+
+    repaints.reset();
+    for (int tick = 0; tick < 30; ++tick)
+        scope.timerCallback();
+    EXPECT_EQ (repaints.count(), 0);
+}
+
 TEST_F (VoiceScopeTest, MixOfIdenticalOscillatorsEqualsEitherTrace)
 {
     const auto one = previewOf (VoiceScope::osc1);

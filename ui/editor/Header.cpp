@@ -95,9 +95,7 @@ void Header::refreshBpm()
     auto* sync = dynamic_cast<juce::AudioParameterChoice*> (state.getParameter ("lfo1Sync"));
     const bool synced = sync != nullptr && sync->getIndex() != 0;
 
-    bpmChip.setLabel (synced ? "SYNC" : "BPM");
-    bpmChip.setEnabled (! synced);
-
+    TempoChipState chip { synced, {} };
     if (synced)
     {
         double tempo = kFallbackTempo;
@@ -105,8 +103,20 @@ void Header::refreshBpm()
             tempo = *host;
         else if (auto* value = state.getRawParameterValue ("lfoSyncBpm"))
             tempo = value->load();
+        chip.syncedTempo = formatTempo (tempo);
+    }
 
-        bpmChip.setValueFormatter ([tempo] (double) { return formatTempo (tempo); });
+    // Called on every tick of the editor's timer: only a change repaints.
+    if (chip == tempoChipShown)
+        return;
+    tempoChipShown = chip;
+
+    bpmChip.setLabel (synced ? "SYNC" : "BPM");
+    bpmChip.setEnabled (! synced);
+
+    if (synced)
+    {
+        bpmChip.setValueFormatter ([text = chip.syncedTempo] (double) { return text; });
         bpmChip.setTooltip ("Host tempo (read-only while sync is active)");
     }
     else

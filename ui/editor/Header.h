@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class VelmoraAudioProcessor;
 
@@ -71,6 +72,15 @@ private:
     skelda::widgets::PeakLevelMeter meter;
     MenuButton menuButton;
     std::unique_ptr<skelda::widgets::AsyncParamListener> bpmListener;
+    // What the tempo chip shows besides its own value, which repaints it by
+    // itself: the sync state and, while synced, the tempo's text.
+    struct TempoChipState
+    {
+        bool synced = false;
+        juce::String syncedTempo;
+        bool operator== (const TempoChipState&) const = default;
+    };
+    std::optional<TempoChipState> tempoChipShown;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Header)
 };

@@ -56,6 +56,34 @@ void prune (std::vector<TargetRegistration>& registry)
 int indexOf (const juce::AudioParameterChoice* choice) { return choice != nullptr ? choice->getIndex() : -1; }
 
 bool isTableDestination (int destination) { return destination >= 1 && destination < kDestinationTableSize; }
+
+float valueOf (const juce::RangedAudioParameter* parameter) { return parameter != nullptr ? parameter->getValue() : -1.0f; }
+
+RoutingDisplay readRoutingDisplay (const RoutingParameterTable& table, VelmoraAudioProcessor& processor)
+{
+    RoutingDisplay display;
+    auto* next = display.values.data();
+    for (size_t slot = 0; slot < table.slotSources.size(); ++slot)
+    {
+        *next++ = (float) indexOf (table.slotSources[slot]);
+        for (size_t target = 0; target < table.slotDestinations[slot].size(); ++target)
+        {
+            *next++ = (float) indexOf (table.slotDestinations[slot][target]);
+            *next++ = valueOf (table.slotDepths[slot][target]);
+        }
+    }
+    for (size_t macro = 0; macro < table.macroDestinations.size(); ++macro)
+    {
+        for (size_t target = 0; target < table.macroDestinations[macro].size(); ++target)
+        {
+            *next++ = (float) indexOf (table.macroDestinations[macro][target]);
+            *next++ = valueOf (table.macroDepths[macro][target]);
+        }
+        *next++ = processor.getMacroValue ((int) macro);
+    }
+    jassert (next == display.values.data() + display.values.size());
+    return display;
+}
 } // namespace
 
 //==============================================================================
@@ -69,7 +97,10 @@ RoutingParameterTable::RoutingParameterTable (VelmoraAudioProcessor& processor) 
     {
         slotSources[(size_t) slot - 1] = choice (slotSourceParamId (slot));
         for (int target = 1; target <= kNumRouteTargets; ++target)
+        {
             slotDestinations[(size_t) slot - 1][(size_t) target - 1] = choice (targetDestParamId (slot, target));
+            slotDepths[(size_t) slot - 1][(size_t) target - 1] = tree.getParameter (targetDepthParamId (slot, target));
+        }
     }
 
     for (int macro = 1; macro <= kNumMacros; ++macro)
@@ -269,11 +300,20 @@ void refreshModulationIndicators (matrix::RoutingContext& context, VelmoraAudioP
         }
     }
 
+    // A knob repaints itself when its flag or ring moves; what its overlays
+    // and source dots show is read as it paints, so a change there repaints
+    // every knob.
+    const auto routing = readRoutingDisplay (*table, processor);
+    const bool routingMoved = routing != context.indicatorRouting;
+    context.indicatorRouting = routing;
+
     for (const auto& entry : context.knobTargets)
     {
         auto* knob = dynamic_cast<skelda::widgets::Knob*> (entry.control.get());
         if (knob == nullptr)
             continue;
+        if (routingMoved)
+            knob->repaint();
 
         const int d = entry.destination;
         const bool inTable = isTableDestination (d);

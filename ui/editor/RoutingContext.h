@@ -35,6 +35,7 @@ struct RoutingParameterTable
     const VelmoraAudioProcessor* owner = nullptr;
     std::array<juce::AudioParameterChoice*, 8> slotSources {};
     std::array<std::array<juce::AudioParameterChoice*, 8>, 8> slotDestinations {};
+    std::array<std::array<juce::RangedAudioParameter*, 8>, 8> slotDepths {};
     std::array<std::array<juce::AudioParameterChoice*, 8>, 4> macroDestinations {};
     std::array<std::array<juce::RangedAudioParameter*, 8>, 4> macroDepths {};
 };
@@ -46,6 +47,17 @@ struct RoutingParameterTable
 // their editors open at once, so every walk over a registry starts from the
 // context of the window it concerns. Controls that no editor holds use a
 // process-wide fallback. Message thread only.
+// What the knobs' modulation overlays and source dots are drawn from: each
+// slot's source, destinations and depths, each macro target's destination
+// and depth, and the macro values (normalised values, choices by index).
+struct RoutingDisplay
+{
+    static constexpr size_t size = 8 + 2 * 8 * 8 + 2 * 4 * 8 + 4;
+    std::array<float, size> values {};
+
+    bool operator== (const RoutingDisplay&) const = default;
+};
+
 class RoutingContext
 {
 public:
@@ -96,6 +108,10 @@ public:
 
     // 0 while routing mode is off, else the source (1..16) being routed.
     int routingSource = 0;
+
+    // The routing the indicator refresh last saw: every knob draws again
+    // when it moves.
+    RoutingDisplay indicatorRouting;
 
 private:
     std::function<void (int slot)> slotListener;

@@ -392,7 +392,6 @@ void StatusFooter::refreshReadout()
     readout.setTitle ("CPU load");
     readout.setHelpText (juce::String ("Audio ON") + juce::String::fromUTF8 (" \xc2\xb7 ") + rateText (sampleRate)
                          + juce::String::fromUTF8 (" \xc2\xb7 ") + percentText (cpuLoad, "CPU "));
-    readout.repaint();
 }
 
 void StatusFooter::paletteChanged()

@@ -36,18 +36,29 @@ juce::Colour roleColour (int role)
 
 AdsrRow::AdsrRow (juce::AudioProcessorValueTreeState& state, const juce::String& attackId,
                   const juce::String& decayId, const juce::String& sustainId, const juce::String& releaseId)
-    : tree (state)
+    : tree (state),
+      showingWatcher (*this,
+                      [this] (bool showing)
+                      {
+                          if (showing)
+                              pollParameters();
+                      })
 {
     parameters = { state.getParameter (attackId), state.getParameter (decayId), state.getParameter (sustainId),
                    state.getParameter (releaseId) };
     setSize (280, 141);
     setTitle ("ADSR envelope editor");
-    startTimerHz (20);
+
+    listener = skelda::widgets::AsyncParamListener::forComponent (tree, { attackId, decayId, sustainId, releaseId },
+                                                                  *this, [] (AdsrRow& row)
+                                                                  {
+                                                                      if (row.isShowing())
+                                                                          row.pollParameters();
+                                                                  });
 }
 
 AdsrRow::~AdsrRow()
 {
-    stopTimer();
     // A row destroyed mid-drag still closes its gestures.
     const auto moved = movedBy (dragMode);
     for (int i = 0; i < 4; ++i)
@@ -282,12 +293,6 @@ bool AdsrRow::pollParameters()
     if (changed)
         repaint (curveRegion());
     return changed;
-}
-
-void AdsrRow::timerCallback()
-{
-    if (isShowing())
-        pollParameters();
 }
 
 void AdsrRow::resized() {}

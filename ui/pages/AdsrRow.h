@@ -1,17 +1,22 @@
 #pragma once
 
+#include "kit/AsyncListeners.h"
+#include "kit/ShowingWatcher.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <memory>
 
 namespace velmora::ui::widgets
 {
 
-// An ADSR curve whose corner handles and segments can be dragged. It polls
-// its four parameters while showing, so it follows drags, automation and
-// the card's fields alike.
-class AdsrRow : public juce::Component, public juce::Timer
+// An ADSR curve whose corner handles and segments can be dragged. It reads
+// its four parameters whenever one changes while it shows, and as it shows,
+// so it follows drags, automation and the card's fields alike; a hidden
+// page's curve does no work.
+class AdsrRow : public juce::Component
 {
 public:
     // What the curve shows, and so its colour.
@@ -70,8 +75,6 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
-    // Polls only while showing: a hidden page's curve does no work.
-    void timerCallback() override;
 
 private:
     static constexpr int attack = 0, decay = 1, sustain = 2, release = 3;
@@ -94,6 +97,9 @@ private:
     int hoverMode = none;
     juce::Point<float> dragStart;
     std::array<float, 4> startValues {};
+    std::unique_ptr<skelda::widgets::AsyncParamListener> listener;
+    // Last: gone before anything its callback reads.
+    skelda::widgets::ShowingWatcher showingWatcher;
 };
 
 } // namespace velmora::ui::widgets

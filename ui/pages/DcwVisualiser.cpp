@@ -26,7 +26,13 @@ const char* const kPwmTooltip = "PWM waveform preview. Drag up/down to adjust du
 } // namespace
 
 DcwVisualiser::DcwVisualiser (juce::AudioProcessorValueTreeState& state, int oscillatorNumber)
-    : tree (state), oscillator (oscillatorNumber), prefix ("osc" + juce::String (oscillatorNumber))
+    : tree (state), oscillator (oscillatorNumber), prefix ("osc" + juce::String (oscillatorNumber)),
+      showingWatcher (*this,
+                      [this] (bool showing)
+                      {
+                          if (showing)
+                              refresh();
+                      })
 {
     setOpaque (false);
     setSize (104, 104);
@@ -43,10 +49,18 @@ DcwVisualiser::DcwVisualiser (juce::AudioProcessorValueTreeState& state, int osc
     setTitle ("OSC " + juce::String (oscillator) + " phase distortion preview");
     setTooltip (kDcwTooltip);
     refresh();
-    startTimerHz (30);
+
+    // A hidden view leaves its curves as they are; it catches up as it shows.
+    listener = skelda::widgets::AsyncParamListener::forComponent (
+        tree, { prefix + "Wave", prefix + "DcwDepth", prefix + "PulseWidth" }, *this,
+        [] (DcwVisualiser& view)
+        {
+            if (view.isShowing())
+                view.refresh();
+        });
 }
 
-DcwVisualiser::~DcwVisualiser() { stopTimer(); }
+DcwVisualiser::~DcwVisualiser() = default;
 
 float DcwVisualiser::sampleShape (int shape, float phase, float depth, float pulseWidth)
 {
@@ -115,13 +129,6 @@ void DcwVisualiser::refresh()
         liveCurve[(size_t) i] = sampleShape (shape, phase, depth, pulseWidth);
     }
     repaint();
-}
-
-void DcwVisualiser::timerCallback()
-{
-    // Pages are hidden with setVisible, which children are not told about.
-    if (isShowing())
-        refresh();
 }
 
 void DcwVisualiser::mouseDown (const juce::MouseEvent& e)

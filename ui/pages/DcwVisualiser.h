@@ -1,12 +1,15 @@
 #pragma once
 
+#include "kit/AsyncListeners.h"
 #include "kit/LayoutControls.h"
+#include "kit/ShowingWatcher.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 namespace velmora::ui::widgets
 {
@@ -14,9 +17,9 @@ namespace velmora::ui::widgets
 // One cycle of an oscillator's waveform as the engine shapes it with the
 // current DCW depth and pulse width, over the same shape undistorted. A
 // vertical drag edits the DCW depth, or the pulse width for the pwm shape.
-// Polls its three parameters at 30 Hz while showing and rebuilds only when
-// they moved enough to be seen.
-class DcwVisualiser : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
+// Follows its three parameters through a listener while showing, catches up
+// when it shows again, and rebuilds only when they moved enough to be seen.
+class DcwVisualiser : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     static constexpr int curveSize = 128;
@@ -46,7 +49,6 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
-    void timerCallback() override;
 
 private:
     juce::AudioProcessorValueTreeState& tree;
@@ -63,6 +65,9 @@ private:
     float lastPulseWidth = -1.0f;
     Curve referenceCurve {};
     Curve liveCurve {};
+    std::unique_ptr<skelda::widgets::AsyncParamListener> listener;
+    // Last: gone before anything its callback reads.
+    skelda::widgets::ShowingWatcher showingWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DcwVisualiser)
 };

@@ -48,7 +48,14 @@ const double kLogLow = std::log10 (kLowHz);
 const double kLogHigh = std::log10 (kHighHz);
 } // namespace
 
-FilterResponseStrip::FilterResponseStrip (juce::AudioProcessorValueTreeState& state) : tree (state)
+FilterResponseStrip::FilterResponseStrip (juce::AudioProcessorValueTreeState& state)
+    : tree (state),
+      showingWatcher (*this,
+                      [this] (bool showing)
+                      {
+                          if (showing)
+                              refresh();
+                      })
 {
     juce::StringArray ids;
     for (size_t i = 0; i < kWatchedIds.size(); ++i)
@@ -64,13 +71,9 @@ FilterResponseStrip::FilterResponseStrip (juce::AudioProcessorValueTreeState& st
     setOpaque (false);
     setBufferedToImage (false);
     setSize (580, 96);
-    startTimerHz (15);
 }
 
-FilterResponseStrip::~FilterResponseStrip()
-{
-    stopTimer();
-}
+FilterResponseStrip::~FilterResponseStrip() = default;
 
 void FilterResponseStrip::setShowEnvelopeCurve (bool shouldShow)
 {
@@ -78,13 +81,6 @@ void FilterResponseStrip::setShowEnvelopeCurve (bool shouldShow)
         return;
     showEnvelopeCurve = shouldShow;
     repaint();
-}
-
-void FilterResponseStrip::timerCallback()
-{
-    // Pages are hidden with setVisible, which tells no child: ask each tick.
-    if (isShowing())
-        refresh();
 }
 
 float FilterResponseStrip::realValue (int index) const
@@ -215,6 +211,8 @@ void FilterResponseStrip::resized()
     plotArea = plot;
     responsePath.clear();
     envelopePath.clear();
+    if (isShowing())
+        refresh();
 }
 
 std::vector<FilterResponseStrip::AxisLabel> FilterResponseStrip::axisLabels() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/AsyncListeners.h"
+#include "kit/ShowingWatcher.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,8 +16,9 @@ namespace velmora::ui::widgets
 // A drawing of the voice filter's magnitude response over 20 Hz..20 kHz,
 // with a fainter curve where the filter envelope takes the cutoff. It edits
 // nothing. The curves are cached and rebuilt only when a parameter that
-// shapes them moves, or after a resize.
-class FilterResponseStrip : public juce::Component, private juce::Timer
+// shapes them moves, or after a resize; a strip that is not showing leaves
+// a resize's rebuild until it shows again.
+class FilterResponseStrip : public juce::Component
 {
 public:
     static constexpr int watchedCount = 10;
@@ -69,7 +71,6 @@ public:
     void resized() override;
 
 private:
-    void timerCallback() override;
     float realValue (int index) const;
 
     juce::AudioProcessorValueTreeState& tree;
@@ -83,6 +84,8 @@ private:
     juce::Rectangle<float> badgeArea;
     int curveBuilds = 0;
     std::unique_ptr<skelda::widgets::AsyncParamListener> listener;
+    // Last: gone before anything its callback reads.
+    skelda::widgets::ShowingWatcher showingWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterResponseStrip)
 };

@@ -42,6 +42,8 @@ LfoCard::LfoCard (juce::AudioProcessorValueTreeState& state, VelmoraAudioProcess
     setTitle ("LFO 1 panel");
 
     preview = std::make_unique<LfoPreviewStrip> (tree);
+    preview->setScrollsWhile ([&processor]
+                              { return processor.getEngine().outputLevelDb() > dsp::SynthEngine::levelFloorDb; });
     addAndMakeVisible (*preview);
 
     if (auto* sync = dynamic_cast<juce::AudioParameterChoice*> (tree.getParameter ("lfo1Sync")))

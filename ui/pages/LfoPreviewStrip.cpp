@@ -30,7 +30,8 @@ LfoPreviewStrip::LfoPreviewStrip (juce::AudioProcessorValueTreeState& state)
       depth (state.getParameter ("lfo1Depth")),
       shape (state.getParameter ("lfo1Shape")),
       sync (state.getParameter ("lfo1Sync")),
-      bpm (state.getParameter ("lfoSyncBpm"))
+      bpm (state.getParameter ("lfoSyncBpm")),
+      showingWatcher (*this, skelda::widgets::ShowingWatcher::runningTimer (*this, frameRateHz))
 {
     rateDrag.parameter = rate;
     rateDrag.horizontal = true;
@@ -43,7 +44,6 @@ LfoPreviewStrip::LfoPreviewStrip (juce::AudioProcessorValueTreeState& state)
     setMouseCursor (juce::MouseCursor::NormalCursor);
     setTitle ("LFO waveform preview");
     setTooltip ("LFO preview. Drag left/right to adjust rate, up/down to adjust depth.");
-    startTimerHz (frameRateHz);
 }
 
 LfoPreviewStrip::~LfoPreviewStrip()
@@ -85,7 +85,7 @@ void LfoPreviewStrip::advance()
 
 void LfoPreviewStrip::timerCallback()
 {
-    if (isShowing())
+    if (isShowing() && (scrollsWhile == nullptr || scrollsWhile()))
         advance();
 }
 

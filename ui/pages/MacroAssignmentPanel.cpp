@@ -198,7 +198,6 @@ void MacroRow::refresh()
             bar.setValue (depth->load());
         bar.setVisible (assigned);
     }
-    repaint();
 }
 
 juce::PopupMenu MacroRow::buildDestinationMenu (int slot) const

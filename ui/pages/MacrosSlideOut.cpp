@@ -151,14 +151,16 @@ void setInOneGesture (juce::RangedAudioParameter& parameter, int units)
 } // namespace
 
 //==============================================================================
-PerformControls::PerformControls (VelmoraAudioProcessor& p) : processor (p), tree (&p.parameters)
+PerformControls::PerformControls (VelmoraAudioProcessor& p)
+    : processor (p),
+      tree (&p.parameters),
+      showingWatcher (*this, skelda::widgets::ShowingWatcher::runningTimer (*this, kTimerHz))
 {
     setTitle ("Performance controls");
     setUpVoiceControls();
     setUpPhraseControls();
     setUpMenus();
     refresh();
-    startTimerHz (kTimerHz);
 }
 
 PerformControls::~PerformControls() { stopTimer(); }
@@ -313,8 +315,18 @@ void PerformControls::timerCallback()
     if (! isShowing())
         return;
     refresh();
-    octave.repaint();
-    repaint (areas[statusLine]);
+
+    // Only a text that changed is drawn again.
+    if (auto text = octave.getValueText(); text != shownOctave)
+    {
+        shownOctave = std::move (text);
+        octave.repaint();
+    }
+    if (auto text = statusText(); text != shownStatus)
+    {
+        shownStatus = std::move (text);
+        repaint (areas[statusLine]);
+    }
 }
 
 void PerformControls::paint (juce::Graphics& g)
@@ -380,7 +392,8 @@ MacrosSlideOut::MacrosSlideOut (VelmoraAudioProcessor& p)
     : processor (p),
       diceButton ("Variate all macros", makeIconPainter (IconKind::dice, 14)),
       scopeFrame (p, true),
-      targetEditor (p)
+      targetEditor (p),
+      showingWatcher (*this, skelda::widgets::ShowingWatcher::runningTimer (*this, kTimerHz))
 {
     applyHierarchyTier (*this, HierarchyTier::primary);
     // Inside the page's frame: at no padding the captions and controls sat on
@@ -451,7 +464,6 @@ MacrosSlideOut::MacrosSlideOut (VelmoraAudioProcessor& p)
 
     macrosListener = skelda::widgets::AsyncChangeListener::forComponent (
         processor.macrosChangedBroadcaster, *this, [] (MacrosSlideOut& page) { page.refreshMacros(); });
-    startTimerHz (kTimerHz);
 }
 
 MacrosSlideOut::~MacrosSlideOut()

@@ -5,6 +5,7 @@
 #include "kit/ComboBox.h"
 #include "kit/InlineChips.h"
 #include "kit/SectionFrame.h"
+#include "kit/ShowingWatcher.h"
 #include "ui/pages/MacroAssignmentPanel.h"
 #include "ui/pages/MacroPerformanceCard.h"
 #include "ui/pages/PageHeader.h"
@@ -92,6 +93,11 @@ private:
     skelda::widgets::ComboBox arpRateMenu;
     skelda::widgets::ComboBox releaseMenu;
     std::array<juce::Rectangle<int>, numAreas> areas;
+    // The texts the timer last saw on the octave chip and the status line.
+    juce::String shownOctave;
+    juce::String shownStatus;
+    // Runs the timer while the controls show.
+    skelda::widgets::ShowingWatcher showingWatcher;
 };
 
 // The Perform page: the perform controls, the voice scope and the four macro
@@ -140,6 +146,8 @@ private:
     MacroAssignmentPanel targetEditor;
     bool editTargets = false;
     float variationAmount = 0.3f;
+    // Runs the page's timer while the page shows.
+    skelda::widgets::ShowingWatcher showingWatcher;
     // Declared last: gone before anything it would refresh.
     std::unique_ptr<skelda::widgets::AsyncChangeListener> macrosListener;
 };

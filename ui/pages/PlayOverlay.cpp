@@ -125,7 +125,8 @@ juce::Rectangle<int> roundedBounds (const juce::FlexItem& item)
 }
 } // namespace
 
-PlayOverlay::PlayOverlay (VelmoraAudioProcessor& p) : processor (p)
+PlayOverlay::PlayOverlay (VelmoraAudioProcessor& p)
+    : processor (p), showingWatcher (*this, skelda::widgets::ShowingWatcher::runningTimer (*this, kTimerHz))
 {
     setPadding (0);
     setWantsKeyboardFocus (true);
@@ -239,8 +240,6 @@ PlayOverlay::PlayOverlay (VelmoraAudioProcessor& p) : processor (p)
             page.updateEmptyState();
             page.refreshStatus();
         });
-
-    startTimerHz (kTimerHz);
 }
 
 PlayOverlay::~PlayOverlay()

@@ -8,6 +8,7 @@
 #include "kit/PianoKeyboard.h"
 #include "kit/ScrubField.h"
 #include "kit/SectionFrame.h"
+#include "kit/ShowingWatcher.h"
 #include "kit/StepPhraseGrid.h"
 #include "ui/pages/PageHeader.h"
 
@@ -157,6 +158,8 @@ private:
     bool cachedLatch = false;
 
     std::array<juce::Rectangle<int>, numCaptions> captionBounds;
+    // Runs the page's timer while the page shows.
+    skelda::widgets::ShowingWatcher showingWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlayOverlay)
 };

@@ -46,9 +46,12 @@ constexpr float kQuietPeak = 0.001f;
 // 20 bins up to the top of a log scale over 80 dB.
 constexpr float kSpectrumNew = 0.4f;
 constexpr int kBarPitch = 4;
-constexpr int kMaxBars = 96;
 constexpr float kLowestBin = 20.0f;
 constexpr float kRangeDb = 80.0f;
+// A bar level (0..1 of the height) or a gain (1..4) that moves less than
+// this is not drawn again: the smoothing creeps on in the last bits for
+// seconds after a user could see it move.
+constexpr float kUnseenChange = 1.0e-4f;
 
 constexpr int kInset = 8;
 constexpr float kTraceHeight = 0.45f;
@@ -115,7 +118,7 @@ int VoiceScope::spectrumBarCount (float innerWidth) noexcept
 {
     if (! (innerWidth > 0.0f))
         return 0;
-    return std::min (kMaxBars, (int) std::floor (innerWidth / (float) kBarPitch));
+    return std::min (maxBars, (int) std::floor (innerWidth / (float) kBarPitch));
 }
 
 void VoiceScope::visibilityChanged() { showing = isShowing(); }
@@ -155,7 +158,47 @@ void VoiceScope::timerCallback()
     for (size_t k = 0; k < (size_t) numBins; ++k)
         spectrum[k] = kSpectrumNew * fftBuffer[k] + (1.0f - kSpectrumNew) * spectrum[k];
 
-    repaint();
+    if (auto drawing = currentDrawing(); ! looksTheSame (drawing, drawn))
+    {
+        drawn = std::move (drawing);
+        repaint();
+    }
+}
+
+float VoiceScope::innerWidth() const noexcept { return std::max ((float) getWidth() - 2.0f * kInset, 0.0f); }
+
+float VoiceScope::barLevel (int i, int bars) const
+{
+    const float lowLog = std::log10 (kLowestBin);
+    const float highLog = std::log10 ((float) numBins);
+    const float position = lowLog + (float) i / (float) bars * (highLog - lowLog);
+    const int bin = juce::jlimit (1, numBins - 1, (int) std::floor (std::pow (10.0f, position)));
+    const float db = 20.0f * std::log10 (std::max (spectrum[(size_t) bin], 1.0e-6f) / (float) numSamples);
+    return juce::jlimit (0.0f, 1.0f, (db + kRangeDb) / kRangeDb);
+}
+
+VoiceScope::Drawing VoiceScope::currentDrawing() const
+{
+    Drawing drawing;
+    drawing.previewing = previewing;
+    drawing.triggerIndex = triggerIndex;
+    drawing.gain = gain;
+    drawing.samples = samples;
+    drawing.bars = spectrumBarCount (innerWidth());
+    for (int i = 0; i < drawing.bars; ++i)
+        drawing.barLevels[(size_t) i] = barLevel (i, drawing.bars);
+    return drawing;
+}
+
+bool VoiceScope::looksTheSame (const Drawing& a, const Drawing& b) noexcept
+{
+    if (a.previewing != b.previewing || a.triggerIndex != b.triggerIndex || a.bars != b.bars
+        || std::abs (a.gain - b.gain) > kUnseenChange || a.samples != b.samples)
+        return false;
+    for (size_t i = 0; i < (size_t) a.bars; ++i)
+        if (std::abs (a.barLevels[i] - b.barLevels[i]) > kUnseenChange)
+            return false;
+    return true;
 }
 
 int VoiceScope::pullNewestSamples()
@@ -271,17 +314,11 @@ void VoiceScope::paint (juce::Graphics& g)
     if (const int bars = spectrumBarCount (w); bars > 0)
     {
         const float pitch = w / (float) bars;
-        const float lowLog = std::log10 (kLowestBin);
-        const float highLog = std::log10 ((float) numBins);
         g.setColour (previewing ? Palette::colour (PaletteToken::textTertiary, 0.16f)
                                 : Palette::colour (PaletteToken::textPrimary, 0.24f));
         for (int i = 0; i < bars; ++i)
         {
-            const float position = lowLog + (float) i / (float) bars * (highLog - lowLog);
-            const int bin = juce::jlimit (1, numBins - 1, (int) std::floor (std::pow (10.0f, position)));
-            const float db = 20.0f * std::log10 (std::max (spectrum[(size_t) bin], 1.0e-6f) / (float) numSamples);
-            const float level = juce::jlimit (0.0f, 1.0f, (db + kRangeDb) / kRangeDb);
-            const float barHeight = level * h;
+            const float barHeight = barLevel (i, bars) * h;
             g.fillRect (juce::Rectangle<float> (x + (float) i * pitch, y + h - barHeight, pitch * 0.85f, barHeight));
         }
     }

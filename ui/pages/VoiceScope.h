@@ -20,6 +20,7 @@ class VoiceScope : public juce::Component, public juce::Timer
 public:
     static constexpr int numSamples = 1024;
     static constexpr int numBins = 512;
+    static constexpr int maxBars = 96;
 
     // Preview sources.
     static constexpr int osc1 = 0;
@@ -42,7 +43,8 @@ public:
     // How many spectrum bars an inner area of that width holds.
     static int spectrumBarCount (float innerWidth) noexcept;
 
-    // One tick: take in new samples, follow the level, transform, repaint.
+    // One tick: take in new samples, follow the level, transform, and
+    // repaint when the drawing would change.
     void timerCallback() override;
 
     void paint (juce::Graphics& g) override;
@@ -50,6 +52,24 @@ public:
     void parentHierarchyChanged() override;
 
 private:
+    // What a paint draws from the scope's state, to tell whether a tick
+    // changed anything a user would see since the last repaint it asked for.
+    struct Drawing
+    {
+        bool previewing = true;
+        int triggerIndex = 0;
+        float gain = 1.0f;
+        std::array<float, numSamples> samples {};
+        int bars = 0;
+        std::array<float, maxBars> barLevels {};
+    };
+
+    Drawing currentDrawing() const;
+    static bool looksTheSame (const Drawing& a, const Drawing& b) noexcept;
+    // The height of spectrum bar i of `bars`, 0..1.
+    float barLevel (int i, int bars) const;
+    float innerWidth() const noexcept;
+
     void takeInSamples();
     // Fills the trace with the newest samples in the ring; returns how many came.
     int pullNewestSamples();
@@ -70,6 +90,7 @@ private:
     int triggerIndex = 0;
     float gain = 1.0f;
     float smoothedPeak = 0.0f;
+    Drawing drawn;
 };
 
 // The scope in a recessed well, with an OSC 1 / OSC 2 / MIX selector above

@@ -31,16 +31,16 @@ protected:
     FilterResponseStrip strip { processor.parameters };
 };
 
-// Pages are hidden with setVisible, which the strip is not told about: its
-// timer asks on every tick and works only while the strip is showing.
-TEST_F (FilterResponseStripDisplayTest, TheTimerRedrawsOnlyWhileTheStripIsShowing)
+// Pages are hidden with setVisible on an ancestor: the strip works only
+// while it is showing and catches up as it shows again.
+TEST_F (FilterResponseStripDisplayTest, TheCurvesAreRebuiltOnlyWhileTheStripIsShowing)
 {
-    ASSERT_TRUE (pumpUntil ([&] { return ! strip.getResponsePath().isEmpty(); }, 1000)) << "first tick while shown";
+    ASSERT_TRUE (pumpUntil ([&] { return ! strip.getResponsePath().isEmpty(); }, 1000)) << "built once shown";
 
     window.setVisible (false);
     strip.setBounds (0, 0, 400, 96); // clears the curves
     pump (300);
-    EXPECT_TRUE (strip.getResponsePath().isEmpty()) << "hidden: the ticks do nothing";
+    EXPECT_TRUE (strip.getResponsePath().isEmpty()) << "hidden: nothing rebuilt";
 
     window.setVisible (true);
     EXPECT_TRUE (pumpUntil ([&] { return ! strip.getResponsePath().isEmpty(); }, 1000)) << "redrawn once shown again";

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace velmora::test
 {
@@ -124,6 +125,45 @@ TEST_F (PerformPageDisplayTest, APreviewLoopStartedElsewhereShowsWithinOneTick)
     processor.setPreviewLoop (false);
     controls.timerCallback();
     EXPECT_EQ (controls.getPreviewLoop().getButtonText(), "STOP LOOP");
+}
+
+// 24 ticks a second while showing: the octave chip and the status line are
+// drawn again only when their texts change.
+TEST_F (PerformPageDisplayTest, TheControlsTimerRepaintsOnlyChangedTexts)
+{
+    host.setPage (MainPage::perform);
+    auto& controls = page().getPerformControls();
+    controls.timerCallback();
+    auto& octaveRepaints = skelda::widgets::test::installRepaintCounter (controls.getOctave());
+    auto& controlsRepaints = skelda::widgets::test::installRepaintCounter (controls);
+    octaveRepaints.reset();
+    controlsRepaints.reset();
+
+    for (int tick = 0; tick < 5; ++tick)
+        controls.timerCallback();
+    EXPECT_EQ (octaveRepaints.count(), 0);
+    EXPECT_EQ (controlsRepaints.count(), 0);
+
+    processor.setPreviewLoop (true);
+    controls.timerCallback();
+    EXPECT_GT (controlsRepaints.count(), 0) << "the status line now says the loop runs";
+    processor.setPreviewLoop (false);
+}
+
+// A hidden page's timers would wake the message thread for nothing.
+TEST_F (PerformPageDisplayTest, ThePageAndControlsTimersRunOnlyWhileThePageShows)
+{
+    auto& controls = page().getPerformControls();
+    const auto running = [&] { return std::pair { page().isTimerRunning(), controls.isTimerRunning() }; };
+    EXPECT_EQ (running(), std::pair (false, false)) << "opened on the Sound page";
+
+    for (const auto shown : { MainPage::perform, MainPage::matrix, MainPage::perform })
+    {
+        host.setPage (shown);
+        pump (20);
+        const bool showing = shown == MainPage::perform;
+        EXPECT_EQ (running(), std::pair (showing, showing)) << (int) shown;
+    }
 }
 
 TEST_F (PerformPageDisplayTest, ThePageTimerRefreshesTheCardsOnlyWhileShowing)

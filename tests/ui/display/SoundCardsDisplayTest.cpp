@@ -1,8 +1,9 @@
-// The animated and polling parts of the Sound page's cards work only while
+// The animated and listening parts of the Sound page's cards work only while
 // their page is on screen: needs a window.
 
 #include "SoundCardFixture.h"
 
+#include "support/HeldNote.h"
 #include "ui/pages/EnvelopesPanel.h"
 #include "ui/pages/LfoCard.h"
 
@@ -48,14 +49,29 @@ protected:
         return phase() == start;
     }
 
+    // A held note played through the processor leaves the engine's output
+    // level up until the next block; a reset takes it back to silence.
+    void sound (bool on)
+    {
+        if (! on)
+        {
+            processor.getEngine().reset();
+            return;
+        }
+        playHeldNote (processor, 48, 4);
+        ASSERT_GT (processor.getEngine().outputLevelDb(), -60.0f);
+    }
+
     juce::Component window, page;
     LfoCard lfo { tree, processor };
     EnvelopesPanel envelopes { tree, processor };
 };
 
-TEST_F (SoundCardsDisplayTest, PreviewAnimatesOnlyWhileItsPageIsShown)
+TEST_F (SoundCardsDisplayTest, PreviewAnimatesOnlyWhileItsPageIsShownAndTheSynthSounds)
 {
+    sound (true);
     EXPECT_TRUE (previewStays()) << "hidden from the start";
+    EXPECT_FALSE (lfo.getPreview().isTimerRunning()) << "no ticks while hidden";
 
     page.setVisible (true);
     EXPECT_TRUE (previewMoves()) << "a page opened later still animates";
@@ -65,9 +81,15 @@ TEST_F (SoundCardsDisplayTest, PreviewAnimatesOnlyWhileItsPageIsShown)
 
     page.setVisible (true);
     EXPECT_TRUE (previewMoves()) << "and animates again when shown";
+
+    sound (false);
+    EXPECT_TRUE (previewStays()) << "a silent synth holds it still";
+    sound (true);
+    EXPECT_TRUE (previewMoves()) << "and a note sets it going again";
+    processor.releaseResources();
 }
 
-TEST_F (SoundCardsDisplayTest, CurvesPollTheirParametersOnlyWhileShown)
+TEST_F (SoundCardsDisplayTest, CurvesReadTheirParametersOnlyWhileShown)
 {
     auto& row = envelopes.getAmpCard().getRow();
     pump (200);
@@ -83,7 +105,7 @@ TEST_F (SoundCardsDisplayTest, CurvesPollTheirParametersOnlyWhileShown)
 
     page.setVisible (true);
     EXPECT_TRUE (pumpUntil ([&] { return std::abs (row.getCachedValues()[0] - 0.8f) < 1e-4f; }, 1000))
-        << "a change made while hidden shows within a tick of coming back";
+        << "a change made while hidden shows as soon as the page is back";
 }
 
 } // namespace
