@@ -1,5 +1,7 @@
 #include "kit/ThemeFile.h"
 
+#include "kit/ReadableColour.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -172,9 +174,7 @@ float minimumFor (ColourRole foreground)
 std::optional<ContrastFailure> failureOf (const Theme& theme, ColourRole foreground, ColourRole background,
                                           float minimum)
 {
-    const auto a = relativeLuminance (theme.colour (foreground));
-    const auto b = relativeLuminance (theme.colour (background));
-    const auto ratio = (std::max (a, b) + 0.05f) / (std::min (a, b) + 0.05f);
+    const auto ratio = contrastRatio (theme.colour (foreground), theme.colour (background));
     if (ratio >= minimum)
         return std::nullopt;
     return ContrastFailure { foreground, background, ratio, minimum };
