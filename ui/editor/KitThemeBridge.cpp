@@ -97,6 +97,14 @@ void rebuildKitThemeFromPalette()
     skelda::widgets::currentTheme().replaceWith (std::move (theme));
 }
 
+std::optional<PaletteToken> paletteTokenForKitRole (ColourRole role)
+{
+    for (const auto& entry : kKitRolesFromPalette)
+        if (entry.role == role)
+            return entry.token;
+    return std::nullopt;
+}
+
 void setPaletteFromKitTheme (const skelda::widgets::Theme& theme)
 {
     auto& palette = Palette::live();

@@ -3,6 +3,7 @@
 #include "common/RegularFile.h"
 
 #include "ui/editor/BuiltInThemes.h"
+#include "ui/editor/KitThemeBridge.h"
 #include "ui/editor/PaletteAdjust.h"
 
 #include <cmath>
@@ -45,50 +46,21 @@ constexpr int kMaxThemeFileBytes = 256 * 1024;
 
 using skelda::widgets::ColourRole;
 
-struct TemplateNameOfRole
-{
-    ColourRole role;
-    PaletteToken token;
-};
-
-// clang-format off
-// What the written template calls the colour of each kit role: a colour a
-// kit theme file leaves at its default is named so in messages.
-constexpr std::array<TemplateNameOfRole, skelda::widgets::colour_roles::count> kTemplateNamesOfKitRoles { {
-    { ColourRole::surfaceBase,         bgGround },
-    { ColourRole::surfaceRaised,       bgSurface },
-    { ColourRole::surfacePanel,        bgPanel },
-    { ColourRole::surfaceOverlay,      bgSurface2 },
-    { ColourRole::surfaceLifted,       bgSurface3 },
-    { ColourRole::borderSubtle,        borderHair },
-    { ColourRole::borderFocus,         borderFocus },
-    { ColourRole::textPrimary,         textPrimary },
-    { ColourRole::textMuted,           textTertiary },
-    { ColourRole::textDisabled,        textDisabled },
-    { ColourRole::accentPrimary,       accentPrimary },
-    { ColourRole::accentDisplay,       accentDisplay },
-    { ColourRole::accentPrimaryText,   accentPrimaryText },
-    { ColourRole::accentBrand,         accentBrand },
-    { ColourRole::accentSecondary,     accentModRing },
-    { ColourRole::accentSelection,     accentSelection },
-    { ColourRole::accentModRing,       accentModRing },
-    { ColourRole::indicatorModulation, indicatorModulation },
-    { ColourRole::accentEmber,         accentEmber },
-    { ColourRole::accentLive,          accentLive },
-    { ColourRole::semanticWarn,        semanticWarn },
-    { ColourRole::semanticError,       semanticError },
-} };
-// clang-format on
-
 // A kit role's colour as the user knows it: the file's own key that set it,
 // else the template's name for it.
 juce::String nameInThemeFile (const juce::String& jsonText, ColourRole role)
 {
     if (auto key = skelda::widgets::themeFileKeyForColour (jsonText, role); key.isNotEmpty())
         return key;
-    for (const auto& row : kTemplateNamesOfKitRoles)
-        if (row.role == role)
-            return paletteTokenName (row.token);
+    // The template names two roles otherwise than the palette fills them:
+    // text on an accent is its accent.primaryText, and the lifted surface,
+    // which no token fills, is nearest its bg.surface3.
+    if (role == ColourRole::accentPrimaryText)
+        return paletteTokenName (accentPrimaryText);
+    if (role == ColourRole::surfaceLifted)
+        return paletteTokenName (bgSurface3);
+    if (const auto token = paletteTokenForKitRole (role))
+        return paletteTokenName (*token);
     return skelda::widgets::colourRoleName (role);
 }
 
