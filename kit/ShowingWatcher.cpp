@@ -24,6 +24,15 @@ std::function<void (bool)> ShowingWatcher::runningTimer (juce::Timer& timer, int
     };
 }
 
+std::function<void (bool)> ShowingWatcher::whenShown (std::function<void()> catchUp)
+{
+    return [catchUp = std::move (catchUp)] (bool showing)
+    {
+        if (showing)
+            catchUp();
+    };
+}
+
 void ShowingWatcher::update()
 {
     const bool now = owner.isShowing();

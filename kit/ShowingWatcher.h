@@ -23,6 +23,9 @@ public:
 
     // A timer for `timer` at `frequencyHz`, running exactly while `component` shows.
     static std::function<void (bool)> runningTimer (juce::Timer& timer, int frequencyHz);
+    // Runs `catchUp` each time the component starts showing: a view that
+    // follows its sources only while it shows takes in what it missed.
+    static std::function<void (bool)> whenShown (std::function<void()> catchUp);
 
 private:
     void componentMovedOrResized (bool, bool) override {}

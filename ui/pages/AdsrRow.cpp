@@ -37,12 +37,7 @@ juce::Colour roleColour (int role)
 AdsrRow::AdsrRow (juce::AudioProcessorValueTreeState& state, const juce::String& attackId,
                   const juce::String& decayId, const juce::String& sustainId, const juce::String& releaseId)
     : tree (state),
-      showingWatcher (*this,
-                      [this] (bool showing)
-                      {
-                          if (showing)
-                              pollParameters();
-                      })
+      showingWatcher (*this, skelda::widgets::ShowingWatcher::whenShown ([this] { pollParameters(); }))
 {
     parameters = { state.getParameter (attackId), state.getParameter (decayId), state.getParameter (sustainId),
                    state.getParameter (releaseId) };

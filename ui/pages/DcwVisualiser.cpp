@@ -27,12 +27,7 @@ const char* const kPwmTooltip = "PWM waveform preview. Drag up/down to adjust du
 
 DcwVisualiser::DcwVisualiser (juce::AudioProcessorValueTreeState& state, int oscillatorNumber)
     : tree (state), oscillator (oscillatorNumber), prefix ("osc" + juce::String (oscillatorNumber)),
-      showingWatcher (*this,
-                      [this] (bool showing)
-                      {
-                          if (showing)
-                              refresh();
-                      })
+      showingWatcher (*this, skelda::widgets::ShowingWatcher::whenShown ([this] { refresh(); }))
 {
     setOpaque (false);
     setSize (104, 104);

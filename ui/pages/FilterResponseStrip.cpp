@@ -50,12 +50,7 @@ const double kLogHigh = std::log10 (kHighHz);
 
 FilterResponseStrip::FilterResponseStrip (juce::AudioProcessorValueTreeState& state)
     : tree (state),
-      showingWatcher (*this,
-                      [this] (bool showing)
-                      {
-                          if (showing)
-                              refresh();
-                      })
+      showingWatcher (*this, skelda::widgets::ShowingWatcher::whenShown ([this] { refresh(); }))
 {
     juce::StringArray ids;
     for (size_t i = 0; i < kWatchedIds.size(); ++i)
