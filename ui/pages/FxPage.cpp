@@ -207,13 +207,7 @@ void FxPage::resized()
         return juce::FlexItem (c).withHeight (height).withFlex (0.0f, 1.0f);
     };
     // The header keeps its height on a short page; the racks give way.
-    using primitives::PageHeader;
-    box.items.add (juce::FlexItem (header)
-                       .withHeight ((float) PageHeader::pageHeight)
-                       .withFlex (0.0f, 0.0f)
-                       .withMargin (juce::FlexItem::Margin (0.0f, (float) PageHeader::framedPageInset,
-                                                            (float) PageHeader::pageGap,
-                                                            (float) PageHeader::framedPageInset)));
+    box.items.add (primitives::PageHeader::pageItem (&header, true).withFlex (0.0f, 0.0f));
     box.items.add (item (voiceRack, kRackHeight).withMargin (juce::FlexItem::Margin (0.0f, 0.0f, kRackGap, 0.0f)));
     box.items.add (item (masterRack, kRackHeight));
     box.performLayout (getContentBounds());

@@ -540,8 +540,7 @@ void MacrosSlideOut::resized()
     if (editTargets)
         box.items.add (fixed (0.0f));
     else
-        box.items.add (fixed ((float) primitives::PageHeader::pageHeight)
-                           .withMargin (Margin (0.0f, 0.0f, (float) primitives::PageHeader::pageGap, 0.0f)));
+        box.items.add (primitives::PageHeader::pageItem (nullptr, false));
     box.items.add (fixed (kControlsHeight).withMargin (Margin (0.0f, 0.0f, kSectionGap, 0.0f)));
     if (editTargets)
         box.items.add (juce::FlexItem().withFlex (0.0f).withMinHeight (0.0f).withMaxHeight (0.0f));

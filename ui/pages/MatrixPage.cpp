@@ -187,13 +187,9 @@ void MatrixPage::resized()
     if (slotDetail == nullptr)
         return;
 
-    using primitives::PageHeader;
     juce::FlexBox column;
     column.flexDirection = juce::FlexBox::Direction::column;
-    column.items.add (juce::FlexItem (header)
-                          .withHeight ((float) PageHeader::pageHeight)
-                          .withMargin ({ 0.0f, (float) PageHeader::framedPageInset, (float) PageHeader::pageGap,
-                                         (float) PageHeader::framedPageInset }));
+    column.items.add (primitives::PageHeader::pageItem (&header, true));
     column.items.add (juce::FlexItem().withHeight ((float) (kHeadingHeight + 8)));
     column.items.add (juce::FlexItem().withHeight ((float) kGridHeight).withMargin ({ 0.0f, 0.0f, 16.0f, 0.0f }));
     column.items.add (juce::FlexItem (emptyState).withFlex (1.0f));

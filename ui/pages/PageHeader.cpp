@@ -18,6 +18,14 @@ constexpr TextRole kSubtitleRole = 13;
 constexpr TextRole kTagRole = 14;
 } // namespace
 
+juce::FlexItem PageHeader::pageItem (juce::Component* header, bool framed)
+{
+    auto item = juce::FlexItem().withHeight ((float) pageHeight);
+    item.associatedComponent = header;
+    const auto inset = framed ? (float) framedPageInset : 0.0f;
+    return item.withMargin ({ 0.0f, inset, (float) pageGap, inset });
+}
+
 PageHeader::PageHeader() { setInterceptsMouseClicks (false, true); }
 
 void PageHeader::setText (juce::String& stored, const juce::String& text)

@@ -23,6 +23,9 @@ public:
     static constexpr int pageGap = 16;
     // Its inset from the sides of a page whose body runs out to the page's frame.
     static constexpr int framedPageInset = 16;
+    // The item of a page's column that holds its header (or the space for
+    // it): that height with the gap below, inset from the sides when framed.
+    static juce::FlexItem pageItem (juce::Component* header, bool framed);
 
     PageHeader();
 

@@ -847,10 +847,7 @@ void PlayOverlay::resized()
 
     juce::FlexBox column;
     column.flexDirection = juce::FlexBox::Direction::column;
-    using primitives::PageHeader;
-    column.items.add (juce::FlexItem()
-                          .withHeight ((float) PageHeader::pageHeight)
-                          .withMargin ({ 0.0f, 0.0f, (float) PageHeader::pageGap, 0.0f }));
+    column.items.add (primitives::PageHeader::pageItem (nullptr, false));
     column.items.add (juce::FlexItem().withHeight (24.0f).withMargin ({ 0.0f, 0.0f, 4.0f, 0.0f }));
     column.items.add (juce::FlexItem().withHeight (48.0f).withMargin ({ 0.0f, 0.0f, 16.0f, 0.0f }));
     column.items.add (juce::FlexItem().withFlex (1.0f).withMinHeight (200.0f));
