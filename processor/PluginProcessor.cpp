@@ -75,7 +75,9 @@ void keepCurrentValues (juce::ValueTree& tree, const juce::AudioProcessorValueTr
 
 VelmoraAudioProcessor::VelmoraAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, &undoManager, "PARAMS", createParameterLayout()),
+      // Without an undo manager: the tree's flush would record whatever moved,
+      // a host's automation included, into the open undo step.
+      parameters (*this, nullptr, "PARAMS", createParameterLayout()),
       macros (parameters, [this] { macrosChangedBroadcaster.sendChangeMessage(); }, presetDirty),
       engine (parameters, macros.getValues())
 {
@@ -94,6 +96,7 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     performParameters.bind (parameters);
 
     midiLearn.bindParameters (parameterTable, rawValues);
+    undoRecorder.emplace (undoManager, parameterTable, rawValues);
 
     for (auto* parameter : parameterTable)
         if (parameter != nullptr)
@@ -495,7 +498,7 @@ void VelmoraAudioProcessor::timerCallback()
 {
     midiLearn.reportMoves ([this] (juce::RangedAudioParameter& parameter, float normalised, float value)
     {
-        velmora::reportLearnedMove (parameters, parameter, normalised, value, stateCopyLock);
+        velmora::reportLearnedMove (parameters, parameter, normalised, value, stateLock);
         // The tree's listeners do not hear a move whose raw value was already set.
         markPresetModified();
     });
@@ -511,8 +514,8 @@ void VelmoraAudioProcessor::settleParameterListeners()
 {
     // The tree's adapter calls its listeners at a parameter's first
     // notification even when the raw value already holds the new value, and
-    // leaves a write for its next flush; the first learned move reported
-    // would become an undo step. Have every first notification now, with
+    // leaves a write for its next flush, as if the first learned move
+    // reported were an edit. Have every first notification now, with
     // nothing playing, and flush.
     suppressDirty.store (true);
     for (auto* parameter : parameterTable)
@@ -520,7 +523,6 @@ void VelmoraAudioProcessor::settleParameterListeners()
             parameter->sendValueChangedMessageToListeners (parameter->getValue());
     suppressDirty.store (false);
     parameters.copyState();
-    undoManager.clearUndoHistory();
 }
 
 //==============================================================================
@@ -577,7 +579,8 @@ int VelmoraAudioProcessor::getNumPrograms()
 
 int VelmoraAudioProcessor::getCurrentProgram()
 {
-    return currentProgram < 0 ? 0 : juce::jmin (currentProgram, getNumPrograms() - 1);
+    const int current = currentProgram.load();
+    return current < 0 ? 0 : juce::jmin (current, getNumPrograms() - 1);
 }
 
 void VelmoraAudioProcessor::setCurrentProgram (int index)
@@ -595,6 +598,8 @@ void VelmoraAudioProcessor::setCurrentProgram (int index)
     if (xml == nullptr)
         return;
 
+    // The sound and its name change together for anyone who saves meanwhile.
+    const juce::ScopedLock lock (stateLock);
     loadPresetXml (*xml, false);
     setPresetNameAndSource (entry.displayName, factorySourcePrefix + entry.xml);
     currentProgram = chosen;
@@ -616,10 +621,11 @@ void VelmoraAudioProcessor::loadInitPreset()
     if (xml == nullptr)
         return;
 
-    loadPresetXml (*xml, false);
-
     const velmora::presets::Catalogue catalogue;
     const auto* entry = catalogue.findByXml (initPresetFile);
+
+    const juce::ScopedLock lock (stateLock);
+    loadPresetXml (*xml, false);
     setPresetNameAndSource (entry != nullptr ? entry->displayName : juce::String ("init clean"),
                             factorySourcePrefix + initPresetFile);
 }
@@ -630,17 +636,30 @@ void VelmoraAudioProcessor::setPresetNameAndSource (const juce::String& name, co
     presetDirty.store (false);
 }
 
+velmora::UndoRecorder::Action VelmoraAudioProcessor::beginUndoStep (juce::AudioProcessorValueTreeState& tree,
+                                                                     const juce::String& name)
+{
+    if (auto* owner = dynamic_cast<VelmoraAudioProcessor*> (&tree.processor))
+        return owner->getUndoRecorder().beginAction (name);
+    return {};
+}
+
 //==============================================================================
 void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    auto tree = copyParameterState();
-    velmora::writeMacros (tree, macros);
-    velmora::writePattern (tree, performEngine.pattern());
-    velmora::stampStateVersion (tree);
-    velmora::writeMidiLearn (tree, midiLearn);
-    velmora::writeUiState (tree, currentUiState());
+    std::unique_ptr<juce::XmlElement> xml;
+    {
+        const juce::ScopedLock lock (stateLock);
+        auto tree = copyParameterState();
+        velmora::writeMacros (tree, macros);
+        velmora::writePattern (tree, performEngine.pattern());
+        velmora::stampStateVersion (tree);
+        velmora::writeMidiLearn (tree, midiLearn);
+        velmora::writeUiState (tree, currentUiState());
+        xml = tree.createXml();
+    }
 
-    if (auto xml = tree.createXml())
+    if (xml != nullptr)
         copyXmlToBinary (*xml, destination);
 }
 
@@ -656,17 +675,19 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (! tree.isValid())
         return;
 
-    replaceParameterState (tree);
-    undoManager.clearUndoHistory();
+    {
+        const juce::ScopedLock lock (stateLock);
+        replaceParameterState (tree);
 
-    velmora::readMidiLearn (tree, midiLearn);
-    applyUiState (velmora::readUiState (tree));
+        velmora::readMidiLearn (tree, midiLearn);
+        applyUiState (velmora::readUiState (tree));
 
-    velmora::readMacros (parameters.state, macros);
-    macros.takeLoadedValues();
+        velmora::readMacros (tree, macros);
+        macros.takeLoadedValues();
+        velmora::readPattern (tree, performEngine.pattern());
+    }
+
     macrosChangedBroadcaster.sendChangeMessage();
-
-    velmora::readPattern (parameters.state, performEngine.pattern());
     stateLoadedBroadcaster.sendChangeMessage();
 
     // Held notes, the voice and the effects belong to the previous state.
@@ -692,28 +713,64 @@ void VelmoraAudioProcessor::sanitiseStateTree (juce::ValueTree& tree) const
 
 void VelmoraAudioProcessor::replaceParameterState (juce::ValueTree tree)
 {
+    const juce::ScopedLock lock (stateLock);
     velmora::keepUnnamedParameters (tree, parameters);
+    const auto values = velmora::boundParameterValues (tree);
 
     suppressDirty.store (true);
     parameters.replaceState (tree);
+    takeExactValues (values);
     syncParametersFromRaw();
     suppressDirty.store (false);
+
+    undoRecorder->clearHistory();
+}
+
+void VelmoraAudioProcessor::recallParameterState (const juce::ValueTree& snapshot)
+{
+    auto tree = snapshot.createCopy();
+    const auto values = velmora::boundParameterValues (tree);
+
+    const juce::ScopedLock lock (stateLock);
+    parameters.replaceState (tree);
+    takeExactValues (values);
+    syncParametersFromRaw();
+    undoRecorder->clearHistory();
+}
+
+void VelmoraAudioProcessor::takeExactValues (const std::map<juce::String, juce::var>& values)
+{
+    // The tree hands each value to its parameter in the normalised form,
+    // which on a skewed range can land a float step away, and then writes
+    // that back over the stored value: a reloaded project would play, and
+    // save, something else. With the raw value set first, the tree finds
+    // the stored value equal and leaves both alone.
+    std::map<juce::String, juce::ValueTree> bound;
+    for (const auto& child : parameters.state)
+        if (child.hasProperty ("id"))
+            bound[child["id"].toString()] = child;
+
+    for (size_t i = 0; i < parameterTable.size(); ++i)
+    {
+        if (parameterTable[i] == nullptr || rawValues[i] == nullptr)
+            continue;
+        const auto& id = parameterTable[i]->getParameterID();
+        const auto value = values.find (id);
+        const auto child = bound.find (id);
+        if (value == values.end() || child == bound.end())
+            continue;
+        rawValues[i]->store ((float) value->second);
+        child->second.setProperty ("value", value->second, nullptr);
+    }
 }
 
 void VelmoraAudioProcessor::writeParameterValuesInPlace (const juce::ValueTree& tree)
 {
+    const juce::ScopedLock lock (stateLock);
+
     // The value a replaced state would give each parameter, and the child
     // each parameter is bound to: in both trees the last child with the ID.
-    std::map<juce::String, juce::var> values;
-    for (const auto& child : tree)
-    {
-        if (! child.hasProperty ("id"))
-            continue;
-        if (child.hasProperty ("value"))
-            values[child["id"].toString()] = child["value"];
-        else
-            values.erase (child["id"].toString());
-    }
+    const auto values = velmora::boundParameterValues (tree);
 
     std::map<juce::String, juce::ValueTree> bound;
     for (const auto& child : parameters.state)
@@ -748,8 +805,7 @@ void VelmoraAudioProcessor::writeParameterValuesInPlace (const juce::ValueTree& 
         w.parameter.setValue (juce::jlimit (0.0f, 1.0f, w.parameter.convertTo0to1 (w.raw.load())));
 
         // The tree keeps each value as its parameter rounds it. A child that
-        // held anything else would be written again at the tree's next flush,
-        // through the undo manager, as an edit nobody made.
+        // held anything else would be written again at the tree's next flush.
         const float raw = w.raw.load();
         if ((float) w.child["value"] != raw)
             w.child.setProperty ("value", raw, nullptr);
@@ -760,7 +816,7 @@ void VelmoraAudioProcessor::writeParameterValuesInPlace (const juce::ValueTree& 
 //==============================================================================
 juce::ValueTree VelmoraAudioProcessor::copyParameterState()
 {
-    const juce::ScopedLock lock (stateCopyLock);
+    const juce::ScopedLock lock (stateLock);
     auto tree = parameters.copyState();
 
     // A learned parameter's PARAM child trails its controller by up to one
@@ -774,6 +830,7 @@ juce::ValueTree VelmoraAudioProcessor::copyParameterState()
 
 std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::createPresetXml()
 {
+    const juce::ScopedLock lock (stateLock);
     auto tree = copyParameterState();
     // A project loaded earlier leaves its controller map and UI state in the tree.
     velmora::removeProjectSections (tree);
@@ -789,47 +846,39 @@ void VelmoraAudioProcessor::loadPresetXml (const juce::XmlElement& xml, bool kee
     if (! tree.isValid())
         return;
 
-    zeroMacroValues (tree);
-
-    const bool previewLoop = isPreviewLoopOn();
-    juce::ValueTree keptPattern;
-    if (keepPattern)
     {
-        juce::ValueTree scratch ("PRESERVED");
-        velmora::writePattern (scratch, performEngine.pattern());
-        keptPattern = scratch.getChildWithName ("PATTERN").createCopy();
-        keepCurrentValues (tree, parameters, { "patternRoot", "patternSyncDiv" });
+        const juce::ScopedLock lock (stateLock);
+        zeroMacroValues (tree);
+
+        // The kept pattern goes into the tree before it replaces the state: the
+        // state the tree becomes is not to be edited afterwards by anyone but
+        // its own flush.
+        const bool previewLoop = isPreviewLoopOn();
+        if (keepPattern)
+        {
+            velmora::writePattern (tree, performEngine.pattern());
+            keepCurrentValues (tree, parameters, { "patternRoot", "patternSyncDiv" });
+        }
+
+        replaceParameterState (tree);
+        presetDirty.store (false);
+
+        velmora::readMacros (tree, macros);
+        macros.zeroValues();
+
+        velmora::readPattern (tree, performEngine.pattern());
+        if (keepPattern)
+            setPreviewLoop (previewLoop);
     }
 
-    replaceParameterState (tree);
-
-    if (keepPattern)
-    {
-        // Every PATTERN child goes: the reader takes the first one it finds,
-        // and a stray second one from the file must not win over the kept pattern.
-        for (int i = parameters.state.getNumChildren(); --i >= 0;)
-            if (parameters.state.getChild (i).hasType ("PATTERN"))
-                parameters.state.removeChild (i, nullptr);
-        parameters.state.appendChild (keptPattern, nullptr);
-    }
-
-    presetDirty.store (false);
-    undoManager.clearUndoHistory();
-
-    velmora::readMacros (parameters.state, macros);
-    macros.zeroValues();
     macrosChangedBroadcaster.sendChangeMessage();
-
-    velmora::readPattern (parameters.state, performEngine.pattern());
-    if (keepPattern)
-        setPreviewLoop (previewLoop);
-
     stateLoadedBroadcaster.sendChangeMessage();
 }
 
 velmora::UiState VelmoraAudioProcessor::currentUiState() const
 {
-    return { currentPreset.getName(), currentPreset.getSource(), presetDirty.load(), activeView.load(), canvasDisclosure };
+    return { currentPreset.getName(), currentPreset.getSource(), presetDirty.load(), activeView.load(),
+             canvasDisclosure.load() };
 }
 
 void VelmoraAudioProcessor::applyUiState (const velmora::UiState& state)

@@ -9,6 +9,7 @@
 #include "processor/PresetCatalogue.h"
 #include "processor/StateFormat.h"
 #include "processor/UiEventQueue.h"
+#include "processor/UndoRecorder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,6 +36,22 @@
 
 // The plug-in processor: owns the parameters, the engine and all audio-side
 // state, and conducts one audio block through them.
+//
+// Threads. processBlock runs on the audio thread and never waits. A host
+// calls setCurrentProgram, setStateInformation and getStateInformation (and
+// the program queries) on whichever thread it likes: the message thread, or
+// one of its own while the framework's message thread runs every timer (the
+// parameter tree's flush, this processor's report of learned moves, the
+// editor's). Everything else is the editor's, on the message thread.
+//
+// What those host calls share with the timers is guarded by stateLock: the
+// parameter tree's state object and its replacement, the sections read from
+// and written into it, and the learned moves written into it. Locks are
+// taken in one order: stateLock, then the tree's own lock (inside its state
+// operations), then the macro or the preset lock. Nothing that holds
+// stateLock waits for the message thread: the undo history, which only the
+// message thread touches, is cleared there after a load on another thread
+// (UndoRecorder::clearHistory), and change messages are posted.
 class VelmoraAudioProcessor : public juce::AudioProcessor,
                               private juce::Timer
 {
@@ -161,6 +179,13 @@ public:
         return publishedHostTempo.load (std::memory_order_relaxed);
     }
     void setPresetName (const juce::String& name) { currentPreset.setName (name); }
+
+    // The editor's undo history: one step per change gesture or action.
+    velmora::UndoRecorder& getUndoRecorder() noexcept { return *undoRecorder; }
+    // One undo step for an editor action that knows only the parameter tree
+    // (an inert action when the tree belongs to another processor).
+    static velmora::UndoRecorder::Action beginUndoStep (juce::AudioProcessorValueTreeState& tree,
+                                                        const juce::String& name);
     // A newly chosen preset counts as unmodified.
     void setPresetNameAndSource (const juce::String& name, const juce::String& source);
 
@@ -173,6 +198,9 @@ public:
     // its root is called, sanitised; invalid when the XML is no value tree.
     juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml) const;
     void replaceParameterState (juce::ValueTree tree);
+    // Replaces the parameters by a snapshot of them as an edit: every value
+    // that differs marks the preset modified. The undo history is cleared.
+    void recallParameterState (const juce::ValueTree& snapshot);
     // Sets each parameter that a sanitised tree gives a value to that value by
     // writing it into the current state's PARAM child in place, outside the
     // undo manager and without marking the preset modified. The undo history
@@ -200,6 +228,7 @@ public:
     const velmora::MidiLearn& getMidiLearn() const noexcept { return midiLearn; }
 
     //==============================================================================
+    // Filled only by the undo recorder: the parameter tree has no undo manager.
     juce::UndoManager undoManager { 30000, 30 };
     juce::AudioProcessorValueTreeState parameters;
     juce::ChangeBroadcaster macrosChangedBroadcaster;
@@ -213,9 +242,10 @@ public:
 
     // Message thread only.
     bool patternLock = false;
+    // Written by the editor, and by a state load on whatever thread the host calls it.
     std::atomic<bool> presetDirty { false };
     std::atomic<int> activeView { 0 };
-    int canvasDisclosure = 0;
+    std::atomic<int> canvasDisclosure { 0 };
 
 private:
     // Marks the preset modified whenever a parameter moves outside a preset or
@@ -236,6 +266,9 @@ private:
     // The parameter state with every pending value flushed into it and each
     // learned parameter at its raw value, taken under the state-copy lock.
     juce::ValueTree copyParameterState();
+    // After the tree has replaced the parameter state: each parameter the
+    // given values name takes its value exactly, in its raw value and in the state.
+    void takeExactValues (const std::map<juce::String, juce::var>& values);
     void applyUiState (const velmora::UiState& state);
 
     void markPresetModified() noexcept;
@@ -273,14 +306,15 @@ private:
     UiEventQueue eventQueue;
     velmora::CurrentPreset currentPreset;
 
-    // Held while a learned move is written into the parameter state and while
-    // getStateInformation or createPresetXml copies that state, which a host
-    // may do from a thread of its own. Never taken on the audio thread.
-    juce::CriticalSection stateCopyLock;
+    // See the class comment: held by the host's state and program calls, by
+    // preset loads and saves and while a learned move is written into the
+    // parameter state. Never taken on the audio thread.
+    juce::CriticalSection stateLock;
 
     std::atomic<bool> resetRequested { false };
     std::atomic<bool> suppressDirty { false };
     DirtyTracker dirtyTracker { *this };
 
-    int currentProgram = 0;
+    std::atomic<int> currentProgram { 0 };
+    std::optional<velmora::UndoRecorder> undoRecorder;
 };

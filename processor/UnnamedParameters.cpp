@@ -7,16 +7,28 @@
 namespace velmora
 {
 
-void keepUnnamedParameters (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
+std::map<juce::String, juce::var> boundParameterValues (const juce::ValueTree& tree)
 {
     static const juce::Identifier idProperty { "id" };
     static const juce::Identifier valueProperty { "value" };
 
     // One pass over the children: a tree from outside may hold very many.
-    std::map<juce::String, bool> givesValue;
+    std::map<juce::String, juce::var> values;
     for (const auto& child : tree)
-        if (child.hasProperty (idProperty))
-            givesValue[child.getProperty (idProperty).toString()] = child.hasProperty (valueProperty);
+    {
+        if (! child.hasProperty (idProperty))
+            continue;
+        if (child.hasProperty (valueProperty))
+            values[child.getProperty (idProperty).toString()] = child.getProperty (valueProperty);
+        else
+            values.erase (child.getProperty (idProperty).toString());
+    }
+    return values;
+}
+
+void keepUnnamedParameters (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
+{
+    const auto givesValue = boundParameterValues (tree);
 
     for (auto* parameter : parameters.processor.getParameters())
     {
@@ -29,7 +41,7 @@ void keepUnnamedParameters (juce::ValueTree& tree, const juce::AudioProcessorVal
         if (raw == nullptr)
             continue;
 
-        if (const auto found = givesValue.find (id); found == givesValue.end() || ! found->second)
+        if (! givesValue.contains (id))
             addParamChild (tree, id, raw->load());
     }
 }

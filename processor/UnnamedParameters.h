@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <map>
+
 namespace velmora
 {
 
@@ -17,5 +19,9 @@ namespace velmora
 // Every state load, preset load and snapshot recall goes through here before
 // it replaces the parameters.
 void keepUnnamedParameters (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters);
+
+// The value the tree gives each parameter it names, by ID: that of the last
+// child with the ID (the one replaceState binds), when that child has one.
+std::map<juce::String, juce::var> boundParameterValues (const juce::ValueTree& tree);
 
 } // namespace velmora

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
 namespace
 {
 class Vst3HostingTest : public ::testing::Test
@@ -83,5 +88,84 @@ TEST_F (Vst3HostingTest, PreparesAndProcessesBlocks)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
     }
+    instance->releaseResources();
+}
+
+// A Linux host calls programs and state on a thread of its own while the
+// plug-in's own message thread runs its timers, the host's message loop
+// turns and the audio thread plays.
+TEST_F (Vst3HostingTest, ProgramChangesAndStateCallsFromAHostThreadWhileItPlays)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    instance->enableAllBuses();
+    instance->setPlayConfigDetails (0, 2, 48000.0, 256);
+    instance->prepareToPlay (48000.0, 256);
+    const int programs = instance->getNumPrograms();
+    ASSERT_GT (programs, 1);
+
+    std::atomic<bool> running { true }, hostDone { false };
+    std::atomic<int> blocks { 0 }, hostCalls { 0 }, emptyStates { 0 }, nonFinite { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int i = 0; running; ++i)
+        {
+            midi.clear();
+            if (i % 30 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 33 + i % 12, 0.9f), 0);
+            if (i % 30 == 20)
+                midi.addEvent (juce::MidiMessage::noteOff (1, 33 + (i - 20) % 12), 0);
+            buffer.clear();
+            instance->processBlock (buffer, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int s = 0; s < buffer.getNumSamples(); s += 16)
+                    if (! std::isfinite (buffer.getSample (c, s)))
+                        ++nonFinite;
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::microseconds (500));
+        }
+    });
+
+    std::thread host ([&]
+    {
+        juce::MemoryBlock state;
+        for (int i = 0; running; ++i)
+        {
+            if (i % 3 == 0)
+                instance->setCurrentProgram ((i * 5) % programs);
+            state.reset();
+            instance->getStateInformation (state);
+            if (state.isEmpty())
+                ++emptyStates;
+            else if (i % 3 == 1)
+                instance->setStateInformation (state.getData(), (int) state.getSize());
+            ++hostCalls;
+        }
+        hostDone = true;
+    });
+
+    // The host's own message loop, moving a parameter as automation does.
+    auto& hosted = instance->getParameters();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (2000);
+    for (int i = 0; std::chrono::steady_clock::now() < end; ++i)
+    {
+        hosted[i % 40]->setValueNotifyingHost ((float) (i % 11) / 10.0f);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    // The hosting side's state calls wait for this loop: it turns until they end.
+    running = false;
+    while (! hostDone)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    audio.join();
+    host.join();
+
+    EXPECT_GT (blocks.load(), 50);
+    EXPECT_GT (hostCalls.load(), 20);
+    EXPECT_EQ (emptyStates.load(), 0);
+    EXPECT_EQ (nonFinite.load(), 0);
     instance->releaseResources();
 }

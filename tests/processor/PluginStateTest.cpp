@@ -447,3 +447,77 @@ TEST_F (PluginState, BadDataIsRefusedAndChangesNothing)
     EXPECT_TRUE (isHeld (60)) << "no reset was requested";
 }
 } // namespace
+
+namespace
+{
+// Every parameter at a random normalised value, as a host's automation or a
+// randomiser leaves it.
+void randomisePatch (VelmoraAudioProcessor& p, juce::Random& random)
+{
+    for (auto* parameter : p.getParameters())
+        parameter->setValueNotifyingHost (random.nextFloat());
+    // A note plays in every patch; the limiter guards the comparison's level.
+    p.parameters.getParameter ("performMode")->setValueNotifyingHost (0.0f);
+}
+
+std::vector<float> renderPhrase (VelmoraAudioProcessor& p)
+{
+    p.prepareToPlay (48000.0, 256);
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (2, 256);
+    for (int block = 0; block < 40; ++block)
+    {
+        juce::MidiBuffer midi;
+        if (block == 1)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 40, 0.9f), 17);
+        if (block == 30)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 40), 3);
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        for (int c = 0; c < 2; ++c)
+            out.insert (out.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + buffer.getNumSamples());
+    }
+    return out;
+}
+} // namespace
+
+// A value on a skewed range that the normalised form does not carry back to
+// the same float: the very case a reloaded project met.
+TEST_F (PluginState, AReloadedProjectHoldsEveryValueToTheFloatAndSavesTheSameBytes)
+{
+    processor->parameters.getParameter ("osc1DcwDecay")->setValueNotifyingHost (0.255069f);
+    const auto first = save (*processor);
+
+    auto reloaded = freshProcessor();
+    load (*reloaded, first);
+    EXPECT_EQ (rawOf (*reloaded, "osc1DcwDecay"), rawOf (*processor, "osc1DcwDecay"));
+    EXPECT_EQ (save (*reloaded), first);
+}
+
+TEST_F (PluginState, RandomPatchesReloadToTheSameRawValuesBytesAndSound)
+{
+    juce::Random random (20261215);
+    for (int patch = 0; patch < 12; ++patch)
+    {
+        SCOPED_TRACE ("patch " + std::to_string (patch));
+        auto original = freshProcessor();
+        randomisePatch (*original, random);
+        const auto saved = save (*original);
+
+        auto reloaded = freshProcessor();
+        load (*reloaded, saved);
+        int differing = 0;
+        for (auto* parameter : original->getParameters())
+        {
+            const auto& id = dynamic_cast<juce::RangedAudioParameter&> (*parameter).getParameterID();
+            if (rawOf (*original, id.toRawUTF8()) != rawOf (*reloaded, id.toRawUTF8()))
+                ++differing;
+        }
+        EXPECT_EQ (differing, 0) << "raw values changed by the reload";
+        EXPECT_EQ (save (*reloaded), saved) << "save, load and save again";
+
+        auto again = freshProcessor();
+        load (*again, save (*reloaded));
+        EXPECT_TRUE (renderPhrase (*reloaded) == renderPhrase (*again)) << "a reload of the reload renders bit for bit";
+    }
+}

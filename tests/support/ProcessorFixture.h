@@ -50,13 +50,13 @@ protected:
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 
-    // Moves a parameter as a knob in the editor does (one change gesture, an
-    // undo transaction of its own) and lets the tree's flush record it.
+    // Moves a parameter as a knob in the editor does: one change gesture,
+    // which makes one undo step, then a flush of the tree.
     void editWithKnob (const juce::String& id, float value)
     {
         auto* parameter = processor->parameters.getParameter (id);
         ASSERT_NE (parameter, nullptr) << id;
-        juce::ParameterAttachment knob (*parameter, [] (float) {}, &processor->undoManager);
+        juce::ParameterAttachment knob (*parameter, [] (float) {});
         knob.beginGesture();
         knob.setValueAsPartOfGesture (value);
         knob.endGesture();

@@ -170,7 +170,6 @@ TEST_F (EditorActionsTest, RecallingAAtOnceRestoresTheOpeningStateAndClearsUndo)
 
     setUnits ("filterCutoff", 333.0f);
     setUnits ("osc1Wave", 3.0f);
-    processor.parameters.copyState(); // records the pending undo steps
     ASSERT_TRUE (actions.canUndo());
 
     ASSERT_TRUE (actions.recallSnapshot (true));

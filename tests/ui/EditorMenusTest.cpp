@@ -167,11 +167,9 @@ TEST_F (EditorMenusTest, UndoAndRedoDisabledAfterAPresetLoadThenFollowTheHistory
     EXPECT_TRUE (processor.presetDirty.load());
     EXPECT_TRUE (editor->getHeader().getPresetNavigator().getPresetName().endsWith ("*"))
         << "the display is refreshed after a change";
-    processor.parameters.copyState(); // records the pending undo steps
     EXPECT_TRUE (find (editor->createGlobalMenu(), "Undo").enabled);
 
     editor->handleGlobalMenuResult (menus::global_items::undo);
-    processor.parameters.copyState();
     EXPECT_TRUE (find (editor->createGlobalMenu(), "Redo").enabled);
 }
 

@@ -202,11 +202,10 @@ TEST_F (EditorNavigationTest, UndoAndRedoKeysStepThroughParameterChanges)
     openEditor();
     auto* cutoff = processor.parameters.getParameter ("filterCutoff");
     const auto before = cutoff->getValue();
-    processor.undoManager.beginNewTransaction();
+    cutoff->beginChangeGesture();
     cutoff->setValueNotifyingHost (0.25f);
-    // The parameter tree records the change when it flushes on its timer.
-    ASSERT_TRUE (pumpUntil ([this] { return processor.undoManager.canUndo(); }));
-    processor.undoManager.beginNewTransaction();
+    cutoff->endChangeGesture();
+    ASSERT_TRUE (processor.getUndoRecorder().canUndo());
 
     EXPECT_TRUE (press ('z', ctrl(), 'z'));
     EXPECT_NEAR (cutoff->getValue(), before, 1.0e-6f);

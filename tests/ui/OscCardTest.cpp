@@ -215,11 +215,11 @@ TEST_F (OscCardTest, CopyingTheOtherOscillatorIsOneUndoStep)
         setUnits (juce::String ("osc1") + suffixes[i], ownValues[i]);
     }
     auto card = makeCard (1);
-    processor.parameters.copyState();
-    processor.undoManager.clearUndoHistory();
+    auto& history = processor.getUndoRecorder();
+    history.clearHistory();
 
-    // An edit the tree has not recorded yet belongs to the step before the copy.
-    setUnits ("filterCutoff", 900.0f);
+    // An edit just before the copy stays a step of its own.
+    editUnits ("filterCutoff", 900.0f);
     card->copyFromOtherOscillator();
 
     for (size_t i = 0; i < std::size (suffixes); ++i)
@@ -227,18 +227,21 @@ TEST_F (OscCardTest, CopyingTheOtherOscillatorIsOneUndoStep)
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "Copy OSC B to OSC A");
 
     // A later edit is a step of its own.
-    setUnits ("osc1Semitone", 3.0f);
-    processor.parameters.copyState();
-    ASSERT_TRUE (processor.undoManager.undo());
+    editUnits ("osc1Semitone", 3.0f);
+    ASSERT_TRUE (history.undo());
     EXPECT_NEAR (units ("osc1Semitone"), 7.0f, 1e-3f);
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "Copy OSC B to OSC A");
 
-    ASSERT_TRUE (processor.undoManager.undo());
+    ASSERT_TRUE (history.undo());
     for (size_t i = 0; i < std::size (suffixes); ++i)
         EXPECT_NEAR (units (juce::String ("osc1") + suffixes[i]), ownValues[i], 1e-3f) << suffixes[i];
     EXPECT_NEAR (units ("filterCutoff"), 900.0f, 1.0f) << "the earlier edit is not part of the copy";
     for (size_t i = 0; i < std::size (suffixes); ++i)
         EXPECT_NEAR (units (juce::String ("osc2") + suffixes[i]), sourceValues[i], 1e-3f) << "source untouched";
+
+    ASSERT_TRUE (history.undo());
+    EXPECT_FALSE (history.canUndo());
+    EXPECT_NE (units ("filterCutoff"), 900.0f);
 }
 
 TEST_F (OscCardTest, CloneModeLocksOscillatorBButNotItsPitch)

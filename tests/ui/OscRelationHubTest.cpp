@@ -293,15 +293,16 @@ TEST_F (OscRelationHubTest, UndoingAUnitChangeKeepsTheDetuneOfTheOldUnit)
     setUnits ("osc2Detune", 12.0f);
     setUnits ("osc2DetuneHz", 0.0f);
     auto& hub = openCard();
-    pump (300); // the tree takes the values in before the transaction starts
-    processor.undoManager.beginNewTransaction();
+    pump (300);
+    auto& history = processor.getUndoRecorder();
+    history.clearHistory();
 
     chooseFromDetuneMenu (OscRelationHub::hertzMenuId);
     pump (300);
     ASSERT_NEAR (units ("osc2DetuneHz"), 3.06f, 0.01f);
-    ASSERT_TRUE (processor.undoManager.canUndo());
+    ASSERT_TRUE (history.canUndo());
 
-    processor.undoManager.undo();
+    history.undo();
     settle();
     EXPECT_EQ ((int) units ("detuneMode"), 0);
     EXPECT_NEAR (units ("osc2DetuneHz"), 0.0f, 1e-3f);

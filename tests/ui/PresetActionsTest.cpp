@@ -73,10 +73,13 @@ protected:
 
     float units (const juce::String& id) { return processor.parameters.getRawParameterValue (id)->load(); }
 
+    // A user's edit: one gesture, one undo step.
     void touchParameter()
     {
         auto* parameter = processor.parameters.getParameter ("filterReso");
+        parameter->beginChangeGesture();
         parameter->setValueNotifyingHost (parameter->getValue() > 0.5f ? 0.1f : 0.9f);
+        parameter->endChangeGesture();
         ASSERT_TRUE (processor.presetDirty.load());
     }
 

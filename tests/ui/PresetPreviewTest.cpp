@@ -89,9 +89,10 @@ TEST_F (PresetPreviewTest, StopBringsBackTheExactStateAndUndoHistory)
 {
     const auto set = [this] (const char* id, float normalised)
     {
-        processor.undoManager.beginNewTransaction();
-        processor.parameters.getParameter (id)->setValueNotifyingHost (normalised);
-        processor.parameters.copyState(); // records the step, as the tree's timer would
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (normalised);
+        parameter->endChangeGesture();
     };
     const auto stateBytes = [this]
     {
@@ -106,9 +107,8 @@ TEST_F (PresetPreviewTest, StopBringsBackTheExactStateAndUndoHistory)
     processor.setSeqStep (5, 40, false, true, 0.9f);
     set ("filterReso", 0.2f);
     set ("drive", 0.7f);
-    processor.undoManager.beginNewTransaction();
-    processor.setMacroValue (2, 0.4f, 1);
-    processor.parameters.copyState();
+    processor.setMacroValue (2, 0.4f, 0);
+    processor.setMacroValue (2, 0.4f, 2);
     set ("osc1Level", 0.3f);
     ASSERT_TRUE (processor.undoManager.undo()); // the level step waits to be redone
     ASSERT_TRUE (processor.presetDirty.load());

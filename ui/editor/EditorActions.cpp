@@ -170,10 +170,9 @@ bool EditorActions::recallSnapshot (bool a)
     if (! snapshot.state.isValid())
         return false;
 
-    // Replacing the state clears the undo history; every value that differs
-    // arrives as an ordinary change, so the preset counts as modified.
-    processor.parameters.replaceState (snapshot.state.createCopy());
-    processor.syncParametersFromRaw();
+    // The recall clears the undo history; every value that differs arrives
+    // as an ordinary change, so the preset counts as modified.
+    processor.recallParameterState (snapshot.state);
 
     // The sound is the snapshot's, so is the name: a save must not write
     // another preset's name over it. Naming keeps the modified flag.
@@ -191,6 +190,7 @@ bool EditorActions::morphSnapshots (float x)
         return false;
 
     const auto t = juce::jlimit (0.0f, 1.0f, x);
+    const auto step = processor.getUndoRecorder().beginAction ("Morph A/B");
     for (const auto& child : stateA)
     {
         if (! child.hasProperty ("id") || ! child.hasProperty ("value"))
@@ -212,6 +212,7 @@ bool EditorActions::morphSnapshots (float x)
 
 bool EditorActions::randomise (const juce::String& section)
 {
+    const auto step = processor.getUndoRecorder().beginAction ("Randomise " + section);
     if (section == "full")
     {
         for (const auto* name : kSections)
@@ -277,11 +278,11 @@ void EditorActions::setUnits (const juce::String& parameterId, float value)
 }
 
 //==============================================================================
-bool EditorActions::canUndo() const { return processor.undoManager.canUndo(); }
-bool EditorActions::canRedo() const { return processor.undoManager.canRedo(); }
+bool EditorActions::canUndo() const { return processor.getUndoRecorder().canUndo(); }
+bool EditorActions::canRedo() const { return processor.getUndoRecorder().canRedo(); }
 
-bool EditorActions::undo() { return canUndo() && processor.undoManager.undo(); }
-bool EditorActions::redo() { return canRedo() && processor.undoManager.redo(); }
+bool EditorActions::undo() { return processor.getUndoRecorder().undo(); }
+bool EditorActions::redo() { return processor.getUndoRecorder().redo(); }
 
 //==============================================================================
 juce::File EditorActions::userPresetFolder()

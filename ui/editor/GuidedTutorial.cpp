@@ -26,13 +26,8 @@ void switchSilentLfoOn (VelmoraAudioProcessor& processor)
     if (depth == nullptr || depth->convertFrom0to1 (depth->getValue()) > 0.0f)
         return;
 
-    // The tree records undo steps only when it flushes its values: the route
-    // goes into the step before, the depth into its own.
-    processor.parameters.copyState();
-    processor.undoManager.beginNewTransaction ("Switch LFO 1 on");
+    const auto step = processor.getUndoRecorder().beginAction ("Switch LFO 1 on");
     setParameterFromUnits (processor.parameters, "lfo1Depth", 1.0f);
-    processor.parameters.copyState();
-    processor.undoManager.beginNewTransaction();
 }
 
 // A slot that is off, or already carries LFO 1 with a free target, can take

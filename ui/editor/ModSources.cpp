@@ -46,13 +46,15 @@ juce::RangedAudioParameter* routeDepth (VelmoraAudioProcessor& processor, int so
 
 // The four depth hooks of one knob in routing mode. A drag that starts on a
 // knob without a route creates it on its first move; the gesture then opens
-// on the new depth so that every end the host sees follows a begin.
+// on the new depth so that every end the host sees follows a begin. The
+// route and its depth are one undo step.
 struct RoutingDepthHooks
 {
     VelmoraAudioProcessor& processor;
     int source, destination;
     bool dragging = false;
     juce::RangedAudioParameter* gestureParameter = nullptr;
+    velmora::UndoRecorder::Action step {};
 
     float get() const
     {
@@ -63,6 +65,7 @@ struct RoutingDepthHooks
     void begin()
     {
         dragging = true;
+        step = processor.getUndoRecorder().beginAction ("Modulation depth");
         if (auto* depth = routeDepth (processor, source, destination))
         {
             depth->beginChangeGesture();
@@ -91,6 +94,7 @@ struct RoutingDepthHooks
             gestureParameter->endChangeGesture();
         gestureParameter = nullptr;
         dragging = false;
+        step = {};
     }
 };
 } // namespace

@@ -52,6 +52,7 @@ int choiceIndex (juce::AudioProcessorValueTreeState& tree, const juce::String& p
 bool assignRoute (VelmoraAudioProcessor& processor, int source, int destination)
 {
     auto& tree = treeOf (processor);
+    const auto step = processor.getUndoRecorder().beginAction ("Assign modulation");
 
     for (int slot = 1; slot <= kNumRouteSlots; ++slot)
     {
@@ -132,6 +133,7 @@ juce::RangedAudioParameter* routeDepthParameter (VelmoraAudioProcessor& processo
 void clearRoutesToDestination (VelmoraAudioProcessor& processor, int destination)
 {
     auto& tree = treeOf (processor);
+    const auto step = processor.getUndoRecorder().beginAction ("Clear modulation");
     for (int slot = 1; slot <= kNumRouteSlots; ++slot)
     {
         for (int target = 1; target <= kNumRouteTargets; ++target)

@@ -160,8 +160,13 @@ void OscRelationHub::applyRelation()
     }
 
     if (clone)
-        for (const auto* suffix : kSharedSuffixes)
-            copyParameter (juce::String ("osc1") + suffix, juce::String ("osc2") + suffix);
+        cloneOscillatorOne();
+}
+
+void OscRelationHub::cloneOscillatorOne()
+{
+    for (const auto* suffix : kSharedSuffixes)
+        copyParameter (juce::String ("osc1") + suffix, juce::String ("osc2") + suffix);
 }
 
 void OscRelationHub::setChoiceIndex (const juce::String& parameterId, int index)
@@ -176,7 +181,12 @@ void OscRelationHub::setChoiceIndex (const juce::String& parameterId, int index)
 
 void OscRelationHub::setRelation (int index)
 {
+    // Choosing CLONE copies oscillator 1 at once, in the same undo step:
+    // undoing the choice brings oscillator 2's own values back with it.
+    const auto step = processor.getUndoRecorder().beginAction ("OSC relation");
     setChoiceIndex ("oscRelation", index);
+    if (index == 2)
+        cloneOscillatorOne();
 }
 
 void OscRelationHub::setDetuneMode (int index)
@@ -186,6 +196,7 @@ void OscRelationHub::setDetuneMode (int index)
 
 void OscRelationHub::chooseDetuneUnit (int index)
 {
+    const auto step = processor.getUndoRecorder().beginAction ("Detune unit");
     setDetuneMode (index);
     // Converted now, from the unit the knob showed; the mode listener's
     // later message then finds the knob bound already.
@@ -266,6 +277,10 @@ void OscRelationHub::copyParameter (const juce::String& sourceId, const juce::St
     if (std::abs (value - destination->getValue()) <= kCopyTolerance)
         return;
 
+    // A mirrored value follows the change that caused it, which has its own
+    // undo step (or came from a host, an undo or a load, which have none):
+    // recorded apart, undoing it alone would only be mirrored back.
+    const velmora::UndoRecorder::Following following (processor.getUndoRecorder());
     destination->beginChangeGesture();
     destination->setValueNotifyingHost (value);
     destination->endChangeGesture();

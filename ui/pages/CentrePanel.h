@@ -52,6 +52,7 @@ public:
 
 private:
     void applyRelation();
+    void cloneOscillatorOne();
     void setRelation (int index);
     void setDetuneMode (int index);
     void setChoiceIndex (const juce::String& parameterId, int index);

@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include "ui/editor/IconSet.h"
 #include "ui/editor/Palette.h"
+#include "ui/editor/RouteFunctions.h"
 #include "ui/editor/Typography.h"
 #include "ui/pages/MacroColour.h"
 
@@ -223,20 +224,18 @@ void MacroRow::handleDestinationMenuResult (int slot, int result)
     const int index = result - 1;
     if (choice == nullptr || index < 0 || index >= choice->choices.size())
         return;
+    if (index > 0 && choice->choices[index].startsWith ("macro "))
+        return;
 
-    if (index == 0)
     {
-        choice->setValueNotifyingHost (0.0f);
-        refresh();
-        return;
+        const auto step = processor.getUndoRecorder().beginAction ("Macro " + juce::String (macro + 1) + " target");
+        auto& tree = processor.parameters;
+        setChoiceParameterIndex (tree, targetId (macro, slot + 1, "Dest"), index);
+        if (index > 0)
+            if (auto* depth = parameter (slot + 1, "Depth"))
+                if (std::abs (depth->convertFrom0to1 (depth->getValue())) < kSilentDepth)
+                    setParameterFromUnits (tree, targetId (macro, slot + 1, "Depth"), kFreshDepth);
     }
-    if (choice->choices[index].startsWith ("macro "))
-        return;
-
-    choice->setValueNotifyingHost ((float) index / (float) (choice->choices.size() - 1));
-    if (auto* depth = parameter (slot + 1, "Depth"))
-        if (std::abs (depth->convertFrom0to1 (depth->getValue())) < kSilentDepth)
-            depth->setValueNotifyingHost (depth->convertTo0to1 (kFreshDepth));
     refresh();
 }
 
@@ -258,12 +257,14 @@ void MacroRow::showDestinationMenu (int slot)
 
 void MacroRow::clearRouting()
 {
-    for (int target = 1; target <= 8; ++target)
     {
-        if (auto* destination = parameter (target, "Dest"))
-            destination->setValueNotifyingHost (0.0f);
-        if (auto* depth = parameter (target, "Depth"))
-            depth->setValueNotifyingHost (depth->convertTo0to1 (0.0f));
+        const auto step = processor.getUndoRecorder().beginAction ("Clear macro " + juce::String (macro + 1));
+        auto& tree = processor.parameters;
+        for (int target = 1; target <= 8; ++target)
+        {
+            setChoiceParameterIndex (tree, targetId (macro, target, "Dest"), 0);
+            setParameterFromUnits (tree, targetId (macro, target, "Depth"), 0.0f);
+        }
     }
     refresh();
 }

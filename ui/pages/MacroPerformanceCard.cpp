@@ -75,7 +75,11 @@ MacroPerformanceCard::MacroPerformanceCard (VelmoraAudioProcessor& p, int macroI
 
     randomiseButton.setTitle ("Randomize macro " + number + " value");
     randomiseButton.setTooltip ("Randomize this macro's main value. Target amounts are changed by dragging their bars.");
-    randomiseButton.onClick = [this] { processor.randomiseMacro (macro, variationAmount); };
+    randomiseButton.onClick = [this]
+    {
+        const auto step = processor.getUndoRecorder().beginAction ("Randomise macro " + juce::String (macro + 1));
+        processor.randomiseMacro (macro, variationAmount);
+    };
     addAndMakeVisible (randomiseButton);
 
     refresh();

@@ -424,7 +424,11 @@ MacrosSlideOut::MacrosSlideOut (VelmoraAudioProcessor& p)
 
     diceButton.setTitle ("Variate all macros");
     diceButton.setTooltip ("Move all macro values within the selected variation amount");
-    diceButton.onClick = [this] { processor.randomiseMacros (variationAmount); };
+    diceButton.onClick = [this]
+    {
+        const auto step = processor.getUndoRecorder().beginAction ("Randomise macros");
+        processor.randomiseMacros (variationAmount);
+    };
 
     amountButton.setTitle ("Variate amount");
     amountButton.setTooltip ("Cycle how far dice variation can move each macro");
@@ -438,7 +442,11 @@ MacrosSlideOut::MacrosSlideOut (VelmoraAudioProcessor& p)
     resetButton.setTitle ("Reset macro values");
     resetButton.setTooltip ("Snap all four macros back to zero");
     resetButton.setHelpText ("Set every macro value to zero. Routing and depth are preserved.");
-    resetButton.onClick = [this] { processor.resetMacros(); };
+    resetButton.onClick = [this]
+    {
+        const auto step = processor.getUndoRecorder().beginAction ("Reset macros");
+        processor.resetMacros();
+    };
 
     for (auto* button : std::initializer_list<juce::Button*> { &editToggle, &diceButton, &amountButton, &resetButton })
         button->setMouseCursor (juce::MouseCursor::PointingHandCursor);

@@ -440,28 +440,21 @@ void OscCard::copyFromOtherOscillator()
 {
     const auto other = oscillator == 2 ? 1 : 2;
     const auto otherPrefix = "osc" + juce::String (other);
-    auto& undo = processor.undoManager;
-
-    // The tree records undo steps only when it flushes its values: flush the
-    // edits made so far into their own step, and the copy into this one.
-    parameters.copyState();
-    undo.beginNewTransaction ("Copy OSC " + letterOf (other) + " to OSC " + letterOf (oscillator));
-
-    for (const auto* suffix : kCopiedSuffixes)
     {
-        auto* source = parameters.getParameter (otherPrefix + suffix);
-        auto* destination = parameters.getParameter (prefix + suffix);
-        if (source == nullptr || destination == nullptr)
-            continue;
+        const auto step = processor.getUndoRecorder().beginAction ("Copy OSC " + letterOf (other) + " to OSC "
+                                                                   + letterOf (oscillator));
+        for (const auto* suffix : kCopiedSuffixes)
+        {
+            auto* source = parameters.getParameter (otherPrefix + suffix);
+            auto* destination = parameters.getParameter (prefix + suffix);
+            if (source == nullptr || destination == nullptr)
+                continue;
 
-        destination->beginChangeGesture();
-        destination->setValueNotifyingHost (source->getValue());
-        destination->endChangeGesture();
+            destination->beginChangeGesture();
+            destination->setValueNotifyingHost (source->getValue());
+            destination->endChangeGesture();
+        }
     }
-
-    parameters.copyState();
-    // Later edits start a step of their own instead of joining the copy.
-    undo.beginNewTransaction();
 
     if (auto* top = getTopLevelComponent())
         skelda::widgets::Toast::show (*top,

@@ -1,6 +1,7 @@
 #include "ui/pages/RoutingRow.h"
 
 #include "kit/SurfaceState.h"
+#include "processor/PluginProcessor.h"
 #include "ui/editor/IconSet.h"
 #include "ui/editor/ModSources.h"
 #include "ui/editor/Palette.h"
@@ -340,6 +341,7 @@ void RoutingRow::clearSlot()
     if (! slotHasSettings (tree, slot))
         return;
 
+    const auto step = VelmoraAudioProcessor::beginUndoStep (tree, "Clear slot " + juce::String (slot));
     setNormalised (tree.getParameter (matrix::slotSourceParamId (slot)), 0.0f);
     setNormalised (tree.getParameter (modeParamId (slot)), 0.0f);
     setNormalised (tree.getParameter (curveParamId (slot)), 0.0f);

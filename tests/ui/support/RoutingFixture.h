@@ -38,6 +38,16 @@ protected:
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (units));
     }
 
+    // A user's edit: one change gesture, one undo step.
+    void editUnits (const juce::String& id, float units)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (units));
+        parameter->endChangeGesture();
+    }
+
     float units (const juce::String& id) { return ui::matrix::parameterValueInUnits (processor, id); }
 
     static juce::String macroTargetId (int macro, int target, const char* suffix)
