@@ -59,6 +59,32 @@ long long orderOfMagnitude (std::string_view digits, std::string_view exponent) 
     return exp10 - static_cast<long long> (leadingZeros == std::string_view::npos ? fraction.size() : leadingZeros);
 }
 
+// Exactly three digits after the comma, then no further digit: "2,500".
+bool groupsThousands (const juce::String& text, int comma)
+{
+    const auto digitAt = [&text] (int i) { return i < text.length() && juce::CharacterFunctions::isDigit (text[i]); };
+    return digitAt (comma + 1) && digitAt (comma + 2) && digitAt (comma + 3) && ! digitAt (comma + 4);
+}
+
+// Reads commas as people write them: a comma that groups thousands goes, any
+// other is the decimal point ("0,5") unless the text already has one.
+juce::String withDecimalPoint (const juce::String& text)
+{
+    if (! text.containsChar (','))
+        return text;
+
+    const bool hasPoint = text.containsChar ('.');
+    juce::String result;
+    for (int i = 0; i < text.length(); ++i)
+    {
+        if (text[i] != ',')
+            result += text[i];
+        else if (! groupsThousands (text, i))
+            result += hasPoint ? ',' : '.';
+    }
+    return result;
+}
+
 template <typename... Args>
 juce::String toCharsString (double value, Args... format)
 {
@@ -172,6 +198,7 @@ std::optional<double> parseValueText (const juce::String& text, double minimum, 
                  .toLowerCase()
                  .replace (juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")), "-")
                  .removeCharacters (" \t\r\n");
+    t = withDecimalPoint (t);
     if (t.isEmpty())
         return std::nullopt;
 

@@ -11,8 +11,10 @@ namespace velmora
 // Reads a typed value ("2.5k", "-50 %", "10 ms", "0.5 s") for a control whose
 // range is [minimum, maximum]. Unit endings scale the number (kHz, ms), a
 // percentage is scaled into a range that lies within -1..1, and a bare number
-// above 1 on a 0..1 range is taken as percent. The result is clamped into the
-// range; text without a number gives nothing.
+// above 1 on a 0..1 range is taken as percent. A comma is the decimal point
+// ("0,5") unless it groups thousands ("2,500": three digits follow) or the
+// text already has a point. The result is clamped into the range; text
+// without a number gives nothing.
 std::optional<double> parseValueText (const juce::String& text, double minimum, double maximum);
 
 // Number forms of the parameter texts. Both ignore the C locale, so a host

@@ -46,60 +46,127 @@ bool isDecibels (const juce::String& parameterId)
 
 bool isBits (const juce::String& parameterId) { return parameterId == "crushBits"; }
 
-juce::String withoutWhiteSpace (const juce::String& text)
+// A level whose minimum silences its source, so "OFF" names the minimum.
+bool isLevel (const juce::String& parameterId)
 {
-    juce::String result;
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        if (! p.isWhitespace())
-            result += *p;
-    return result;
+    return parameterId.containsIgnoreCase ("Level") || parameterId == "outputGain";
+}
+
+// How a float's value shows; typed text is read by the same decision.
+enum class Shown
+{
+    percent,
+    semitones,
+    frequency,
+    milliseconds,
+    seconds, // kept in seconds, shown in milliseconds below a second
+    decibels,
+    degrees,
+    plain,
+    cents,
+    bits,
+    twoDecimals,
+};
+
+Shown shownAs (const juce::String& id, const juce::String& name, const juce::NormalisableRange<float>& range)
+{
+    if (isUnitRange (range))
+        return Shown::percent;
+    if (isSemitones (id))
+        return Shown::semitones;
+    if (containsAny (id, frequencyWords))
+        return Shown::frequency;
+    if (isMilliseconds (id))
+        return Shown::milliseconds;
+    if (containsAny (name, envelopeWords) || id == "glideTime")
+        return Shown::seconds;
+    if (isDecibels (id))
+        return Shown::decibels;
+    if (id.containsIgnoreCase ("Phase"))
+        return Shown::degrees;
+    if (id == "patternRoot" || id == "arpOctaves")
+        return Shown::plain;
+    if (containsAny (id, centWords))
+        return Shown::cents;
+    if (isBits (id))
+        return Shown::bits;
+    return Shown::twoDecimals;
 }
 
 juce::String rawFloatValueText (const juce::String& id, const juce::String& name,
                                 const juce::NormalisableRange<float>& range, float v)
 {
     const double x = v;
-
-    if (isUnitRange (range))
-        return percentText (x);
-
-    if (isSemitones (id))
-        return semitoneText (x, range.interval >= 1.0f ? 0 : 1);
-
-    if (containsAny (id, frequencyWords))
-        return frequencyText (x);
-
-    if (isMilliseconds (id))
-        return timeText (x / 1000.0);
-
-    if (containsAny (name, envelopeWords) || id == "glideTime")
-        return timeText (x);
-
-    if (isDecibels (id))
-        return decibelText (x);
-
-    if (id.containsIgnoreCase ("Phase"))
-        return formatPlain (x) + " deg";
-
-    if (id == "patternRoot" || id == "arpOctaves")
-        return formatPlain (x);
-
-    if (containsAny (id, centWords))
-        return formatFixed (x, 1) + " ct";
-
-    if (isBits (id))
-        return bitsText (x);
-
+    switch (shownAs (id, name, range))
+    {
+        case Shown::percent:      return percentText (x);
+        case Shown::semitones:    return semitoneText (x, range.interval >= 1.0f ? 0 : 1);
+        case Shown::frequency:    return frequencyText (x);
+        case Shown::milliseconds: return timeText (x / 1000.0);
+        case Shown::seconds:      return timeText (x);
+        case Shown::decibels:     return decibelText (x);
+        case Shown::degrees:      return formatPlain (x) + " deg";
+        case Shown::plain:        return formatPlain (x);
+        case Shown::cents:        return formatFixed (x, 1) + " ct";
+        case Shown::bits:         return bitsText (x);
+        case Shown::twoDecimals:  break;
+    }
     return formatFixed (x, 2);
+}
+
+// Lower case without white space, the U+2212 minus sign as '-'.
+juce::String squeezed (const juce::String& text)
+{
+    const auto lowerCase = text.toLowerCase();
+    juce::String result;
+    for (auto p = lowerCase.getCharPointer(); ! p.isEmpty(); ++p)
+        if (! p.isWhitespace())
+            result += *p == 0x2212 ? static_cast<juce::juce_wchar> ('-') : *p;
+    return result;
+}
+
+// "OFF" as a level shows its minimum, and minus infinity in decibels.
+bool meansSilence (const juce::String& text)
+{
+    auto t = squeezed (text);
+    if (t.endsWith ("db"))
+        t = t.dropLastCharacters (2);
+    return t == "off" || t == "-inf" || t == "-" + juce::String::charToString (0x221e);
 }
 
 // Typed text in seconds ("1.50 s", the text a millisecond parameter shows
 // from a second up) on a millisecond parameter.
-bool endsInSeconds (const juce::String& squeezedLowerCase)
+bool endsInSeconds (const juce::String& squeezedText)
 {
-    return ! squeezedLowerCase.endsWith ("ms")
-           && (squeezedLowerCase.endsWith ("s") || squeezedLowerCase.endsWith ("sec")
-               || squeezedLowerCase.endsWith ("secs"));
+    return ! squeezedText.endsWith ("ms")
+           && (squeezedText.endsWith ("s") || squeezedText.endsWith ("sec") || squeezedText.endsWith ("secs"));
+}
+
+// A millisecond parameter reads "250 ms" and "250" as 250, not as 0.25
+// seconds, and "1.50 s" as 1500.
+std::optional<double> parseMilliseconds (const juce::NormalisableRange<float>& range, const juce::String& text)
+{
+    const auto t = squeezed (text);
+    if (t.endsWith ("ms"))
+        return parseValueText (t.dropLastCharacters (2), range.start, range.end);
+    if (endsInSeconds (t))
+    {
+        // Unbounded, so that no number is taken for a percentage of a range within 0..1 s.
+        constexpr auto unbounded = std::numeric_limits<double>::max();
+        if (const auto seconds = parseValueText (t, -unbounded, unbounded))
+            return std::clamp (*seconds * 1000.0, (double) range.start, (double) range.end);
+    }
+    return parseValueText (text, range.start, range.end);
+}
+
+// A time kept in seconds reads a number without a unit in milliseconds, the
+// unit it shows below a second: "250" over "100 ms" is 250 ms, not 250 s.
+std::optional<double> parseSeconds (const juce::NormalisableRange<float>& range, const juce::String& text)
+{
+    const auto t = squeezed (text);
+    const auto last = t.getLastCharacter();
+    const bool bare = juce::CharacterFunctions::isDigit (last) || last == '.' || last == ',';
+    return parseValueText (bare ? t + "ms" : text, range.start, range.end);
 }
 } // namespace
 
@@ -138,38 +205,39 @@ juce::String floatValueText (const juce::String& parameterId, const juce::String
     return truncateText (rawFloatValueText (parameterId, name, range, value), maximumLength);
 }
 
-std::optional<double> parseFloatValue (const juce::String& parameterId, const juce::NormalisableRange<float>& range,
-                                       const juce::String& text)
+std::optional<double> parseFloatValue (const juce::String& parameterId, const juce::String& name,
+                                       const juce::NormalisableRange<float>& range, const juce::String& text)
 {
-    if (! isMilliseconds (parameterId))
-        return parseValueText (text, range.start, range.end);
+    if (isLevel (parameterId) && meansSilence (text))
+        return range.start;
 
-    // A millisecond parameter reads "250 ms" as 250, not as 0.25 seconds, and
-    // "1.50 s" as 1500.
-    const auto squeezed = withoutWhiteSpace (text.toLowerCase());
-    if (squeezed.endsWith ("ms"))
-        return parseValueText (squeezed.dropLastCharacters (2), range.start, range.end);
-    if (endsInSeconds (squeezed))
+    switch (shownAs (parameterId, name, range))
     {
-        // Unbounded, so that no number is taken for a percentage of a range within 0..1 s.
-        constexpr auto unbounded = std::numeric_limits<double>::max();
-        if (const auto seconds = parseValueText (squeezed, -unbounded, unbounded))
-            return std::clamp (*seconds * 1000.0, (double) range.start, (double) range.end);
+        case Shown::milliseconds: return parseMilliseconds (range, text);
+        case Shown::seconds:      return parseSeconds (range, text);
+        default:                  break;
     }
     return parseValueText (text, range.start, range.end);
 }
 
-float parseFloatText (const juce::String& parameterId, const juce::NormalisableRange<float>& range,
-                      const juce::String& text)
+float parseFloatText (const juce::String& parameterId, const juce::String& name,
+                      const juce::NormalisableRange<float>& range, float defaultValue, const juce::String& text)
 {
-    if (const auto parsed = parseFloatValue (parameterId, range, text))
+    if (const auto parsed = parseFloatValue (parameterId, name, range, text))
         return static_cast<float> (*parsed);
 
-    // Last resort: the digits, points and minus signs of the text. readLeadingDecimal
-    // is always finite; saturating at the float limits keeps it so after the cast.
-    const auto number = readLeadingDecimal (text.retainCharacters ("0123456789.-").toStdString()).value_or (0.0);
-    constexpr auto largest = static_cast<double> (std::numeric_limits<float>::max());
-    return static_cast<float> (std::clamp (number, -largest, largest));
+    // Last resort: the digits, points and minus signs of the text ("bpm=96"),
+    // read as typed. Text without a number gives the default, never a value
+    // it does not say.
+    if (const auto digits = parseFloatValue (parameterId, name, range, text.retainCharacters ("0123456789.-")))
+        return static_cast<float> (*digits);
+    return defaultValue;
+}
+
+std::function<std::optional<double> (const juce::String&)> typedTextParser (const juce::RangedAudioParameter& parameter)
+{
+    return [id = parameter.paramID, name = parameter.name, range = parameter.getNormalisableRange()] (
+               const juce::String& text) { return parseFloatValue (id, name, range, text); };
 }
 
 juce::String switchValueText (bool value, int maximumLength)
@@ -203,7 +271,7 @@ int parseChoiceText (const juce::StringArray& choices, const juce::String& text)
 }
 
 juce::AudioParameterFloatAttributes floatAttrsFor (const juce::String& parameterId, const juce::String& name,
-                                                   const juce::NormalisableRange<float>& range)
+                                                   const juce::NormalisableRange<float>& range, float defaultValue)
 {
     using Category = juce::AudioProcessorParameter::Category;
 
@@ -215,8 +283,8 @@ juce::AudioParameterFloatAttributes floatAttrsFor (const juce::String& parameter
             .withInverted (false)
             .withStringFromValueFunction ([parameterId, name, range] (float value, int maximumLength)
                                           { return floatValueText (parameterId, name, range, value, maximumLength); })
-            .withValueFromStringFunction ([parameterId, range] (const juce::String& text)
-                                          { return parseFloatText (parameterId, range, text); });
+            .withValueFromStringFunction ([parameterId, name, range, defaultValue] (const juce::String& text)
+                                          { return parseFloatText (parameterId, name, range, defaultValue, text); });
 
     if (const auto label = unitLabelFor (parameterId, range); label.isNotEmpty())
         attributes = attributes.withLabel (label);
@@ -251,7 +319,7 @@ C::~C() = default;
 P::P (const juce::ParameterID& parameterId, const juce::String& name, juce::NormalisableRange<float> range,
       float defaultValue)
     : juce::AudioParameterFloat (parameterId, name, range, defaultValue,
-                                 floatAttrsFor (parameterId.getParamID(), name, range))
+                                 floatAttrsFor (parameterId.getParamID(), name, range, defaultValue))
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <optional>
 
 namespace velmora
@@ -37,19 +38,26 @@ public:
 };
 
 juce::AudioParameterFloatAttributes floatAttrsFor (const juce::String& parameterId, const juce::String& name,
-                                                   const juce::NormalisableRange<float>& range);
+                                                   const juce::NormalisableRange<float>& range, float defaultValue);
 
 // What floatAttrsFor and the classes above are built from. All are pure.
 juce::String unitLabelFor (const juce::String& parameterId, const juce::NormalisableRange<float>& range);
 juce::String floatValueText (const juce::String& parameterId, const juce::String& name,
                              const juce::NormalisableRange<float>& range, float value, int maximumLength);
 // Typed text in the parameter's own units; nothing when it holds no value.
-// What the host's parser and the editor's typed entry read.
-std::optional<double> parseFloatValue (const juce::String& parameterId, const juce::NormalisableRange<float>& range,
-                                       const juce::String& text);
-// The host's parser: a text without a value falls back to its digits.
-float parseFloatText (const juce::String& parameterId, const juce::NormalisableRange<float>& range,
-                      const juce::String& text);
+// What the host's parser and the editor's typed entry read. A number
+// without a unit is in the unit the value shows (milliseconds below a
+// second for a time kept in seconds); a level reads "OFF" and "-inf dB" as
+// its minimum.
+std::optional<double> parseFloatValue (const juce::String& parameterId, const juce::String& name,
+                                       const juce::NormalisableRange<float>& range, const juce::String& text);
+// The host's parser: a text without a value falls back to its digits, and
+// to the default when it has none.
+float parseFloatText (const juce::String& parameterId, const juce::String& name,
+                      const juce::NormalisableRange<float>& range, float defaultValue, const juce::String& text);
+// The editor's typed entry for a float of this layout: parseFloatValue with
+// its ID, name and range, so a field reads what the host reads.
+std::function<std::optional<double> (const juce::String&)> typedTextParser (const juce::RangedAudioParameter& parameter);
 
 juce::String switchValueText (bool value, int maximumLength);
 bool parseSwitchText (const juce::String& text);

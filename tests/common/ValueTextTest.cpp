@@ -98,6 +98,41 @@ TEST (ParseValueText, ReadsNumbersUnitsAndPercentagesIntoTheRange)
     }
 }
 
+// A comma is the decimal point as many people write it, except where it
+// groups thousands (exactly three digits follow) or the text has a point.
+TEST (ParseValueText, ReadsACommaAsTheDecimalPointUnlessItGroupsThousands)
+{
+    const ParseCase cases[] = {
+        { "0,5 Hz", 0.05, 20, 0.5 },
+        { "2,5 kHz", 20, 20000, 2500.0 },
+        { "2,5k", 20, 20000, 2500.0 },
+        { "1,5 s", 0.001, 8, 1.5 },
+        { "-6,5 dB", -60, 6, -6.5 },
+        { "\xe2\x88\x92" "6,5dB", -60, 6, -6.5 },
+        { "0,5", 0, 1, 0.5 },
+        { ",25", 0, 1, 0.25 },
+        { "-12,5 %", -1, 1, -0.125 },
+        { "12,50", 0, 100, 12.5 },
+        { "1,2345", 0, 2, 1.2345 },
+        { "2,500 Hz", 20, 20000, 2500.0 },
+        { "1,234.5", 0, 2000, 1234.5 },
+        { "1,000,000", 0, 2e6, 1e6 },
+        { "1.5,5", 0, 2, 1.5 }, // a point already: the comma ends the number
+        { ",", 0, 1, none },
+        { "-,", -1, 1, none },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string ("\"") + c.text + "\"");
+        const auto result = velmora::parseValueText (utf8 (c.text), c.minimum, c.maximum);
+        ASSERT_EQ (result.has_value(), c.expected.has_value());
+        if (result)
+        {
+            EXPECT_NEAR (*result, *c.expected, std::abs (*c.expected) * 1.0e-12);
+        }
+    }
+}
+
 TEST (ParseValueText, LeadingDecimalFollowsItsOwnGrammarAndStaysFinite)
 {
     constexpr auto largest = std::numeric_limits<double>::max();

@@ -2,6 +2,7 @@
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
 #include "support/LayoutHost.h"
+#include "support/TypedTextCases.h"
 #include "ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -583,18 +584,19 @@ TEST_F (ParameterLayout, FloatValueTextsFollowTheUnitOfEachParameter)
         EXPECT_EQ (textOf (c.id, c.value), utf8 (c.text)) << c.id << " = " << c.value;
 }
 
-// What the host shows reads back as the value it shows: every float at a
-// few positions of its range gives a text that parses to a value with the
+// What the host shows reads back as the value it shows: every parameter at
+// 41 positions of its range gives a text that parses to a value with the
 // same text.
 TEST_F (ParameterLayout, EveryHostTextReadsBackAsItself)
 {
+    constexpr int steps = 40;
+    ASSERT_EQ (host->getParameters().size(), 365);
     for (auto* parameter : host->getParameters())
     {
-        if (dynamic_cast<velmora::P*> (parameter) == nullptr)
-            continue;
         const auto& p = dynamic_cast<const juce::RangedAudioParameter&> (*parameter);
-        for (const float position : { 0.0f, 0.1f, 0.25f, 0.5f, 0.77f, 0.9f, 1.0f })
+        for (int step = 0; step <= steps; ++step)
         {
+            const auto position = static_cast<float> (step) / steps;
             const auto text = p.getText (position, 0);
             EXPECT_EQ (p.getText (p.getValueForText (text), 0), text) << p.getParameterID() << " at " << position;
         }
@@ -693,11 +695,20 @@ TEST_F (ParameterLayout, TypedTextsSetTheParameterInItsOwnUnits)
         { "outputGain", "-6.0 dB", -6.0f },
         // Text the parser rejects falls back to its digits, points and minus signs.
         { "lfoSyncBpm", "bpm=96", 96.0f },
-        { "outputGain", "abc", 0.0f },
-        { "outputGain", "nan", 0.0f },
-        { "outputGain", "-inf", 0.0f },
     };
     for (const auto& c : cases)
+    {
+        auto& parameter = byId (c.id);
+        const auto value = parameter.convertFrom0to1 (parameter.getValueForText (utf8 (c.text)));
+        EXPECT_NEAR (value, c.value, std::abs (c.value) * 1.0e-5f + 1.0e-5f) << c.id << " <- \"" << c.text << "\"";
+    }
+}
+
+// The words a level shows at its minimum, decimal commas, bare numbers on
+// times kept in seconds, and text that names no value at all.
+TEST_F (ParameterLayout, TypedTextsGiveTheValueTheyMean)
+{
+    for (const auto& c : velmora::test::kTypedTexts)
     {
         auto& parameter = byId (c.id);
         const auto value = parameter.convertFrom0to1 (parameter.getValueForText (utf8 (c.text)));

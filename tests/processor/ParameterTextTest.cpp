@@ -26,11 +26,13 @@ TEST (FloatParser, FallbackNeverYieldsNonFiniteValues)
     const juce::String texts[] = { "nan", "inf", "-inf", "NaN ms", "x" + juce::String::repeatedString ("9", 400),
                                    "-" + juce::String::repeatedString ("9", 400) + "e9999", "--", "." };
     for (const auto& text : texts)
-        EXPECT_TRUE (std::isfinite (velmora::parseFloatText ("delayTimeMs", range, text))) << text;
+        EXPECT_TRUE (std::isfinite (velmora::parseFloatText ("delayTimeMs", "delay time", range, 250.0f, text))) << text;
 
-    // The fallback reads only digits, points and minus signs.
-    EXPECT_FLOAT_EQ (velmora::parseFloatText ("lfoSyncBpm", { 40.0f, 240.0f }, "bpm=96"), 96.0f);
-    EXPECT_FLOAT_EQ (velmora::parseFloatText ("lfoSyncBpm", { 40.0f, 240.0f }, "tempo"), 0.0f);
+    // The fallback reads only digits, points and minus signs, and gives the
+    // default when there is no number among them.
+    const juce::NormalisableRange<float> tempo (40.0f, 240.0f);
+    EXPECT_FLOAT_EQ (velmora::parseFloatText ("lfoSyncBpm", "sync bpm", tempo, 120.0f, "bpm=96"), 96.0f);
+    EXPECT_FLOAT_EQ (velmora::parseFloatText ("lfoSyncBpm", "sync bpm", tempo, 120.0f, "tempo"), 120.0f);
 }
 
 TEST (ChoiceAndSwitchText, OutOfRangeIndicesAndLargeIntegers)
@@ -69,9 +71,19 @@ TEST (NumberText, IsUnaffectedByADecimalCommaLocale)
     EXPECT_EQ (velmora::floatValueText ("outputGain", "output", { -60.0f, 6.0f }, -6.0f, 0), "-6.0 dB");
     EXPECT_EQ (velmora::floatValueText ("filterCutoff", "cutoff", { 20.0f, 20000.0f }, 2200.0f, 0), "2.2 kHz");
     EXPECT_EQ (velmora::floatValueText ("ampAttack", "amp attack", { 0.001f, 8.0f }, 1.5f, 0), "1.50 s");
-    EXPECT_FLOAT_EQ (velmora::parseFloatText ("delayTimeMs", { 1.0f, 1500.0f }, "1.25 s"), 1250.0f);
+    EXPECT_FLOAT_EQ (velmora::parseFloatText ("delayTimeMs", "delay time", { 1.0f, 1500.0f }, 250.0f, "1.25 s"),
+                     1250.0f);
     EXPECT_EQ (velmora::parseValueText ("0.25", 0.0, 1.0), 0.25);
-    EXPECT_FLOAT_EQ (velmora::parseFloatText ("character", unit, "0.75"), 0.75f);
+    EXPECT_FLOAT_EQ (velmora::parseFloatText ("character", "character", unit, 0.35f, "0.75"), 0.75f);
+
+    // Typed texts read the same whatever the locale's decimal point.
+    const juce::NormalisableRange<float> time (0.001f, 8.0f);
+    EXPECT_FLOAT_EQ (velmora::parseFloatText ("ampAttack", "amp attack", time, 0.005f, "1,5 s"), 1.5f);
+    EXPECT_FLOAT_EQ (velmora::parseFloatText ("ampAttack", "amp attack", time, 0.005f, "12,5"), 0.0125f);
+    EXPECT_FLOAT_EQ (velmora::parseFloatText ("lfo1Rate", "lfo 1 rate", { 0.05f, 20.0f }, 1.0f, "0,5 Hz"), 0.5f);
+    EXPECT_FLOAT_EQ (velmora::parseFloatText ("filterCutoff", "cutoff", { 20.0f, 20000.0f }, 20000.0f, "2,500 Hz"),
+                     2500.0f);
+    EXPECT_FLOAT_EQ (velmora::parseFloatText ("subLevel", "sub", { -120.0f, 0.0f }, -90.0f, "OFF"), -120.0f);
 
     std::locale::global (std::locale::classic());
     std::setlocale (LC_ALL, previous.c_str());

@@ -1,10 +1,19 @@
 #include "common/UnitText.h"
 #include "kit/BypassablePanel.h"
 #include "kit/support/KitFixture.h"
+#include "kit/support/RecordingContext.h"
 #include "processor/PluginProcessor.h"
+#include "support/EditorFixture.h"
+#include "support/TypedTextCases.h"
+#include "ui/editor/Header.h"
 #include "ui/pages/CardHelpers.h"
+#include "ui/pages/EnvelopesPanel.h"
+#include "ui/pages/OscCard.h"
+#include "ui/pages/SourceCards.h"
 
 #include <array>
+#include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -17,6 +26,8 @@ using Detents = std::vector<skelda::widgets::Knob::Detent>;
 
 class CardHelpersTest : public skelda::widgets::test::KitTest
 {
+protected:
+    static void typeInto (juce::Slider& control, const juce::String& text);
 };
 
 // Typed entry reads a parameter's text as the host does, in the parameter's
@@ -47,6 +58,117 @@ TEST_F (CardHelpersTest, TypedValueParserReadsTextInTheParametersUnits)
         }
     }
     EXPECT_TRUE (typedValueParser (processor.parameters, "noSuchParameter") == nullptr);
+}
+
+// Types into a control's inline editor and presses Return, as a person would.
+void CardHelpersTest::typeInto (juce::Slider& control, const juce::String& text)
+{
+    if (auto* chip = dynamic_cast<skelda::widgets::InlineChipSlider*> (&control))
+    {
+        chip->commitText (text);
+        return;
+    }
+
+    skelda::widgets::test::paintOnce (control);
+    juce::TextEditor* editor = nullptr;
+    if (auto* knob = dynamic_cast<skelda::widgets::Knob*> (&control))
+    {
+        knob->beginInlineEdit();
+        editor = knob->getInlineEditor();
+    }
+    else if (auto* field = dynamic_cast<skelda::widgets::ScrubField*> (&control))
+    {
+        field->enterEditMode();
+        editor = field->getInlineEditor();
+    }
+    ASSERT_NE (editor, nullptr) << text;
+    editor->setText (text);
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pump (0);
+}
+
+float realValue (juce::AudioProcessorValueTreeState& tree, const juce::String& id)
+{
+    auto* parameter = tree.getParameter (id);
+    return parameter->convertFrom0to1 (parameter->getValue());
+}
+
+void setRealValue (juce::AudioProcessorValueTreeState& tree, const juce::String& id, float value)
+{
+    auto* parameter = tree.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+// A field with its owner's parser reads what the host reads; text that names
+// no value leaves the field where it was instead of taking the default.
+TEST_F (CardHelpersTest, AFieldWithItsOwnersParserReadsTypedTextAsTheHostDoes)
+{
+    VelmoraAudioProcessor processor;
+    auto& tree = processor.parameters;
+    for (const auto& c : kTypedTexts)
+    {
+        const auto text = juce::String::fromUTF8 (c.text);
+        SCOPED_TRACE (juce::String (c.id) + " <- \"" + text + "\"");
+        auto* parameter = tree.getParameter (c.id);
+        ASSERT_NE (parameter, nullptr);
+        parameter->setValueNotifyingHost (0.37f);
+        const auto before = realValue (tree, c.id);
+
+        skelda::widgets::Knob knob (skelda::widgets::KnobSize::small, false, false);
+        knob.attach (tree, c.id);
+        knob.setValueParser (typedValueParser (tree, c.id));
+        typeInto (knob, text);
+
+        const auto expected = c.holdsValue ? c.value : before;
+        EXPECT_NEAR (realValue (tree, c.id), expected, std::abs (expected) * 1.0e-4f + 1.0e-5f);
+    }
+}
+
+// The editor's level and time controls take the words and bare numbers
+// their texts suggest: "OFF" where a level shows it, milliseconds below a second.
+TEST_F (CardHelpersTest, LevelAndTimeControlsOfTheEditorReadTypedTextAsTheHostDoes)
+{
+    PrivateHome home;
+    VelmoraAudioProcessor processor;
+    auto& tree = processor.parameters;
+    OscCard oscA (processor, 1);
+    SubCard sub (processor);
+    NoiseCard noise (processor);
+    EnvelopesPanel envelopes (tree, processor);
+    ui::Header header (processor);
+    oscA.setSize (440, 216);
+    sub.setSize (104, 328);
+    noise.setSize (104, 328);
+    envelopes.setSize (1336, 328);
+    header.setSize (1336, 32);
+
+    struct Row
+    {
+        const char* what;
+        std::function<juce::Slider&()> control;
+        const char* id;
+        const char* typed;
+        float expected;
+    };
+    const Row rows[] {
+        { "osc A level", [&]() -> juce::Slider& { return oscA.getLevelKnob(); }, "osc1Level", "OFF", -90.0f },
+        { "sub level", [&]() -> juce::Slider& { return sub.getLevelKnob(); }, "subLevel", "-inf dB", -120.0f },
+        { "noise level", [&]() -> juce::Slider& { return noise.getLevelKnob(); }, "noiseLevel", "off", -90.0f },
+        { "master", [&]() -> juce::Slider& { return header.getMasterChip(); }, "outputGain", "OFF", -60.0f },
+        { "amp attack", [&]() -> juce::Slider& { return envelopes.getAmpCard().getField (0); }, "ampAttack", "250", 0.25f },
+        { "filter release", [&]() -> juce::Slider& { return envelopes.getFilterCard().getField (3); }, "filterRelease",
+          "1,5 s", 1.5f },
+        { "DCW B decay", [&]() -> juce::Slider& { return envelopes.getDcwCard (1).getField (1); }, "osc2DcwDecay", "40",
+          0.04f },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        setRealValue (tree, row.id, tree.getParameter (row.id)->getNormalisableRange().convertFrom0to1 (0.5f));
+        pump (50);
+        typeInto (row.control(), row.typed);
+        EXPECT_NEAR (realValue (tree, row.id), row.expected, std::abs (row.expected) * 1.0e-4f);
+    }
 }
 
 TEST_F (CardHelpersTest, DetentsMatchTheParameterIdExactly)

@@ -1,6 +1,7 @@
 #include "ui/editor/Header.h"
 
 #include "common/UnitText.h"
+#include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/IconSet.h"
 #include "ui/editor/Palette.h"
@@ -58,8 +59,11 @@ Header::Header (VelmoraAudioProcessor& p)
 
     addAndMakeVisible (masterChip);
     masterChip.setValueTextStyle (6);
-    if (state.getParameter ("outputGain") != nullptr)
+    if (auto* master = state.getParameter ("outputGain"))
+    {
         masterChip.attach (state, "outputGain");
+        masterChip.setValueParser (typedTextParser (*master)); // "OFF" as it shows at the minimum
+    }
     masterChip.setTooltip ("Master output gain. Click to edit.");
     masterChip.setValueFormatter ([] (double value) { return formatMasterGain (value); });
 

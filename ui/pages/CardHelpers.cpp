@@ -68,8 +68,7 @@ std::function<std::optional<double> (const juce::String&)>
     auto* parameter = tree.getParameter (parameterId);
     if (parameter == nullptr)
         return {};
-    return [parameterId, range = parameter->getNormalisableRange()] (const juce::String& text)
-    { return parseFloatValue (parameterId, range, text); };
+    return typedTextParser (*parameter);
 }
 
 std::vector<skelda::widgets::Knob::Detent> detentsFor (const juce::String& parameterId)

@@ -25,7 +25,8 @@ std::unique_ptr<skelda::widgets::Knob> makeKnob (const juce::String& label, Valu
 std::unique_ptr<skelda::widgets::Knob> makeDefaultKnob (const juce::String& label, ValueFormatter formatter);
 
 // Typed entry of a control bound to the parameter, read as the host reads
-// it: in the parameter's own units ("1.50 s" on a millisecond range).
+// it: in the parameter's own units ("1.50 s" on a millisecond range, "250"
+// on an envelope time is 250 ms, "OFF" on a level its minimum).
 std::function<std::optional<double> (const juce::String&)>
     typedValueParser (juce::AudioProcessorValueTreeState& tree, const juce::String& parameterId);
 

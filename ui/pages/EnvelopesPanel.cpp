@@ -64,6 +64,7 @@ EnvelopeCard::EnvelopeCard (VelmoraAudioProcessor& processor, const juce::String
             field->setValueFormatter (percentText);
         field->setBaseTooltip (title + " envelope " + spec.stage + " " + spec.quantity);
         field->attach (tree, ids[i]);
+        field->setValueParser (typedValueParser (tree, ids[i])); // a bare time is in milliseconds
         matrix::wireScrubField (*field, processor, ids[i], modDestinationForParamId (ids[i]));
         addAndMakeVisible (*field);
         fields[i] = std::move (field);

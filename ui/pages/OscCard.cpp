@@ -265,6 +265,7 @@ OscCard::OscCard (VelmoraAudioProcessor& p, int oscillatorNumber)
     levelKnob->setCompactLabel (true);
     levelKnob->setTooltip ("Oscillator " + letter + " mix level");
     levelKnob->attach (parameters, prefix + "Level");
+    levelKnob->setValueParser (typedValueParser (parameters, prefix + "Level")); // reads "OFF" as it shows
     matrix::wireKnob (*levelKnob, processor, prefix + "Level", modDestinationForParamId (prefix + "Level"));
     addAndMakeVisible (*levelKnob);
 

@@ -99,6 +99,7 @@ SourceCard::SourceCard (VelmoraAudioProcessor& owner, const Controls& controls,
     {
         auto knob = makeKnob (label, text, size, false, false);
         knob->attach (parameters, parameterId);
+        knob->setValueParser (typedValueParser (parameters, parameterId)); // a level reads "OFF" as it shows
         knob->setTooltip (tooltip);
         matrix::wireKnob (*knob, processor, parameterId, modDestinationForParamId (parameterId));
         addAndMakeVisible (*knob);

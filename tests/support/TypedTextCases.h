@@ -1,0 +1,76 @@
+#pragma once
+
+// What a person types into a parameter's text entry and the value it must
+// give, one row per case, for the host's parser and the editor's fields
+// alike. Texts are UTF-8.
+
+namespace velmora::test
+{
+
+struct TypedText
+{
+    const char* id;
+    const char* text;
+    float value;            // in the parameter's units
+    bool holdsValue = true; // false: the host takes the default (value), an editor field keeps its value
+};
+
+inline constexpr bool noValue = false;
+
+inline constexpr TypedText kTypedTexts[] {
+    // Levels: the editor's "OFF" and minus infinity are the minimum, which silences.
+    { "subLevel", "OFF", -120.0f },
+    { "subLevel", "off", -120.0f },
+    { "subLevel", "-inf", -120.0f },
+    { "subLevel", "-inf dB", -120.0f },
+    { "subLevel", "\xe2\x88\x92\xe2\x88\x9e", -120.0f },
+    { "outputGain", "OFF", -60.0f },
+    { "osc1Level", "-INF dB", -90.0f },
+    { "osc2Level", "\xe2\x88\x92\xe2\x88\x9e dB", -90.0f },
+    { "noiseLevel", "Off", -90.0f },
+    { "outputGain", "-6,5 dB", -6.5f },
+    { "outputGain", "-6.5", -6.5f },
+    { "outputGain", "abc", -6.0f, noValue },
+    { "outputGain", "nan", -6.0f, noValue },
+    { "subLevel", "abc", -90.0f, noValue },
+    // Times stored in seconds: a bare number is milliseconds, as shown below a second.
+    { "ampAttack", "250", 0.25f },
+    { "ampAttack", "250 ms", 0.25f },
+    { "ampAttack", "0.5 s", 0.5f },
+    { "ampAttack", "1,5 s", 1.5f },
+    { "filterRelease", "2", 0.002f },
+    { "osc2DcwDecay", "12,5", 0.0125f },
+    { "glideTime", "100", 0.1f },
+    { "glideTime", "0,25 s", 0.25f },
+    { "ampDecay", "abc", 0.1f, noValue },
+    // Times stored in milliseconds.
+    { "delayTimeMs", "250", 250.0f },
+    { "delayTimeMs", "0,5 s", 500.0f },
+    { "reverbPredelayMs", "12,5 ms", 12.5f },
+    { "limiterReleaseMs", "0.2 s", 200.0f },
+    // Frequencies in hertz; a comma before three digits groups thousands.
+    { "lfo1Rate", "0,5 Hz", 0.5f },
+    { "filterCutoff", "2,500 Hz", 2500.0f },
+    { "noiseHpf", "1,234.5 Hz", 1234.5f },
+    { "noiseHpf", "440", 440.0f },
+    { "filterCutoff", "abc", 20000.0f, noValue },
+    // ... and in kilohertz.
+    { "filterCutoff", "2,5 kHz", 2500.0f },
+    { "delayTone", "12,5k", 12500.0f },
+    // Per cent of a 0..1 or -1..1 range.
+    { "character", "50,5%", 0.505f },
+    { "character", "0,5", 0.5f },
+    { "reverbMix", "35", 0.35f },
+    { "mod1Target1Depth", "-12,5 %", -0.125f },
+    // Semitones.
+    { "osc1Semitone", "-7 st", -7.0f },
+    { "subSemitone", "+12", 12.0f },
+    { "filterEnvAmount", "-6,5 st", -6.5f },
+    // Cents.
+    { "osc2Detune", "-12,5 ct", -12.5f },
+    { "osc1Fine", "12 cents", 12.0f },
+    { "subFine", "-3,0 ct", -3.0f },
+    { "lfoSyncBpm", "tempo", 120.0f, noValue },
+};
+
+} // namespace velmora::test
