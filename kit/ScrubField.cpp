@@ -208,6 +208,13 @@ void ScrubField::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
+    // A field that follows the pointer would jump to wherever its value text
+    // happens to lie: a press there reads the value or leads to typing, and
+    // only the track moves it. The framework never sees the press, so no
+    // change gesture opens.
+    if (followsPointer (variant) && isOverValueText (e.getPosition()))
+        return;
+
     if (! editing)
     {
         applyShiftSensitivity (e.mods);

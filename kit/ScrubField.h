@@ -22,8 +22,10 @@ namespace skelda::widgets
 //   3  104 x 48  caption row above the value             velocity drag
 //   4  216 x 24  caption, horizontal bar, value          follows the pointer
 //   5  48 x 152  value, vertical bar, caption; no body   follows the pointer
-// Typed entry after a double-click on the value, the shared context menu and
-// modulation hooks, dropped sources 1..7. Message thread only.
+// A field that follows the pointer jumps to a press on its track; a press on
+// its value text leaves the value. Typed entry after a double-click on the
+// value, the shared context menu and modulation hooks, dropped sources 1..7.
+// Message thread only.
 class ScrubField : public juce::Slider, public ModulationTarget<bool>
 {
 public:

@@ -94,6 +94,68 @@ TEST_F (ScrubFieldTest, AClickMovesOnlyTheFieldsThatFollowThePointer)
     }
 }
 
+TEST_F (ScrubFieldTest, APointerFollowingFieldJumpsOnItsTrackButNotOnItsValueText)
+{
+    for (int variant : { 4, 5 })
+    {
+        SCOPED_TRACE ("variant " + std::to_string (variant));
+        auto field = make (variant);
+        field->setLabel (variant == 4 ? "Depth" : "D");
+        paintOnce (*field);
+        const auto text = field->getValueTextBounds();
+        ASSERT_FALSE (text.isEmpty());
+        const auto onText = text.getCentre().toFloat();
+        // Towards the high end of the track: the right of the bar, the top of the column.
+        const auto onTrack = variant == 4 ? juce::Point<float> (static_cast<float> (text.getX() - 14), onText.y)
+                                          : juce::Point<float> (onText.x, static_cast<float> (text.getBottom() + 12));
+        GestureCounter gestures (processor.parameter (ids::amount));
+        SyntheticMouse mouse (*field);
+
+        setAmount (0.1f);
+        gestures.reset();
+        mouse.click (onTrack);
+        EXPECT_GT (amount(), 0.6f) << "a click on the track still jumps";
+        EXPECT_EQ (gestures.begins, 1);
+        EXPECT_EQ (gestures.ends, 1);
+        EXPECT_EQ (gestures.changesOutsideGesture, 0);
+
+        struct Case
+        {
+            const char* what;
+            std::function<void()> input;
+        };
+        const Case cases[] {
+            { "click on the text", [&] { mouse.click (onText); } },
+            { "click just below the text", [&] { mouse.click (onText.withY (static_cast<float> (text.getBottom() + 3))); } },
+            { "drag from the text", [&] { mouse.dragFromTo (onText, onText.translated (-30.0f, 30.0f)); } },
+            { "double-click on the text, then Escape",
+              [&]
+              {
+                  mouse.doubleClick (onText);
+                  auto* editor = field->getInlineEditor();
+                  ASSERT_NE (editor, nullptr);
+                  EXPECT_EQ (editor->getText(), "0.10");
+                  editor->insertTextAtCaret ("0.9");
+                  editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+                  ASSERT_TRUE (pumpUntil ([&] { return field->getInlineEditor() == nullptr; }));
+              } },
+        };
+        for (const auto& c : cases)
+        {
+            mouse.click (onTrack);
+            setAmount (0.1f);
+            gestures.reset();
+            c.input();
+            EXPECT_FLOAT_EQ (amount(), 0.1f) << c.what;
+            EXPECT_EQ (gestures.begins, 0) << c.what;
+            EXPECT_EQ (gestures.ends, 0) << c.what;
+            EXPECT_TRUE (gestures.values.empty()) << c.what;
+            EXPECT_FALSE (field->isPressed()) << c.what;
+            EXPECT_FALSE (field->isEditing()) << c.what;
+        }
+    }
+}
+
 TEST_F (ScrubFieldTest, ShiftSlowsTheVelocityDragToATenth)
 {
     const auto dragUp = [this] (int variant, juce::ModifierKeys mods)

@@ -231,6 +231,35 @@ TEST_F (EnvelopesPanelTest, FieldTextsAndTooltips)
     EXPECT_TRUE (panel.getDcwCard (1).getField (2).getTooltip().startsWith ("OSC B phase distortion envelope sustain level"));
 }
 
+TEST_F (EnvelopesPanelTest, AFadersValueTextReadsAndTypesWithoutMovingIt)
+{
+    auto& decay = panel.getAmpCard().getField (1);
+    setReal ("ampDecay", 0.1f);
+    skelda::widgets::test::paintOnce (decay);
+    ASSERT_EQ (decay.getValueText(), "100 ms");
+    const auto onText = decay.getValueTextBounds().getCentre().toFloat();
+    GestureCounter gestures (parameter ("ampDecay"));
+    SyntheticMouse mouse (decay);
+
+    mouse.click (onText);
+    EXPECT_NEAR (real ("ampDecay"), 0.1f, 1e-6f);
+
+    mouse.doubleClick (onText);
+    auto* editor = decay.getInlineEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getText(), "100 ms");
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (pumpUntil ([&] { return decay.getInlineEditor() == nullptr; }));
+    EXPECT_NEAR (real ("ampDecay"), 0.1f, 1e-6f);
+    EXPECT_EQ (gestures.begins, 0);
+    EXPECT_TRUE (gestures.values.empty());
+
+    mouse.click ({ onText.x, static_cast<float> (decay.getValueTextBounds().getBottom() + 12) });
+    EXPECT_GT (real ("ampDecay"), 1.0f) << "near the top of the track";
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_TRUE (gestures.balanced());
+}
+
 TEST_F (EnvelopesPanelTest, DcwChipsSwapTheCardsWithoutWritingParameters)
 {
     const auto state = [this] { return processor.parameters.copyState().toXmlString(); };
