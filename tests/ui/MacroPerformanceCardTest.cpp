@@ -93,6 +93,38 @@ TEST_F (MacroPerformanceCardTest, GeometrySplitsTheCardIntoDiscAndTargetRows)
     EXPECT_TRUE (card.targetsBounds().isEmpty());
 }
 
+// Editing targets leaves the cards little height: the rows give up their
+// gaps first, then height, and never lose their bars or leave the area.
+TEST_F (MacroPerformanceCardTest, ALowCardNarrowsTheGapsThenTheRowsAndEveryRowKeepsItsBar)
+{
+    for (int t = 1; t <= 4; ++t)
+        aimMacro (1, t, t, 0.3f);
+    card.refresh();
+
+    struct Case
+    {
+        int cardHeight, rowHeight, gap;
+    };
+    const Case cases[] { { 200, 24, 4 }, { 164, 24, 2 }, { 154, 23, 0 }, { 130, 17, 0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.cardHeight);
+        card.setSize (320, c.cardHeight);
+        const auto area = card.targetsBounds();
+        for (int row = 0; row < 4; ++row)
+        {
+            const auto bounds = card.targetRowBounds (row);
+            EXPECT_EQ (bounds.getHeight(), c.rowHeight) << row;
+            EXPECT_TRUE (area.contains (bounds)) << row;
+            if (row > 0)
+            {
+                EXPECT_EQ (bounds.getY(), card.targetRowBounds (row - 1).getBottom() + c.gap) << row;
+            }
+            EXPECT_EQ (card.depthBarBounds (row).getHeight(), c.rowHeight - 10) << row;
+        }
+    }
+}
+
 TEST_F (MacroPerformanceCardTest, OnlyTheFirstFourAssignedTargetsGetRows)
 {
     for (int t : { 2, 3, 5, 6, 7, 8 })

@@ -123,9 +123,10 @@ TEST_F (PerformPageTest, LayoutGivesTheScopeAndTheCardsTheRestUnlessEditingTarge
     EXPECT_EQ (toggle->getBounds(), juce::Rectangle<int> (992, 192, 104, 48));
     EXPECT_EQ (page.getMacrosCaption().getBounds(), juce::Rectangle<int> (16, 192, 968, 48));
     for (int m = 0; m < 4; ++m)
-        EXPECT_EQ (page.getCard (m).getBounds(), juce::Rectangle<int> (16 + m * 328, 248, 320, 154)) << m;
-    EXPECT_EQ (page.getTargetsCaption().getBounds(), juce::Rectangle<int> (16, 418, 1304, 24));
-    EXPECT_EQ (page.getTargetEditor().getBounds(), juce::Rectangle<int> (16, 450, 1304, 300));
+        EXPECT_EQ (page.getCard (m).getBounds(), juce::Rectangle<int> (16 + m * 328, 248, 320, 164)) << m;
+    EXPECT_EQ (page.getTargetsCaption().getBounds(), juce::Rectangle<int> (16, 428, 1304, 24));
+    // The target editor ends 16 px inside the page's frame, as the cards do when not editing.
+    EXPECT_EQ (page.getTargetEditor().getBounds(), juce::Rectangle<int> (16, 460, 1304, 300));
 
     click ("Show macro target editing");
     EXPECT_FALSE (page.isEditingTargets());

@@ -96,6 +96,17 @@ juce::String loadRequested (VelmoraAudioProcessor& processor, const SnapshotOpti
     return {};
 }
 
+// The component itself or its first descendant, depth first, with this title.
+juce::Component* findByTitle (juce::Component& root, const juce::String& title)
+{
+    if (root.getTitle() == title)
+        return &root;
+    for (auto* child : root.getChildren())
+        if (auto* found = findByTitle (*child, title))
+            return found;
+    return nullptr;
+}
+
 bool canShowWindows()
 {
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
@@ -130,6 +141,15 @@ int render (const SnapshotOptions& options)
     {
         velmoraEditor->startTutorial (options.tutorial);
         velmoraEditor->resized();
+    }
+
+    // Pressed as a click would, once the message loop runs.
+    if (options.click.isNotEmpty())
+    {
+        auto* button = dynamic_cast<juce::Button*> (findByTitle (*editor, options.click));
+        if (button == nullptr)
+            return fail ("no button titled \"" + options.click + "\"");
+        button->triggerClick();
     }
 
     const auto shown = canShowWindows();

@@ -96,6 +96,8 @@ std::optional<SnapshotOptions> parseOptions (const juce::StringArray& arguments,
             options.layout = fileArgument (value);
         else if (name == "--tutorial")
             options.tutorial = value;
+        else if (name == "--click")
+            options.click = value;
         else
         {
             error = "unknown option " + name;
@@ -110,7 +112,7 @@ juce::String usage()
     return "editor-snapshot [--page sound|perform|pattern|effects|matrix|0..4] [--overlay browser|settings|help]\n"
            "                [--theme ID|FILE.json] [--appearance light|dark|auto] [--scale 0.75..1.5]\n"
            "                [--brightness -0.1..0.1] [--contrast 0.8..1.2] [--preset NAME|FILE] [--state FILE]\n"
-           "                [--out FILE.png] [--layout FILE.json] [--tutorial ID]\n";
+           "                [--out FILE.png] [--layout FILE.json] [--tutorial ID] [--click TITLE]\n";
 }
 
 } // namespace velmora::snapshot

@@ -22,6 +22,7 @@ struct SnapshotOptions
     juce::File out { juce::File::getCurrentWorkingDirectory().getChildFile ("editor-snapshot.png") };
     juce::File layout;                 // where to write the component layout, or none
     juce::String tutorial;             // a guided tutorial to start, shown at its second hint
+    juce::String click;                // the accessibility title of a button to press once the editor is open
 };
 
 // Parses the command line; on failure `error` says why and nothing is returned.

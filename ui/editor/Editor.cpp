@@ -71,7 +71,12 @@ void Editor::SnapScaleConstrainer::checkBounds (juce::Rectangle<int>& bounds, co
     juce::ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, stretchingTop, stretchingLeft,
                                                    stretchingBottom, stretchingRight);
 
-    const auto scale = scaleForSize (bounds.getWidth(), bounds.getHeight());
+    // Grown no larger than the display takes: a corner dragged past it would
+    // leave the footer and the corner itself out of reach. A window that is
+    // larger already (opened at a kept scale on a smaller display) is left to
+    // fitScaleToDisplay, which does not store its fit.
+    const auto largest = juce::jmax (editor.largestScaleOnDisplay(), editor.displayScale);
+    const auto scale = juce::jmin (scaleForSize (bounds.getWidth(), bounds.getHeight()), largest);
     bounds.setSize (scaled (designWidth, scale), scaled (designHeight, scale));
 
     if (stretchingLeft && ! stretchingRight)
@@ -475,13 +480,28 @@ bool Editor::isScaleOffered (float scale) const
     if (scale <= kScaleSteps.front() + 0.001f)
         return true;
 
+    const auto largest = largestSizeOnDisplay();
+    return ! largest.has_value()
+        || (scaled (designWidth, scale) <= largest->x && scaled (designHeight, scale) <= largest->y);
+}
+
+float Editor::largestScaleOnDisplay() const
+{
+    const auto largest = largestSizeOnDisplay();
+    if (! largest.has_value())
+        return maxScale;
+    return clampScale (juce::jmin ((double) largest->x / designWidth, (double) largest->y / designHeight));
+}
+
+std::optional<juce::Point<int>> Editor::largestSizeOnDisplay() const
+{
     auto* window = getTopLevelComponent();
     auto* peer = window != nullptr ? window->getPeer() : nullptr;
     if (peer == nullptr)
-        return true;
+        return std::nullopt;
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds());
     if (display == nullptr || display->userArea.isEmpty())
-        return true;
+        return std::nullopt;
 
     // What the window adds around the editor (a title bar, borders, a frame
     // drawn by the system) stays the same at any scale.
@@ -496,9 +516,11 @@ bool Editor::isScaleOffered (float scale) const
         extraHeight += frame->getTopAndBottom();
     }
 
-    const auto width = scaled (designWidth, scale) * ratioX + extraWidth;
-    const auto height = scaled (designHeight, scale) * ratioY + extraHeight;
-    return width <= display->userArea.getWidth() + 0.5 && height <= display->userArea.getHeight() + 0.5;
+    // Half a pixel of slack for a window that the host scales.
+    const auto fit = [] (int area, double extra, double ratio)
+    { return (int) std::floor (((double) area - extra + 0.5) / ratio); };
+    return juce::Point<int> (fit (display->userArea.getWidth(), extraWidth, ratioX),
+                             fit (display->userArea.getHeight(), extraHeight, ratioY));
 }
 
 void Editor::refreshOfferedScales()

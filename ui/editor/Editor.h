@@ -19,6 +19,7 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include <memory>
+#include <optional>
 
 class VelmoraAudioProcessor;
 
@@ -43,13 +44,19 @@ public:
     static constexpr float maxScale = 1.5f;
 
     // Keeps every proposed window size on the design's aspect ratio at a scale
-    // of 0.75..1.5, with the dragged edge's opposite edge left in place.
+    // of 0.75..1.5, grown no further than the editor's display takes, with the
+    // dragged edge's opposite edge left in place.
     class SnapScaleConstrainer : public juce::ComponentBoundsConstrainer
     {
     public:
+        explicit SnapScaleConstrainer (const Editor& editor) : editor (editor) {}
+
         void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
                           const juce::Rectangle<int>& limits, bool stretchingTop, bool stretchingLeft,
                           bool stretchingBottom, bool stretchingRight) override;
+
+    private:
+        const Editor& editor;
     };
 
     // Tooltips over the whole editor, kept above every overlay.
@@ -201,6 +208,12 @@ private:
     // takes the largest offered scale that fits (with no display known,
     // nothing changes).
     void fitScaleToDisplay();
+    // The largest editor size whose window fits the usable area of the
+    // display the editor is on; nothing when no display is known.
+    std::optional<juce::Point<int>> largestSizeOnDisplay() const;
+    // The largest scale whose window fits there, as far as the resize corner
+    // and a host's resizing may grow it: 0.75..1.5, 1.5 with no display known.
+    float largestScaleOnDisplay() const;
     void restoreFocusAfterOverlay();
     void bringTooltipsToFront();
     void paintDebugGrid (juce::Graphics&) const;
@@ -246,7 +259,7 @@ private:
     // Shared by every editor and preset browser of the process.
     juce::SharedResourcePointer<SettingsStore> settings;
     ThemeImporter themeImporter { *this };
-    SnapScaleConstrainer constrainer;
+    SnapScaleConstrainer constrainer { *this };
     juce::OpenGLContext openGLContext;
     bool openGLAttached = false;
     // Off until the constructor sets the design size: size changes before

@@ -168,17 +168,24 @@ juce::Rectangle<int> MacroPerformanceCard::targetRowBounds (int row) const
 {
     const auto area = targetsBounds();
     const int shown = juce::jmax (1, juce::jmin (assignedCount(), kShownTargets));
-    const int blockHeight = juce::jmax (0, shown * kRowPitch - (kRowPitch - kRowHeight));
 
+    int rowHeight = kRowHeight;
+    int gap = kRowPitch - kRowHeight;
     int top = area.getY();
     int height = area.getHeight();
     if (! area.isEmpty())
     {
-        height = juce::jmin (area.getHeight(), blockHeight);
+        // A card too low for the full rows (editing targets leaves it little
+        // height) narrows the gaps first, then the rows, so that every row
+        // keeps its depth bar.
+        rowHeight = juce::jmin (kRowHeight, area.getHeight() / shown);
+        if (shown > 1)
+            gap = juce::jmin (gap, (area.getHeight() - shown * rowHeight) / (shown - 1));
+        height = shown * rowHeight + (shown - 1) * gap;
         top = area.getY() + (area.getHeight() - height) / 2;
     }
-    const int offset = juce::jmin (row * kRowPitch, height);
-    return { area.getX(), top + offset, area.getWidth(), juce::jmin (height - offset, kRowHeight) };
+    const int offset = juce::jmin (row * (rowHeight + gap), height);
+    return { area.getX(), top + offset, area.getWidth(), juce::jmin (height - offset, rowHeight) };
 }
 
 juce::Rectangle<int> MacroPerformanceCard::barBounds (juce::Rectangle<int> row) const

@@ -33,6 +33,8 @@ public:
     juce::Rectangle<int> discBounds() const;
     juce::Rectangle<int> targetsBounds() const;
     juce::Rectangle<int> targetRowBounds (int row) const;
+    // The depth bar of the row-th shown target.
+    juce::Rectangle<int> depthBarBounds (int row) const { return barBounds (targetRowBounds (row)); }
     // The target (0..7) whose depth bar is under the point, or -1.
     int targetAt (juce::Point<int> point) const;
 

@@ -43,7 +43,9 @@ constexpr float kScopeMinHeight = 104.0f;
 constexpr float kUnbounded = 1000000.0f;
 constexpr float kMacrosRowHeight = 48.0f;
 constexpr float kMacrosRowGap = 8.0f;
-constexpr float kEditingCardsHeight = 154.0f;
+// While editing targets the cards take what the fixed parts leave of the
+// workspace page, which holds a card's four target rows with their bars.
+constexpr float kEditingCardsHeight = 164.0f;
 constexpr float kTargetsCaptionHeight = 24.0f;
 constexpr float kTargetsCaptionGap = 8.0f;
 constexpr float kTargetEditorHeight = 300.0f;

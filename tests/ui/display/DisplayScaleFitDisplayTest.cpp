@@ -2,6 +2,7 @@
 // is offered only the scales whose window fits the display's usable area.
 
 #include "support/EditorFixture.h"
+#include "support/ScreenAreas.h"
 
 namespace velmora::test
 {
@@ -10,11 +11,7 @@ namespace
 class DisplayScaleFitDisplayTest : public ShownEditorTest
 {
 protected:
-    juce::Rectangle<int> usableArea() const
-    {
-        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (editor->getScreenBounds());
-        return display != nullptr ? display->userArea : juce::Rectangle<int>();
-    }
+    juce::Rectangle<int> usableArea() const { return userAreaFor (editor->getScreenBounds()); }
 
     std::array<bool, 4> offeredTabs()
     {

@@ -4,6 +4,7 @@
 // on a display where it fits.
 
 #include "support/EditorFixture.h"
+#include "support/ScreenAreas.h"
 
 #include "plugin/StandaloneWindow.h"
 
@@ -11,22 +12,6 @@ namespace velmora::test
 {
 namespace
 {
-juce::Rectangle<int> userAreaFor (juce::Rectangle<int> screenBounds)
-{
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (screenBounds);
-    return display != nullptr ? display->userArea : juce::Rectangle<int>();
-}
-
-// The window with the frame the system draws around it, if any.
-juce::Rectangle<int> outerBounds (juce::Component& window)
-{
-    auto bounds = window.getScreenBounds();
-    if (auto* peer = window.getPeer())
-        if (const auto frame = peer->getFrameSizeIfPresent())
-            bounds = frame->addedTo (bounds);
-    return bounds;
-}
-
 class SmallDisplayFitTest : public EditorTest
 {
 protected:
