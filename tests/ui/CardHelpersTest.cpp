@@ -8,6 +8,7 @@
 #include "ui/editor/Header.h"
 #include "ui/pages/CardHelpers.h"
 #include "ui/pages/EnvelopesPanel.h"
+#include "ui/pages/MacrosSlideOut.h"
 #include "ui/pages/OscCard.h"
 #include "ui/pages/SourceCards.h"
 
@@ -136,6 +137,7 @@ TEST_F (CardHelpersTest, LevelAndTimeControlsOfTheEditorReadTypedTextAsTheHostDo
     NoiseCard noise (processor);
     EnvelopesPanel envelopes (tree, processor);
     ui::Header header (processor);
+    PerformControls perform (processor);
     oscA.setSize (440, 216);
     sub.setSize (104, 328);
     noise.setSize (104, 328);
@@ -160,6 +162,7 @@ TEST_F (CardHelpersTest, LevelAndTimeControlsOfTheEditorReadTypedTextAsTheHostDo
           "1,5 s", 1.5f },
         { "DCW B decay", [&]() -> juce::Slider& { return envelopes.getDcwCard (1).getField (1); }, "osc2DcwDecay", "40",
           0.04f },
+        { "glide", [&]() -> juce::Slider& { return perform.getGlide(); }, "glideTime", "100", 0.1f },
     };
     for (const auto& row : rows)
     {

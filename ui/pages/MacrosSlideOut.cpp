@@ -9,6 +9,7 @@
 #include "ui/editor/IconSet.h"
 #include "ui/editor/Palette.h"
 #include "ui/editor/Typography.h"
+#include "ui/pages/CardHelpers.h"
 #include "ui/pages/CardLayout.h"
 
 #include <initializer_list>
@@ -182,6 +183,7 @@ void PerformControls::setUpVoiceControls()
     glide.attach (*tree, "glideTime");
     glide.setTooltip ("Portamento time");
     glide.setValueFormatter (timeText);
+    glide.setValueParser (typedValueParser (*tree, "glideTime"));
     addAndMakeVisible (glide);
 
     legato.setValueTextStyle (7);
