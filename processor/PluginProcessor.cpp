@@ -676,15 +676,17 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
         return;
 
     {
+        // The sections are read while the tree is still this call's own:
+        // once it is the parameter state, the message thread's flush writes it.
         const juce::ScopedLock lock (stateLock);
-        replaceParameterState (tree);
-
         velmora::readMidiLearn (tree, midiLearn);
-        applyUiState (velmora::readUiState (tree));
-
+        const auto uiState = velmora::readUiState (tree);
         velmora::readMacros (tree, macros);
-        macros.takeLoadedValues();
         velmora::readPattern (tree, performEngine.pattern());
+
+        replaceParameterState (tree);
+        applyUiState (uiState);
+        macros.takeLoadedValues();
     }
 
     macrosChangedBroadcaster.sendChangeMessage();
@@ -719,7 +721,7 @@ void VelmoraAudioProcessor::replaceParameterState (juce::ValueTree tree)
 
     suppressDirty.store (true);
     parameters.replaceState (tree);
-    takeExactValues (values);
+    takeExactRawValues (values);
     syncParametersFromRaw();
     suppressDirty.store (false);
 
@@ -733,34 +735,25 @@ void VelmoraAudioProcessor::recallParameterState (const juce::ValueTree& snapsho
 
     const juce::ScopedLock lock (stateLock);
     parameters.replaceState (tree);
-    takeExactValues (values);
+    takeExactRawValues (values);
     syncParametersFromRaw();
     undoRecorder->clearHistory();
 }
 
-void VelmoraAudioProcessor::takeExactValues (const std::map<juce::String, juce::var>& values)
+void VelmoraAudioProcessor::takeExactRawValues (const std::map<juce::String, juce::var>& values)
 {
     // The tree hands each value to its parameter in the normalised form,
-    // which on a skewed range can land a float step away, and then writes
-    // that back over the stored value: a reloaded project would play, and
-    // save, something else. With the raw value set first, the tree finds
-    // the stored value equal and leaves both alone.
-    std::map<juce::String, juce::ValueTree> bound;
-    for (const auto& child : parameters.state)
-        if (child.hasProperty ("id"))
-            bound[child["id"].toString()] = child;
-
+    // which on a skewed range can land a float step away: a reloaded project
+    // would play, and save, something else. Only the raw value is put right
+    // here: the state itself belongs to the tree's own lock (its flush
+    // writes it from the message thread), so copyParameterState takes the
+    // raw values instead.
     for (size_t i = 0; i < parameterTable.size(); ++i)
     {
         if (parameterTable[i] == nullptr || rawValues[i] == nullptr)
             continue;
-        const auto& id = parameterTable[i]->getParameterID();
-        const auto value = values.find (id);
-        const auto child = bound.find (id);
-        if (value == values.end() || child == bound.end())
-            continue;
-        rawValues[i]->store ((float) value->second);
-        child->second.setProperty ("value", value->second, nullptr);
+        if (const auto value = values.find (parameterTable[i]->getParameterID()); value != values.end())
+            rawValues[i]->store ((float) value->second);
     }
 }
 
@@ -777,14 +770,6 @@ void VelmoraAudioProcessor::writeParameterValuesInPlace (const juce::ValueTree& 
         if (child.hasProperty ("id"))
             bound[child["id"].toString()] = child;
 
-    struct Written
-    {
-        juce::RangedAudioParameter& parameter;
-        std::atomic<float>& raw;
-        juce::ValueTree child;
-    };
-    std::vector<Written> written;
-
     suppressDirty.store (true);
     for (size_t i = 0; i < parameterTable.size(); ++i)
     {
@@ -796,20 +781,9 @@ void VelmoraAudioProcessor::writeParameterValuesInPlace (const juce::ValueTree& 
         if (value == values.end() || child == bound.end())
             continue;
         child->second.setProperty ("value", value->second, nullptr);
-        written.push_back ({ *parameterTable[i], *rawValues[i], child->second });
     }
-
-    for (auto& w : written)
-    {
-        // As syncParametersFromRaw does for a replaced state.
-        w.parameter.setValue (juce::jlimit (0.0f, 1.0f, w.parameter.convertTo0to1 (w.raw.load())));
-
-        // The tree keeps each value as its parameter rounds it. A child that
-        // held anything else would be written again at the tree's next flush.
-        const float raw = w.raw.load();
-        if ((float) w.child["value"] != raw)
-            w.child.setProperty ("value", raw, nullptr);
-    }
+    takeExactRawValues (values);
+    syncParametersFromRaw();
     suppressDirty.store (false);
 }
 
@@ -819,12 +793,21 @@ juce::ValueTree VelmoraAudioProcessor::copyParameterState()
     const juce::ScopedLock lock (stateLock);
     auto tree = parameters.copyState();
 
-    // A learned parameter's PARAM child trails its controller by up to one
-    // report; the copy takes the value that plays.
-    const auto map = midiLearn.getMap();
-    for (const int index : map)
-        if (auto* parameter = midiLearn.parameterAt (index); parameter != nullptr && rawValues[(size_t) index] != nullptr)
-            setTreeValue (tree, parameter->getParameterID(), rawValues[(size_t) index]->load());
+    std::map<juce::String, juce::ValueTree> bound;
+    for (const auto& child : tree)
+        if (child.hasProperty ("id"))
+            bound[child["id"].toString()] = child;
+
+    for (size_t i = 0; i < parameterTable.size(); ++i)
+    {
+        if (parameterTable[i] == nullptr || rawValues[i] == nullptr)
+            continue;
+        const float raw = rawValues[i]->load();
+        if (auto child = bound.find (parameterTable[i]->getParameterID()); child == bound.end())
+            velmora::addParamChild (tree, parameterTable[i]->getParameterID(), raw);
+        else if ((float) child->second["value"] != raw)
+            child->second.setProperty ("value", raw, nullptr);
+    }
     return tree;
 }
 
@@ -860,13 +843,12 @@ void VelmoraAudioProcessor::loadPresetXml (const juce::XmlElement& xml, bool kee
             keepCurrentValues (tree, parameters, { "patternRoot", "patternSyncDiv" });
         }
 
+        velmora::readMacros (tree, macros);
+        velmora::readPattern (tree, performEngine.pattern());
+
         replaceParameterState (tree);
         presetDirty.store (false);
-
-        velmora::readMacros (tree, macros);
         macros.zeroValues();
-
-        velmora::readPattern (tree, performEngine.pattern());
         if (keepPattern)
             setPreviewLoop (previewLoop);
     }

@@ -207,6 +207,11 @@ public:
     // refers to those children, so unlike a replaced state it stays valid;
     // parameters the tree does not name keep their value.
     void writeParameterValuesInPlace (const juce::ValueTree& tree);
+    // A copy of the parameter state holding every parameter's raw value, the
+    // value that plays: the state itself may trail a learned controller by
+    // one report, and a loaded value by a float step (see takeExactRawValues).
+    // What saves, snapshots and auditions take.
+    juce::ValueTree copyParameterState();
 
     // Presets (message thread). A preset is the parameters, the macros and
     // the pattern, without MIDI learn or UI state. Applying one leaves the
@@ -263,12 +268,9 @@ private:
     // Spends the tree's special first notification of each parameter (construction only).
     void settleParameterListeners();
     velmora::UiState currentUiState() const;
-    // The parameter state with every pending value flushed into it and each
-    // learned parameter at its raw value, taken under the state-copy lock.
-    juce::ValueTree copyParameterState();
-    // After the tree has replaced the parameter state: each parameter the
-    // given values name takes its value exactly, in its raw value and in the state.
-    void takeExactValues (const std::map<juce::String, juce::var>& values);
+    // After the tree has told the parameters their new values: each raw
+    // value exactly as the given values store it.
+    void takeExactRawValues (const std::map<juce::String, juce::var>& values);
     void applyUiState (const velmora::UiState& state);
 
     void markPresetModified() noexcept;

@@ -158,7 +158,7 @@ EditorActions::EditorActions (VelmoraAudioProcessor& p)
 void EditorActions::captureSnapshot (bool a, int presetPosition)
 {
     auto& snapshot = a ? snapshotA : snapshotB;
-    snapshot.state = processor.parameters.copyState();
+    snapshot.state = processor.copyParameterState();
     snapshot.presetName = processor.getPresetName();
     snapshot.presetSource = processor.getPresetSource();
     snapshot.presetPosition = presetPosition;

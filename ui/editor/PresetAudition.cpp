@@ -45,7 +45,7 @@ void PresetAudition::begin (const juce::XmlElement& preset)
 
     if (! isRunning())
     {
-        savedParameters = processor.parameters.copyState();
+        savedParameters = processor.copyParameterState();
         savedSections = juce::ValueTree ("SAVED");
         writeMacros (savedSections, processor.getMacroBank());
         writePattern (savedSections, processor.getPattern());
