@@ -11,6 +11,7 @@
 #include "LayoutWriter.h"
 #include "SnapshotOptions.h"
 
+#include "kit/ComponentSearch.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/Editor.h"
 #include "processor/SafeXml.h"
@@ -96,17 +97,6 @@ juce::String loadRequested (VelmoraAudioProcessor& processor, const SnapshotOpti
     return {};
 }
 
-// The component itself or its first descendant, depth first, with this title.
-juce::Component* findByTitle (juce::Component& root, const juce::String& title)
-{
-    if (root.getTitle() == title)
-        return &root;
-    for (auto* child : root.getChildren())
-        if (auto* found = findByTitle (*child, title))
-            return found;
-    return nullptr;
-}
-
 bool canShowWindows()
 {
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()
@@ -146,7 +136,7 @@ int render (const SnapshotOptions& options)
     // Pressed as a click would, once the message loop runs.
     if (options.click.isNotEmpty())
     {
-        auto* button = dynamic_cast<juce::Button*> (findByTitle (*editor, options.click));
+        auto* button = dynamic_cast<juce::Button*> (skelda::widgets::findByTitle (*editor, options.click));
         if (button == nullptr)
             return fail ("no button titled \"" + options.click + "\"");
         button->triggerClick();
