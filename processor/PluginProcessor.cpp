@@ -765,10 +765,7 @@ void VelmoraAudioProcessor::writeParameterValuesInPlace (const juce::ValueTree& 
     // each parameter is bound to: in both trees the last child with the ID.
     const auto values = velmora::boundParameterValues (tree);
 
-    std::map<juce::String, juce::ValueTree> bound;
-    for (const auto& child : parameters.state)
-        if (child.hasProperty ("id"))
-            bound[child["id"].toString()] = child;
+    auto bound = velmora::boundParameterChildren (parameters.state);
 
     suppressDirty.store (true);
     for (size_t i = 0; i < parameterTable.size(); ++i)
@@ -793,10 +790,7 @@ juce::ValueTree VelmoraAudioProcessor::copyParameterState()
     const juce::ScopedLock lock (stateLock);
     auto tree = parameters.copyState();
 
-    std::map<juce::String, juce::ValueTree> bound;
-    for (const auto& child : tree)
-        if (child.hasProperty ("id"))
-            bound[child["id"].toString()] = child;
+    auto bound = velmora::boundParameterChildren (tree);
 
     for (size_t i = 0; i < parameterTable.size(); ++i)
     {

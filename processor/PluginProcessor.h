@@ -202,10 +202,11 @@ public:
     // that differs marks the preset modified. The undo history is cleared.
     void recallParameterState (const juce::ValueTree& snapshot);
     // Sets each parameter that a sanitised tree gives a value to that value by
-    // writing it into the current state's PARAM child in place, outside the
-    // undo manager and without marking the preset modified. The undo history
-    // refers to those children, so unlike a replaced state it stays valid;
-    // parameters the tree does not name keep their value.
+    // writing it into the current state's PARAM child in place, without
+    // marking the preset modified and, unlike a replaced state, keeping the
+    // undo history (an audition plays a preset and then puts the user's
+    // values back); parameters the tree does not name keep their value.
+    // Message thread only.
     void writeParameterValuesInPlace (const juce::ValueTree& tree);
     // A copy of the parameter state holding every parameter's raw value, the
     // value that plays: the state itself may trail a learned controller by

@@ -26,6 +26,15 @@ std::map<juce::String, juce::var> boundParameterValues (const juce::ValueTree& t
     return values;
 }
 
+std::map<juce::String, juce::ValueTree> boundParameterChildren (const juce::ValueTree& tree)
+{
+    std::map<juce::String, juce::ValueTree> children;
+    for (const auto& child : tree)
+        if (child.hasProperty ("id"))
+            children[child["id"].toString()] = child;
+    return children;
+}
+
 void keepUnnamedParameters (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
 {
     const auto givesValue = boundParameterValues (tree);

@@ -23,5 +23,7 @@ void keepUnnamedParameters (juce::ValueTree& tree, const juce::AudioProcessorVal
 // The value the tree gives each parameter it names, by ID: that of the last
 // child with the ID (the one replaceState binds), when that child has one.
 std::map<juce::String, juce::var> boundParameterValues (const juce::ValueTree& tree);
+// The child each parameter the tree names is bound to, by ID: the last with the ID.
+std::map<juce::String, juce::ValueTree> boundParameterChildren (const juce::ValueTree& tree);
 
 } // namespace velmora
