@@ -28,6 +28,17 @@ const float logCurveKneeSlope = std::pow (logCurveKnee, -0.6f); // meets value^0
 // Below this the output stage's tail is let go and the voice falls silent.
 constexpr float tailFloor = 1.0e-5f;
 
+// What the feedback loop feeds back, at most: nearly 19 dB above the most any
+// factory sound feeds back (1.8). Before the drive the loop's gain is the
+// feedback x 0.35 x the post-drive gain x the filter's gain, above 1 from a
+// feedback of 0.185 under +24 dB of makeup, and nothing else holds it.
+constexpr float feedbackCeiling = 16.0f;
+
+float fedBack (float tap) noexcept
+{
+    return std::fmin (std::fmax (tap, -feedbackCeiling), feedbackCeiling);
+}
+
 float fadeCos (int remaining, int length) noexcept
 {
     return std::cos ((1.0f - (float) remaining / (float) length) * halfPi);
@@ -984,10 +995,13 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
         // zero-weighted terms out keeps it off the path from one sample to the next.
         float xL = mixL + subL * preShare;
         float xR = mixR + subR * preShare;
+        float tapL = 0.0f, tapR = 0.0f;
         if (withFeedback)
         {
-            xL += feedbackL * feedbackPre;
-            xR += feedbackR * feedbackPre;
+            tapL = fedBack (feedbackL);
+            tapR = fedBack (feedbackR);
+            xL += tapL * feedbackPre;
+            xR += tapR * feedbackPre;
         }
         SaturationStage::processPair (character2[0], character2[1], xL, xR);
 
@@ -1016,8 +1030,8 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
 
         if (withFeedback)
         {
-            yL += feedbackPost * feedbackL;
-            yR += feedbackPost * feedbackR;
+            yL += feedbackPost * tapL;
+            yR += feedbackPost * tapR;
         }
         feedbackL += (yL - feedbackL) * toneCoefficient;
         feedbackR += (yR - feedbackR) * toneCoefficient;
