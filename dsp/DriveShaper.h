@@ -5,6 +5,7 @@
 #include "dsp/RangeClamp.h"
 #include "dsp/TanhLanes.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -391,7 +392,7 @@ private:
             const float d = 0.7f / c;
             s -= (0.1f * (c - d) + (s - z)) / (3.8461537f * (c + d) + 1.0f);
         }
-        return std::fmin (std::fmax (2.0f / gain * s * 0.9f, -diodeCeiling), diodeCeiling);
+        return std::min (std::max (2.0f / gain * s * 0.9f, -diodeCeiling), diodeCeiling);
     }
 
     // 0.7 sin(b x), b = 6 (a - 1) + 1, through its anti-derivative.

@@ -37,7 +37,7 @@ constexpr float feedbackCeiling = 16.0f;
 
 float fedBack (float tap) noexcept
 {
-    return std::fmin (std::fmax (tap, -feedbackCeiling), feedbackCeiling);
+    return std::min (std::max (tap, -feedbackCeiling), feedbackCeiling);
 }
 
 float fadeCos (int remaining, int length) noexcept
