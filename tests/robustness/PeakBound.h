@@ -37,9 +37,9 @@ inline constexpr StageGain largestStageGains[] = {
 // clang-format on
 
 // The largest peak the design lets the output reach with the limiter off (about
-// +330 dBFS): far above any sound (the random patches of the long run stay below
-// +45 dBFS), and far below where a float overflows (+770 dBFS), toward which
-// anything that runs away grows.
+// +331 dBFS): far above any sound (10,000 random patches peak at +53 dBFS), and
+// far below where a float overflows (+770 dBFS), toward which anything that
+// runs away grows.
 inline float designPeakBound()
 {
     double dB = 0.0;
