@@ -5,6 +5,7 @@
 #include "dsp/RangeClamp.h"
 #include "dsp/TanhLanes.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -255,6 +256,10 @@ public:
 
 private:
     static constexpr float maxFadeStep = 0.3f;
+    // The diode curve's largest output: nearly 12 dB above the most any factory
+    // sound drives it to (2.05). Without it a loop through the curve (the
+    // voice's feedback at full drive and makeup) has a gain above 1 at any level.
+    static constexpr float diodeCeiling = 8.0f;
 
     // tanh(a x) / a through its anti-derivative ln(cosh(a x)) / a^2.
     float softCurve (float x) noexcept
@@ -375,7 +380,8 @@ private:
 
     // A diode pair in series with a resistor: two Newton steps from s = z on
     // s - z + 0.1 (e^(s / 0.026) - 0.7 e^(-s / 0.026)) = 0. The exponent limit
-    // keeps each step finite; a loud input is then only nudged toward zero.
+    // keeps each step finite; a loud input is then only nudged toward zero, so
+    // the curve passes it at 0.9 x, and its output is held within the ceiling.
     float diodeCurve (float x) const noexcept
     {
         const float z = gain * x * 0.5f;
@@ -386,7 +392,7 @@ private:
             const float d = 0.7f / c;
             s -= (0.1f * (c - d) + (s - z)) / (3.8461537f * (c + d) + 1.0f);
         }
-        return 2.0f / gain * s * 0.9f;
+        return std::min (std::max (2.0f / gain * s * 0.9f, -diodeCeiling), diodeCeiling);
     }
 
     // 0.7 sin(b x), b = 6 (a - 1) + 1, through its anti-derivative.

@@ -1,5 +1,7 @@
 #include "dsp/MasterEffects.h"
 
+#include "dsp/FiniteSamples.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -134,6 +136,19 @@ void MasterEffects::processStereo (float* left, float* right, int numSamples) no
         const float gain = outputGainFactor();
         left[i] *= gain;
         right[i] *= gain;
+    }
+
+    // A sample that is not finite has left its value in a delay line, the
+    // reverb's tank or the crusher's hold, where it would stay: the limiter
+    // would silence it for good, and without the limiter it would reach the
+    // host. The block is silenced and those states cleared instead.
+    if (! allFinite (left, numSamples) || ! allFinite (right, numSamples))
+    {
+        std::fill_n (left, numSamples, 0.0f);
+        std::fill_n (right, numSamples, 0.0f);
+        delay.reset();
+        reverb.reset();
+        crusher.reset();
     }
 
     limiter.processBlock (left, right, numSamples);

@@ -177,6 +177,15 @@ struct ModulationSums
             amount[(size_t) destination] += kDestinationSpecs[(size_t) destination].scale * a;
     }
 
+    // A level's or the output's summed amount in dB, at most what one route at
+    // full depth gives (+60 dB for a level, +24 dB for the output): the routes
+    // add up in dB, and enough of them would take the level's power past any
+    // float.
+    float cappedDb (int destination) const noexcept
+    {
+        return std::min (amount[(size_t) destination], kDestinationSpecs[(size_t) destination].scale);
+    }
+
     // The "amp" destination's factor: the level moves by the depth's size
     // between 1 and the source value (its complement for a negative depth),
     // so at full depth a value of 0 is silent and 1 is full, and at any depth

@@ -1,5 +1,6 @@
 #include "dsp/Voice.h"
 
+#include "dsp/FiniteSamples.h"
 #include "dsp/FloatLanes.h"
 #include "dsp/Fades.h"
 
@@ -27,6 +28,17 @@ const float logCurveKneeSlope = std::pow (logCurveKnee, -0.6f); // meets value^0
 
 // Below this the output stage's tail is let go and the voice falls silent.
 constexpr float tailFloor = 1.0e-5f;
+
+// What the feedback loop feeds back, at most: nearly 19 dB above the most any
+// factory sound feeds back (1.8). Before the drive the loop's gain is the
+// feedback x 0.35 x the post-drive gain x the filter's gain, above 1 from a
+// feedback of 0.185 under +24 dB of makeup, and nothing else holds it.
+constexpr float feedbackCeiling = 16.0f;
+
+float fedBack (float tap) noexcept
+{
+    return std::min (std::max (tap, -feedbackCeiling), feedbackCeiling);
+}
 
 float fadeCos (int remaining, int length) noexcept
 {
@@ -231,11 +243,9 @@ void Voice::bindEnvelopeParameters (int set, const char* prefix)
                                                   : nullptr;
 }
 
-void Voice::reset() noexcept
+void Voice::clearSignalState() noexcept
 {
     soundSources.reset();
-    blockSettings.reset();
-
     for (int ch = 0; ch < 2; ++ch)
     {
         chainA[(size_t) ch].reset();
@@ -249,12 +259,19 @@ void Voice::reset() noexcept
     postEq.reset();
     dcBlocker1x.reset();
     monoLowSideFilter.reset();
+    downsampler.reset();
+    feedbackSample.fill (0.0f);
+}
+
+void Voice::reset() noexcept
+{
+    clearSignalState();
+    blockSettings.reset();
 
     for (auto* envelope : { &ampEnvelope, &filterEnv, &dcwSource1, &dcwSource2 })
         envelope->reset();
     lfo1.retrigger();
     oversampler.reset();
-    downsampler.reset();
 
     for (auto* fade : { &drivePosition, &subRouting, &feedbackPosition })
     {
@@ -265,7 +282,6 @@ void Voice::reset() noexcept
 
     lfoRateOffset = lfoDepthOffset = oscillator2PhaseCarry = 0.0f;
     envelopeOffsets.fill (0.0f);
-    feedbackSample.fill (0.0f);
 
     glideNote = targetNoteValue = 0.0f;
     glideCoeff = 1.0f;
@@ -723,6 +739,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
     }
 
     renderOutputStage (buffer, startSample, numSamples, tail);
+    healIfNonFinite (buffer, startSample, numSamples);
 
     for (auto s : { Smoothed::filterAttack, Smoothed::filterDecay, Smoothed::filterSustain, Smoothed::filterRelease })
         linearSmoothers[(size_t) s].skip (numSamples);
@@ -735,6 +752,29 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
         storeCarryOvers();
         publishSnapshot();
     }
+}
+
+// Once a stage's state has left the float range (a loop, or any value that
+// nothing bounds), it would keep the voice sending NaN, or silent behind the
+// limiter, until a reset from outside. One look over the chunk's output finds
+// it wherever it sits: every stage feeds the output, and a non-finite value
+// stays non-finite through gains of 0. The feedback tap is the exception (it
+// only feeds back while feedback is up), so it is looked at too. The voice
+// then adds silence for the chunk (the buffer's segment came to it cleared)
+// and fades back in from cleared stages.
+void Voice::healIfNonFinite (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
+{
+    const int channels = std::min (buffer.getNumChannels(), 2);
+    bool finite = std::isfinite (feedbackSample[0]) && std::isfinite (feedbackSample[1]);
+    for (int ch = 0; ch < channels && finite; ++ch)
+        finite = allFinite (buffer.getReadPointer (ch, startSample), numSamples);
+    if (finite)
+        return;
+
+    for (int ch = 0; ch < channels; ++ch)
+        buffer.clear (ch, startSample, numSamples);
+    clearSignalState();
+    declickRemaining = declickLength;
 }
 
 //==============================================================================
@@ -984,10 +1024,13 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
         // zero-weighted terms out keeps it off the path from one sample to the next.
         float xL = mixL + subL * preShare;
         float xR = mixR + subR * preShare;
+        float tapL = 0.0f, tapR = 0.0f;
         if (withFeedback)
         {
-            xL += feedbackL * feedbackPre;
-            xR += feedbackR * feedbackPre;
+            tapL = fedBack (feedbackL);
+            tapR = fedBack (feedbackR);
+            xL += tapL * feedbackPre;
+            xR += tapR * feedbackPre;
         }
         SaturationStage::processPair (character2[0], character2[1], xL, xR);
 
@@ -1016,8 +1059,8 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
 
         if (withFeedback)
         {
-            yL += feedbackPost * feedbackL;
-            yR += feedbackPost * feedbackR;
+            yL += feedbackPost * tapL;
+            yR += feedbackPost * tapR;
         }
         feedbackL += (yL - feedbackL) * toneCoefficient;
         feedbackR += (yR - feedbackR) * toneCoefficient;

@@ -122,6 +122,13 @@ private:
     void resetPhases (float oscillator2PhaseCycles) noexcept;
     int shiftedTargetNote (int midiNote) const noexcept;
     void exchangeChains() noexcept;
+    // Every signal stage back to silence: sources, shapers, filters, the
+    // feedback tap, the down-sampler and the output stage. Envelopes, note,
+    // modulation and settings stay.
+    void clearSignalState() noexcept;
+    // A chunk with a sample that is not finite (or a feedback tap that is not)
+    // is silenced and clears the signal stages, whatever drove them there.
+    void healIfNonFinite (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
     // Whether the output stage still sounds with the amplifier envelope idle.
     bool outputStageRinging() const noexcept;
 

@@ -171,7 +171,7 @@ inline void VoiceBlockSettings::updateFilter (const SettingInputs& in, bool sett
     // exponential: two lanes cost little more than one, and amplitudeGain
     // finds its gain ready instead of waiting on a power of its own.
     const float outputDb = (overrides.has (moddest::output) ? 66.0f * overrides.get (moddest::output) - 60.0f : 0.0f)
-                           + sums.amount[moddest::output];
+                           + sums.cappedDb (moddest::output);
     float cutoffRatio = 1.0f, outputPower = 1.0f;
     // Speed path (P2: no exponential while neither is modulated): part of a P2 step of −10 % in wall-clock time and instructions.
     if (semitones != 0.0f || outputDb != 0.0f) // neither power is read otherwise

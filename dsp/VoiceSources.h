@@ -230,8 +230,9 @@ inline void VoiceSources::updateLevels (const SettingInputs& in, const BoundVoic
                                                      : in.value (s);
         return gain (dB);
     };
-    const FloatLanes routeGains = modulationGains (FloatLanes { amount[moddest::osc1Level], amount[moddest::osc2Level],
-                                                                amount[moddest::subLevel], amount[moddest::noiseLevel] });
+    const auto& sums = in.sums;
+    const FloatLanes routeGains = modulationGains (FloatLanes { sums.cappedDb (moddest::osc1Level), sums.cappedDb (moddest::osc2Level),
+                                                                sums.cappedDb (moddest::subLevel), sums.cappedDb (moddest::noiseLevel) });
     oscillator1Gain = level (osc1LevelGain, moddest::osc1Level, Smoothed::osc1Level, 96.0f, 6.0f) * routeGains[0];
     oscillator2Gain = level (osc2LevelGain, moddest::osc2Level, Smoothed::osc2Level, 96.0f, 6.0f) * routeGains[1];
     subGain = level (subLevelGain, moddest::subLevel, Smoothed::subLevel, 120.0f, 0.0f) * routeGains[2];

@@ -76,6 +76,11 @@ TEST (DriveShaper, CurvesAtKeyInputs)
         { DriveShaper::diode, 24.0f, 1.0f, 0.9f - 0.0936f / 15.849f },
         { DriveShaper::diode, 24.0f, -1.0f, -0.9f + 0.0936f / 15.849f },
         { DriveShaper::diode, 24.0f, 0.5f, 0.45f - 0.0936f / 15.849f },
+        // Past its ceiling of 8 the diode holds a loud input there, at any drive,
+        // instead of passing it at 0.9 x into whatever loop it sits in.
+        { DriveShaper::diode, 24.0f, 100.0f, 8.0f },
+        { DriveShaper::diode, 24.0f, -1000.0f, -8.0f },
+        { DriveShaper::diode, 0.5f, 20.0f, 8.0f },
         // The diode pair is asymmetric: silence comes out slightly negative.
         { DriveShaper::diode, 6.0f, 0.0f, -0.00361f },
         // An unknown curve passes the signal.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using velmora::dsp::MasterEffects;
@@ -206,6 +207,50 @@ TEST_F (MasterChain, ResetSilencesEveryTail)
         ASSERT_EQ (silence.getMagnitude (0, 0, blockSize), 0.0f) << b;
         ASSERT_EQ (silence.getMagnitude (1, 0, blockSize), 0.0f) << b;
     }
+}
+
+// A sample that is not finite, however it arrived, would stay in the delay
+// lines and the reverb's tank for good: the chain sends silence for that block
+// instead, clears what it held, and from the next block on plays as a fresh
+// chain does. With the limiter on as well: it would otherwise silence the
+// chain for good.
+TEST_F (MasterChain, ANonFiniteSampleIsSilencedAndLeavesNothingBehind)
+{
+    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+        for (float limiter : { 0.0f, 1.0f })
+        {
+            const auto context = juce::String (bad) + (limiter > 0.5f ? ", limiter on" : ", limiter off");
+            MasterEffects fresh;
+            for (auto* chain : { &effects, &fresh })
+            {
+                chain->bind (host.tree);
+                chain->prepare (hostRate);
+                chain->reset();
+            }
+            for (const char* on : { "delayEnable", "reverbEnable", "crushEnable" })
+                set (on, 1.0f);
+            set ("delayFeedback", 0.9f);
+            set ("reverbDecay", 0.95f);
+            set ("crushMix", 0.5f);
+            set ("outputGain", 0.0f);
+            set ("limiterEnable", limiter);
+
+            runSine (effects, 2, 10, 0.25f);
+            auto broken = sineBlock (2, blockSize, 0.25f);
+            broken.setSample (0, blockSize / 2, bad);
+            run (effects, broken);
+            EXPECT_EQ (broken.getMagnitude (0, 0, blockSize), 0.0f) << context;
+            EXPECT_EQ (broken.getMagnitude (1, 0, blockSize), 0.0f) << context;
+
+            const auto after = runSine (effects, 2, 20, 0.25f);
+            const auto expected = runSine (fresh, 2, 20, 0.25f);
+            ASSERT_TRUE (velmora::test::allFinite (after[0]) && velmora::test::allFinite (after[1])) << context;
+            EXPECT_GT (velmora::test::peak (after[0]), 0.1f) << context;
+            if (limiter < 0.5f)
+            {
+                EXPECT_TRUE (after == expected) << context;
+            }
+        }
 }
 
 TEST_F (MasterChain, PreparedAgainAtAnotherRateProcessesAsAFreshChain)

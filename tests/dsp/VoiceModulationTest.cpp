@@ -355,3 +355,41 @@ TEST (VoiceModulation, AnOverriddenBaseWaitsUntilTheOverrideEnds)
     const std::vector<float> settled (after.begin() + 960, after.end());
     EXPECT_LT (velmora::test::rmsDb (ramp), velmora::test::rmsDb (settled) - 30.0);
 }
+
+// Routes add up in dB on a level and on the output, but no further than one
+// route at full depth takes them (+60 dB on a level, +24 dB on the output):
+// eight such routes sound exactly as one does, where their sum's power went
+// past any float before.
+TEST (VoiceModulation, LevelAndOutputRoutesAddUpToNoMoreThanOneAtFullDepth)
+{
+    struct Case
+    {
+        const char* name;
+        int destination;
+        const char* level; // brought up where the default keeps it silent
+        float levelDb;
+    };
+    const Case cases[] = {
+        { "osc1 level", 8, "osc1Level", -40.0f }, { "osc2 level", 9, "osc2Level", -40.0f },
+        { "sub level", 6, "subLevel", -40.0f },   { "noise level", 20, "noiseLevel", -40.0f },
+        { "output", 19, "osc1Level", 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        auto play = [&c] (int targets) {
+            VoiceRig rig;
+            setPlainTone (rig.parameters);
+            rig.parameters.set (c.level, c.levelDb);
+            for (int t = 1; t <= targets; ++t)
+                route (rig.parameters, 1, velocitySource, 0, t, c.destination, 1.0f);
+            rig.voice.noteOn (45, 1.0f, false);
+            return velmora::test::channelSamples (rig.render ((int) (0.2 * hostRate)), 0);
+        };
+        const auto none = play (0);
+        const auto one = play (1);
+        const auto eight = play (8);
+        ASSERT_TRUE (velmora::test::allFinite (eight)) << c.name;
+        EXPECT_TRUE (eight == one) << c.name;
+        EXPECT_GT (velmora::test::peak (one), 10.0f * velmora::test::peak (none)) << c.name;
+    }
+}
