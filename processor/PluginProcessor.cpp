@@ -683,8 +683,12 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
         const auto uiState = velmora::readUiState (tree);
         velmora::readMacros (tree, macros);
         velmora::readPattern (tree, performEngine.pattern());
+        const auto values = velmora::boundParameterValues (tree);
 
+        // A reopened project plays exactly what was saved.
         replaceParameterState (tree);
+        takeExactRawValues (values);
+        syncParametersFromRaw();
         applyUiState (uiState);
         macros.takeLoadedValues();
     }
@@ -717,11 +721,9 @@ void VelmoraAudioProcessor::replaceParameterState (juce::ValueTree tree)
 {
     const juce::ScopedLock lock (stateLock);
     velmora::keepUnnamedParameters (tree, parameters);
-    const auto values = velmora::boundParameterValues (tree);
 
     suppressDirty.store (true);
     parameters.replaceState (tree);
-    takeExactRawValues (values);
     syncParametersFromRaw();
     suppressDirty.store (false);
 

@@ -270,7 +270,9 @@ private:
     void settleParameterListeners();
     velmora::UiState currentUiState() const;
     // After the tree has told the parameters their new values: each raw
-    // value exactly as the given values store it.
+    // value exactly as the given values store it (a state, a snapshot or
+    // the values an audition puts back; preset applications keep the
+    // tree's own rounding, which the factory sounds were tuned with).
     void takeExactRawValues (const std::map<juce::String, juce::var>& values);
     void applyUiState (const velmora::UiState& state);
 
