@@ -19,6 +19,8 @@ constexpr TextStyle valueStyle = 6;
 constexpr int captionGap = 8;
 constexpr int minimumCaptionGap = 4;
 constexpr int textSlop = 4; // px above and below the value text that still count as on it
+constexpr int barRow = 24;   // variant 5's value and caption rows
+constexpr float trackInset = 4.0f; // the track's ends in from the bar's, room for the thumb
 constexpr double fineSensitivity = 0.1;
 
 struct VariantRow
@@ -56,6 +58,8 @@ ScrubField::ScrubField (int v, bool isBipolar)
     // No modifier key may swap drag modes: Shift means fine, Alt means reset.
     setVelocityModeParameters (1.0, 1, 0.0, false);
     setVelocityBasedMode (! followsPointer (variant));
+    // A bar field reads presses and drags on its drawn track itself (see
+    // mouseDown); the framework's modes still say how the field behaves.
     setSliderSnapsToMousePosition (followsPointer (variant));
 
     setMouseCursor (resizeCursor());
@@ -68,6 +72,7 @@ ScrubField::ScrubField (int v, bool isBipolar)
 ScrubField::~ScrubField()
 {
     pulseTimer.stopTimer();
+    trackGesture.reset(); // ends through the attachment, before it goes
     inlineEditor.reset();
     attachment.reset();
 }
@@ -210,8 +215,7 @@ void ScrubField::mouseDown (const juce::MouseEvent& e)
 
     // A field that follows the pointer would jump to wherever its value text
     // happens to lie: a press there reads the value or leads to typing, and
-    // only the track moves it. The framework never sees the press, so no
-    // change gesture opens.
+    // only the track moves it. No change gesture opens.
     if (followsPointer (variant) && isOverValueText (e.getPosition()))
         return;
 
@@ -222,11 +226,31 @@ void ScrubField::mouseDown (const juce::MouseEvent& e)
         repaint();
     }
 
+    // The framework would map the press over its own layout, the whole field
+    // less a thumb's radius at each end, which is not where the track is
+    // drawn: the thumb would land away from the pointer.
+    if (followsPointer (variant))
+    {
+        if (getMaximum() > getMinimum())
+        {
+            trackGesture.emplace (*this);
+            followPointer (e.position);
+        }
+        return;
+    }
+
     juce::Slider::mouseDown (e);
 }
 
 void ScrubField::mouseDrag (const juce::MouseEvent& e)
 {
+    if (followsPointer (variant))
+    {
+        if (trackGesture.has_value() && isEnabled())
+            followPointer (e.position);
+        return;
+    }
+
     if (! editing)
         applyShiftSensitivity (e.mods);
     juce::Slider::mouseDrag (e);
@@ -236,7 +260,18 @@ void ScrubField::mouseUp (const juce::MouseEvent& e)
 {
     pressed = false;
     repaint();
+    trackGesture.reset();
     juce::Slider::mouseUp (e);
+}
+
+void ScrubField::followPointer (juce::Point<float> position)
+{
+    const auto track = layOutBar (currentDots().size(), textWidth (valueStyle, getShownValueText())).track;
+    if (! track.has_value() || track->getLength() <= 0.0f)
+        return;
+
+    const auto proportion = static_cast<double> (track->findNearestProportionalPositionTo (position));
+    setValue (snapValue (proportionOfLengthToValue (proportion), absoluteDrag), juce::sendNotificationSync);
 }
 
 void ScrubField::mouseDoubleClick (const juce::MouseEvent& e)
@@ -348,6 +383,146 @@ void ScrubField::PulseTimer::timerCallback()
 }
 
 //==============================================================================
+juce::Rectangle<int> ScrubField::contentArea() const
+{
+    const auto b = getLocalBounds();
+    return { b.getX() + 8, b.getY(), std::max (b.getWidth() - 16, 0), std::max (b.getHeight(), 0) };
+}
+
+std::vector<SourceDot> ScrubField::currentDots() const
+{
+    if (hooks.modulationSummary != nullptr && hooks.sourceDots != nullptr)
+        return hooks.sourceDots();
+    return {};
+}
+
+// Within room pixels at the left of the content row. A caption too long for
+// the room is squeezed, then shortened: the value it labels comes first.
+ScrubField::CaptionGroup ScrubField::layOutCaptionGroup (int room, size_t dotCount) const
+{
+    CaptionGroup group;
+    if (label.isEmpty())
+        return group;
+
+    const auto C = contentArea();
+    group.shownDots = std::min<size_t> (dotCount, 3);
+    if (dotCount > 3)
+        group.more = "+" + juce::String (static_cast<int> (dotCount) - 3);
+    group.moreWidth = group.more.isEmpty() ? 0 : textWidth (captionStyle, group.more);
+    const auto dotsWidth = 5 + static_cast<int> (5.5f * static_cast<float> (group.shownDots))
+                         + (group.more.isEmpty() ? 0 : 2 + group.moreWidth);
+
+    const auto natural = textWidth (captionStyle, label.toUpperCase());
+    group.captionWidth = natural + dotsWidth <= room ? natural : std::max (0, room - dotsWidth);
+    group.squeezed = group.captionWidth < natural;
+
+    group.dotsX = static_cast<float> (C.getX() + group.captionWidth + 5);
+    const auto dotsEnd = group.dotsX + 5.5f * static_cast<float> (group.shownDots);
+    auto end = static_cast<int> (dotsEnd);
+    if (group.more.isNotEmpty())
+    {
+        group.moreX = static_cast<int> (dotsEnd + 2.0f);
+        end = group.moreX + group.moreWidth;
+    }
+    group.width = std::min (C.getWidth(), end - C.getX() + captionGap);
+    return group;
+}
+
+ScrubField::BarLayout ScrubField::layOutBar (size_t dotCount, int valueWidth) const
+{
+    BarLayout bar;
+    if (variant == 4)
+    {
+        // Caption group, bar and value in a row: the value keeps its width,
+        // the bar takes the rest less a gap.
+        const auto C = contentArea();
+        bar.captionGroup = layOutCaptionGroup (C.getWidth(), dotCount);
+        auto rest = C.withTrimmedLeft (bar.captionGroup.width);
+        bar.valueText = rest.removeFromRight (std::min (rest.getWidth(), valueWidth));
+        const auto barWidth = rest.getWidth() - std::min (rest.getWidth(), 8);
+        if (barWidth > 0 && C.getHeight() > 0)
+        {
+            const auto start = static_cast<float> (rest.getX()) + trackInset;
+            const auto length = std::max (static_cast<float> (barWidth) - 2.0f * trackInset, 0.0f);
+            const auto yc = static_cast<float> (C.getY()) + static_cast<float> (C.getHeight()) / 2.0f;
+            bar.track = juce::Line<float> (start, yc, start + length, yc);
+        }
+    }
+    else if (variant == 5)
+    {
+        // Value on top, caption at the bottom, the track in the height between.
+        const auto L = getLocalBounds();
+        const auto w5 = std::max (L.getWidth(), 0);
+        juce::Rectangle<int> column (L.getX(), L.getY() + 4, w5, std::max (L.getHeight() - 8, 0));
+        bar.valueText = column.removeFromTop (std::min (column.getHeight(), barRow));
+        if (label.isNotEmpty())
+            bar.caption = column.removeFromBottom (std::min (column.getHeight(), barRow));
+
+        const auto top = static_cast<float> (column.getY()) + trackInset;
+        const auto length = std::max (static_cast<float> (column.getHeight()) - 2.0f * trackInset, 0.0f);
+        const auto xc = static_cast<float> (L.getX()) + static_cast<float> (w5) / 2.0f;
+        bar.track = juce::Line<float> (xc, top + length, xc, top);
+    }
+    return bar;
+}
+
+void ScrubField::paintCaptionGroup (juce::Graphics& g, const CaptionGroup& group, const std::vector<SourceDot>& dots) const
+{
+    if (label.isEmpty())
+        return;
+
+    const auto& theme = currentTheme();
+    const auto C = contentArea();
+    const auto captionColour = theme.colour (ColourRole::textMuted);
+    const juce::Rectangle<int> caption (C.getX(), C.getY(), group.captionWidth, C.getHeight());
+    if (! group.squeezed)
+    {
+        drawText (g, captionStyle, label, caption.toFloat(), captionColour, juce::Justification::centredLeft);
+    }
+    else if (group.captionWidth > 0)
+    {
+        g.setColour (captionColour);
+        g.setFont (fontFor (captionStyle));
+        g.drawFittedText (label, caption, juce::Justification::centredLeft, 1, 0.75f);
+    }
+
+    const auto dotY = static_cast<float> (C.getY()) + static_cast<float> (C.getHeight()) / 2.0f - 1.75f;
+    for (size_t i = 0; i < group.shownDots; ++i)
+    {
+        g.setColour (dots[i].colour);
+        g.fillEllipse (group.dotsX + 5.5f * static_cast<float> (i), dotY, 3.5f, 3.5f);
+    }
+
+    if (group.more.isNotEmpty())
+        drawText (g, captionStyle, group.more, juce::Rectangle<int> (group.moreX, C.getY(), group.moreWidth, C.getHeight()).toFloat(),
+                  theme.colour (ColourRole::indicatorModulation), juce::Justification::centredLeft);
+}
+
+void ScrubField::paintBar (juce::Graphics& g, const juce::Line<float>& track)
+{
+    const auto& theme = currentTheme();
+    const auto hot = hover || pressed;
+    const auto thumbColour = isEnabled() ? accentColour() : theme.colour (ColourRole::textDisabled);
+    // 2 px across the track, between two points on it.
+    const auto band = [vertical = variant == 5] (juce::Point<float> a, juce::Point<float> b)
+    { return juce::Rectangle<float> (a, b).expanded (vertical ? 1.0f : 0.0f, vertical ? 0.0f : 1.0f); };
+
+    const auto proportion = valueToProportionOfLength (getValue());
+    const auto thumb = track.getPointAlongLineProportionally (std::isfinite (proportion) ? static_cast<float> (juce::jlimit (0.0, 1.0, proportion))
+                                                                                         : 0.0f);
+
+    g.setColour (theme.colour (ColourRole::borderSubtle).withAlpha (0.62f));
+    g.fillRoundedRectangle (band (track.getStart(), track.getEnd()), 1.0f);
+
+    g.setColour (thumbColour.withAlpha (hot ? 0.92f : 0.74f));
+    g.fillRoundedRectangle (band (track.getPointAlongLineProportionally (bipolar ? 0.5f : 0.0f), thumb), 1.0f);
+
+    const auto radius = hot ? 5.0f : 4.0f;
+    g.setColour (thumbColour);
+    g.fillEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (thumb));
+}
+
+//==============================================================================
 void ScrubField::paint (juce::Graphics& g)
 {
     const auto& theme = currentTheme();
@@ -387,71 +562,13 @@ void ScrubField::paint (juce::Graphics& g)
 
     const auto wired = hooks.modulationSummary != nullptr;
     const auto shown = getShownValueText();
-    const juce::Rectangle<int> C (static_cast<int> (B.getX()) + 8, static_cast<int> (B.getY()),
-                                  std::max (static_cast<int> (B.getWidth()) - 16, 0), std::max (static_cast<int> (B.getHeight()), 0));
+    const auto C = contentArea();
     const auto captionColour = theme.colour (ColourRole::textMuted);
     const auto valueColour = ! isEnabled() ? theme.colour (ColourRole::textDisabled)
                            : wired         ? theme.colour (ColourRole::indicatorModulation)
                                            : theme.colour (ColourRole::textPrimary);
     const auto vw = textWidth (valueStyle, shown);
-    std::vector<SourceDot> dots;
-    if (wired && hooks.sourceDots != nullptr)
-        dots = hooks.sourceDots();
-
-    // Caption and dots at the left of C, within room pixels; returns the
-    // width they take with the gap after them. A caption too long for the
-    // room is squeezed, then shortened: the value it labels comes first.
-    const auto paintCaptionGroup = [&] (int room) -> int
-    {
-        if (label.isEmpty())
-            return 0;
-
-        const auto shownDots = std::min<size_t> (dots.size(), 3);
-        const auto more = dots.size() > 3 ? "+" + juce::String (static_cast<int> (dots.size()) - 3) : juce::String();
-        const auto mw = more.isEmpty() ? 0 : textWidth (captionStyle, more);
-        const auto dotsWidth = 5 + static_cast<int> (5.5f * static_cast<float> (shownDots)) + (more.isEmpty() ? 0 : 2 + mw);
-
-        const auto natural = textWidth (captionStyle, label.toUpperCase());
-        const auto lw = natural + dotsWidth <= room ? natural : std::max (0, room - dotsWidth);
-        const juce::Rectangle<int> caption (C.getX(), C.getY(), lw, C.getHeight());
-        if (lw >= natural)
-        {
-            drawText (g, captionStyle, label, caption.toFloat(), captionColour, juce::Justification::centredLeft);
-        }
-        else if (lw > 0)
-        {
-            g.setColour (captionColour);
-            g.setFont (fontFor (captionStyle));
-            g.drawFittedText (label, caption, juce::Justification::centredLeft, 1, 0.75f);
-        }
-
-        auto x = static_cast<float> (C.getX() + lw + 5);
-        const auto dotY = static_cast<float> (C.getY()) + static_cast<float> (C.getHeight()) / 2.0f - 1.75f;
-        for (size_t i = 0; i < shownDots; ++i)
-        {
-            g.setColour (dots[i].colour);
-            g.fillEllipse (x, dotY, 3.5f, 3.5f);
-            x += 5.5f;
-        }
-
-        auto end = static_cast<int> (x);
-        if (more.isNotEmpty())
-        {
-            const auto mx = static_cast<int> (x + 2.0f);
-            drawText (g, captionStyle, more, juce::Rectangle<int> (mx, C.getY(), mw, C.getHeight()).toFloat(),
-                      theme.colour (ColourRole::indicatorModulation), juce::Justification::centredLeft);
-            end = mx + mw;
-        }
-        return std::min (C.getWidth(), end - C.getX() + captionGap);
-    };
-
-    const auto thumbColour = isEnabled() ? accentColour() : theme.colour (ColourRole::textDisabled);
-    const auto hot = hover || pressed;
-    const auto proportion = [this]
-    {
-        const auto q = valueToProportionOfLength (getValue());
-        return std::isfinite (q) ? juce::jlimit (0.0, 1.0, q) : 0.0;
-    }();
+    const auto dots = currentDots();
 
     switch (variant)
     {
@@ -466,8 +583,9 @@ void ScrubField::paint (juce::Graphics& g)
         {
             // The value keeps its whole width; the caption group takes what
             // is left but the smallest gap.
-            const auto used = paintCaptionGroup (C.getWidth() - std::min (vw, C.getWidth()) - minimumCaptionGap);
-            const auto rest = C.withTrimmedLeft (std::min (used, std::max (0, C.getWidth() - vw)));
+            const auto group = layOutCaptionGroup (C.getWidth() - std::min (vw, C.getWidth()) - minimumCaptionGap, dots.size());
+            paintCaptionGroup (g, group, dots);
+            const auto rest = C.withTrimmedLeft (std::min (group.width, std::max (0, C.getWidth() - vw)));
             valueTextBounds = { C.getRight() - vw, C.getY(), vw, C.getHeight() };
             valueJustification = juce::Justification::centredRight;
             drawText (g, valueStyle, shown, rest.toFloat(), valueColour, juce::Justification::centredRight);
@@ -488,73 +606,32 @@ void ScrubField::paint (juce::Graphics& g)
 
         case 4:
         {
-            const auto used = paintCaptionGroup (C.getWidth());
-            auto rest = C.withTrimmedLeft (used);
-            const auto vw2 = std::min (rest.getWidth(), vw);
-            valueTextBounds = rest.removeFromRight (vw2);
+            const auto bar = layOutBar (dots.size(), vw);
+            paintCaptionGroup (g, bar.captionGroup, dots);
+            valueTextBounds = bar.valueText;
             valueJustification = juce::Justification::centredRight;
             drawText (g, valueStyle, shown, valueTextBounds.toFloat(), valueColour, juce::Justification::centredRight);
-
-            const auto barWidth = rest.getWidth() - std::min (rest.getWidth(), 8);
-            if (barWidth > 0 && C.getHeight() > 0)
-            {
-                const auto trackLength = std::max (static_cast<float> (barWidth) - 8.0f, 0.0f);
-                const auto start = static_cast<float> (rest.getX()) + 4.0f;
-                const auto yc = static_cast<float> (C.getY()) + static_cast<float> (C.getHeight()) / 2.0f;
-                const auto thumbX = start + static_cast<float> (proportion) * trackLength;
-
-                g.setColour (theme.colour (ColourRole::borderSubtle).withAlpha (0.62f));
-                g.fillRoundedRectangle (start, yc - 1.0f, trackLength, 2.0f, 1.0f);
-
-                const auto from = bipolar ? start + trackLength / 2.0f : start;
-                g.setColour (thumbColour.withAlpha (hot ? 0.92f : 0.74f));
-                g.fillRoundedRectangle (std::min (from, thumbX), yc - 1.0f, std::abs (thumbX - from), 2.0f, 1.0f);
-
-                const auto radius = hot ? 5.0f : 4.0f;
-                g.setColour (thumbColour);
-                g.fillEllipse (thumbX - radius, yc - radius, 2.0f * radius, 2.0f * radius);
-            }
+            if (bar.track.has_value())
+                paintBar (g, *bar.track);
             break;
         }
 
         default: // 5
         {
-            const auto L = getLocalBounds();
-            const auto w5 = std::max (L.getWidth(), 0);
-            const auto available = std::max (L.getHeight() - 8, 0);
-            juce::Rectangle<int> column (L.getX(), L.getY() + 4, w5, available);
-
-            valueTextBounds = column.removeFromTop (std::min (column.getHeight(), 24));
+            const auto bar = layOutBar (dots.size(), vw);
+            valueTextBounds = bar.valueText;
             valueJustification = juce::Justification::centred;
             drawText (g, valueStyle, shown, valueTextBounds.toFloat(), valueColour, juce::Justification::centred);
-
             if (label.isNotEmpty())
-                drawText (g, captionStyle, label, column.removeFromBottom (std::min (column.getHeight(), 24)).toFloat(),
-                          captionColour, juce::Justification::centred);
-
-            const auto trackLength = std::max (static_cast<float> (column.getHeight()) - 8.0f, 0.0f);
-            const auto top = static_cast<float> (column.getY()) + 4.0f;
-            const auto bottom = top + trackLength;
-            const auto xc = static_cast<float> (L.getX()) + static_cast<float> (w5) / 2.0f;
-            const auto thumbY = bottom - static_cast<float> (proportion) * trackLength;
-
-            g.setColour (theme.colour (ColourRole::borderSubtle).withAlpha (0.62f));
-            g.fillRoundedRectangle (xc - 1.0f, top, 2.0f, trackLength, 1.0f);
-
-            const auto from = bipolar ? top + trackLength / 2.0f : bottom;
-            g.setColour (thumbColour.withAlpha (hot ? 0.92f : 0.74f));
-            g.fillRoundedRectangle (xc - 1.0f, std::min (from, thumbY), 2.0f, std::abs (from - thumbY), 1.0f);
-
-            const auto radius = hot ? 5.0f : 4.0f;
-            g.setColour (thumbColour);
-            g.fillEllipse (xc - radius, thumbY - radius, 2.0f * radius, 2.0f * radius);
+                drawText (g, captionStyle, label, bar.caption.toFloat(), captionColour, juce::Justification::centred);
+            paintBar (g, *bar.track);
             break;
         }
     }
 
     if (variant <= 3)
     {
-        g.setColour (accentColour().withAlpha (hot ? 0.68f : 0.34f));
+        g.setColour (accentColour().withAlpha (hover || pressed ? 0.68f : 0.34f));
         g.fillRoundedRectangle (B.getX() + 6.0f, B.getBottom() - 2.0f, std::max (B.getWidth() - 12.0f, 0.0f), 1.0f, 0.5f);
     }
 }

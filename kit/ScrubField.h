@@ -22,10 +22,11 @@ namespace skelda::widgets
 //   3  104 x 48  caption row above the value             velocity drag
 //   4  216 x 24  caption, horizontal bar, value          follows the pointer
 //   5  48 x 152  value, vertical bar, caption; no body   follows the pointer
-// A field that follows the pointer jumps to a press on its track; a press on
-// its value text leaves the value. Typed entry after a double-click on the
-// value, the shared context menu and modulation hooks, dropped sources 1..7.
-// Message thread only.
+// A field that follows the pointer takes the value at the pointer's place
+// along its track as drawn, on a press and through the drag after it, so the
+// thumb stays under the pointer; a press on its value text leaves the value.
+// Typed entry after a double-click on the value, the shared context menu and
+// modulation hooks, dropped sources 1..7. Message thread only.
 class ScrubField : public juce::Slider, public ModulationTarget<bool>
 {
 public:
@@ -92,6 +93,37 @@ private:
         ScrubField& field;
     };
 
+    // The caption and its source dots at the left of the content row.
+    struct CaptionGroup
+    {
+        int captionWidth = 0; // its natural width, or less where the room is short
+        bool squeezed = false;
+        size_t shownDots = 0;
+        float dotsX = 0.0f;
+        juce::String more; // "+N" for the dots not shown
+        int moreX = 0, moreWidth = 0;
+        int width = 0; // the whole group with the gap after it
+    };
+
+    // Where a bar field's parts lie for the current value, caption and dots.
+    // The painter draws there and the pointer reads the track, one
+    // computation for both.
+    struct BarLayout
+    {
+        CaptionGroup captionGroup; // variant 4
+        juce::Rectangle<int> valueText;
+        juce::Rectangle<int> caption; // variant 5
+        std::optional<juce::Line<float>> track; // from the range's start to its end; none when no bar fits
+    };
+
+    juce::Rectangle<int> contentArea() const;
+    std::vector<SourceDot> currentDots() const;
+    CaptionGroup layOutCaptionGroup (int room, size_t dotCount) const;
+    BarLayout layOutBar (size_t dotCount, int valueWidth) const;
+    void paintCaptionGroup (juce::Graphics& g, const CaptionGroup& group, const std::vector<SourceDot>& dots) const;
+    void paintBar (juce::Graphics& g, const juce::Line<float>& track);
+    void followPointer (juce::Point<float> position);
+
     bool isOverValueText (juce::Point<int> position) const;
     juce::MouseCursor::StandardCursorType resizeCursor() const;
     void applyShiftSensitivity (const juce::ModifierKeys& mods);
@@ -122,6 +154,8 @@ private:
     juce::Rectangle<int> valueTextBounds;
     juce::Justification valueJustification { juce::Justification::centred };
     PulseTimer pulseTimer { *this };
+    // The change gesture of a press on a bar field's track, until the release.
+    std::optional<juce::Slider::ScopedDragNotification> trackGesture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScrubField)
 };

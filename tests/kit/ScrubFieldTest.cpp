@@ -2,6 +2,7 @@
 #include "kit/ScrubField.h"
 #include "kit/Theme.h"
 #include "kit/Typography.h"
+#include "kit/support/DrawnBar.h"
 #include "kit/support/FakeClipboard.h"
 #include "kit/support/KitFixture.h"
 
@@ -153,6 +154,59 @@ TEST_F (ScrubFieldTest, APointerFollowingFieldJumpsOnItsTrackButNotOnItsValueTex
             EXPECT_FALSE (field->isPressed()) << c.what;
             EXPECT_FALSE (field->isEditing()) << c.what;
         }
+    }
+}
+
+TEST_F (ScrubFieldTest, ABarFieldReadsPressesAndDragsWhereItsTrackIsDrawn)
+{
+    struct Case
+    {
+        int variant, width, height;
+        const char* label;
+        const char* parameterId;
+    };
+    // Both bars at their own sizes and at others, with and without a
+    // caption, over a linear and a skewed range.
+    const Case cases[] = {
+        { 4, 216, 24, "", ids::amount },
+        { 4, 300, 30, "Depth", ids::cutoff },
+        { 5, 48, 152, "", ids::amount },
+        { 5, 48, 130, "D", ids::cutoff },
+        { 5, 64, 200, "Level", ids::amount },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("variant " + std::to_string (c.variant) + ", " + std::to_string (c.width) + " x "
+                      + std::to_string (c.height) + ", " + c.parameterId);
+        ScrubField field (c.variant, false);
+        field.attach (tree, c.parameterId);
+        field.setSize (c.width, c.height);
+        field.setLabel (c.label);
+        expectTheBarFollowsThePointer (field, processor.parameter (c.parameterId));
+    }
+}
+
+TEST_F (ScrubFieldTest, ABarFieldResetsFromItsTrackInBalancedGestures)
+{
+    for (int variant : { 4, 5 })
+    {
+        SCOPED_TRACE ("variant " + std::to_string (variant));
+        auto field = make (variant);
+        const auto bar = drawnBar (*field);
+        ASSERT_FALSE (bar.track.isEmpty());
+        GestureCounter gestures (processor.parameter (ids::amount));
+        SyntheticMouse mouse (*field);
+
+        setAmount (0.9f);
+        gestures.reset();
+        mouse.doubleClick (bar.at (0.6f));
+        EXPECT_FLOAT_EQ (amount(), 0.25f) << "double-click";
+        mouse.click (bar.at (0.6f), alt);
+        EXPECT_FLOAT_EQ (amount(), 0.25f) << "Alt-click";
+        EXPECT_TRUE (gestures.balanced());
+        EXPECT_EQ (gestures.changesOutsideGesture, 0);
+        EXPECT_FALSE (field->isPressed());
     }
 }
 

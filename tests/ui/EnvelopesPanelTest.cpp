@@ -1,5 +1,6 @@
 #include "SoundCardFixture.h"
 
+#include "kit/support/DrawnBar.h"
 #include "kit/support/MouseEvents.h"
 #include "ui/pages/EnvelopesPanel.h"
 
@@ -258,6 +259,19 @@ TEST_F (EnvelopesPanelTest, AFadersValueTextReadsAndTypesWithoutMovingIt)
     EXPECT_GT (real ("ampDecay"), 1.0f) << "near the top of the track";
     EXPECT_EQ (gestures.begins, 1);
     EXPECT_TRUE (gestures.balanced());
+}
+
+TEST_F (EnvelopesPanelTest, AFaderFollowsThePointerAlongItsDrawnTrack)
+{
+    // Wired fields with their captions, 130 px high as on the Sound page;
+    // skewed times and a linear level.
+    for (size_t i = 0; i < kAmpIds.size(); ++i)
+    {
+        auto& field = panel.getAmpCard().getField ((int) i);
+        SCOPED_TRACE (kAmpIds[i]);
+        ASSERT_EQ (field.getHeight(), 130);
+        skelda::widgets::test::expectTheBarFollowsThePointer (field, parameter (kAmpIds[i]));
+    }
 }
 
 TEST_F (EnvelopesPanelTest, DcwChipsSwapTheCardsWithoutWritingParameters)
