@@ -496,6 +496,9 @@ bool VelmoraAudioProcessor::isMidiLearnArmedFor (const juce::String& parameterId
 
 void VelmoraAudioProcessor::timerCallback()
 {
+    if (rawValuesAheadOfState.load())
+        writeRawValuesIntoState();
+
     midiLearn.reportMoves ([this] (juce::RangedAudioParameter& parameter, float normalised, float value)
     {
         velmora::reportLearnedMove (parameters, parameter, normalised, value, stateLock);
@@ -688,7 +691,6 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
         // A reopened project plays exactly what was saved.
         replaceParameterState (tree);
         takeExactRawValues (values);
-        syncParametersFromRaw();
         applyUiState (uiState);
         macros.takeLoadedValues();
     }
@@ -738,7 +740,6 @@ void VelmoraAudioProcessor::recallParameterState (const juce::ValueTree& snapsho
     const juce::ScopedLock lock (stateLock);
     parameters.replaceState (tree);
     takeExactRawValues (values);
-    syncParametersFromRaw();
     undoRecorder->clearHistory();
 }
 
@@ -746,16 +747,38 @@ void VelmoraAudioProcessor::takeExactRawValues (const std::map<juce::String, juc
 {
     // The tree hands each value to its parameter in the normalised form,
     // which on a skewed range can land a float step away: a reloaded project
-    // would play, and save, something else. Only the raw value is put right
-    // here: the state itself belongs to the tree's own lock (its flush
-    // writes it from the message thread), so copyParameterState takes the
-    // raw values instead.
+    // would play, and save, something else. The raw values are put right at
+    // once; the state itself only on the message thread, where the tree's
+    // flush writes it (until then copyParameterState takes the raw values).
     for (size_t i = 0; i < parameterTable.size(); ++i)
     {
         if (parameterTable[i] == nullptr || rawValues[i] == nullptr)
             continue;
         if (const auto value = values.find (parameterTable[i]->getParameterID()); value != values.end())
             rawValues[i]->store ((float) value->second);
+    }
+    syncParametersFromRaw();
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        writeRawValuesIntoState();
+    else
+        rawValuesAheadOfState.store (true);
+}
+
+void VelmoraAudioProcessor::writeRawValuesIntoState()
+{
+    // The tree finds each raw value equal to what it is told and leaves both alone.
+    const juce::ScopedLock lock (stateLock);
+    rawValuesAheadOfState.store (false);
+    auto bound = velmora::boundParameterChildren (parameters.state);
+    for (size_t i = 0; i < parameterTable.size(); ++i)
+    {
+        if (parameterTable[i] == nullptr || rawValues[i] == nullptr)
+            continue;
+        const float raw = rawValues[i]->load();
+        if (auto child = bound.find (parameterTable[i]->getParameterID());
+            child != bound.end() && (float) child->second["value"] != raw)
+            child->second.setProperty ("value", raw, nullptr);
     }
 }
 
@@ -782,7 +805,6 @@ void VelmoraAudioProcessor::writeParameterValuesInPlace (const juce::ValueTree& 
         child->second.setProperty ("value", value->second, nullptr);
     }
     takeExactRawValues (values);
-    syncParametersFromRaw();
     suppressDirty.store (false);
 }
 

@@ -274,6 +274,8 @@ private:
     // the values an audition puts back; preset applications keep the
     // tree's own rounding, which the factory sounds were tuned with).
     void takeExactRawValues (const std::map<juce::String, juce::var>& values);
+    // Message thread: each PARAM child of the state takes its parameter's raw value.
+    void writeRawValuesIntoState();
     void applyUiState (const velmora::UiState& state);
 
     void markPresetModified() noexcept;
@@ -317,6 +319,8 @@ private:
     juce::CriticalSection stateLock;
 
     std::atomic<bool> resetRequested { false };
+    // Raised by a load on another thread; the 30 Hz tick then writes the raw values into the state.
+    std::atomic<bool> rawValuesAheadOfState { false };
     std::atomic<bool> suppressDirty { false };
     DirtyTracker dirtyTracker { *this };
 

@@ -2,6 +2,7 @@
 #include "ProcessorTestHelpers.h"
 
 #include <map>
+#include <thread>
 #include <vector>
 
 using velmora::test::ProcessorTest;
@@ -520,4 +521,27 @@ TEST_F (PluginState, RandomPatchesReloadToTheSameRawValuesBytesAndSound)
         load (*again, save (*reloaded));
         EXPECT_TRUE (renderPhrase (*reloaded) == renderPhrase (*again)) << "a reload of the reload renders bit for bit";
     }
+}
+
+// A host may load on a thread of its own; the parameter state the editor and
+// the framework read then holds the loaded values to the float by the next
+// tick of the message thread.
+TEST_F (PluginState, AStateLoadedOnAHostThreadReachesTheParameterStateExactly)
+{
+    juce::Random random (62);
+    auto source = freshProcessor();
+    randomisePatch (*source, random);
+    const auto saved = save (*source);
+
+    std::thread host ([&] { load (*processor, saved); });
+    host.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (120);
+
+    int differing = 0;
+    for (const auto& child : processor->parameters.copyState())
+        if (child.hasType ("PARAM"))
+            if ((float) child["value"] != rawOf (*processor, child["id"].toString().toRawUTF8()))
+                ++differing;
+    EXPECT_EQ (differing, 0);
+    EXPECT_EQ (save (*processor), saved);
 }

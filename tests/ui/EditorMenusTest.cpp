@@ -197,12 +197,13 @@ TEST_F (EditorMenusTest, CompareItemsCaptureRecallAndMorph)
 // write a preset's name over its own sound.
 TEST_F (EditorMenusTest, RecallBringsBackTheNameAndSourceOfItsSound)
 {
+    // What plays: the raw value of every parameter.
     const auto parameterValues = [this]
     {
         std::map<juce::String, float> values;
-        for (const auto& child : processor.parameters.copyState())
-            if (child.hasType ("PARAM"))
-                values[child["id"].toString()] = (float) child["value"];
+        for (auto* parameter : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                values[ranged->getParameterID()] = processor.parameters.getRawParameterValue (ranged->getParameterID())->load();
         return values;
     };
     const auto navigatorText = [this] { return editor->getHeader().getPresetNavigator().getPresetName(); };
