@@ -189,10 +189,12 @@ public:
     // A newly chosen preset counts as unmodified.
     void setPresetNameAndSource (const juce::String& name, const juce::String& source);
 
-    // Applying a state or preset tree (message thread). The tree is upgraded
-    // to the current version and every value forced into its range first;
-    // then it replaces the parameter state without marking the preset
-    // modified, and parameters it gives no value keep their current one.
+    // Applying a state or preset tree (the message thread, or a host's thread
+    // through the state and program calls). The tree is upgraded to the
+    // current version and every value forced into its range first; then it
+    // replaces the parameter state without marking the preset modified,
+    // parameters it gives no value keep their current one, and the undo
+    // history is cleared.
     void sanitiseStateTree (juce::ValueTree& tree) const;
     // A stored state or preset as this instance's own "PARAMS" tree, whatever
     // its root is called, sanitised; invalid when the XML is no value tree.
@@ -214,7 +216,8 @@ public:
     // What saves, snapshots and auditions take.
     juce::ValueTree copyParameterState();
 
-    // Presets (message thread). A preset is the parameters, the macros and
+    // Presets (message thread; a host's program change applies one on its own
+    // thread, under the state lock). A preset is the parameters, the macros and
     // the pattern, without MIDI learn or UI state. Applying one leaves the
     // preset name and source to the caller (setPresetNameAndSource), clears
     // the modified flag and the undo history and starts the macros at 0.
