@@ -10,7 +10,29 @@ Host::Host() : plugin (createPluginFilter())
 {
 }
 
-Host::~Host() = default;
+Host::~Host()
+{
+    plugin->setPlayHead (nullptr);
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> Host::Transport::getPosition() const
+{
+    PositionInfo info;
+    info.setIsPlaying (true);
+    info.setBpm (bpm);
+    info.setTimeInSamples (samplesPlayed);
+    info.setTimeInSeconds ((double) samplesPlayed / sampleRate);
+    info.setPpqPosition ((double) samplesPlayed / sampleRate * bpm / 60.0);
+    return info;
+}
+
+void Host::playTransport (double bpm)
+{
+    transport = std::make_unique<Transport>();
+    transport->bpm = bpm;
+    transport->sampleRate = rate;
+    plugin->setPlayHead (transport.get());
+}
 
 juce::RangedAudioParameter* Host::find (const juce::String& id) const
 {
@@ -44,6 +66,8 @@ void Host::process (juce::MidiBuffer& midi, int numSamples)
     buffer.setSize (2, numSamples, false, false, true);
     buffer.clear();
     plugin->processBlock (buffer, midi);
+    if (transport != nullptr)
+        transport->samplesPlayed += numSamples;
 }
 
 double threadCpuSeconds() noexcept

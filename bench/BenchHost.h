@@ -24,6 +24,9 @@ public:
     juce::RangedAudioParameter* find (const juce::String& id) const;
 
     void prepare (double sampleRate, int blockSize);
+    // From now on the host plays its transport from position 0 at this tempo,
+    // as a DAW does while its song runs: the position moves with each block.
+    void playTransport (double bpm);
     double sampleRate() const noexcept { return rate; }
     int blockSize() const noexcept { return block; }
 
@@ -33,7 +36,18 @@ public:
     const juce::AudioBuffer<float>& output() const noexcept { return buffer; }
 
 private:
+    class Transport final : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override;
+
+        double bpm = 120.0;
+        double sampleRate = 48000.0;
+        juce::int64 samplesPlayed = 0;
+    };
+
     std::unique_ptr<juce::AudioProcessor> plugin;
+    std::unique_ptr<Transport> transport;
     juce::AudioBuffer<float> buffer;
     double rate = 48000.0;
     int block = 512;

@@ -82,12 +82,12 @@ bool better (const Measurement& a, const Measurement& b) { return a.cpuSeconds <
 
 struct Floors
 {
-    double p1, p2, p3CostRatio, p4Silence, p4Creep, p5;
+    double p1, p2, p3CostRatio, p4Silence, p4Creep, p5, p6;
 };
 
-constexpr Floors fullFloors { 60.0, 20.0, 1.5, 300.0, 1.2, 8.0 };
-constexpr Floors shortFloors { 5.0, 2.0, 5.0, 20.0, 4.0, 1.0 };
-constexpr Floors targets { 100.0, 40.0, 1.5, 300.0, 1.2, 15.0 };
+constexpr Floors fullFloors { 60.0, 20.0, 1.5, 300.0, 1.2, 8.0, 20.0 };
+constexpr Floors shortFloors { 5.0, 2.0, 5.0, 20.0, 4.0, 1.0, 2.0 };
+constexpr Floors targets { 100.0, 40.0, 1.5, 300.0, 1.2, 15.0, 40.0 };
 } // namespace
 
 int main (int argc, char** argv)
@@ -193,6 +193,8 @@ int main (int argc, char** argv)
         }
     if (const auto* p5 = find ("P5"))
         check ("P5 real-time factor", p5->realTimeFactor(), p5->realTimeFactor() >= floors.p5, floors.p5, targets.p5, false);
+    if (const auto* p6 = find ("P6"))
+        check ("P6 real-time factor", p6->realTimeFactor(), p6->realTimeFactor() >= floors.p6, floors.p6, targets.p6, false);
 
     if (dump != nullptr)
         std::fclose (dump);

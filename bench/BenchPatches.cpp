@@ -35,6 +35,11 @@ constexpr std::array heavySettings {
     Setting { "macro1Value", 0.5f },     Setting { "macro2Value", 0.4f },     Setting { "macro3Value", 0.3f },
     Setting { "macro4Value", 0.6f },
 };
+
+constexpr std::array arpeggioSettings {
+    Setting { "performMode", 2 },        Setting { "arpMode", 0 },            Setting { "arpRate", 4 },
+    Setting { "arpOctaves", 2 },         Setting { "arpGate", 0.6f },
+};
 // clang-format on
 
 // Sources of the eight matrix slots: LFO, envelopes, performance and random.
@@ -45,6 +50,14 @@ constexpr std::array continuousDestinations { 1,  2,  4,  5,  6,  8,  9,  10, 11
                                               20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 7 };
 
 juce::String number (int n) { return juce::String (n); }
+
+// A major triad as a hand plays it: the third and the fifth a little after the root.
+struct ChordNote
+{
+    int interval;
+    double delaySeconds;
+};
+constexpr std::array chordNotes { ChordNote { 0, 0.0 }, ChordNote { 4, 0.004 }, ChordNote { 7, 0.009 } };
 } // namespace
 
 const Scenario* findScenario (std::string_view name) noexcept
@@ -57,7 +70,7 @@ const Scenario* findScenario (std::string_view name) noexcept
 
 void applyPatch (Host& host, Patch patch)
 {
-    if (patch != Patch::heavy)
+    if (patch == Patch::initial)
         return;
 
     for (const auto& setting : heavySettings)
@@ -86,13 +99,19 @@ void applyPatch (Host& host, Patch patch)
             host.set (stem + "Dest", (float) nextDestination());
             host.set (stem + "Depth", target % 2 == 0 ? 0.1f : -0.1f);
         }
+
+    if (patch == Patch::heavyArpeggio)
+        for (const auto& setting : arpeggioSettings)
+            host.set (setting.id, setting.value);
 }
 
 Performance::Performance (Host& h, const Scenario& s) : host (h), scenario (s)
 {
     applyPatch (host, scenario.patch);
     host.prepare (scenario.sampleRate, scenario.blockSize);
-    if (scenario.patch == Patch::heavy)
+    if (scenario.hostBpm > 0.0)
+        host.playTransport (scenario.hostBpm);
+    if (scenario.patch != Patch::initial)
         cutoff = host.find ("filterCutoff");
     interval = std::max (1LL, (long long) std::llround (scenario.noteInterval * scenario.sampleRate));
     gateLength = std::max (1LL, (long long) std::llround (scenario.noteInterval * scenario.gate * scenario.sampleRate));
@@ -108,10 +127,17 @@ int Performance::prepareNextBlock (juce::MidiBuffer& midi)
     {
         const long long t = position + i;
         const bool playing = ! scenario.silentAfterFirstNote || t < interval;
-        if (playing && t % interval == 0)
-            midi.addEvent (juce::MidiMessage::noteOn (1, note + (int) ((t / interval) % 3) * 7, 0.85f), i);
-        if (playing && t % interval == gateLength)
-            midi.addEvent (juce::MidiMessage::noteOff (1, note + (int) ((t / interval) % 3) * 7), i);
+        const int root = note + (int) ((t / interval) % 3) * 7;
+        for (const auto& chordNote : chordNotes)
+        {
+            if (chordNote.interval != 0 && ! scenario.chord)
+                continue;
+            const long long delay = (long long) std::llround (chordNote.delaySeconds * scenario.sampleRate);
+            if (playing && t % interval == delay)
+                midi.addEvent (juce::MidiMessage::noteOn (1, root + chordNote.interval, 0.85f), i);
+            if (playing && t % interval == gateLength)
+                midi.addEvent (juce::MidiMessage::noteOff (1, root + chordNote.interval), i);
+        }
         if (scenario.controllerEvery > 0 && t % scenario.controllerEvery == 0)
         {
             controllerValue = (controllerValue + 1) % 128;

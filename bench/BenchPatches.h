@@ -11,6 +11,7 @@ enum class Patch
 {
     initial, // the processor as constructed
     heavy,   // every block of the voice and the master chain in use
+    heavyArpeggio, // heavy, played by the arpeggiator ("up", 1/16, two octaves)
 };
 
 // One way of playing a patch: note timing, controller density and whether the
@@ -26,6 +27,8 @@ struct Scenario
     double gate;         // share of the interval the note is held
     int controllerEvery; // samples between controller messages; 0 for none
     bool silentAfterFirstNote;
+    double hostBpm = 0.0; // the host's transport plays at this tempo from the start; 0 for none
+    bool chord = false;   // each note comes with its third and fifth, a few milliseconds apart as a hand plays them
 };
 
 // clang-format off
@@ -36,6 +39,7 @@ inline constexpr std::array scenarios {
     Scenario { "P4a", "init: one note, then silence",           Patch::initial, 48000.0, 512, 0.5,             0.5,  0, true },
     Scenario { "P4b", "heavy: one note, then silence",          Patch::heavy,   48000.0, 512, 0.5,             0.5,  0, true },
     Scenario { "P5", "heavy at 96 kHz in 64-sample blocks",     Patch::heavy,   96000.0, 64,  60.0 / 140 / 4, 0.5,  0, false },
+    Scenario { "P6", "heavy arpeggio on a playing host's grid", Patch::heavyArpeggio, 48000.0, 512, 2.0,   0.95, 0, false, 120.0, true },
 };
 // clang-format on
 
