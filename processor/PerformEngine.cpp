@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velmora
 {
@@ -16,43 +17,38 @@ float clampVelocity (float velocity) noexcept
     return std::isfinite (velocity) ? std::clamp (velocity, 0.05f, 1.0f) : 0.05f;
 }
 
-// Moves the render point on to the next step when it lies in what is left of
-// the block; otherwise the countdown carries the rest of the block over.
-bool reachNextStep (double& countdown, int& offset, int& remaining) noexcept
+int floorMod (std::int64_t index, int count) noexcept
 {
-    if (countdown > remaining)
-    {
-        countdown -= remaining;
-        return false;
-    }
-
-    const int wait = (int) countdown;
-    offset += wait;
-    remaining -= wait;
-    countdown -= wait;
-    return true;
+    const auto remainder = (int) (index % count);
+    return remainder < 0 ? remainder + count : remainder;
 }
 } // namespace
 
 void PerformEngine::setSampleRate (double newSampleRate) noexcept
 {
     sampleRate = std::isfinite (newSampleRate) ? std::max (newSampleRate, 1.0) : 48000.0;
+    clock.setSampleRate (sampleRate);
+    clock.reset();
 }
 
-void PerformEngine::setTransport (double bpm, double ppqPosition, bool isPlaying) noexcept
+void PerformEngine::setTransport (const HostTransport& newTransport) noexcept
 {
-    tempo = std::isfinite (bpm) ? std::max (bpm, minimumTempo) : fallbackTempo;
-    position = std::isfinite (ppqPosition) ? ppqPosition : -1.0;
-    playing = isPlaying;
+    transport = newTransport;
+    transport.tempo = std::isfinite (newTransport.tempo) ? std::max (newTransport.tempo, minimumTempo) : fallbackTempo;
+    transport.hasPosition = newTransport.hasPosition && std::isfinite (newTransport.position);
+    if (! transport.hasPosition)
+        transport.position = 0.0;
 }
 
 void PerformEngine::resetRunState() noexcept
 {
     running = false;
     step = -1;
-    countdown = 0.0;
+    restartPending = false;
+    sinceRestart = std::numeric_limits<std::int64_t>::max() / 2;
     soundingNote = -1;
-    gateCountdown = -1;
+    gateEnd = -1;
+    quietUntil = -1.0;
     arpPosition = 0;
     arpDirection = 1;
     arpOctave = 0;
@@ -72,71 +68,93 @@ int PerformEngine::effectiveMode() const noexcept
 
 double PerformEngine::stepLength (int division) const noexcept
 {
-    return beatsForDivision (division) * sampleRate * 60.0 / tempo;
+    return beatsForDivision (division) * sampleRate * 60.0 / transport.tempo;
 }
 
 //==============================================================================
 int PerformEngine::process (int numSamples, const HeldNote* held, int heldCount, EventBlock& events) noexcept
 {
-    output = &events;
-    numEvents = 0;
+    beginBlock (numSamples);
+    return processSegment (0, numSamples, held, heldCount, events, 0);
+}
+
+void PerformEngine::beginBlock (int numSamples) noexcept
+{
     if (numSamples < 1)
-        return 0;
+        return;
+
+    // What was counted from the last block's start now counts from this one's.
+    if (gateEnd >= 0)
+        gateEnd = std::max (gateEnd - blockLength, std::int64_t { 0 });
+    quietUntil -= blockLength;
+
+    blockLength = numSamples;
+    blockStarting = true;
+    blockMode = effectiveMode();
+
+    const bool arpeggiating = blockMode == PerformSettings::arpeggiator;
+    clock.beginBlock (transport, beatsForDivision (arpeggiating ? settings.arpDivision : settings.patternDivision),
+                      arpeggiating ? (double) settings.arpSwing : 0.0, numSamples);
+}
+
+int PerformEngine::processSegment (int start, int length, const HeldNote* held, int heldCount, EventBlock& events,
+                                   int numEventsSoFar) noexcept
+{
+    output = &events;
+    numEvents = std::clamp (numEventsSoFar, 0, maxEventsPerBlock);
+    if (length < 1 || blockLength < 1)
+        return numEvents;
     if (held == nullptr)
         heldCount = 0;
     heldCount = std::max (heldCount, 0);
+    const int end = start + length;
 
-    const int mode = effectiveMode();
-    if (mode != lastMode)
+    const int mode = blockMode;
+    if (blockStarting)
     {
-        endSoundingNote (0);
-        resetRunState();
-        lastMode = mode;
+        blockStarting = false;
+        if (mode != lastMode)
+        {
+            endSoundingNote (start);
+            resetRunState();
+            lastMode = mode;
+        }
+        // The host started or located: a running pattern takes its step from the position.
+        if (mode == PerformSettings::sequencer && clock.jumpedAtBlockStart() && running)
+            alignPatternStep (clock.nextIndex());
     }
 
     if (mode == PerformSettings::off)
     {
-        endSoundingNote (0);
+        endSoundingNote (start);
         running = false;
         displayStep.store (-1, std::memory_order_relaxed);
         displayNote.store (-1, std::memory_order_relaxed);
-        wasPlaying = playing;
+        clock.passTo (end);
         return numEvents;
     }
 
-    if (playing && ! wasPlaying && position >= 0.0)
-        alignToTransport (mode);
-    wasPlaying = playing;
-
     if (mode == PerformSettings::sequencer)
-        runSequencerMode (numSamples, held, heldCount);
+        runSequencerMode (start, end, held, heldCount);
     else if (mode == PerformSettings::arpeggiator)
-        runArpeggiatorMode (numSamples, held, heldCount);
+        runArpeggiatorMode (start, end, held, heldCount);
 
+    clock.passTo (end);
+    sinceRestart = std::min (sinceRestart + length, std::numeric_limits<std::int64_t>::max() / 2);
     displayNote.store (soundingNote, std::memory_order_relaxed);
     return numEvents;
 }
 
-// On a transport start the step grid follows the host's position: the step in
-// progress there is skipped and the next one lands on the division boundary.
-void PerformEngine::alignToTransport (int mode) noexcept
+// The step in progress at the host's position is the one before the next
+// step on its grid; the next one plays the pattern's step for its place.
+void PerformEngine::alignPatternStep (std::int64_t nextIndex) noexcept
 {
-    const double beats = beatsForDivision (mode == PerformSettings::arpeggiator ? settings.arpDivision
-                                                                               : settings.patternDivision);
-    const double numSteps = std::max (steps.stepCount(), 1);
-    const double q = position / beats;
-    const double m = std::floor (q);
-    double index = std::fmod (m, numSteps);
-    if (index < 0.0)
-        index += numSteps;
-
-    step = (int) index;
-    countdown = (sampleRate * 60.0 / tempo) * beats * (1.0 - (q - m));
+    step = floorMod (nextIndex - 1, std::max (steps.stepCount(), 1));
     displayStep.store (step, std::memory_order_relaxed);
 }
 
 //==============================================================================
-void PerformEngine::runSequencerMode (int numSamples, const HeldNote* held, int heldCount) noexcept
+void PerformEngine::runSequencerMode (int start, int end, const HeldNote* held, int heldCount) noexcept
 {
     const int newest = heldCount > 0 ? held[heldCount - 1].note : -1;
     const float velocityReference = heldCount > 0 ? held[heldCount - 1].velocity : unheldVelocity;
@@ -148,7 +166,12 @@ void PerformEngine::runSequencerMode (int numSamples, const HeldNote* held, int 
         {
             running = true;
             step = -1;
-            countdown = stepLength (settings.patternDivision); // the first step sounds one step after the start
+            sinceRestart = 0;
+            clock.forgetWrap();
+            // Free, the first step sounds one step after the start; on the
+            // host's grid, on the first division boundary from the key on.
+            if (! clock.followsHost())
+                clock.startFree (stepLength (settings.patternDivision), 0);
         }
         // A key pressed again during a run-out keeps the sequencer going.
         finishCounter = 0;
@@ -157,7 +180,7 @@ void PerformEngine::runSequencerMode (int numSamples, const HeldNote* held, int 
     {
         if (settings.holdReleaseMode == PerformSettings::stop)
         {
-            endSoundingNote (0);
+            endSoundingNote (start);
             running = false;
         }
         else if (settings.holdReleaseMode == PerformSettings::finishLoop && finishCounter == 0)
@@ -166,38 +189,44 @@ void PerformEngine::runSequencerMode (int numSamples, const HeldNote* held, int 
         }
     }
 
+    const auto chordWindow = (std::int64_t) (chordWindowSeconds * sampleRate);
     if (settings.sequencerRetrigger && wasRunning && running && newest >= 0 && newest != lastHeldNote
-        && heldCount >= lastHeldCount)
+        && heldCount >= lastHeldCount && sinceRestart >= chordWindow)
     {
-        endSoundingNote (0);
         step = -1;
-        countdown = 0.0;
         finishCounter = 0;
+        sinceRestart = 0;
+        clock.forgetWrap();
         displayStep.store (-1, std::memory_order_relaxed);
+        if (clock.followsHost())
+        {
+            restartPending = true;
+        }
+        else
+        {
+            endSoundingNote (start);
+            clock.startFree (0.0, 0);
+        }
     }
 
     if (running)
-        runSequencer (numSamples, newest >= 0 ? newest - settings.patternRoot : 0, velocityReference);
+        runSequencer (end, newest >= 0 ? newest - settings.patternRoot : 0, velocityReference);
 
     lastHeldCount = heldCount;
     lastHeldNote = newest;
 }
 
-void PerformEngine::runSequencer (int numSamples, int transpose, float velocityReference) noexcept
+void PerformEngine::runSequencer (int end, int transpose, float velocityReference) noexcept
 {
-    const double length = stepLength (settings.patternDivision);
-    if (! (length >= 1.0))
-        return;
-
-    int offset = 0;
-    int remaining = numSamples;
-    while (remaining > 0)
+    StepClock::Tick tick;
+    while (clock.nextTick (end, tick))
     {
-        if (! reachNextStep (countdown, offset, remaining))
-            return;
+        const int numSteps = std::max (steps.stepCount(), 1);
+        // A loop that wrapped takes the pattern back to the loop start's step.
+        if (tick.afterWrap)
+            step = floorMod (tick.index - 1, numSteps);
 
         const int previous = step;
-        const int numSteps = std::max (steps.stepCount(), 1);
         step = (step + 1) % numSteps;
         displayStep.store (step, std::memory_order_relaxed);
 
@@ -206,72 +235,80 @@ void PerformEngine::runSequencer (int numSamples, int transpose, float velocityR
             --finishCounter;
             if (finishCounter == 0 || (step == 0 && previous != -1))
             {
-                endSoundingNote (offset);
+                endSoundingNote (tick.offset);
                 running = false;
                 return;
             }
         }
 
+        if (restartPending)
+        {
+            endSoundingNote (tick.offset);
+            restartPending = false;
+        }
+
         const auto s = steps.step (step);
         if (s.isEmpty())
         {
-            endSoundingNote (offset);
+            endSoundingNote (tick.offset);
         }
         else
         {
             const int note = snapToScale (s.note + transpose, settings.keyRoot, settings.scaleMask);
             const float velocity = clampVelocity ((s.isAccented() ? 1.5f : 1.0f) * s.velocity * velocityReference);
             if (! (s.isTied() && note == soundingNote))
-                startNote (offset, note, velocity);
+                startNote (tick.offset, note, velocity);
         }
-
-        countdown += length;
     }
 }
 
 //==============================================================================
-void PerformEngine::runArpeggiatorMode (int numSamples, const HeldNote* held, int heldCount) noexcept
+void PerformEngine::runArpeggiatorMode (int start, int end, const HeldNote* held, int heldCount) noexcept
 {
     if (heldCount > 0)
     {
+        bool noteAtStart = false;
         if (! running)
         {
             running = true;
             step = -1;
-            countdown = 0.0; // the first note sounds at once
             arpPosition = 0;
             arpDirection = 1;
             arpOctave = 0;
+            // The first note sounds at the key. Free, the steps count on from
+            // it; on the host's grid they take the boundaries after it, the
+            // nearest only when it lies at least half a step away.
+            if (! clock.followsHost())
+            {
+                clock.startFree (0.0, 0);
+            }
+            else if (clock.peekTick (end) != start)
+            {
+                noteAtStart = true;
+                quietUntil = start + clock.stepSamples() / 2.0;
+            }
         }
-        runArpeggiator (numSamples, held, heldCount);
+        runArpeggiator (start, end, held, heldCount, noteAtStart);
     }
     else if (running)
     {
-        endSoundingNote (0);
+        endSoundingNote (start);
         running = false;
     }
 
-    // A gate that ends exactly at the block end belongs to the next block's
-    // first sample, as it would in one longer block.
-    if (gateCountdown >= 0 && soundingNote >= 0)
+    // A gate that ends exactly at the segment end belongs to the next
+    // segment's first sample, as it would in one longer block.
+    if (gateEnd >= 0 && soundingNote >= 0 && gateEnd < end)
     {
-        if (gateCountdown < numSamples)
-        {
-            append (PerformEvent::noteOffKind, (int) gateCountdown, soundingNote, 0.0f);
-            soundingNote = -1;
-            gateCountdown = -1;
-        }
-        else
-        {
-            gateCountdown -= numSamples;
-        }
+        append (PerformEvent::noteOffKind, (int) std::max (gateEnd, (std::int64_t) start), soundingNote, 0.0f);
+        soundingNote = -1;
+        gateEnd = -1;
     }
 }
 
-void PerformEngine::runArpeggiator (int numSamples, const HeldNote* held, int heldCount) noexcept
+void PerformEngine::runArpeggiator (int start, int end, const HeldNote* held, int heldCount, bool noteAtStart) noexcept
 {
-    const double length = stepLength (settings.arpDivision);
-    if (! (length >= 1.0) || heldCount < 1)
+    if (heldCount < 1)
         return;
 
     // The oldest notes, sorted by pitch unless the mode keeps the playing order.
@@ -292,29 +329,28 @@ void PerformEngine::runArpeggiator (int numSamples, const HeldNote* held, int he
         }
     }
 
-    const auto gateLength = std::max ((std::int64_t) (settings.arpGate * length), std::int64_t { 1 });
+    if (noteAtStart && stepLength (settings.arpDivision) >= 1.0)
+        playArpNote (start, notes.data(), numNotes);
 
-    int offset = 0;
-    int remaining = numSamples;
-    while (remaining > 0)
-    {
-        if (! reachNextStep (countdown, offset, remaining))
-            return;
+    StepClock::Tick tick;
+    while (clock.nextTick (end, tick))
+        if (tick.offset >= quietUntil)
+            playArpNote (tick.offset, notes.data(), numNotes);
+}
 
-        // A gate that ends before this step ends its note there, not at the step.
-        endGateUpTo (offset);
+void PerformEngine::playArpNote (int offset, const HeldNote* notes, int numNotes) noexcept
+{
+    // A gate that ends before this note ends its own note there, not here.
+    endGateUpTo (offset);
 
-        int octave = arpOctave;
-        const int index = nextArpIndex (numNotes, octave);
-        const auto& entry = notes[(size_t) index];
+    int octave = arpOctave;
+    const int index = nextArpIndex (numNotes, octave);
+    const auto& entry = notes[index];
+    startNote (offset, snapToScale (entry.note + 12 * octave, settings.keyRoot, settings.scaleMask),
+               clampVelocity (entry.velocity));
 
-        startNote (offset, snapToScale (entry.note + 12 * octave, settings.keyRoot, settings.scaleMask),
-                   clampVelocity (entry.velocity));
-        gateCountdown = offset + gateLength;
-
-        // Swing lengthens every other interval and never shortens one.
-        countdown += (arpPosition % 2 != 0) ? length * (1.0 + settings.arpSwing / 2.0) : length;
-    }
+    const double length = stepLength (settings.arpDivision);
+    gateEnd = offset + std::max ((std::int64_t) (settings.arpGate * length), std::int64_t { 1 });
 }
 
 // Chooses the next note and moves the cycle on. An octave step made here
@@ -380,11 +416,11 @@ void PerformEngine::advanceArpOctave() noexcept
 
 void PerformEngine::endGateUpTo (int offset) noexcept
 {
-    if (gateCountdown >= 0 && soundingNote >= 0 && gateCountdown <= offset)
+    if (gateEnd >= 0 && soundingNote >= 0 && gateEnd <= offset)
     {
-        append (PerformEvent::noteOffKind, (int) gateCountdown, soundingNote, 0.0f);
+        append (PerformEvent::noteOffKind, (int) gateEnd, soundingNote, 0.0f);
         soundingNote = -1;
-        gateCountdown = -1;
+        gateEnd = -1;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "processor/Pattern.h"
 #include "processor/PerformSettings.h"
 #include "processor/PerformTables.h"
+#include "processor/StepClock.h"
 
 #include <juce_core/juce_core.h>
 
@@ -36,7 +37,9 @@ struct HeldNote
 // Plays the voice from the held notes: as a step sequencer that transposes the
 // pattern by the newest held note, or as an arpeggiator over the held notes,
 // both snapped to the key and scale and timed to the host's tempo and
-// transport. Each block it emits sample-accurate note events, in time order.
+// transport (see StepClock). Each block it emits sample-accurate note events,
+// in time order. A block may run in segments, split where the held notes
+// change, so that a key takes effect at its own sample.
 //
 // The pattern, the preview-loop flag and the display fields cross threads
 // (see Pattern); everything else belongs to the audio thread.
@@ -68,10 +71,11 @@ public:
 
     //==============================================================================
     // Audio thread (and prepareToPlay).
+    // A new sample rate starts a new timeline: the host's grid is entered afresh.
     void setSampleRate (double newSampleRate) noexcept;
-    // Tempo in beats per minute (at least 20); position in quarter notes, -1
-    // when the host gives none.
-    void setTransport (double bpm, double ppqPosition, bool isPlaying) noexcept;
+    // The host's transport at the next block's first sample; the tempo is
+    // held to at least 20 beats per minute.
+    void setTransport (const HostTransport& transport) noexcept;
     void syncPerformSettings (const PerformParameters& parameters) noexcept { settings = parameters.read(); }
     void setSettings (const PerformSettings& newSettings) noexcept { settings = newSettings; }
     const PerformSettings& getSettings() const noexcept { return settings; }
@@ -80,24 +84,37 @@ public:
     // caller silences the voice itself. Pattern, settings and transport stay.
     void resetRunState() noexcept;
 
-    // Fills events for a block of numSamples from the held notes (oldest
-    // first) and returns how many it wrote (at most maxEventsPerBlock).
+    // A block in segments: beginBlock once the transport and settings are
+    // set, then processSegment for consecutive pieces from sample 0 to the
+    // block's end, each with the held notes (oldest first) as they stand at
+    // its start. Each piece appends its events after the numEvents already
+    // in the array and returns the new count (at most maxEventsPerBlock).
+    void beginBlock (int numSamples) noexcept;
+    int processSegment (int start, int length, const HeldNote* held, int heldCount, EventBlock& events,
+                        int numEvents) noexcept;
+    // A whole block as one segment.
     int process (int numSamples, const HeldNote* held, int heldCount, EventBlock& events) noexcept;
 
+    // Keys that come within this time of a start or a restart of the pattern
+    // are one chord: they restart it once.
+    static constexpr double chordWindowSeconds = 0.03;
+
     double getSampleRate() const noexcept { return sampleRate; }
-    double getTempo() const noexcept { return tempo; }
-    double getPosition() const noexcept { return position; }
-    bool isPlaying() const noexcept { return playing; }
+    double getTempo() const noexcept { return transport.tempo; }
+    bool hasPosition() const noexcept { return transport.hasPosition; }
+    double getPosition() const noexcept { return transport.position; }
+    bool isPlaying() const noexcept { return transport.playing; }
 
 private:
     int effectiveMode() const noexcept;
     double stepLength (int division) const noexcept;
-    void alignToTransport (int mode) noexcept;
+    void alignPatternStep (std::int64_t nextIndex) noexcept;
 
-    void runSequencerMode (int numSamples, const HeldNote* held, int heldCount) noexcept;
-    void runSequencer (int numSamples, int transpose, float velocityReference) noexcept;
-    void runArpeggiatorMode (int numSamples, const HeldNote* held, int heldCount) noexcept;
-    void runArpeggiator (int numSamples, const HeldNote* held, int heldCount) noexcept;
+    void runSequencerMode (int start, int end, const HeldNote* held, int heldCount) noexcept;
+    void runSequencer (int end, int transpose, float velocityReference) noexcept;
+    void runArpeggiatorMode (int start, int end, const HeldNote* held, int heldCount) noexcept;
+    void runArpeggiator (int start, int end, const HeldNote* held, int heldCount, bool noteAtStart) noexcept;
+    void playArpNote (int offset, const HeldNote* notes, int numNotes) noexcept;
     int nextArpIndex (int numNotes, int& octave) noexcept;
     void advanceArpOctave() noexcept;
     void endGateUpTo (int offset) noexcept;
@@ -114,17 +131,21 @@ private:
     PerformSettings settings;
 
     double sampleRate = 48000.0;
-    double tempo = 120.0;
-    double position = -1.0;
-    bool playing = false;
-    bool wasPlaying = false;
+    HostTransport transport;
+    StepClock clock;
+
+    int blockMode = PerformSettings::off; // the effective mode, taken once per block
+    int blockLength = 0;
+    bool blockStarting = false;           // the block's first segment is still to come
 
     int lastMode = PerformSettings::off;
     bool running = false;
     int step = -1;
-    double countdown = 0.0;  // samples until the next step, from the current render point
+    bool restartPending = false; // step 0 of a restart ends the sounding note even under a tie
+    std::int64_t sinceRestart = 0; // samples since the pattern last started or restarted
     int soundingNote = -1;
-    std::int64_t gateCountdown = -1; // samples from the block start until the arpeggiated note ends
+    std::int64_t gateEnd = -1;   // arpeggiated note's end, in samples from the block start; -1 none
+    double quietUntil = -1.0;    // no grid step before this block sample: the key's own note sounds
     int arpPosition = 0;
     int arpDirection = 1;
     int arpOctave = 0;

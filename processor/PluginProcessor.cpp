@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/HostTransport.h"
 #include "processor/LearnedMoveReport.h"
 #include "processor/SafeXml.h"
 #include "processor/StateMigration.h"
@@ -18,12 +19,6 @@ namespace
 constexpr float minimumTempo = 40.0f;
 constexpr float maximumTempo = 240.0f;
 constexpr float fallbackTempo = 120.0f;
-// A host's tempo is taken as it comes, but a finite double beyond the float
-// range would become infinite in the engine: no music is faster than this.
-constexpr double maximumHostTempo = 999.0;
-// Below the smallest normal float the engine would get zero, which is no tempo.
-constexpr double minimumHostTempo = std::numeric_limits<float>::min();
-constexpr double performMinimumTempo = 20.0;
 
 const juce::String initPresetFile { "init_clean.xml" };
 const juce::String factorySourcePrefix { "factory:" };
@@ -145,48 +140,56 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     drainEventQueue();
     macros.readValuesFromParameters();
 
-    float tempo = tempoParameter != nullptr ? juce::jlimit (minimumTempo, maximumTempo, tempoParameter->load())
-                                            : fallbackTempo;
-    double ppqPosition = -1.0;
-    bool playing = false;
-    double hostTempo = 0.0;
+    const float parameterTempo = tempoParameter != nullptr
+                                     ? juce::jlimit (minimumTempo, maximumTempo, tempoParameter->load())
+                                     : fallbackTempo;
+    const auto transport = velmora::readBlockTransport (getPlayHead(), parameterTempo);
 
-    if (auto* head = getPlayHead())
-    {
-        if (const auto position = head->getPosition())
-        {
-            // A host that reports a nonsensical tempo must not drive the step timing.
-            if (const auto hostBpm = position->getBpm();
-                hostBpm && std::isfinite (*hostBpm) && *hostBpm >= minimumHostTempo)
-            {
-                tempo = (float) std::min (*hostBpm, maximumHostTempo);
-                hostTempo = tempo;
-            }
-            ppqPosition = position->getPpqPosition().orFallback (-1.0);
-            playing = position->getIsPlaying();
-        }
-    }
-
-    publishHostTempo (hostTempo);
-    engine.setBpm (tempo);
-    performEngine.setTransport (std::max ((double) tempo, performMinimumTempo), ppqPosition, playing);
+    publishHostTempo (transport.hostBpm);
+    engine.setBpm (transport.engineBpm);
+    performEngine.setTransport (transport.transport);
     performEngine.syncPerformSettings (performParameters);
+    performEngine.beginBlock (numSamples);
 
-    velmora::PerformEngine::EventBlock events {};
-    const int numEvents = performEngine.process (numSamples, heldNotes.notes(), heldNotes.count(), events);
-
-    renderWithEvents (buffer, events.data(), numEvents, midi);
+    renderWithEvents (buffer, midi);
     engine.processMaster (buffer, getSampleRate());
 
     updateCpuLoad (startTicks, numSamples);
 }
 
-void VelmoraAudioProcessor::renderWithEvents (juce::AudioBuffer<float>& buffer, const velmora::PerformEvent* events,
-                                              int numEvents, const juce::MidiBuffer& midi) noexcept
+namespace
+{
+// Messages that change the held notes: the performance engine plays up to
+// each one, so that a key takes effect at its own sample.
+bool changesHeldNotes (const juce::MidiMessageMetadata& message) noexcept
+{
+    if (message.numBytes < 2)
+        return false;
+    const int type = message.data[0] & 0xf0;
+    if (type == 0x80 || type == 0x90)
+        return true;
+    return type == 0xb0 && message.numBytes >= 3 && (message.data[1] == 120 || message.data[1] == 123);
+}
+} // namespace
+
+void VelmoraAudioProcessor::renderWithEvents (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept
 {
     const int numSamples = buffer.getNumSamples();
-    int position = 0;
-    int next = 0;
+    velmora::PerformEngine::EventBlock events {};
+    int numEvents = 0;
+    int performed = 0; // the performance engine has played the block up to here
+    int position = 0;  // the voice has rendered up to here
+    int next = 0;      // the first perform event not yet applied
+
+    auto performTo = [&] (int end)
+    {
+        if (end > performed)
+        {
+            numEvents = performEngine.processSegment (performed, end - performed, heldNotes.notes(), heldNotes.count(),
+                                                      events, numEvents);
+            performed = end;
+        }
+    };
 
     auto renderTo = [&] (int end)
     {
@@ -203,23 +206,58 @@ void VelmoraAudioProcessor::renderWithEvents (juce::AudioBuffer<float>& buffer, 
     {
         while (next < numEvents)
         {
-            const int offset = juce::jlimit (0, numSamples, (int) events[next].sampleOffset);
+            const int offset = juce::jlimit (0, numSamples, (int) events[(size_t) next].sampleOffset);
             if (offset > limit)
                 break;
             renderTo (offset);
-            applyPerformEvent (events[next]);
+            applyPerformEvent (events[(size_t) next]);
             ++next;
         }
     };
 
-    for (const auto metadata : midi)
+    // Without the performance engine at the voice, the held notes are not its
+    // material: the block is one segment.
+    const bool splitAtKeys = drivenByPerformEngine();
+    if (! splitAtKeys)
+        performTo (numSamples);
+
+    int nextKey = -1; // the sample of the next key message from here on; -1 until looked for
+    for (auto it = midi.begin(); it != midi.end(); ++it)
     {
+        const auto metadata = *it;
         const int samplePosition = juce::jlimit (0, numSamples, metadata.samplePosition);
+        if (splitAtKeys)
+        {
+            // Before anything renders here the engine must have played this
+            // far: up to a key and no further, past any other message up to
+            // the next key.
+            if (changesHeldNotes (metadata))
+            {
+                performTo (samplePosition);
+                nextKey = -1;
+            }
+            else
+            {
+                if (nextKey < 0)
+                {
+                    nextKey = numSamples;
+                    for (auto ahead = it; ahead != midi.end(); ++ahead)
+                        if (changesHeldNotes (*ahead))
+                        {
+                            nextKey = juce::jlimit (0, numSamples, (*ahead).samplePosition);
+                            break;
+                        }
+                }
+                performTo (nextKey);
+            }
+        }
+
         applyEventsUpTo (samplePosition);
         renderTo (samplePosition);
         handleMidiMessage (metadata.data, metadata.numBytes);
     }
 
+    performTo (numSamples);
     applyEventsUpTo (numSamples);
     renderTo (numSamples);
 }

@@ -292,8 +292,7 @@ private:
     void handleNoteOff (int note) noexcept;
     void playCommand (const velmora::HeldNotes::VoiceCommand& command) noexcept;
     bool drivenByPerformEngine() const noexcept;
-    void renderWithEvents (juce::AudioBuffer<float>& buffer, const velmora::PerformEvent* events, int numEvents,
-                           const juce::MidiBuffer& midi) noexcept;
+    void renderWithEvents (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) noexcept;
     void applyPerformEvent (const velmora::PerformEvent& event) noexcept;
     void handleMidiMessage (const std::uint8_t* data, int numBytes) noexcept;
     void updateCpuLoad (std::int64_t startTicks, int numSamples) noexcept;

@@ -312,11 +312,11 @@ TEST (Arpeggiator, GateAndSwingShapeEachNote)
           { releaseAt (13312, 60), releaseAt (13312, 64) }, 20480,
           { on (0, 60, 1.0f), off (3000, 60), on (6000, 64, 1.0f), off (9000, 64), on (12000, 60, 1.0f), off (13312, 60) } },
 
-        { "swing lengthens every other interval",
+        { "swing delays every other step and the next comes back on time",
           [] (PerformRig& r) { arpeggiator (r); r.settings.arpSwing = 0.5f; r.hold (60); r.hold (64); },
           {}, 30720,
-          { on (0, 60, 1.0f), off (3000, 60), on (7500, 64, 1.0f), off (10500, 64), on (13500, 60, 1.0f), off (16500, 60),
-            on (21000, 64, 1.0f), off (24000, 64), on (27000, 60, 1.0f), off (30000, 60) } },
+          { on (0, 60, 1.0f), off (3000, 60), on (7500, 64, 1.0f), off (10500, 64), on (12000, 60, 1.0f), off (15000, 60),
+            on (19500, 64, 1.0f), off (22500, 64), on (24000, 60, 1.0f), off (27000, 60) } },
 
         { "a full gate lasts until the next note",
           [] (PerformRig& r) { arpeggiator (r); r.settings.arpGate = 1.0f; r.hold (60); r.hold (64); },
@@ -397,7 +397,7 @@ TEST (Arpeggiator, PlaysTheSameNotesAtEveryBlockSize)
     }
 }
 
-TEST (Arpeggiator, RandomModeStaysInTheHeldNotesAndOctavesWithoutSwing)
+TEST (Arpeggiator, RandomModeStaysInTheHeldNotesAndOctavesAndSwingsLikeTheOthers)
 {
     PerformRig rig;
     arpeggiator (rig);
@@ -409,13 +409,14 @@ TEST (Arpeggiator, RandomModeStaysInTheHeldNotesAndOctavesWithoutSwing)
     rig.hold (67);
 
     std::set<int> heard;
-    std::int64_t expectedAt = 0;
+    std::int64_t stepIndex = 0;
     for (const auto& p : rig.run (300 * sixteenth, 512))
     {
         if (p.kind != 0)
             continue;
-        EXPECT_EQ (p.at, expectedAt) << "swing has no effect";
-        expectedAt += sixteenth;
+        // Odd steps late by 0.75 / 2 of a step; the average tempo stays.
+        EXPECT_EQ (p.at, stepIndex * sixteenth + (stepIndex % 2 != 0 ? 2250 : 0)) << "step " << stepIndex;
+        ++stepIndex;
         heard.insert (p.note);
     }
     EXPECT_EQ (heard, (std::set<int> { 60, 64, 67, 72, 76, 79, 84, 88, 91 }));
@@ -462,9 +463,9 @@ TEST (Transport, AStartAlignsTheStepGridToTheHostPosition)
         r.engine.pattern().setStepCount (16);
     };
     auto startAt = [] (std::int64_t at, double position) {
-        return PerformRig::Action { at, [position] (PerformRig& r) { r.playing = true; r.position = position; } };
+        return PerformRig::transportAt (at, [position] (PerformRig& r) { r.playing = true; r.position = position; });
     };
-    auto stopAt = [] (std::int64_t at) { return PerformRig::Action { at, [] (PerformRig& r) { r.playing = false; } }; };
+    auto stopAt = [] (std::int64_t at) { return PerformRig::transportAt (at, [] (PerformRig& r) { r.playing = false; }); };
 
     const std::vector<Scenario> scenarios = {
         { "running, start at 2.3: step 2 is skipped and step 3 lands on beat 3",
@@ -472,25 +473,25 @@ TEST (Transport, AStartAlignsTheStepGridToTheHostPosition)
           { startAt (2048, 2.3) }, 43008,
           { on (2048 + 16800, 51, 0.72f), off (42848, 51), on (42848, 52, 0.72f) } },
 
-        { "running, start exactly on beat 2: step 3 a whole beat later",
+        { "running, start exactly on beat 2: step 2 sounds at the start",
           [=] (PerformRig& r) { quarterPattern (r); r.hold (60); },
           { startAt (2048, 2.0) }, 50176,
-          { on (2048 + 24000, 51, 0.72f), off (50048, 51), on (50048, 52, 0.72f) } },
+          { on (2048, 50, 0.72f), off (26048, 50), on (26048, 51, 0.72f), off (50048, 51), on (50048, 52, 0.72f) } },
 
         { "the step index wraps at the pattern length",
           [=] (PerformRig& r) { quarterPattern (r); r.hold (60); },
           { startAt (2048, 17.5) }, 38400,
           { on (2048 + 12000, 50, 0.72f), off (38048, 50), on (38048, 51, 0.72f) } },
 
-        { "a sequencer starting in the same block starts from its first step",
+        { "a sequencer starting with the transport plays its first step on the next boundary",
           [=] (PerformRig& r) { quarterPattern (r); },
           { startAt (2048, 2.3), holdAt (2048, 60) }, 26112,
-          { on (2048 + 24000, 48, 0.72f) } },
+          { on (2048 + 16800, 48, 0.72f) } },
 
         { "a stop and a new start align again, replacing the step in waiting",
           [=] (PerformRig& r) { quarterPattern (r); r.hold (60); },
           { startAt (1024, 0.0), stopAt (30720), startAt (40960, 5.5) }, 53248,
-          { on (25024, 49, 0.72f), off (52960, 49), on (52960, 54, 0.72f) } },
+          { on (1024, 48, 0.72f), off (25024, 48), on (25024, 49, 0.72f), off (52960, 49), on (52960, 54, 0.72f) } },
 
         { "the arpeggiator aligns to its own rate",
           [=] (PerformRig& r) { arpeggiator (r); r.hold (60); r.hold (64); },

@@ -172,3 +172,35 @@ TEST_F (PerformRoad, LatchedKeysKeepTheArpeggiatorRunningUntilUnlatched)
     EXPECT_EQ (processor->currentPerformNote(), -1);
     EXPECT_EQ (voiceNote(), -1);
 }
+
+TEST (PerformRoadTiming, AKeyMidBlockStartsTheArpeggiatorAtItsSample)
+{
+    // The key lands inside a block at either size; the arpeggio's first note
+    // must sound from that sample, not from the next block.
+    constexpr double rate = 48000.0;
+    constexpr int keyAt = 1637;
+    for (const int blockSize : { 64, 1024 })
+    {
+        VelmoraAudioProcessor processor;
+        processor.setPlayConfigDetails (0, 2, rate, blockSize);
+        processor.prepareToPlay (rate, blockSize);
+        auto* mode = processor.parameters.getParameter ("performMode");
+        mode->setValueNotifyingHost (mode->convertTo0to1 (2.0f));
+
+        int onset = -1;
+        for (int start = 0; start < 4096 && onset < 0; start += blockSize)
+        {
+            juce::MidiBuffer midi;
+            if (keyAt >= start && keyAt < start + blockSize)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 48, 0.9f), keyAt - start);
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            for (int i = 0; i < blockSize && onset < 0; ++i)
+                if (std::abs (buffer.getSample (0, i)) > 1.0e-6f)
+                    onset = start + i;
+        }
+        EXPECT_GE (onset, keyAt) << "blocks of " << blockSize;
+        EXPECT_LE (onset, keyAt + processor.getLatencySamples() + 8) << "blocks of " << blockSize;
+    }
+}

@@ -117,6 +117,16 @@ TEST_F (ProcessorTest, TempoFallsBackFromHostToParameterToDefault)
     process();
     EXPECT_FLOAT_EQ (processor->getEngine().getBpm(), 100.0f);
     EXPECT_FALSE (processor->getPerformEngine().isPlaying());
+    EXPECT_FALSE (processor->getPerformEngine().hasPosition());
+
+    // A pre-roll's -1 is a position like any other.
+    juce::AudioPlayHead::PositionInfo preRoll;
+    preRoll.setBpm (120.0);
+    preRoll.setIsPlaying (true);
+    preRoll.setPpqPosition (-1.0);
+    head.position = preRoll;
+    process();
+    EXPECT_TRUE (processor->getPerformEngine().hasPosition());
     EXPECT_DOUBLE_EQ (processor->getPerformEngine().getPosition(), -1.0);
     processor->setPlayHead (nullptr);
 }
