@@ -56,13 +56,12 @@ protected:
         pump (50);
     }
 
-    // Ctrl with a letter as X11 delivers it: the letter's key (upper case with
-    // Shift) and its control character.
+    // Ctrl with a lower-case letter as X11 delivers it: the letter's key
+    // (upper case with Shift) and its control character.
     void sendCtrl (char letter, bool shift = false)
     {
-        const auto lower = (char) juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) letter);
-        sendKey (shift ? juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) lower) : lower, ctrl (shift),
-                 (juce::juce_wchar) (lower & 0x1f));
+        const auto key = shift ? juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) letter) : letter;
+        sendKey ((int) key, ctrl (shift), (juce::juce_wchar) (letter & 0x1f));
     }
 
     void type (const juce::String& text)
@@ -99,14 +98,14 @@ protected:
         pump (50);
     }
 
-    skelda::widgets::Knob& knobFor (const char* paramId)
+    skelda::widgets::Knob* knobFor (const char* paramId)
     {
         for (const auto& entry : editor->getRoutingContext().knobTargets)
             if (entry.destination == modDestinationForParamId (paramId))
-                if (auto* knob = dynamic_cast<skelda::widgets::Knob*> (entry.control.get()); knob != nullptr && knob->isShowing())
-                    return *knob;
-        ADD_FAILURE() << paramId;
-        return *static_cast<skelda::widgets::Knob*> (nullptr);
+                if (auto* knob = dynamic_cast<skelda::widgets::Knob*> (entry.control.get());
+                    knob != nullptr && knob->isShowing())
+                    return knob;
+        return nullptr;
     }
 
     static juce::Button* findButton (juce::Component& root, const juce::String& text)
@@ -126,7 +125,9 @@ protected:
 };
 
 // Each row ends with its last change as an undo step and the keyboard focus
-// wherever the framework leaves it after a control went away.
+// wherever the framework leaves it after a control went away: nowhere after
+// the clear button and the typed value, the first focusable control (the
+// header's menu button) after the dialog and the menu, here.
 TEST_F (EditorKeysInAWindowTest, UndoAndRedoKeysWorkAfterTheFocusedControlGoesAway)
 {
     struct Row
@@ -160,7 +161,9 @@ TEST_F (EditorKeysInAWindowTest, UndoAndRedoKeysWorkAfterTheFocusedControlGoesAw
         { "a deleted child: a knob's typed value, committed with Return", [] {},
           [this]
           {
-              auto& knob = knobFor ("filterCutoff");
+              auto* cutoffKnob = knobFor ("filterCutoff");
+              ASSERT_NE (cutoffKnob, nullptr);
+              auto& knob = *cutoffKnob;
               knob.beginInlineEdit();
               ASSERT_NE (knob.getInlineEditor(), nullptr);
               knob.getInlineEditor()->grabKeyboardFocus();
