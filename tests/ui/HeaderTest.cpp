@@ -1,5 +1,6 @@
 #include "support/EditorFixture.h"
 
+#include "kit/support/MouseEvents.h"
 #include "kit/support/PixelProbes.h"
 #include "kit/support/RepaintCounter.h"
 #include "ui/editor/BuiltInThemes.h"
@@ -89,22 +90,63 @@ TEST_F (HeaderTest, TempoChipFollowsSyncAndTheHostTempo)
     setSync (true);
     header.refreshBpm();
     EXPECT_EQ (chip.getLabel(), "SYNC");
-    EXPECT_FALSE (chip.isEnabled());
-    EXPECT_EQ (chip.getValueText(), "98.5") << "no host tempo: the parameter's value";
+    EXPECT_TRUE (chip.isEnabled()) << "no host tempo: the chip's own value is the tempo, and set here";
+    EXPECT_EQ (chip.getValueText(), "98.5");
+    EXPECT_EQ (chip.getTooltip(), "Sets the tempo while the host gives none. Click to edit.");
 
     processor.publishHostTempo (128.5);
     header.refreshBpm();
+    EXPECT_FALSE (chip.isEnabled());
     EXPECT_EQ (chip.getValueText(), "129") << "whole BPM from 100 up";
     EXPECT_EQ (chip.getTooltip(), "Host tempo (read-only while sync is active)");
 
     processor.publishHostTempo (std::numeric_limits<double>::quiet_NaN());
     header.refreshBpm();
-    EXPECT_EQ (chip.getValueText(), "98.5") << "a nonsense host tempo counts as none";
+    EXPECT_TRUE (chip.isEnabled()) << "a nonsense host tempo counts as none";
+    EXPECT_EQ (chip.getValueText(), "98.5");
 
     setSync (false);
     header.refreshBpm();
     EXPECT_EQ (chip.getLabel(), "BPM");
     EXPECT_EQ (chip.getTooltip(), "Internal tempo used for LFO sync. Click to edit.");
+}
+
+// Synced with no host tempo (the standalone, a host that reports none), the
+// synced LFO, the arpeggiator and the pattern run at the chip's value: typing
+// one sets it, and the chip shows it in its own format.
+TEST_F (HeaderTest, TheSyncedChipWithoutAHostTempoSetsTheTempo)
+{
+    setUnits ("lfoSyncBpm", 98.5f);
+    setSync (true);
+    header.refreshBpm();
+    auto& chip = header.getBpmChip();
+
+    skelda::widgets::test::SyntheticMouse (chip).doubleClick (chip.getLocalBounds().getCentre().toFloat());
+    ASSERT_TRUE (chip.isEditing());
+    chip.getEditor()->setText ("132");
+    chip.getEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pump (50); // the framework posts Return
+
+    EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("lfoSyncBpm")->load(), 132.0f);
+    header.refreshBpm();
+    EXPECT_EQ (chip.getValueText(), "132");
+    EXPECT_EQ (chip.getLabel(), "SYNC");
+}
+
+// The host tempo changes without a parameter change: the editor's timer is
+// what notices it appear and go.
+TEST_F (HeaderTest, TheEditorsTimerFollowsAHostTempoThatComesAndGoes)
+{
+    setUnits ("lfoSyncBpm", 98.5f);
+    setSync (true);
+    auto& chip = openEditor().getHeader().getBpmChip();
+    EXPECT_TRUE (pumpUntil ([&] { return chip.getLabel() == "SYNC" && chip.isEnabled(); }, 1000));
+
+    processor.publishHostTempo (128.5);
+    EXPECT_TRUE (pumpUntil ([&] { return ! chip.isEnabled() && chip.getValueText() == "129"; }, 1000));
+
+    processor.publishHostTempo (0.0);
+    EXPECT_TRUE (pumpUntil ([&] { return chip.isEnabled() && chip.getValueText() == "98.5"; }, 1000));
 }
 
 // The editor's timer refreshes the chip 20 times a second: only a change of
@@ -115,6 +157,7 @@ TEST_F (HeaderTest, TheTempoChipRepaintsOnlyWhenItsTextOrStateChanges)
     auto& chip = header.getBpmChip();
     setUnits ("lfoSyncBpm", 120.0f);
     setSync (true);
+    processor.publishHostTempo (120.0);
     header.refreshBpm();
     auto& repaints = skelda::widgets::test::installRepaintCounter (chip);
 
@@ -129,6 +172,9 @@ TEST_F (HeaderTest, TheTempoChipRepaintsOnlyWhenItsTextOrStateChanges)
         { "a host tempo that reads the same", [this] { processor.publishHostTempo (120.02); }, false },
         { "a host tempo that reads differently", [this] { processor.publishHostTempo (121.0); }, true },
         { "the same again", [] {}, false },
+        { "the host tempo goes", [this] { processor.publishHostTempo (0.0); }, true },
+        { "still none", [] {}, false },
+        { "the host tempo comes back", [this] { processor.publishHostTempo (121.0); }, true },
         { "sync off", [this] { setSync (false); }, true },
         { "still off, host tempo moving", [this] { processor.publishHostTempo (140.0); }, false },
     };

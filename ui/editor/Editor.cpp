@@ -174,6 +174,8 @@ Editor::Editor (VelmoraAudioProcessor& p)
 Editor::~Editor()
 {
     stopTimer();
+    if (keysWindow != nullptr)
+        keysWindow->removeKeyListener (&windowKeys);
 
     // The last size and page reach the file even when they have not settled.
     settings->flush();
@@ -429,6 +431,7 @@ void Editor::applyDisplayScale()
 void Editor::parentHierarchyChanged()
 {
     juce::AudioProcessorEditor::parentHierarchyChanged();
+    followWindowForKeys();
 
     // Once the editor is on a display the window can be measured, but a
     // window that has just taken the editor in (the standalone's) sizes
@@ -630,6 +633,44 @@ void Editor::resized()
 
     // Spreads the coach over the content too.
     tutorial->refreshTutorialCoachBounds();
+}
+
+void Editor::followWindowForKeys()
+{
+    auto* window = getTopLevelComponent();
+    if (window == this)
+        window = nullptr;
+    if (window == keysWindow.getComponent())
+        return;
+
+    if (keysWindow != nullptr)
+        keysWindow->removeKeyListener (&windowKeys);
+    keysWindow = window;
+    if (window != nullptr)
+        window->addKeyListener (&windowKeys);
+}
+
+bool Editor::WindowKeys::keyPressed (const juce::KeyPress& key, juce::Component* window)
+{
+    // The window passes a key up from where it starts: the focused component,
+    // or the modal one that blocks it, or the window itself when nothing has
+    // the focus. Started inside the editor, the key has been offered to it
+    // already; a text field elsewhere keeps what it does not use.
+    auto* start = juce::Component::getCurrentlyFocusedComponent();
+    if (start == nullptr)
+        start = window;
+    if (start == nullptr)
+        return false;
+    if (start->isCurrentlyBlockedByAnotherModalComponent())
+        if (auto* modal = juce::Component::getCurrentlyModalComponent())
+            start = modal;
+
+    if (start == &editor || editor.isParentOf (start))
+        return false;
+    if (dynamic_cast<juce::TextEditor*> (start) != nullptr
+        || start->findParentComponentOfClass<juce::TextEditor>() != nullptr)
+        return false;
+    return editor.keyPressed (key);
 }
 
 bool Editor::keyPressed (const juce::KeyPress& key)

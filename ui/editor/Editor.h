@@ -192,7 +192,24 @@ public:
     presets::Catalogue& getPresetCatalogue() noexcept { return presetCatalogue; }
 
 private:
+    // Keys that reach the editor's window while no component inside the
+    // editor has the focus (a focused control that hid, disabled or deleted
+    // itself leaves none, and the window gets the keys): the editor's own
+    // keys still work there.
+    class WindowKeys final : public juce::KeyListener
+    {
+    public:
+        explicit WindowKeys (Editor& owner) : editor (owner) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component* window) override;
+
+    private:
+        Editor& editor;
+    };
+
     void timerCallback() override;
+    // Listens to the window the editor is in now (none while the editor is
+    // its own window), and to no other.
+    void followWindowForKeys();
 
     void installPanelCallbacks();
     void installNavigationCallbacks();
@@ -262,6 +279,8 @@ private:
     SnapScaleConstrainer constrainer { *this };
     juce::OpenGLContext openGLContext;
     bool openGLAttached = false;
+    WindowKeys windowKeys { *this };
+    juce::Component::SafePointer<juce::Component> keysWindow;
     // Off until the constructor sets the design size: size changes before
     // that come from the framework's set-up, not from a chosen scale.
     bool followWindowScale = false;

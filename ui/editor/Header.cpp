@@ -98,17 +98,22 @@ void Header::refreshBpm()
 {
     auto* sync = dynamic_cast<juce::AudioParameterChoice*> (state.getParameter ("lfo1Sync"));
     const bool synced = sync != nullptr && sync->getIndex() != 0;
+    // Read from what the last audio block published: the play head itself is
+    // only valid inside the block.
+    const auto hostTempo = processor.getHostTempo();
 
-    TempoChipState chip { synced, {} };
-    if (synced)
-    {
-        double tempo = kFallbackTempo;
-        if (const auto host = processor.getHostTempo())
-            tempo = *host;
-        else if (auto* value = state.getRawParameterValue ("lfoSyncBpm"))
-            tempo = value->load();
-        chip.syncedTempo = formatTempo (tempo);
-    }
+    // Synced, the chip shows the tempo everything synced runs at. Without a
+    // host tempo that is the chip's own value, so the chip stays the place to
+    // set it; only with no such parameter is it the engine's fallback.
+    std::optional<double> readOnlyTempo;
+    if (synced && hostTempo.has_value())
+        readOnlyTempo = *hostTempo;
+    else if (synced && state.getParameter ("lfoSyncBpm") == nullptr)
+        readOnlyTempo = kFallbackTempo;
+
+    TempoChipState chip { synced, hostTempo.has_value(), {} };
+    if (readOnlyTempo)
+        chip.syncedTempo = formatTempo (*readOnlyTempo);
 
     // Called on every tick of the editor's timer: only a change repaints.
     if (chip == tempoChipShown)
@@ -116,9 +121,9 @@ void Header::refreshBpm()
     tempoChipShown = chip;
 
     bpmChip.setLabel (synced ? "SYNC" : "BPM");
-    bpmChip.setEnabled (! synced);
+    bpmChip.setEnabled (! readOnlyTempo.has_value());
 
-    if (synced)
+    if (readOnlyTempo)
     {
         bpmChip.setValueFormatter ([text = chip.syncedTempo] (double) { return text; });
         bpmChip.setTooltip ("Host tempo (read-only while sync is active)");
@@ -126,7 +131,8 @@ void Header::refreshBpm()
     else
     {
         bpmChip.setValueFormatter ([] (double value) { return formatTempo (value); });
-        bpmChip.setTooltip ("Internal tempo used for LFO sync. Click to edit.");
+        bpmChip.setTooltip (synced ? "Sets the tempo while the host gives none. Click to edit."
+                                   : "Internal tempo used for LFO sync. Click to edit.");
     }
     bpmChip.repaint();
 }

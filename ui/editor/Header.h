@@ -73,10 +73,12 @@ private:
     MenuButton menuButton;
     std::unique_ptr<skelda::widgets::AsyncParamListener> bpmListener;
     // What the tempo chip shows besides its own value, which repaints it by
-    // itself: the sync state and, while synced, the tempo's text.
+    // itself: the sync state, whether the host gives a tempo and, while both,
+    // the host tempo's text.
     struct TempoChipState
     {
         bool synced = false;
+        bool hostTempoPresent = false;
         juce::String syncedTempo;
         bool operator== (const TempoChipState&) const = default;
     };

@@ -1,0 +1,314 @@
+// The editor's keys keep working after the control with the keyboard focus
+// goes away, with the editor inside a window of its own (as the standalone's
+// window and a plug-in wrapper hold it): keys then reach that window, not the
+// editor. A text field being edited keeps its own keys. Needs a display.
+
+#include "support/EditorFixture.h"
+#include "support/MatrixIndices.h"
+#include "support/ShownMenus.h"
+#include "support/WindowMouse.h"
+
+#include "kit/Dialogs.h"
+#include "kit/FloatingPanel.h"
+#include "kit/Knob.h"
+#include "processor/ModDestinationTable.h"
+#include "ui/editor/RouteFunctions.h"
+#include "ui/pages/MatrixPage.h"
+
+#include <functional>
+#include <map>
+
+namespace velmora::test
+{
+namespace
+{
+using namespace ui::matrix;
+
+class EditorKeysInAWindowTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        openEditor();
+        window.setSize (editor->getWidth(), editor->getHeight());
+        window.addAndMakeVisible (*editor);
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+        window.toFront (true);
+        ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); }, 2000));
+        pump (50);
+        processor.getUndoRecorder().clearHistory();
+    }
+
+    void TearDown() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pump (50);
+        window.removeFromDesktop();
+    }
+
+    juce::ComponentPeer& peer() { return *window.getPeer(); }
+
+    // A key as the window receives it from the system.
+    void sendKey (int code, juce::ModifierKeys modifiers = {}, juce::juce_wchar character = 0)
+    {
+        peer().handleKeyPress (juce::KeyPress (code, modifiers, character));
+        pump (50);
+    }
+
+    // Ctrl with a lower-case letter as X11 delivers it: the letter's key
+    // (upper case with Shift) and its control character.
+    void sendCtrl (char letter, bool shift = false)
+    {
+        const auto key = shift ? juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) letter) : letter;
+        sendKey ((int) key, ctrl (shift), (juce::juce_wchar) (letter & 0x1f));
+    }
+
+    void type (const juce::String& text)
+    {
+        for (auto c : text)
+            sendKey ((int) c, {}, c);
+    }
+
+    using Values = std::map<juce::String, float>;
+
+    Values allRaw()
+    {
+        Values values;
+        for (auto* parameter : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                values[ranged->getParameterID()] = ranged->getValue();
+        return values;
+    }
+
+    // The parameters whose values differ, by ID.
+    static juce::String differences (const Values& a, const Values& b)
+    {
+        juce::StringArray ids;
+        for (const auto& [id, value] : a)
+            if (const auto other = b.find (id); other == b.end() || other->second != value)
+                ids.add (id);
+        return ids.joinIntoString (", ");
+    }
+
+    // One undo step, as an edit on a control makes it.
+    void step (const juce::String& id, float units)
+    {
+        ui::setParameterFromUnits (processor.parameters, id, units);
+        pump (50);
+    }
+
+    skelda::widgets::Knob* knobFor (const char* paramId)
+    {
+        for (const auto& entry : editor->getRoutingContext().knobTargets)
+            if (entry.destination == modDestinationForParamId (paramId))
+                if (auto* knob = dynamic_cast<skelda::widgets::Knob*> (entry.control.get());
+                    knob != nullptr && knob->isShowing())
+                    return knob;
+        return nullptr;
+    }
+
+    static juce::Button* findButton (juce::Component& root, const juce::String& text)
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (&root); button != nullptr && button->getButtonText() == text)
+            return button;
+        for (auto* child : root.getChildren())
+            if (auto* found = findButton (*child, text))
+                return found;
+        return nullptr;
+    }
+
+    // The window holding the editor; declared after the editor, so it goes
+    // first and lets the editor go.
+    juce::Component window;
+    WindowMouse mouse;
+};
+
+// Each row ends with its last change as an undo step and the keyboard focus
+// wherever the framework leaves it after a control went away: nowhere after
+// the clear button and the typed value, the first focusable control (the
+// header's menu button) after the dialog and the menu, here.
+TEST_F (EditorKeysInAWindowTest, UndoAndRedoKeysWorkAfterTheFocusedControlGoesAway)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void()> prepare;
+        // Makes the last step, then takes the focus away.
+        std::function<void()> loseFocus;
+    };
+    const Row rows[] {
+        { "the clear button of a routing row, which disables and hides itself",
+          [this]
+          {
+              auto& tree = processor.parameters;
+              ui::setChoiceParameterIndex (tree, slotSourceParamId (4), kLfo1);
+              ui::setChoiceParameterIndex (tree, targetDestParamId (4, 1), kCutoff);
+              ui::setParameterFromUnits (tree, targetDepthParamId (4, 1), 0.6f);
+              editor->setActivePage (ui::MainPage::matrix);
+              pump (100);
+          },
+          [this]
+          {
+              auto& tree = processor.parameters;
+              auto& clear = editor->getWorkspaceHost()->getMatrixPage().getRow (4).getClearButton();
+              ASSERT_TRUE (clear.isShowing());
+              mouse.click (clear);
+              pump (100);
+              EXPECT_FALSE (ui::widgets::slotHasSettings (tree, 4));
+              EXPECT_FALSE (clear.isVisible());
+          } },
+        { "a deleted child: a knob's typed value, committed with Return", [] {},
+          [this]
+          {
+              auto* cutoffKnob = knobFor ("filterCutoff");
+              ASSERT_NE (cutoffKnob, nullptr);
+              auto& knob = *cutoffKnob;
+              knob.beginInlineEdit();
+              ASSERT_NE (knob.getInlineEditor(), nullptr);
+              knob.getInlineEditor()->grabKeyboardFocus();
+              ASSERT_TRUE (pumpUntil ([&] { return knob.getInlineEditor()->hasKeyboardFocus (false); }, 2000));
+              knob.getInlineEditor()->selectAll();
+              type ("2.5k");
+              sendKey (juce::KeyPress::returnKey);
+              EXPECT_EQ (knob.getInlineEditor(), nullptr);
+              EXPECT_NEAR (processor.parameters.getParameter ("filterCutoff")->convertFrom0to1 (
+                               processor.parameters.getParameter ("filterCutoff")->getValue()),
+                           2500.0f, 1.0f);
+          } },
+        { "a closed floating panel: a dialog's Cancel", [] {},
+          [this]
+          {
+              step ("filterCutoff", 900.0f);
+              skelda::widgets::ConfirmDialog::Config config;
+              config.title = "Replace preset?";
+              skelda::widgets::ConfirmDialog::show (editor->getContent(), config, [] {}, [] {}, {});
+              pump (skelda::widgets::FloatingPanel::animationMs + 100);
+              ASSERT_EQ (skelda::widgets::openConfirmDialogs().size(), 1);
+              auto* button = findButton (*skelda::widgets::openConfirmDialogs().getFirst(), "Cancel");
+              ASSERT_NE (button, nullptr);
+              mouse.click (*button);
+              pump (skelda::widgets::FloatingPanel::animationMs + 100);
+              EXPECT_TRUE (skelda::widgets::openConfirmDialogs().isEmpty());
+          } },
+        { "a dismissed menu: the global menu, closed with Escape", [] {},
+          [this]
+          {
+              step ("filterCutoff", 700.0f);
+              mouse.click (editor->getHeader().getMenuButton());
+              ASSERT_TRUE (pumpUntil ([] { return shownMenuItem ("Help") != nullptr; }, 2000));
+              pump (100);
+              // The menu's window has the keyboard, as after a click on it.
+              auto* menuPeer = shownMenuItem ("Help")->getTopLevelComponent()->getPeer();
+              menuPeer->toFront (true);
+              pump (50);
+              menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+              ASSERT_TRUE (pumpUntil ([] { return shownMenuItem ("Help") == nullptr; }, 2000));
+              pump (100);
+          } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        editor->setActivePage (ui::MainPage::sound);
+        pump (50);
+        step ("filterResonance", 0.2f + 0.1f * (float) (&row - rows));
+        row.prepare();
+        const auto beforeLastStep = allRaw();
+
+        row.loseFocus();
+        if (HasFatalFailure())
+            return;
+        const auto afterLastStep = allRaw();
+        ASSERT_NE (differences (afterLastStep, beforeLastStep), "");
+
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        SCOPED_TRACE ("focus on " + (focused != nullptr ? "\"" + focused->getName() + "\"" : juce::String ("nothing")));
+
+        sendCtrl ('z');
+        EXPECT_EQ (differences (allRaw(), beforeLastStep), "") << "Ctrl+Z undoes the last step, once";
+        sendCtrl ('z', true);
+        EXPECT_EQ (differences (allRaw(), afterLastStep), "") << "Ctrl+Shift+Z redoes it";
+        sendCtrl ('z');
+        sendCtrl ('y');
+        EXPECT_EQ (differences (allRaw(), afterLastStep), "") << "Ctrl+Y redoes it";
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), focused) << "the keys take no focus";
+    }
+}
+
+TEST_F (EditorKeysInAWindowTest, EscapeLeavesTheMatrixPageAfterItsClearButtonHidItself)
+{
+    ui::setChoiceParameterIndex (processor.parameters, slotSourceParamId (2), kLfo1);
+    editor->setActivePage (ui::MainPage::matrix);
+    pump (100);
+    auto& clear = editor->getWorkspaceHost()->getMatrixPage().getRow (2).getClearButton();
+    mouse.click (clear);
+    pump (100);
+    ASSERT_FALSE (clear.isVisible());
+
+    sendKey (juce::KeyPress::escapeKey);
+    EXPECT_EQ (editor->getActivePage(), ui::MainPage::sound);
+}
+
+// A field being typed in keeps Ctrl+Z and Ctrl+Shift+Z for its own text. Once
+// it has nothing left to undo, the editor's field passes Ctrl+Z on to the
+// editor, which undoes one step; a field of the window's own, outside the
+// editor, is left its keys.
+TEST_F (EditorKeysInAWindowTest, AFieldBeingTypedInKeepsItsKeys)
+{
+    juce::TextEditor windowField;
+    windowField.setBounds (0, 0, 200, 24);
+    window.addAndMakeVisible (windowField);
+
+    struct Row
+    {
+        const char* what;
+        std::function<juce::TextEditor&()> openField;
+        bool editorUndoesOnceTheFieldCannot;
+    };
+    const Row rows[] {
+        { "the preset name being renamed",
+          [this]() -> juce::TextEditor&
+          {
+              auto& navigator = editor->getHeader().getPresetNavigator();
+              navigator.beginPresetNameEdit();
+              return *navigator.getNameEditor();
+          },
+          true },
+        { "a field of the window outside the editor", [&]() -> juce::TextEditor& { return windowField; }, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        step ("filterResonance", 0.3f);
+        const auto beforeLastStep = allRaw();
+        step ("filterCutoff", 800.0f);
+        const auto afterLastStep = allRaw();
+
+        auto& field = row.openField();
+        field.grabKeyboardFocus();
+        ASSERT_TRUE (pumpUntil ([&] { return field.hasKeyboardFocus (false); }, 2000));
+        const auto original = field.getText();
+        field.selectAll();
+        type ("Dark");
+        const auto typed = field.getText();
+        ASSERT_NE (typed, original);
+
+        sendCtrl ('z');
+        EXPECT_EQ (field.getText(), original);
+        sendCtrl ('z', true);
+        EXPECT_EQ (field.getText(), typed);
+        EXPECT_EQ (differences (allRaw(), afterLastStep), "") << "the synth's steps stay";
+
+        sendCtrl ('z');
+        sendCtrl ('z');
+        EXPECT_EQ (field.getText(), original);
+        EXPECT_TRUE (field.hasKeyboardFocus (false));
+        EXPECT_EQ (differences (allRaw(), row.editorUndoesOnceTheFieldCannot ? beforeLastStep : afterLastStep), "");
+    }
+}
+
+} // namespace
+} // namespace velmora::test
