@@ -3,6 +3,8 @@
 #include "kit/TextEditorStyle.h"
 #include "kit/Theme.h"
 
+#include <algorithm>
+
 namespace skelda::widgets::inline_value_editor
 {
 namespace
@@ -76,6 +78,11 @@ std::unique_ptr<juce::TextEditor> begin (juce::Component& host, juce::Rectangle<
     editor->setBounds (bounds);
     editor->grabKeyboardFocus();
     return editor;
+}
+
+juce::Rectangle<int> fallbackBounds (juce::Rectangle<int> b)
+{
+    return { b.getX() + 8, b.getY() + 2, std::max (0, b.getWidth() - 16), std::max (0, b.getHeight() - 4) };
 }
 
 } // namespace skelda::widgets::inline_value_editor

@@ -255,7 +255,7 @@ void Knob::rebuildTooltip()
 //==============================================================================
 void Knob::beginInlineEdit()
 {
-    if (valueTextBounds.isEmpty())
+    if (! isEnabled())
         return;
 
     inline_value_editor::Config config;
@@ -275,7 +275,12 @@ void Knob::beginInlineEdit()
             knob->closeInlineEditor();
     };
 
-    inlineEditor = inline_value_editor::begin (*this, valueTextBounds, std::move (config));
+    // A knob that paints itself without a read-out (a macro dial) still takes
+    // typed values; the fallback stays out of valueTextBounds, which the
+    // I-beam cursor and the double-click read.
+    const auto area = valueTextBounds.isEmpty() ? inline_value_editor::fallbackBounds (getLocalBounds())
+                                                : valueTextBounds;
+    inlineEditor = inline_value_editor::begin (*this, area, std::move (config));
 }
 
 void Knob::commitInlineEdit (const juce::String& text)
