@@ -21,7 +21,6 @@ public:
 
     // Shown while the field is empty and unfocused, where typed text starts.
     void setPlaceholder (const juce::String& text, juce::Colour colour);
-    const juce::String& getPlaceholder() const noexcept { return placeholder; }
 
     void focusGained (FocusChangeType) override;
     void focusLost (FocusChangeType) override;
