@@ -108,12 +108,15 @@ TEST_F (MacroInlineStripTest, TurningADialWritesItsMacroAndTheMacroMovesTheDial)
 
 // "Enter value..." from a knob's menu: a knob that paints its read-out opens
 // the entry there; a macro dial paints none and opens it over its body less
-// the margins. Either sets the typed value; a disabled one opens nothing.
+// the margins, as narrow as the Sound page makes it. Either shows the whole
+// value and sets the typed one; a disabled one opens nothing.
 TEST_F (MacroInlineStripTest, EnterValueTypesIntoAKnobAndAMacroDialAlike)
 {
     skelda::widgets::Knob plain (skelda::widgets::KnobSize::medium, false, false);
     plain.attach (processor.parameters, "macro1Value");
+    strip->setSize (216, 104); // the Sound page's strip: 44 px dials
     auto& dial = strip->getDial (1);
+    ASSERT_EQ (dial.getWidth(), 44);
 
     struct Case
     {
@@ -145,6 +148,11 @@ TEST_F (MacroInlineStripTest, EnterValueTypesIntoAKnobAndAMacroDialAlike)
             EXPECT_EQ (editor->getBounds(), c.paintsReadOut ? c.knob.getValueTextBounds()
                                                              : c.knob.getLocalBounds().reduced (8, 2));
             EXPECT_EQ (editor->getText(), "0.10");
+            // The framework keeps 2 px right of the text for the caret; text
+            // wider than what is left scrolls and loses its ends.
+            const auto visibleWidth = editor->getWidth() - editor->getBorder().getLeftAndRight()
+                                      - editor->getLeftIndent() - 2;
+            EXPECT_LE (editor->getFont().getStringWidthFloat (editor->getText()), (float) visibleWidth);
 
             editor->setText ("0.4");
             editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
