@@ -276,11 +276,13 @@ void Knob::beginInlineEdit()
     };
 
     // A knob that paints itself without a read-out (a macro dial) still takes
-    // typed values; the fallback stays out of valueTextBounds, which the
-    // I-beam cursor and the double-click read.
-    const auto area = valueTextBounds.isEmpty() ? inline_value_editor::fallbackBounds (getLocalBounds())
-                                                : valueTextBounds;
-    inlineEditor = inline_value_editor::begin (*this, area, std::move (config));
+    // typed values, in the scrub field's borderless fallback: the knob's own
+    // borders would leave a narrow dial too little room for its value. The
+    // fallback stays out of valueTextBounds, which the I-beam cursor and the
+    // double-click read.
+    inlineEditor = valueTextBounds.isEmpty()
+                       ? inline_value_editor::beginOverFallback (*this, std::move (config))
+                       : inline_value_editor::begin (*this, valueTextBounds, std::move (config));
 }
 
 void Knob::commitInlineEdit (const juce::String& text)

@@ -324,10 +324,9 @@ void ScrubField::enterEditMode()
             field->closeEditor();
     };
 
-    const auto area = valueTextBounds.isEmpty() ? inline_value_editor::fallbackBounds (getLocalBounds())
-                                                : valueTextBounds.expanded (4, 2);
-
-    inlineEditor = inline_value_editor::begin (*this, area, std::move (config));
+    inlineEditor = valueTextBounds.isEmpty()
+                       ? inline_value_editor::beginOverFallback (*this, std::move (config))
+                       : inline_value_editor::begin (*this, valueTextBounds.expanded (4, 2), std::move (config));
     repaint();
 }
 
