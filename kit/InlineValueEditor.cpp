@@ -3,6 +3,8 @@
 #include "kit/TextEditorStyle.h"
 #include "kit/Theme.h"
 
+#include <algorithm>
+
 namespace skelda::widgets::inline_value_editor
 {
 namespace
@@ -76,6 +78,19 @@ std::unique_ptr<juce::TextEditor> begin (juce::Component& host, juce::Rectangle<
     editor->setBounds (bounds);
     editor->grabKeyboardFocus();
     return editor;
+}
+
+juce::Rectangle<int> fallbackBounds (juce::Rectangle<int> b)
+{
+    return { b.getX() + 8, b.getY() + 2, std::max (0, b.getWidth() - 16), std::max (0, b.getHeight() - 4) };
+}
+
+std::unique_ptr<juce::TextEditor> beginOverFallback (juce::Component& host, Config config)
+{
+    config.border = juce::BorderSize<int> (0);
+    config.indentLeft = 0;
+    config.indentTop = 0;
+    return begin (host, fallbackBounds (host.getLocalBounds()), std::move (config));
 }
 
 } // namespace skelda::widgets::inline_value_editor

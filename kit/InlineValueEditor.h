@@ -35,4 +35,13 @@ struct Config
 // nothing of values: the caller parses the committed text.
 std::unique_ptr<juce::TextEditor> begin (juce::Component& host, juce::Rectangle<int> bounds, Config config);
 
+// Where a control opens its editor while it has painted no value text: its
+// bounds less 8 px at the sides and 2 px at top and bottom (never negative).
+juce::Rectangle<int> fallbackBounds (juce::Rectangle<int> controlBounds);
+
+// Opens the editor as a control does while it has painted no value text:
+// over fallbackBounds of the host, with no border and no indents, so that a
+// narrow control still shows its whole value.
+std::unique_ptr<juce::TextEditor> beginOverFallback (juce::Component& host, Config config);
+
 } // namespace skelda::widgets::inline_value_editor

@@ -255,7 +255,7 @@ void Knob::rebuildTooltip()
 //==============================================================================
 void Knob::beginInlineEdit()
 {
-    if (valueTextBounds.isEmpty())
+    if (! isEnabled())
         return;
 
     inline_value_editor::Config config;
@@ -275,7 +275,14 @@ void Knob::beginInlineEdit()
             knob->closeInlineEditor();
     };
 
-    inlineEditor = inline_value_editor::begin (*this, valueTextBounds, std::move (config));
+    // A knob that paints itself without a read-out (a macro dial) still takes
+    // typed values, in the scrub field's borderless fallback: the knob's own
+    // borders would leave a narrow dial too little room for its value. The
+    // fallback stays out of valueTextBounds, which the I-beam cursor and the
+    // double-click read.
+    inlineEditor = valueTextBounds.isEmpty()
+                       ? inline_value_editor::beginOverFallback (*this, std::move (config))
+                       : inline_value_editor::begin (*this, valueTextBounds, std::move (config));
 }
 
 void Knob::commitInlineEdit (const juce::String& text)

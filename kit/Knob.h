@@ -90,8 +90,9 @@ public:
     void setContextMenuExtender (std::function<void (juce::PopupMenu&)> extender);
     void setModulationOverlayProvider (std::function<std::vector<ModulationOverlay>()> provider);
 
-    // Typed entry over the value read-out (nothing before the first paint of
-    // an enabled knob). The open editor, if any.
+    // Typed entry over the value read-out, or, while no read-out was painted,
+    // borderless over the knob's bounds less its margins; nothing while
+    // disabled. The open editor, if any.
     void beginInlineEdit();
     juce::TextEditor* getInlineEditor() const noexcept { return inlineEditor.get(); }
 

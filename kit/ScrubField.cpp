@@ -292,10 +292,7 @@ void ScrubField::resized()
 {
     juce::Slider::resized();
     if (inlineEditor != nullptr)
-    {
-        const auto b = getLocalBounds();
-        inlineEditor->setBounds (b.getX() + 8, b.getY() + 2, std::max (0, b.getWidth() - 16), std::max (0, b.getHeight() - 4));
-    }
+        inlineEditor->setBounds (inline_value_editor::fallbackBounds (getLocalBounds()));
 }
 
 //==============================================================================
@@ -327,12 +324,9 @@ void ScrubField::enterEditMode()
             field->closeEditor();
     };
 
-    const auto b = getLocalBounds();
-    const auto area = valueTextBounds.isEmpty()
-                        ? juce::Rectangle<int> (b.getX() + 8, b.getY() + 2, std::max (0, b.getWidth() - 16), std::max (0, b.getHeight() - 4))
-                        : valueTextBounds.expanded (4, 2);
-
-    inlineEditor = inline_value_editor::begin (*this, area, std::move (config));
+    inlineEditor = valueTextBounds.isEmpty()
+                       ? inline_value_editor::beginOverFallback (*this, std::move (config))
+                       : inline_value_editor::begin (*this, valueTextBounds.expanded (4, 2), std::move (config));
     repaint();
 }
 

@@ -515,7 +515,7 @@ TEST_F (KnobTest, MenuResultsActOnTheValueAndTheHooks)
     EXPECT_EQ (gestures.changesOutsideGesture, 0);
 
     knob.handleMenuResult (menu_ids::enterValue);
-    EXPECT_EQ (knob.getInlineEditor(), nullptr); // nothing painted yet
+    EXPECT_NE (knob.getInlineEditor(), nullptr); // before any paint too
     paintOnce (knob);
     knob.handleMenuResult (menu_ids::enterValue);
     EXPECT_NE (knob.getInlineEditor(), nullptr);
@@ -618,6 +618,40 @@ TEST_F (KnobTest, TypedEntryOpensOverTheReadOutAndCommitsParsedText)
     knob.beginInlineEdit();
     EXPECT_NE (knob.getInlineEditor(), first);
     EXPECT_EQ (knob.getNumChildComponents(), 1);
+}
+
+// A knob that has painted no read-out (not yet, or one that paints itself
+// without one) still takes typed entry, over its body less its margins; the
+// read-out stays empty, so the cursor and the double-click treat that area
+// as the body.
+TEST_F (KnobTest, WithoutAReadOutTypedEntryOpensOverTheBodyLessItsMargins)
+{
+    setValue (0.25);
+    knob.beginInlineEdit();
+    auto* editor = knob.getInlineEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (8, 2, 88, 96));
+    EXPECT_TRUE (knob.getValueTextBounds().isEmpty());
+
+    editor->setText ("0.7");
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpUntil ([&] { return knob.getInlineEditor() == nullptr; }));
+    expectValue (0.7);
+    EXPECT_TRUE (knob.getValueTextBounds().isEmpty());
+
+    const juce::Point<float> insideTheEntryArea { 52.0f, 84.0f };
+    mouse.move (insideTheEntryArea);
+    EXPECT_EQ (knob.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::UpDownResizeCursor));
+    mouse.doubleClick (insideTheEntryArea);
+    expectValue (0.25);
+    EXPECT_EQ (knob.getInlineEditor(), nullptr);
+
+    // Too small for the margins: an empty area, never a negative one.
+    Knob tiny (KnobSize::small, false, false);
+    tiny.setSize (12, 3);
+    tiny.beginInlineEdit();
+    ASSERT_NE (tiny.getInlineEditor(), nullptr);
+    EXPECT_EQ (tiny.getInlineEditor()->getBounds(), juce::Rectangle<int> (8, 2, 0, 0));
 }
 
 TEST_F (KnobTest, ADisabledKnobHasNoReadOutToEditAndIgnoresTheMouse)

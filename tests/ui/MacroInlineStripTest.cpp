@@ -1,3 +1,4 @@
+#include "kit/ModulationHooks.h"
 #include "kit/support/KitFixture.h"
 #include "processor/PluginProcessor.h"
 #include "ui/pages/MacroColour.h"
@@ -103,6 +104,63 @@ TEST_F (MacroInlineStripTest, TurningADialWritesItsMacroAndTheMacroMovesTheDial)
     setMacroParameter (3, 0.35f);
     EXPECT_NEAR (strip->getDial (3).getValue(), 0.35, 1.0e-6);
     EXPECT_EQ (strip->getDial (3).getValueText(), "0.35");
+}
+
+// "Enter value..." from a knob's menu: a knob that paints its read-out opens
+// the entry there; a macro dial paints none and opens it over its body less
+// the margins, as narrow as the Sound page makes it. Either shows the whole
+// value and sets the typed one; a disabled one opens nothing.
+TEST_F (MacroInlineStripTest, EnterValueTypesIntoAKnobAndAMacroDialAlike)
+{
+    skelda::widgets::Knob plain (skelda::widgets::KnobSize::medium, false, false);
+    plain.attach (processor.parameters, "macro1Value");
+    strip->setSize (216, 104); // the Sound page's strip: 44 px dials
+    auto& dial = strip->getDial (1);
+    ASSERT_EQ (dial.getWidth(), 44);
+
+    struct Case
+    {
+        const char* what;
+        skelda::widgets::Knob& knob;
+        int macro;
+        bool paintsReadOut;
+    };
+    const Case cases[] { { "knob", plain, 0, true }, { "macro dial", dial, 1, false } };
+
+    for (const auto& c : cases)
+    {
+        for (const bool enabled : { true, false })
+        {
+            SCOPED_TRACE (std::string (c.what) + (enabled ? " enabled" : " disabled"));
+            setMacroParameter (c.macro, 0.1f);
+            c.knob.setEnabled (enabled);
+            paintDial (c.knob); // the menu is opened on a knob on screen
+            ASSERT_EQ (c.knob.getValueTextBounds().isEmpty(), ! (enabled && c.paintsReadOut));
+
+            c.knob.handleMenuResult (skelda::widgets::modulation::menu_ids::enterValue);
+            auto* editor = c.knob.getInlineEditor();
+            if (! enabled)
+            {
+                EXPECT_EQ (editor, nullptr);
+                continue;
+            }
+            ASSERT_NE (editor, nullptr);
+            EXPECT_EQ (editor->getBounds(), c.paintsReadOut ? c.knob.getValueTextBounds()
+                                                             : c.knob.getLocalBounds().reduced (8, 2));
+            EXPECT_EQ (editor->getText(), "0.10");
+            // The framework keeps 2 px right of the text for the caret; text
+            // wider than what is left scrolls and loses its ends.
+            const auto visibleWidth = editor->getWidth() - editor->getBorder().getLeftAndRight()
+                                      - editor->getLeftIndent() - 2;
+            EXPECT_LE (editor->getFont().getStringWidthFloat (editor->getText()), (float) visibleWidth);
+
+            editor->setText ("0.4");
+            editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            ASSERT_TRUE (pumpUntil ([&] { return c.knob.getInlineEditor() == nullptr; }));
+            EXPECT_NEAR (macroParameter (c.macro).getValue(), 0.4f, 1.0e-6f);
+            EXPECT_EQ (c.knob.getValueTextBounds().isEmpty(), ! c.paintsReadOut);
+        }
+    }
 }
 
 TEST_F (MacroInlineStripTest, AChangeMessageQueuedBeforeDestructionFindsNoStrip)

@@ -98,6 +98,69 @@ TEST_F (BrowserInEditorTest, EveryCategoryRowFitsTheRailAtTheDesignSize)
     EXPECT_EQ (rail.getScroll(), 0);
 }
 
+// The first column left of which the search field paints nothing but its
+// background (inside its outline), or -1 when it paints nothing there at all.
+int leftmostInk (ui::views::SearchEditor& field)
+{
+    const auto image = field.createComponentSnapshot (field.getLocalBounds(), true, 1.0f);
+    const auto background = field.findColour (juce::TextEditor::backgroundColourId);
+    for (int x = 2; x < image.getWidth() - 2; ++x)
+        for (int y = 2; y < image.getHeight() - 2; ++y)
+            if (image.getPixelAt (x, y) != background)
+                return x;
+    return -1;
+}
+
+// A search longer than the field scrolls within the part right of the
+// magnifier, which is drawn over the field: neither text nor caret reaches
+// under it, also after the browser is closed and opened again (opening
+// styles the field anew). The placeholder keeps its place beside the icon.
+TEST_F (BrowserInEditorTest, ALongSearchStaysRightOfTheMagnifier)
+{
+    auto& editor = openEditor();
+    const auto longSearch = juce::String::repeatedString ("reese bass with a slow filter sweep and a lot of drive ", 3);
+
+    for (const bool reopened : { false, true })
+    {
+        SCOPED_TRACE (reopened ? "opened again" : "first opening");
+        editor.showOverlayPanel (ui::overlay_panels::browser);
+        auto& body = editor.getBrowseView()->getBody();
+        auto& field = body.getSearchField();
+        const int iconRight = body.getSearchIcon().getRight() - field.getX();
+        ASSERT_EQ (iconRight, 32);
+
+        if (! reopened)
+        {
+            const auto placeholder = leftmostInk (field);
+            EXPECT_GE (placeholder, 40) << "search presets";
+            EXPECT_LT (placeholder, 44) << "search presets";
+            field.setText (longSearch, true);
+            pump (30);
+        }
+        ASSERT_EQ (field.getText(), longSearch);
+
+        for (const int caret : { longSearch.length(), longSearch.length() / 2, 0 })
+        {
+            field.setCaretPosition (caret);
+            EXPECT_GE (field.getCaretRectangle().getX(), iconRight) << caret;
+            const auto ink = leftmostInk (field);
+            EXPECT_GE (ink, iconRight) << caret;
+        }
+        field.moveCaretToEnd();
+
+        if (reopened)
+        {
+            field.setText ({}, true);
+            pump (30);
+            const auto placeholder = leftmostInk (field);
+            EXPECT_GE (placeholder, 40) << "search presets";
+            EXPECT_LT (placeholder, 44) << "search presets";
+        }
+        editor.closeOverlayPanel();
+        pump (30);
+    }
+}
+
 TEST_F (BrowserTest, ResultsHeaderCountsMatchesOfTheCategory)
 {
     writeUserPreset ("Mine.xml", "displayName=\"Mine\"");

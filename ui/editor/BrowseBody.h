@@ -19,11 +19,18 @@ public:
 
     std::function<void (bool)> onFocusChanged;
 
+    // Shown while the field is empty and unfocused, where typed text starts.
+    void setPlaceholder (const juce::String& text, juce::Colour colour);
+
     void focusGained (FocusChangeType) override;
     void focusLost (FocusChangeType) override;
     // Up, Down and Escape belong to the browser, not to the caret.
     bool keyPressed (const juce::KeyPress& key) override;
     void paintOverChildren (juce::Graphics&) override;
+
+private:
+    juce::String placeholder;
+    juce::Colour placeholderColour;
 };
 
 class SearchIcon : public juce::Component

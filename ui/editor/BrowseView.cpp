@@ -84,8 +84,32 @@ bool SearchEditor::keyPressed (const juce::KeyPress& key)
     return juce::TextEditor::keyPressed (key);
 }
 
+void SearchEditor::setPlaceholder (const juce::String& text, juce::Colour colour)
+{
+    placeholder = text;
+    placeholderColour = colour;
+    repaint();
+}
+
 void SearchEditor::paintOverChildren (juce::Graphics& g)
 {
+    // Not the framework's own placeholder: it is drawn at the indents and
+    // ignores the border, which here holds the text clear of the magnifier.
+    if (placeholder.isNotEmpty() && ! hasKeyboardFocus (false) && getTotalNumChars() == 0)
+    {
+        const auto border = getBorder();
+        const auto area = getLocalBounds()
+                              .withTrimmedLeft (border.getLeft() + getLeftIndent())
+                              .withTrimmedRight (border.getRight())
+                              .withTrimmedTop (getTopIndent());
+        if (! area.isEmpty())
+        {
+            g.setColour (placeholderColour);
+            g.setFont (getFont());
+            g.drawText (placeholder, area, getJustificationType(), true);
+        }
+    }
+
     juce::TextEditor::paintOverChildren (g);
     if (! hasKeyboardFocus (true))
         return;
@@ -163,12 +187,17 @@ BrowseView::Impl::Impl (BrowseView& o, VelmoraAudioProcessor& p, const presets::
 BrowseView::Impl::~Impl() = default;
 
 // Themes change only while the browser is closed, so styling it as it opens
-// keeps the field in the current theme.
+// keeps the field in the current theme. The magnifier lies over the field's
+// left end: there a border, unlike an indent, keeps scrolled text from
+// running under it; the kit's style resets it, so it follows the style.
 void BrowseView::Impl::styleSearchField()
 {
     skelda::widgets::styleTextEditor (searchField, 0);
-    searchField.setTextToShowWhenEmpty ("search presets", Palette::colour (tokens::textTertiary));
-    searchField.setIndents (40, 8);
+    searchField.setPlaceholder ("search presets", Palette::colour (tokens::textTertiary));
+    auto border = searchField.getBorder();
+    border.setLeft (40);
+    searchField.setBorder (border);
+    searchField.setIndents (0, 8);
 }
 
 juce::String BrowseView::Impl::currentPresetId() const

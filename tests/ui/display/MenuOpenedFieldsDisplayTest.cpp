@@ -11,6 +11,7 @@
 #include "kit/ScrubField.h"
 #include "processor/ModDestinationTable.h"
 #include "ui/editor/EditorActions.h"
+#include "ui/pages/MacroInlineStrip.h"
 
 namespace velmora::test
 {
@@ -75,6 +76,17 @@ protected:
         return nullptr;
     }
 
+    static ui::widgets::MacroDiscKnob* shownMacroDial (juce::Component& root, int macro)
+    {
+        auto* dial = dynamic_cast<ui::widgets::MacroDiscKnob*> (&root);
+        if (dial != nullptr && dial->isShowing() && dial->getMacro() == macro)
+            return dial;
+        for (auto* child : root.getChildren())
+            if (auto* found = shownMacroDial (*child, macro))
+                return found;
+        return nullptr;
+    }
+
     WindowMouse mouse;
 };
 
@@ -93,6 +105,22 @@ TEST_F (MenuOpenedFieldsDisplayTest, EnterValueOnAKnobTakesTypingAndReturn)
     EXPECT_NEAR (processor.parameters.getParameter ("filterCutoff")->convertFrom0to1 (
                      processor.parameters.getParameter ("filterCutoff")->getValue()),
                  2500.0f, 1.0f);
+}
+
+// A macro dial paints no read-out; its entry opens over the dial instead.
+TEST_F (MenuOpenedFieldsDisplayTest, EnterValueOnAMacroDialTakesTypingAndReturn)
+{
+    auto* dial = shownMacroDial (*editor, 1);
+    ASSERT_NE (dial, nullptr);
+    click (*dial, juce::ModifierKeys::rightButtonModifier);
+    chooseFromMenu ("Enter value...");
+
+    ASSERT_TRUE (pumpUntil ([&] { return dial->getInlineEditor() != nullptr; }, 2000));
+    type ("0.5");
+    pressKey (juce::KeyPress::returnKey);
+
+    EXPECT_TRUE (pumpUntil ([&] { return dial->getInlineEditor() == nullptr; }, 1000));
+    EXPECT_NEAR (processor.parameters.getParameter ("macro2Value")->getValue(), 0.5f, 1.0e-6f);
 }
 
 TEST_F (MenuOpenedFieldsDisplayTest, EnterValueOnAScrubFieldTakesTypingAndEscapeCloses)
