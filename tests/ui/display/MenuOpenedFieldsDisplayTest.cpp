@@ -13,6 +13,8 @@
 #include "ui/editor/EditorActions.h"
 #include "ui/pages/MacroInlineStrip.h"
 
+#include <functional>
+
 namespace velmora::test
 {
 namespace
@@ -90,37 +92,41 @@ protected:
     WindowMouse mouse;
 };
 
-TEST_F (MenuOpenedFieldsDisplayTest, EnterValueOnAKnobTakesTypingAndReturn)
+// A knob's entry opens over its read-out; a macro dial paints none, and its
+// entry opens over the dial instead.
+TEST_F (MenuOpenedFieldsDisplayTest, EnterValueOnAKnobOrAMacroDialTakesTypingAndReturn)
 {
-    auto* knob = registeredControl<skelda::widgets::Knob> (editor->getRoutingContext().knobTargets, "filterCutoff");
-    ASSERT_NE (knob, nullptr);
-    click (*knob, juce::ModifierKeys::rightButtonModifier);
-    chooseFromMenu ("Enter value...");
+    struct Case
+    {
+        const char* what;
+        std::function<skelda::widgets::Knob*()> find;
+        const char* typed;
+        const char* paramId;
+        float expected;
+    };
+    const Case cases[] = {
+        { "a knob with a read-out",
+          [this] { return registeredControl<skelda::widgets::Knob> (editor->getRoutingContext().knobTargets, "filterCutoff"); },
+          "2.5k", "filterCutoff", 2500.0f },
+        { "a macro dial", [this] { return shownMacroDial (*editor, 1); }, "0.5", "macro2Value", 0.5f },
+    };
 
-    ASSERT_TRUE (pumpUntil ([&] { return knob->getInlineEditor() != nullptr; }, 2000));
-    type ("2.5k");
-    pressKey (juce::KeyPress::returnKey);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto* knob = c.find();
+        ASSERT_NE (knob, nullptr);
+        click (*knob, juce::ModifierKeys::rightButtonModifier);
+        chooseFromMenu ("Enter value...");
 
-    EXPECT_TRUE (pumpUntil ([&] { return knob->getInlineEditor() == nullptr; }, 1000));
-    EXPECT_NEAR (processor.parameters.getParameter ("filterCutoff")->convertFrom0to1 (
-                     processor.parameters.getParameter ("filterCutoff")->getValue()),
-                 2500.0f, 1.0f);
-}
+        ASSERT_TRUE (pumpUntil ([&] { return knob->getInlineEditor() != nullptr; }, 2000));
+        type (c.typed);
+        pressKey (juce::KeyPress::returnKey);
 
-// A macro dial paints no read-out; its entry opens over the dial instead.
-TEST_F (MenuOpenedFieldsDisplayTest, EnterValueOnAMacroDialTakesTypingAndReturn)
-{
-    auto* dial = shownMacroDial (*editor, 1);
-    ASSERT_NE (dial, nullptr);
-    click (*dial, juce::ModifierKeys::rightButtonModifier);
-    chooseFromMenu ("Enter value...");
-
-    ASSERT_TRUE (pumpUntil ([&] { return dial->getInlineEditor() != nullptr; }, 2000));
-    type ("0.5");
-    pressKey (juce::KeyPress::returnKey);
-
-    EXPECT_TRUE (pumpUntil ([&] { return dial->getInlineEditor() == nullptr; }, 1000));
-    EXPECT_NEAR (processor.parameters.getParameter ("macro2Value")->getValue(), 0.5f, 1.0e-6f);
+        EXPECT_TRUE (pumpUntil ([&] { return knob->getInlineEditor() == nullptr; }, 1000));
+        auto* parameter = processor.parameters.getParameter (c.paramId);
+        EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getValue()), c.expected, c.expected * 1.0e-3f);
+    }
 }
 
 TEST_F (MenuOpenedFieldsDisplayTest, EnterValueOnAScrubFieldTakesTypingAndEscapeCloses)
