@@ -192,13 +192,19 @@ juce::String formatPlain (double value)
     return toCharsString (value, std::chars_format::general, 6);
 }
 
+juce::String squeezeValueText (const juce::String& text)
+{
+    const auto lowerCase = text.toLowerCase();
+    juce::String result;
+    for (auto p = lowerCase.getCharPointer(); ! p.isEmpty(); ++p)
+        if (! p.isWhitespace())
+            result += *p == 0x2212 ? static_cast<juce::juce_wchar> ('-') : *p;
+    return result;
+}
+
 std::optional<double> parseValueText (const juce::String& text, double minimum, double maximum)
 {
-    auto t = text.trim()
-                 .toLowerCase()
-                 .replace (juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")), "-")
-                 .removeCharacters (" \t\r\n");
-    t = withDecimalPoint (t);
+    auto t = withDecimalPoint (squeezeValueText (text));
     if (t.isEmpty())
         return std::nullopt;
 

@@ -17,6 +17,10 @@ namespace velmora
 // without a number gives nothing.
 std::optional<double> parseValueText (const juce::String& text, double minimum, double maximum);
 
+// Typed text as parseValueText reads it before the number: lower case,
+// without white space, the minus sign U+2212 as '-'.
+juce::String squeezeValueText (const juce::String& text);
+
 // Number forms of the parameter texts. Both ignore the C locale, so a host
 // running under a locale with a decimal comma still shows "0.50".
 juce::String formatFixed (double value, int decimals); // exactly `decimals` digits after the point

@@ -114,21 +114,10 @@ juce::String rawFloatValueText (const juce::String& id, const juce::String& name
     return formatFixed (x, 2);
 }
 
-// Lower case without white space, the U+2212 minus sign as '-'.
-juce::String squeezed (const juce::String& text)
-{
-    const auto lowerCase = text.toLowerCase();
-    juce::String result;
-    for (auto p = lowerCase.getCharPointer(); ! p.isEmpty(); ++p)
-        if (! p.isWhitespace())
-            result += *p == 0x2212 ? static_cast<juce::juce_wchar> ('-') : *p;
-    return result;
-}
-
 // "OFF" as a level shows its minimum, and minus infinity in decibels.
 bool meansSilence (const juce::String& text)
 {
-    auto t = squeezed (text);
+    auto t = squeezeValueText (text);
     if (t.endsWith ("db"))
         t = t.dropLastCharacters (2);
     return t == "off" || t == "-inf" || t == "-" + juce::String::charToString (0x221e);
@@ -146,7 +135,7 @@ bool endsInSeconds (const juce::String& squeezedText)
 // seconds, and "1.50 s" as 1500.
 std::optional<double> parseMilliseconds (const juce::NormalisableRange<float>& range, const juce::String& text)
 {
-    const auto t = squeezed (text);
+    const auto t = squeezeValueText (text);
     if (t.endsWith ("ms"))
         return parseValueText (t.dropLastCharacters (2), range.start, range.end);
     if (endsInSeconds (t))
@@ -163,7 +152,7 @@ std::optional<double> parseMilliseconds (const juce::NormalisableRange<float>& r
 // unit it shows below a second: "250" over "100 ms" is 250 ms, not 250 s.
 std::optional<double> parseSeconds (const juce::NormalisableRange<float>& range, const juce::String& text)
 {
-    const auto t = squeezed (text);
+    const auto t = squeezeValueText (text);
     const auto last = t.getLastCharacter();
     const bool bare = juce::CharacterFunctions::isDigit (last) || last == '.' || last == ',';
     return parseValueText (bare ? t + "ms" : text, range.start, range.end);

@@ -66,11 +66,6 @@ int PerformEngine::effectiveMode() const noexcept
     return settings.performMode;
 }
 
-double PerformEngine::stepLength (int division) const noexcept
-{
-    return beatsForDivision (division) * sampleRate * 60.0 / transport.tempo;
-}
-
 //==============================================================================
 int PerformEngine::process (int numSamples, const HeldNote* held, int heldCount, EventBlock& events) noexcept
 {
@@ -171,7 +166,7 @@ void PerformEngine::runSequencerMode (int start, int end, const HeldNote* held, 
             // Free, the first step sounds one step after the start; on the
             // host's grid, on the first division boundary from the key on.
             if (! clock.followsHost())
-                clock.startFree (stepLength (settings.patternDivision), 0);
+                clock.startFree (clock.stepSamples(), 0);
         }
         // A key pressed again during a run-out keeps the sequencer going.
         finishCounter = 0;
@@ -329,7 +324,7 @@ void PerformEngine::runArpeggiator (int start, int end, const HeldNote* held, in
         }
     }
 
-    if (noteAtStart && stepLength (settings.arpDivision) >= 1.0)
+    if (noteAtStart && clock.stepSamples() >= 1.0)
         playArpNote (start, notes.data(), numNotes);
 
     StepClock::Tick tick;
@@ -349,8 +344,7 @@ void PerformEngine::playArpNote (int offset, const HeldNote* notes, int numNotes
     startNote (offset, snapToScale (entry.note + 12 * octave, settings.keyRoot, settings.scaleMask),
                clampVelocity (entry.velocity));
 
-    const double length = stepLength (settings.arpDivision);
-    gateEnd = offset + std::max ((std::int64_t) (settings.arpGate * length), std::int64_t { 1 });
+    gateEnd = offset + std::max ((std::int64_t) (settings.arpGate * clock.stepSamples()), std::int64_t { 1 });
 }
 
 // Chooses the next note and moves the cycle on. An octave step made here

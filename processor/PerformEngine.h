@@ -107,7 +107,6 @@ public:
 
 private:
     int effectiveMode() const noexcept;
-    double stepLength (int division) const noexcept;
     void alignPatternStep (std::int64_t nextIndex) noexcept;
 
     void runSequencerMode (int start, int end, const HeldNote* held, int heldCount) noexcept;

@@ -159,6 +159,9 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
 namespace
 {
+// All sound off and all notes off: they flush the held notes and are never learned.
+bool flushesNotes (int controller) noexcept { return controller == 120 || controller == 123; }
+
 // Messages that change the held notes: the performance engine plays up to
 // each one, so that a key takes effect at its own sample.
 bool changesHeldNotes (const juce::MidiMessageMetadata& message) noexcept
@@ -168,7 +171,7 @@ bool changesHeldNotes (const juce::MidiMessageMetadata& message) noexcept
     const int type = message.data[0] & 0xf0;
     if (type == 0x80 || type == 0x90)
         return true;
-    return type == 0xb0 && message.numBytes >= 3 && (message.data[1] == 120 || message.data[1] == 123);
+    return type == 0xb0 && message.numBytes >= 3 && flushesNotes (message.data[1]);
 }
 } // namespace
 
@@ -485,7 +488,7 @@ void VelmoraAudioProcessor::handleMidiMessage (const std::uint8_t* data, int num
             handleNoteOff (first);
             break;
         case 0xb0:
-            if (first == 123 || first == 120) // all notes off, all sound off: never learned
+            if (flushesNotes (first))
             {
                 flushNotes();
                 break;
