@@ -2,13 +2,16 @@
 
 #include "kit/Dialogs.h"
 #include "kit/FloatingPanel.h"
+#include "kit/ReadableColour.h"
 #include "kit/Toast.h"
+#include "support/TextContrast.h"
 #include "ui/editor/BrowseBody.h"
 #include "ui/editor/EditorActions.h"
 #include "ui/editor/PresetActions.h"
 #include "ui/editor/PresetDetail.h"
 
 #include <algorithm>
+#include <map>
 
 #if ! JUCE_WINDOWS
  #include <sys/stat.h>
@@ -100,6 +103,49 @@ protected:
     {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMS " + rootAttributes
                + "><PARAM id=\"filterCutoff\" value=\"" + juce::String (cutoff) + "\"/></PARAMS>\n";
+    }
+
+    // What plays: the raw value of every parameter.
+    std::map<juce::String, float> sound()
+    {
+        std::map<juce::String, float> values;
+        for (auto* parameter : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                values[ranged->getParameterID()] = units (ranged->getParameterID());
+        return values;
+    }
+
+    // The newest confirmation as the user sees it: its title, the texts it
+    // paints (each run of glyphs, in painting order) and its shown buttons.
+    struct Question
+    {
+        juce::String title;
+        std::vector<TextRun> texts;
+        juce::StringArray buttons;
+
+        // Everything painted, spaces left out: a line break or a glyph gap
+        // does not change it, a missing or cut-off character does.
+        juce::String inkWithoutSpaces() const
+        {
+            juce::String ink;
+            for (const auto& run : texts)
+                ink << run.text;
+            return ink.removeCharacters (" ");
+        }
+    };
+
+    static std::optional<Question> newestQuestion()
+    {
+        const auto& dialogs = skelda::widgets::openConfirmDialogs();
+        if (dialogs.isEmpty())
+            return std::nullopt;
+        auto& content = *dialogs.getLast()->getChildComponent (0)->getChildComponent (0);
+        Question question { content.getTitle(), measureTextRuns (content), {} };
+        for (auto* child : content.getChildren())
+            if (dynamic_cast<juce::Button*> (child) != nullptr && child->isVisible())
+                question.buttons.add (child->getTitle());
+        question.buttons.sort (false);
+        return question;
     }
 };
 
@@ -428,6 +474,197 @@ TEST_F (PresetActionsTest, AFailedSaveAsAbandonsTheReplacement)
     answer ("Save As");
     answer ("Cancel");
     EXPECT_EQ (runs, 0);
+}
+
+//==============================================================================
+// A save that would replace the file of another user preset asks first;
+// answered Cancel, that preset and everything about the current one stay.
+TEST_F (PresetActionsTest, SavingOverAnotherUserPresetAsksFirst)
+{
+    enum class Path
+    {
+        save,          // "Save preset"
+        saveAs,        // "Save preset as..."
+        unsavedSaveAs, // the unsaved-changes question's "Save As", before a load
+    };
+    struct Row
+    {
+        const char* what;
+        Path path;
+        const char* name;      // saved under
+        const char* fileName;  // of the preset already in the folder, or null
+        const char* fileText;  // its root attributes, or null: not a preset
+        bool openedFromIt;     // the current preset was loaded from that file
+        const char* asksAbout; // the name the question gives, or null: no question
+        const char* answer;
+    };
+    const char* deep = "displayName=\"Deep 1\"";
+    const Row rows[] {
+        { "a new name", Path::saveAs, "Fresh", nullptr, nullptr, false, nullptr, nullptr },
+        { "another preset, replaced", Path::saveAs, "Deep 1", "Deep 1.xml", deep, false, "Deep 1", "Replace" },
+        { "another preset, kept", Path::saveAs, "Deep 1", "Deep 1.xml", deep, false, "Deep 1", "Cancel" },
+        { "sanitised onto another's file", Path::saveAs, "a_b", "a_b.xml", "displayName=\"a/b\"", false, "a/b",
+          "Cancel" },
+        { "a preset without a display name", Path::saveAs, "bass:1", "bass_1.xml", "", false, "bass_1", "Replace" },
+        { "a file that does not read", Path::saveAs, "Broken", "Broken.xml", nullptr, false, "Broken", "Replace" },
+        { "Save preset onto another's file", Path::save, "Deep 1", "Deep 1.xml", deep, false, "Deep 1", "Cancel" },
+        { "Save preset onto its own file", Path::save, "Deep 1", "Deep 1.xml", deep, true, nullptr, nullptr },
+        { "Save preset as... onto its own file", Path::saveAs, "Deep 1", "Deep 1.xml", deep, true, nullptr, nullptr },
+        { "unsaved changes' Save As, kept", Path::unsavedSaveAs, "Deep 1", "Deep 1.xml", deep, false, "Deep 1",
+          "Cancel" },
+        { "unsaved changes' Save As, replaced", Path::unsavedSaveAs, "Deep 1", "Deep 1.xml", deep, false, "Deep 1",
+          "Replace" },
+    };
+
+    const auto folder = EditorActions::userPresetFolder();
+    const auto* pendingEntry = editor->getPresetCatalogue().allPresets()[4];
+    ASSERT_NE (pendingEntry->xml, "init_clean.xml");
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        folder.deleteRecursively();
+        folder.createDirectory();
+
+        const auto target = folder.getChildFile (EditorActions::sanitisePresetFileName (row.name) + ".xml");
+        if (row.fileName != nullptr)
+        {
+            ASSERT_EQ (target, folder.getChildFile (row.fileName));
+            target.replaceWithText (row.fileText != nullptr ? presetText (row.fileText, 432.0f) : "not a preset");
+        }
+        if (row.openedFromIt)
+            editor->openPresetFile (target);
+        else
+            processor.setPresetNameAndSource (row.name, "factory:init_clean.xml");
+        ASSERT_EQ (processor.getPresetName(), juce::String (row.name));
+        touchParameter();
+
+        juce::MemoryBlock before;
+        target.loadFileAsData (before);
+        const auto soundBefore = sound();
+        const auto sourceBefore = processor.getPresetSource();
+        const auto positionBefore = editor->getPresetIndex();
+
+        switch (row.path)
+        {
+            case Path::save: editor->saveCurrentPreset (false); break;
+            case Path::saveAs:
+                editor->saveCurrentPreset (true);
+                answer ("Save");
+                break;
+            case Path::unsavedSaveAs:
+                editor->loadPresetByIndex (5);
+                answer ("Save As");
+                answer ("Save");
+                break;
+        }
+
+        const auto expectSaved = [&]
+        {
+            const auto saved = ui::preset_files::readPresetFile (target);
+            ASSERT_NE (saved, nullptr);
+            EXPECT_EQ (saved->getStringAttribute ("displayName"), juce::String (row.name));
+            EXPECT_NEAR ((float) saved->getChildByAttribute ("id", "filterReso")->getDoubleAttribute ("value"),
+                         soundBefore.at ("filterReso"), 1.0e-4f);
+            EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 1);
+        };
+
+        if (row.asksAbout == nullptr)
+        {
+            // Written at once, as before any question existed.
+            EXPECT_TRUE (skelda::widgets::openConfirmDialogs().isEmpty());
+            expectSaved();
+            EXPECT_EQ (processor.getPresetSource(), "user:" + target.getFullPathName());
+            EXPECT_FALSE (processor.presetDirty.load());
+            continue;
+        }
+
+        const auto question = newestQuestion();
+        ASSERT_TRUE (question.has_value());
+        EXPECT_EQ (question->title, "Replace preset?");
+        EXPECT_TRUE (question->inkWithoutSpaces().contains (
+            ("This replaces the user preset \"" + juce::String (row.asksAbout) + "\".").removeCharacters (" ")))
+            << question->inkWithoutSpaces();
+        EXPECT_EQ (question->buttons, juce::StringArray ({ "Cancel", "Replace" }));
+
+        // Nothing is written while the question waits.
+        juce::MemoryBlock waiting;
+        target.loadFileAsData (waiting);
+        EXPECT_EQ (waiting, before);
+        EXPECT_TRUE (processor.presetDirty.load());
+
+        answer (row.answer);
+        EXPECT_TRUE (skelda::widgets::openConfirmDialogs().isEmpty());
+        EXPECT_TRUE (skelda::widgets::openNamePrompts().isEmpty());
+        const auto loadRan = processor.getPresetSource() == "factory:" + pendingEntry->xml;
+
+        if (juce::String (row.answer) == "Replace")
+        {
+            expectSaved();
+            if (row.path == Path::unsavedSaveAs)
+            {
+                EXPECT_TRUE (loadRan) << "the load waited for the save";
+                EXPECT_EQ (toasts(), juce::StringArray ("Preset saved: " + juce::String (row.name)));
+            }
+            else
+            {
+                EXPECT_EQ (processor.getPresetSource(), "user:" + target.getFullPathName());
+                EXPECT_FALSE (processor.presetDirty.load());
+                EXPECT_TRUE (toasts().isEmpty());
+            }
+        }
+        else
+        {
+            juce::MemoryBlock after;
+            target.loadFileAsData (after);
+            EXPECT_EQ (after, before);
+            EXPECT_FALSE (loadRan);
+            EXPECT_EQ (sound(), soundBefore);
+            EXPECT_EQ (processor.getPresetName(), juce::String (row.name));
+            EXPECT_EQ (processor.getPresetSource(), sourceBefore);
+            EXPECT_EQ (editor->getPresetIndex(), positionBefore);
+            EXPECT_TRUE (processor.presetDirty.load());
+            EXPECT_TRUE (toasts().isEmpty());
+        }
+
+        for (auto* toast : juce::Array<juce::Component*> (editor->getContent().getChildren()))
+            if (dynamic_cast<skelda::widgets::Toast*> (toast) != nullptr)
+                delete toast;
+    }
+}
+
+// Over the editor at its own size: every text of the question shows whole
+// and reads, a long name included. Written to $VELMORA_RENDER_DIR when set.
+TEST_F (PresetActionsTest, TheReplaceQuestionShowsWholeOverTheEditor)
+{
+    const juce::String longName ("Deep Rolling Sub Bass For The Late Set 2");
+    ASSERT_TRUE (editor->getActions().saveUserPreset (longName));
+    processor.setPresetNameAndSource (longName, "factory:init_clean.xml");
+    touchParameter();
+
+    editor->saveCurrentPreset (false);
+    ASSERT_EQ (skelda::widgets::openConfirmDialogs().size(), 1);
+    auto* panel = skelda::widgets::openConfirmDialogs().getLast()->getChildComponent (0);
+    ASSERT_TRUE (pumpUntil ([panel] { return panel->getAlpha() >= 1.0f; }, 2000));
+
+    juce::String ink;
+    for (const auto& run : measureTextRuns (*editor))
+    {
+        if (run.owner == nullptr || ! panel->isParentOf (run.owner))
+            continue;
+        ink << run.text;
+        EXPECT_GE (run.contrast, skelda::widgets::readableTextContrast) << run.text;
+    }
+    const auto shown = "Replace preset?!This replaces the user preset \"" + longName + "\".ReplaceCancel";
+    EXPECT_EQ (ink.removeCharacters (" "), shown.removeCharacters (" "));
+
+    if (const auto folder = juce::SystemStats::getEnvironmentVariable ("VELMORA_RENDER_DIR", {}); folder.isNotEmpty())
+    {
+        const auto file = juce::File (folder).getChildFile ("replace-preset-question.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        if (out.openedOk())
+            juce::PNGImageFormat().writeImageToStream (editor->createComponentSnapshot (editor->getLocalBounds()), out);
+    }
 }
 
 TEST_F (PresetActionsTest, TheInitPresetAsksOnceWhateverTheState)

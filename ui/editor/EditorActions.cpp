@@ -337,13 +337,18 @@ juce::String EditorActions::sanitisePresetFileName (const juce::String& name)
     return cutToUtf8Bytes (stem, kMaxFileNameBytes - (size_t) kPresetExtension.length());
 }
 
+juce::File EditorActions::userPresetFileFor (const juce::String& name)
+{
+    return userPresetFolder().getChildFile (sanitisePresetFileName (name) + kPresetExtension);
+}
+
 bool EditorActions::saveUserPreset (const juce::String& name)
 {
     const auto folder = userPresetFolder();
     if (! folder.isDirectory() && ! folder.createDirectory())
         return false;
 
-    const auto file = folder.getChildFile (sanitisePresetFileName (name) + kPresetExtension);
+    const auto file = userPresetFileFor (name);
     if (file.getParentDirectory() != folder)
         return false;
 

@@ -63,7 +63,12 @@ public:
     // and '_' kept, anything else '_', the same in every process locale, and
     // safe as a file name on every desktop system.
     static juce::String sanitisePresetFileName (const juce::String& name);
-    // Writes the current state as a user preset and makes it the current preset.
+    // The file in the user preset folder that a preset of that name is saved
+    // to. Names that sanitise alike share it.
+    static juce::File userPresetFileFor (const juce::String& name);
+    // Writes the current state as a user preset and makes it the current
+    // preset. Replaces whatever file of that name is there: asking first is
+    // the caller's part.
     bool saveUserPreset (const juce::String& name);
 
     const Snapshot& getSnapshot (bool a) const noexcept { return a ? snapshotA : snapshotB; }

@@ -73,6 +73,14 @@ namespace
 const juce::String kInitPresetFile { "init_clean.xml" };
 const juce::String kFactoryPrefix { "factory:" };
 const juce::String kUserPrefix { "user:" };
+
+// What the user knows a preset file by, even one that no longer reads.
+juce::String shownNameOfUserPresetFile (const juce::File& file)
+{
+    if (const auto document = preset_files::readPresetFile (file))
+        return preset_files::displayNameOf (*document, file);
+    return file.getFileNameWithoutExtension();
+}
 } // namespace
 
 //==============================================================================
@@ -266,6 +274,45 @@ bool Editor::writeUserPreset (const juce::String& name)
     return true;
 }
 
+bool Editor::replacesAnotherUserPreset (const juce::File& file) const
+{
+    if (! file.existsAsFile())
+        return false;
+
+    const auto source = processor.getPresetSource();
+    if (! source.startsWith (kUserPrefix))
+        return true;
+    const auto path = source.substring (kUserPrefix.length());
+    return ! juce::File::isAbsolutePath (path) || juce::File (path) != file;
+}
+
+void Editor::saveUserPresetAskingFirst (const juce::String& name, std::function<void()> onSaved)
+{
+    const juce::Component::SafePointer<Editor> self (this);
+    auto write = [self, name, onSaved = std::move (onSaved)]
+    {
+        if (self != nullptr && self->writeUserPreset (name) && onSaved)
+            onSaved();
+    };
+
+    const auto file = EditorActions::userPresetFileFor (name);
+    if (! replacesAnotherUserPreset (file))
+    {
+        write();
+        return;
+    }
+
+    skelda::widgets::ConfirmDialog::Config config;
+    config.title = "Replace preset?";
+    // Two names can sanitise to one file: the question names the preset in
+    // that file, not the name typed.
+    config.message = "This replaces the user preset \"" + shownNameOfUserPresetFile (file) + "\".";
+    config.confirmLabel = "Replace";
+    config.cancelLabel = "Cancel";
+    config.tone = 1;
+    skelda::widgets::ConfirmDialog::show (content, std::move (config), std::move (write), nullptr, nullptr);
+}
+
 void Editor::saveCurrentPreset (bool askForName)
 {
     const auto name = prepareUserPresetSave();
@@ -275,7 +322,7 @@ void Editor::saveCurrentPreset (bool askForName)
     const auto save = [self] (const juce::String& chosen)
     {
         if (self != nullptr)
-            self->writeUserPreset (chosen);
+            self->saveUserPresetAskingFirst (chosen, nullptr);
     };
 
     if (askForName)
@@ -291,11 +338,16 @@ void Editor::savePresetAsThen (std::function<void()> then)
     const juce::Component::SafePointer<Editor> self (this);
     showSavePresetPrompt (name, [self, then] (const juce::String& entered)
     {
-        if (self == nullptr || ! self->writeUserPreset (entered))
+        if (self == nullptr)
             return;
-        showEditorToast (self->content, "Preset saved: " + entered, true);
-        if (then)
-            then();
+        self->saveUserPresetAskingFirst (entered, [self, entered, then]
+        {
+            if (self == nullptr)
+                return;
+            showEditorToast (self->content, "Preset saved: " + entered, true);
+            if (then)
+                then();
+        });
     });
 }
 

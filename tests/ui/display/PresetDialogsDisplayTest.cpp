@@ -95,6 +95,37 @@ TEST_F (PresetDialogsDisplayTest, TheSavePromptFocusesTheSelectedNameAndAnswersT
     }
 }
 
+// Return typed twice in a row (the name, then at the question that follows)
+// must not replace another preset.
+TEST_F (PresetDialogsDisplayTest, TheReplaceQuestionFocusesCancelAndKeysNeverReplace)
+{
+    const auto other = ui::EditorActions::userPresetFileFor ("Live Set");
+    ASSERT_TRUE (other.getParentDirectory().createDirectory());
+    ASSERT_TRUE (other.replaceWithText ("<PARAMS displayName=\"Live Set\"/>"));
+
+    for (const int key : { (int) juce::KeyPress::returnKey, (int) juce::KeyPress::escapeKey })
+    {
+        SCOPED_TRACE (key);
+        editor->saveCurrentPreset (true);
+        auto* prompt = newestDialog (skelda::widgets::openNamePrompts());
+        ASSERT_NE (prompt, nullptr);
+        auto* field = findChild<juce::TextEditor> (*prompt);
+        ASSERT_TRUE (pumpUntil ([&] { return field->hasKeyboardFocus (false); }, 2000));
+        type (juce::KeyPress::returnKey);
+
+        auto* question = newestDialog (skelda::widgets::openConfirmDialogs());
+        ASSERT_NE (question, nullptr);
+        auto* cancel = findChild<juce::Button> (*question, "Cancel");
+        ASSERT_NE (cancel, nullptr);
+        EXPECT_TRUE (pumpUntil ([&] { return cancel->hasKeyboardFocus (false); }, 2000));
+
+        type (key);
+        EXPECT_TRUE (pumpUntil ([] { return skelda::widgets::openConfirmDialogs().isEmpty(); }, 2000));
+        EXPECT_EQ (other.loadFileAsString(), "<PARAMS displayName=\"Live Set\"/>");
+        EXPECT_TRUE (processor.presetDirty.load());
+    }
+}
+
 TEST_F (PresetDialogsDisplayTest, SaveAsFromTheQuestionRunsTheReplacementAfterSaving)
 {
     editor->requestPresetReplacement ([this] { ++runs; });
