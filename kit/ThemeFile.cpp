@@ -272,15 +272,17 @@ constexpr std::array<V1Key, 20> v1Keys { {
 } };
 } // namespace
 
-bool isSafeJsonText (const juce::String& text)
+JsonTextCheck checkJsonText (const juce::String& text)
 {
     if (text.getNumBytesAsUTF8() > maxJsonBytes)
-        return false;
+        return JsonTextCheck::tooLarge;
 
-    bool safe = true;
-    walkBrackets (text, [&safe] (int depth, juce::String::CharPointerType) { return safe = depth <= maxJsonDepth; });
-    return safe;
+    bool shallow = true;
+    walkBrackets (text, [&shallow] (int depth, juce::String::CharPointerType) { return shallow = depth <= maxJsonDepth; });
+    return shallow ? JsonTextCheck::safe : JsonTextCheck::tooDeep;
 }
+
+bool isSafeJsonText (const juce::String& text) { return checkJsonText (text) == JsonTextCheck::safe; }
 
 bool parseJsonStrictly (const juce::String& text, juce::var& result, int& stoppedAtLine)
 {

@@ -17,9 +17,18 @@ struct ThemeParseResult
     std::optional<ContrastFailure> contrastFailure;
 };
 
-// True when the text is small enough and shallow enough for the framework's
+// Whether the text is small enough and shallow enough for the framework's
 // recursive JSON parser: at most 256 KiB of UTF-8 and at most 32 levels of
-// brackets outside strings. Run it before parsing any text from outside.
+// brackets outside strings. Size is checked first, so a reader can tell a
+// file that is merely too large from one it cannot read. Run it (or
+// isSafeJsonText) before parsing any text from outside.
+enum class JsonTextCheck
+{
+    safe,
+    tooLarge,
+    tooDeep,
+};
+JsonTextCheck checkJsonText (const juce::String& text);
 bool isSafeJsonText (const juce::String& text);
 
 // The framework's parser, held to JSON for text from outside: it takes

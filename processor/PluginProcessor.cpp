@@ -773,15 +773,22 @@ void VelmoraAudioProcessor::replaceParameterState (juce::ValueTree tree)
     undoRecorder->clearHistory();
 }
 
-void VelmoraAudioProcessor::recallParameterState (const juce::ValueTree& snapshot)
+void VelmoraAudioProcessor::recallSnapshot (
+    const juce::ValueTree& parameterState,
+    const std::array<velmora::MacroAssignment, velmora::MacroBank::numMacros>& macroAssignments)
 {
-    auto tree = snapshot.createCopy();
+    auto tree = parameterState.createCopy();
     const auto values = velmora::boundParameterValues (tree);
 
-    const juce::ScopedLock lock (stateLock);
-    parameters.replaceState (tree);
-    takeExactRawValues (values);
-    undoRecorder->clearHistory();
+    {
+        const juce::ScopedLock lock (stateLock);
+        parameters.replaceState (tree);
+        takeExactRawValues (values);
+        macros.setAssignments (macroAssignments);
+        undoRecorder->clearHistory();
+    }
+
+    macrosChangedBroadcaster.sendChangeMessage();
 }
 
 void VelmoraAudioProcessor::takeExactRawValues (const std::map<juce::String, juce::var>& values)

@@ -200,9 +200,12 @@ public:
     // its root is called, sanitised; invalid when the XML is no value tree.
     juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml) const;
     void replaceParameterState (juce::ValueTree tree);
-    // Replaces the parameters by a snapshot of them as an edit: every value
-    // that differs marks the preset modified. The undo history is cleared.
-    void recallParameterState (const juce::ValueTree& snapshot);
+    // Replaces the parameters and the macro names and assignments by a
+    // snapshot of them, together for anyone who saves meanwhile, as an edit:
+    // every value that differs marks the preset modified. The undo history
+    // is cleared and the macro controls are told.
+    void recallSnapshot (const juce::ValueTree& parameterState,
+                         const std::array<velmora::MacroAssignment, velmora::MacroBank::numMacros>& macroAssignments);
     // Sets each parameter that a sanitised tree gives a value to that value by
     // writing it into the current state's PARAM child in place, without
     // marking the preset modified and, unlike a replaced state, keeping the

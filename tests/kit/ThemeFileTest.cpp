@@ -151,6 +151,33 @@ TEST (SafeJsonText, CountsOnlyBracketsOutsideStrings)
         EXPECT_EQ (isSafeJsonText (c.text), c.safe) << c.text.substring (0, 40);
 }
 
+// A reader must tell a file that is only too large from one it cannot read.
+TEST (SafeJsonText, TellsTheSizeApartFromTheDepth)
+{
+    const auto limit = 256 * 1024;
+    const auto umlaut = juce::String::fromUTF8 ("\xc3\xa4");
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        JsonTextCheck check;
+    };
+    const Case cases[] = {
+        { "at the limit", juce::String::repeatedString (" ", limit), JsonTextCheck::safe },
+        { "a byte over", juce::String::repeatedString (" ", limit + 1), JsonTextCheck::tooLarge },
+        { "counted in UTF-8 bytes", juce::String::repeatedString (umlaut, limit / 2 + 1), JsonTextCheck::tooLarge },
+        { "32 levels", nested (32), JsonTextCheck::safe },
+        { "33 levels", nested (33), JsonTextCheck::tooDeep },
+        { "too deep and too large", nested (40000) + juce::String::repeatedString (" ", limit), JsonTextCheck::tooLarge },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (checkJsonText (c.text), c.check);
+        EXPECT_EQ (isSafeJsonText (c.text), c.check == JsonTextCheck::safe);
+    }
+}
+
 TEST (StrictJson, TakesOnlyOneValueAndTellsTheLineWhereReadingStopped)
 {
     struct Case

@@ -1,5 +1,6 @@
 #include "support/EditorFixture.h"
 
+#include "processor/PresetCatalogue.h"
 #include "ui/editor/EditorActions.h"
 
 #include <clocale>
@@ -183,6 +184,91 @@ TEST_F (EditorActionsTest, RecallingAAtOnceRestoresTheOpeningStateAndClearsUndo)
     setUnits ("filterCutoff", 500.0f);
     ASSERT_TRUE (actions.recallSnapshot (true));
     EXPECT_EQ (allUnits(), opening);
+}
+
+// The four macros as "name dest depth" each, comparable at a glance.
+juce::String macroAssignmentTexts (const std::array<MacroAssignment, 4>& assignments)
+{
+    juce::StringArray texts;
+    for (const auto& assignment : assignments)
+        texts.add (assignment.name + " " + assignment.targetParameterId + " " + juce::String (assignment.depth));
+    return texts.joinIntoString (", ");
+}
+
+// The MACROS section a saved state holds, in the same form.
+juce::String savedMacroSection (VelmoraAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    juce::StringArray texts;
+    if (const auto* section = xml != nullptr ? xml->getChildByName ("MACROS") : nullptr)
+        for (const auto* macro : section->getChildIterator())
+            texts.add (macro->getStringAttribute ("name") + " " + macro->getStringAttribute ("dest") + " "
+                       + juce::String ((float) macro->getDoubleAttribute ("depth")));
+    return texts.joinIntoString (", ");
+}
+
+struct MacrosChangedCounter : juce::ChangeListener
+{
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++messages; }
+    int messages = 0;
+};
+
+// The macro names and assignments belong to the sound a snapshot holds:
+// a recall brings them back, and a project saved afterwards keeps them.
+TEST_F (EditorActionsTest, RecallBringsBackTheSnapshotsMacroAssignments)
+{
+    // The processor opens on "init clean" (MOTION, AIR); both snapshots hold it.
+    EditorActions actions (processor);
+    const auto initClean = macroAssignmentTexts (processor.getMacroBank().getAssignments());
+    ASSERT_EQ (processor.getMacroName (1), "MOTION");
+
+    const auto warmTwinDrift = presets::loadFactoryPresetXml ("reese_classic.xml");
+    ASSERT_NE (warmTwinDrift, nullptr);
+    processor.loadPreset (*warmTwinDrift);
+    processor.setPresetNameAndSource ("warm twin drift", "factory:reese_classic.xml");
+    const auto warm = macroAssignmentTexts (processor.getMacroBank().getAssignments());
+    ASSERT_EQ (processor.getMacroName (1), "BEAT");
+    ASSERT_EQ (processor.getMacroName (3), "SPREAD");
+    actions.captureSnapshot (true);
+
+    MacrosChangedCounter counter;
+    processor.macrosChangedBroadcaster.addChangeListener (&counter);
+    const struct
+    {
+        bool a;
+        const juce::String& macros;
+        juce::String motionName;
+    } rows[] { { false, initClean, "MOTION" }, { true, warm, "BEAT" }, { false, initClean, "MOTION" } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.a ? "recall A" : "recall B");
+        processor.macrosChangedBroadcaster.dispatchPendingMessages();
+        counter.messages = 0;
+
+        ASSERT_TRUE (actions.recallSnapshot (row.a));
+        EXPECT_EQ (macroAssignmentTexts (processor.getMacroBank().getAssignments()), row.macros);
+        EXPECT_EQ (processor.getMacroName (1), row.motionName);
+        EXPECT_EQ (savedMacroSection (processor), row.macros);
+        processor.macrosChangedBroadcaster.dispatchPendingMessages();
+        EXPECT_GE (counter.messages, 1) << "the macro controls rename";
+
+        // A project saved now reopens with the recalled names.
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        VelmoraAudioProcessor reopened;
+        reopened.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (macroAssignmentTexts (reopened.getMacroBank().getAssignments()), row.macros);
+        EXPECT_EQ (savedMacroSection (reopened), row.macros);
+    }
+    processor.macrosChangedBroadcaster.removeChangeListener (&counter);
+
+    // A morph moves parameters only: names the user gave stay.
+    processor.setMacroName (0, "MINE");
+    const auto named = macroAssignmentTexts (processor.getMacroBank().getAssignments());
+    ASSERT_TRUE (actions.morphSnapshots (0.5f));
+    EXPECT_EQ (macroAssignmentTexts (processor.getMacroBank().getAssignments()), named);
 }
 
 TEST_F (EditorActionsTest, UndoAndRedoTakeOneStepWhenThereIsOne)

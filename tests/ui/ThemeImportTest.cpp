@@ -209,7 +209,7 @@ TEST_F (ThemeImportTest, RejectedImportsToastAndChangeNothing)
         { "{\"text\": {\"secondary\": \"#6E7780\"}}", "text.secondary on bg.ground contrast 3.92 below 4.5 (5 issues)" },
         { juce::String::repeatedString ("[", 100000), "Theme JSON could not be parsed." },
         { "{\"bg\": {\"ground\": \"" + juce::String::repeatedString ("0", 300 * 1024) + "\"}}",
-          "Theme JSON could not be parsed." },
+          "Theme file is larger than 256 KiB." },
     };
     for (const auto& row : rows)
     {
@@ -281,13 +281,73 @@ TEST_F (ThemeImportTest, FilesFromOutsideAreReadOnlyWhenRegularAndSmall)
     const auto big = writeFile ("big.json", "{\"bg\": {\"ground\": \"#000000\"}, \"pad\": \""
                                                 + juce::String::repeatedString ("a", 257 * 1024) + "\"}");
     const auto deep = writeFile ("deep.json", juce::String::repeatedString ("[", 50000));
-    for (const auto& file : { pipe, big, deep })
+    const std::pair<juce::File, juce::String> rows[] {
+        { pipe, "Theme JSON could not be parsed." },
+        { big, "Theme file is larger than 256 KiB." },
+        { deep, "Theme JSON could not be parsed." },
+    };
+    for (const auto& [file, toast] : rows)
     {
         SCOPED_TRACE (file.getFileName());
         EXPECT_FALSE (ui::readThemeFileText (file).has_value());
         editor.importThemeFile (file);
-        EXPECT_EQ (lastToastText(), "Theme JSON could not be parsed.");
+        EXPECT_EQ (lastToastText(), toast);
         EXPECT_FALSE (home.storedValue ("themeJson").has_value());
+    }
+}
+
+// A theme that is valid but too large is told so, as a file and as text,
+// and the custom theme in force stays; one of exactly 256 KiB is taken.
+TEST_F (ThemeImportTest, AThemeOverTheSizeLimitIsToldSoAndTheThemeInForceStays)
+{
+    auto& editor = openEditor();
+    const auto inForce = tokenTheme ("bg", "ground", "#0A0B0C");
+    editor.importThemeJson (inForce, "mine");
+    ASSERT_EQ (lastToastText(), "Theme applied: mine");
+    const auto paletteBefore = Palette::live().base();
+
+    // A valid token theme padded to the given size in bytes.
+    const auto paddedTheme = [] (int bytes)
+    {
+        const juce::String head ("{\"bg\": {\"ground\": \"#050505\"}, \"name\": \""), tail ("\"}");
+        return head + juce::String::repeatedString ("x", bytes - head.length() - tail.length()) + tail;
+    };
+    const struct
+    {
+        const char* how;
+        int bytes;
+        bool asFile;
+    } rows[] {
+        { "text over the limit", 256 * 1024 + 1, false },
+        { "file over the limit", 256 * 1024 + 1, true },
+        { "a valid theme of 1.1 MB", 1100 * 1000, true },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.how);
+        const auto text = paddedTheme (row.bytes);
+        ASSERT_EQ ((int) text.getNumBytesAsUTF8(), row.bytes);
+        if (row.asFile)
+            editor.importThemeFile (writeFile ("large.json", text));
+        else
+            editor.importThemeJson (text, "large");
+        EXPECT_EQ (lastToastText(), "Theme file is larger than 256 KiB.");
+        EXPECT_EQ (lastToast()->getTone(), skelda::widgets::Toast::warning);
+        EXPECT_EQ (Palette::live().base(), paletteBefore);
+        EXPECT_EQ (editor.getThemeName(), "custom");
+        EXPECT_EQ (home.storedValue ("themeJson"), inForce);
+    }
+
+    for (const bool asFile : { false, true })
+    {
+        SCOPED_TRACE (asFile ? "file at the limit" : "text at the limit");
+        const auto text = paddedTheme (256 * 1024);
+        if (asFile)
+            editor.importThemeFile (writeFile ("limit.json", text));
+        else
+            editor.importThemeJson (text, "limit");
+        EXPECT_EQ (lastToastText(), "Theme applied: limit");
+        EXPECT_EQ (Palette::colour (tokens::bgGround), juce::Colour (0xff050505));
     }
 }
 

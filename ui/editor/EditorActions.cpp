@@ -159,6 +159,7 @@ void EditorActions::captureSnapshot (bool a, int presetPosition)
 {
     auto& snapshot = a ? snapshotA : snapshotB;
     snapshot.state = processor.copyParameterState();
+    snapshot.macroAssignments = processor.getMacroBank().getAssignments();
     snapshot.presetName = processor.getPresetName();
     snapshot.presetSource = processor.getPresetSource();
     snapshot.presetPosition = presetPosition;
@@ -171,8 +172,10 @@ bool EditorActions::recallSnapshot (bool a)
         return false;
 
     // The recall clears the undo history; every value that differs arrives
-    // as an ordinary change, so the preset counts as modified.
-    processor.recallParameterState (snapshot.state);
+    // as an ordinary change, so the preset counts as modified. The macro
+    // names belong to the sound: without them its macros would play one
+    // preset's targets under another's names.
+    processor.recallSnapshot (snapshot.state, snapshot.macroAssignments);
 
     // The sound is the snapshot's, so is the name: a save must not write
     // another preset's name over it. Naming keeps the modified flag.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "processor/Macros.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <array>
 #include <random>
 
 class VelmoraAudioProcessor;
@@ -18,13 +21,15 @@ class EditorActions
 public:
     explicit EditorActions (VelmoraAudioProcessor& processor);
 
-    // A compare snapshot: the parameter state, and the name, source and
-    // catalogue position of the preset that state belonged to when it was
-    // captured (position 0: the editor's own, taken from the source, as for
-    // the snapshots made when the editor opens).
+    // A compare snapshot: the parameter state with the macro names and
+    // assignments that belong to it (the pattern is not part of the sound),
+    // and the name, source and catalogue position of the preset that state
+    // belonged to when it was captured (position 0: the editor's own, taken
+    // from the source, as for the snapshots made when the editor opens).
     struct Snapshot
     {
         juce::ValueTree state;
+        std::array<MacroAssignment, MacroBank::numMacros> macroAssignments;
         juce::String presetName;
         juce::String presetSource;
         int presetPosition = 0;
@@ -33,11 +38,12 @@ public:
     // `a` picks snapshot A (true) or B (false).
     void captureSnapshot (bool a, int presetPosition = 0);
     // False when the snapshot holds no state. Clears the undo history. The
-    // recalled sound takes back its preset's name and source; the values
-    // that differ arrive as changes, so the preset counts as modified. The
-    // caller moves to the snapshot's position.
+    // recalled sound takes back its macro names and assignments and its
+    // preset's name and source; the values that differ arrive as changes, so
+    // the preset counts as modified. The caller moves to the snapshot's position.
     bool recallSnapshot (bool a);
-    // Sets every parameter both snapshots name to A + (B - A) * x, x in 0..1.
+    // Sets every parameter both snapshots name to A + (B - A) * x, x in 0..1;
+    // the macro names stay.
     bool morphSnapshots (float x);
 
     // "osc", "filter", "drive", "movement" or "full"; false for anything else.

@@ -300,22 +300,52 @@ juce::String buildThemeTemplateJson()
     return juce::JSON::toString (rootVar, true);
 }
 
-std::optional<juce::String> readThemeFileText (const juce::File& file)
+ThemeTextRefusal checkThemeText (const juce::String& jsonText)
 {
-    if (! isRegularFile (file))
+    switch (skelda::widgets::checkJsonText (jsonText))
+    {
+        case skelda::widgets::JsonTextCheck::safe:
+            return ThemeTextRefusal::none;
+        case skelda::widgets::JsonTextCheck::tooLarge:
+            return ThemeTextRefusal::tooLarge;
+        case skelda::widgets::JsonTextCheck::tooDeep:
+            break;
+    }
+    return ThemeTextRefusal::unreadable;
+}
+
+juce::String themeTextRefusalMessage (ThemeTextRefusal refusal)
+{
+    // A valid theme that is only too large must not be called broken.
+    return refusal == ThemeTextRefusal::tooLarge ? "Theme file is larger than 256 KiB."
+                                                 : "Theme JSON could not be parsed.";
+}
+
+std::optional<juce::String> readThemeFileText (const juce::File& file, ThemeTextRefusal* refusal)
+{
+    if (refusal != nullptr)
+        *refusal = ThemeTextRefusal::none;
+    const auto refuse = [refusal] (ThemeTextRefusal why) -> std::optional<juce::String>
+    {
+        if (refusal != nullptr)
+            *refusal = why;
         return std::nullopt;
+    };
+
+    if (! isRegularFile (file))
+        return refuse (ThemeTextRefusal::unreadable);
 
     juce::FileInputStream stream (file);
     if (! stream.openedOk())
-        return std::nullopt;
+        return refuse (ThemeTextRefusal::unreadable);
 
     juce::MemoryBlock data;
     if (stream.readIntoMemoryBlock (data, kMaxThemeFileBytes + 1) > (size_t) kMaxThemeFileBytes)
-        return std::nullopt;
+        return refuse (ThemeTextRefusal::tooLarge);
 
     auto text = juce::String::createStringFromData (data.getData(), (int) data.getSize());
-    if (! skelda::widgets::isSafeJsonText (text))
-        return std::nullopt;
+    if (const auto why = checkThemeText (text); why != ThemeTextRefusal::none)
+        return refuse (why);
     return text;
 }
 

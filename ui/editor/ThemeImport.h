@@ -55,8 +55,22 @@ bool validateTokenTheme (const juce::var& json, juce::String* message);
 // The live palette as a one-line token theme users can edit.
 juce::String buildThemeTemplateJson();
 
+// Why theme text from outside is kept from the JSON parser. A file that is
+// only too large is told so; for everything else the file cannot be read.
+enum class ThemeTextRefusal
+{
+    none,
+    tooLarge,   // over 256 KiB
+    unreadable, // not a regular file, cannot be opened, or nested too deep
+};
+
+ThemeTextRefusal checkThemeText (const juce::String& jsonText);
+// What the toast says of a refusal.
+juce::String themeTextRefusalMessage (ThemeTextRefusal refusal);
+
 // The text of a theme file from outside: only a regular file of at most
-// 256 KiB whose text is safe to hand to the JSON parser.
-std::optional<juce::String> readThemeFileText (const juce::File& file);
+// 256 KiB whose text is safe to hand to the JSON parser. Otherwise nothing,
+// and `refusal` (when not null) says why.
+std::optional<juce::String> readThemeFileText (const juce::File& file, ThemeTextRefusal* refusal = nullptr);
 
 } // namespace velmora::ui

@@ -29,18 +29,19 @@ void ThemeImporter::importThemeFile (const juce::File& file)
 {
     if (! file.existsAsFile())
         return;
-    if (const auto text = readThemeFileText (file))
+    auto refusal = ThemeTextRefusal::none;
+    if (const auto text = readThemeFileText (file, &refusal))
         importThemeJson (*text, file.getFileNameWithoutExtension());
     else
-        showEditorToast (editor, "Theme JSON could not be parsed.", false);
+        showEditorToast (editor, themeTextRefusalMessage (refusal), false);
 }
 
 void ThemeImporter::importThemeJson (const juce::String& jsonText, const juce::String& name)
 {
     static const juce::String unreadable ("Theme JSON could not be parsed.");
-    if (! skelda::widgets::isSafeJsonText (jsonText))
+    if (const auto refusal = checkThemeText (jsonText); refusal != ThemeTextRefusal::none)
     {
-        showEditorToast (editor, unreadable, false);
+        showEditorToast (editor, themeTextRefusalMessage (refusal), false);
         return;
     }
 
