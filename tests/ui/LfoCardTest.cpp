@@ -39,6 +39,7 @@ TEST_F (LfoCardTest, RateTextShowsTheDivisionWhenSyncedAndHertzWhenFree)
     };
     const Case cases[] {
         { true, 0.0f, 0.0, "1/1" },
+        { true, 0.5f, 0.0, "1/8" }, // row 4.5 rounds up, as the LFO rounds it
         { true, 0.52f, 0.0, "1/8" },
         { true, 0.06f, 0.0, "1/2" },
         { true, 1.0f, 0.0, "1/32" },
@@ -180,6 +181,8 @@ TEST_F (LfoCardTest, PreviewRunsAtTheTempoParameterWhenSynced)
     setReal ("lfo1Sync", 1.0f);
     setReal ("lfoSyncBpm", 90.0f);
     setNormalised ("lfo1Rate", 0.52f); // 1/8: half a beat
+    EXPECT_NEAR (preview.cyclesPerSecond(), 90.0 / 60.0 / 0.5, 1e-9);
+    setNormalised ("lfo1Rate", 0.5f); // row 4.5: 1/8 too, as the LFO plays it
     EXPECT_NEAR (preview.cyclesPerSecond(), 90.0 / 60.0 / 0.5, 1e-9);
     setNormalised ("lfo1Rate", 0.0f); // 1/1: four beats
     EXPECT_NEAR (preview.cyclesPerSecond(), 90.0 / 60.0 / 4.0, 1e-9);

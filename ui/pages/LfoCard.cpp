@@ -101,16 +101,16 @@ LfoCard::~LfoCard()
     depthListener.reset();
 }
 
-juce::String LfoCard::rateText (double hertz) const
+juce::RangedAudioParameter* LfoCard::syncedRate() const
 {
     auto* sync = dynamic_cast<juce::AudioParameterChoice*> (tree.getParameter ("lfo1Sync"));
-    auto* rate = tree.getParameter ("lfo1Rate");
-    if (sync != nullptr && rate != nullptr && sync->getIndex() == 1)
-    {
-        const auto n = juce::jlimit (0.0, 1.0, (double) rate->convertTo0to1 ((float) hertz));
-        const auto row = (size_t) juce::jlimit (0, 9, juce::roundToInt (n * 9.0));
-        return kLfoSyncDivisions[row].label;
-    }
+    return sync != nullptr && sync->getIndex() == 1 ? tree.getParameter ("lfo1Rate") : nullptr;
+}
+
+juce::String LfoCard::rateText (double hertz) const
+{
+    if (auto* rate = syncedRate())
+        return kLfoSyncDivisions[(size_t) lfoSyncDivisionRow (rate->convertTo0to1 ((float) hertz))].label;
     return frequencyText (hertz);
 }
 

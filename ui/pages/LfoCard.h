@@ -49,6 +49,9 @@ public:
     void resized() override;
 
 private:
+    // lfo1Rate while lfo1Sync picks a tempo division, else nullptr.
+    juce::RangedAudioParameter* syncedRate() const;
+
     juce::AudioProcessorValueTreeState& tree;
     std::unique_ptr<skelda::widgets::SectionTitle> title;
     std::unique_ptr<primitives::PowerToggleButton> powerToggle;
