@@ -78,8 +78,7 @@ public:
         if (! (unmodulatedRateHz == lastUnmodulatedRate))
         {
             lastUnmodulatedRate = unmodulatedRateHz;
-            const float n = std::clamp (rateRange.convertTo0to1 (unmodulatedRateHz), 0.0f, 1.0f);
-            divisionIndex = std::clamp ((int) std::round (n * 9.0f), 0, (int) ui::widgets::kLfoSyncDivisions.size() - 1);
+            divisionIndex = ui::widgets::lfoSyncDivisionRow (rateRange.convertTo0to1 (unmodulatedRateHz));
             beats = std::clamp (ui::widgets::kLfoSyncDivisions[(size_t) divisionIndex].beats, 1.0f / 32.0f, 16.0f);
         }
 

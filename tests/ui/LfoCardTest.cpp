@@ -1,5 +1,6 @@
 #include "SoundCardFixture.h"
 
+#include "dsp/LfoSyncDivisions.h"
 #include "kit/support/MouseEvents.h"
 #include "kit/support/RecordingContext.h"
 #include "kit/support/RepaintCounter.h"
@@ -8,6 +9,7 @@
 #include "kit/Theme.h"
 #include "ui/pages/LfoCard.h"
 
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -39,6 +41,7 @@ TEST_F (LfoCardTest, RateTextShowsTheDivisionWhenSyncedAndHertzWhenFree)
     };
     const Case cases[] {
         { true, 0.0f, 0.0, "1/1" },
+        { true, 0.5f, 0.0, "1/8" }, // row 4.5 rounds up, as the LFO rounds it
         { true, 0.52f, 0.0, "1/8" },
         { true, 0.06f, 0.0, "1/2" },
         { true, 1.0f, 0.0, "1/32" },
@@ -62,6 +65,70 @@ TEST_F (LfoCardTest, RateTextShowsTheDivisionWhenSyncedAndHertzWhenFree)
             EXPECT_EQ (card.rateText (c.hertz), c.text);
         }
     }
+}
+
+// What is typed into RATE means what the field shows: a division while synced
+// (hertz still read, as "Copy value" writes them), hertz while free.
+TEST_F (LfoCardTest, TypedRateReadsDivisionsWhileSyncedAndHertzWhileFree)
+{
+    auto& field = card.getRateField();
+    const auto& range = parameter ("lfo1Rate").getNormalisableRange();
+    const auto hertzAt = [&range] (int row) { return (double) range.convertFrom0to1 ((float) row / 9.0f); };
+    const float start = 0.25f; // row 2.25: "1/3"
+
+    struct Row
+    {
+        bool synced;
+        juce::String typed;
+        std::optional<double> hertz; // none: the value stays
+        const char* shown;           // nullptr: not checked
+    };
+    std::vector<Row> rows;
+    for (int i = 0; i < (int) kLfoSyncDivisions.size(); ++i)
+        rows.push_back ({ true, kLfoSyncDivisions[(size_t) i].label, hertzAt (i), kLfoSyncDivisions[(size_t) i].label });
+    rows.push_back ({ true, " 1/8 ", hertzAt (5), "1/8" });
+    rows.push_back ({ true, "1/5", std::nullopt, "1/3" });
+    rows.push_back ({ true, "1/8 Hz", std::nullopt, "1/3" });
+    rows.push_back ({ true, "abc", std::nullopt, "1/3" });
+    rows.push_back ({ true, "2", 2.0, nullptr });
+    rows.push_back ({ true, juce::String (hertzAt (7)), hertzAt (7), "1/16" }); // a copied value
+    rows.push_back ({ false, "1/8", 1.0, "1.00 Hz" });
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE ((row.synced ? "synced, " : "free, ") + row.typed.toStdString());
+        setReal ("lfo1Sync", row.synced ? 1.0f : 0.0f);
+        setNormalised ("lfo1Rate", start);
+        const auto before = real ("lfo1Rate");
+
+        skelda::widgets::test::paintOnce (field);
+        field.enterEditMode();
+        auto* editor = field.getInlineEditor();
+        ASSERT_NE (editor, nullptr);
+        editor->setText (row.typed, false);
+        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pump (0);
+        EXPECT_EQ (field.getInlineEditor(), nullptr);
+
+        if (row.hertz.has_value())
+        {
+            EXPECT_NEAR (real ("lfo1Rate"), *row.hertz, *row.hertz * 1e-5);
+        }
+        else
+        {
+            EXPECT_EQ (real ("lfo1Rate"), before);
+        }
+        if (row.shown != nullptr)
+        {
+            EXPECT_EQ (field.getValueText(), row.shown);
+        }
+    }
+
+    // The host's own text stays in hertz while synced.
+    setReal ("lfo1Sync", 1.0f);
+    setReal ("lfo1Rate", 2.0f);
+    EXPECT_TRUE (parameter ("lfo1Rate").getCurrentValueAsText().endsWith ("Hz"))
+        << parameter ("lfo1Rate").getCurrentValueAsText();
 }
 
 TEST_F (LfoCardTest, RateFieldRedrawsWhenTheSyncModeChanges)
@@ -180,6 +247,8 @@ TEST_F (LfoCardTest, PreviewRunsAtTheTempoParameterWhenSynced)
     setReal ("lfo1Sync", 1.0f);
     setReal ("lfoSyncBpm", 90.0f);
     setNormalised ("lfo1Rate", 0.52f); // 1/8: half a beat
+    EXPECT_NEAR (preview.cyclesPerSecond(), 90.0 / 60.0 / 0.5, 1e-9);
+    setNormalised ("lfo1Rate", 0.5f); // row 4.5: 1/8 too, as the LFO plays it
     EXPECT_NEAR (preview.cyclesPerSecond(), 90.0 / 60.0 / 0.5, 1e-9);
     setNormalised ("lfo1Rate", 0.0f); // 1/1: four beats
     EXPECT_NEAR (preview.cyclesPerSecond(), 90.0 / 60.0 / 4.0, 1e-9);

@@ -1,6 +1,7 @@
 #include "ui/pages/LfoCard.h"
 
 #include "common/UnitText.h"
+#include "common/ValueText.h"
 #include "dsp/LfoSyncDivisions.h"
 #include "processor/ModDestinationTable.h"
 #include "processor/PluginProcessor.h"
@@ -64,6 +65,7 @@ LfoCard::LfoCard (juce::AudioProcessorValueTreeState& state, VelmoraAudioProcess
     rateField = makeField (tree, processor, "lfo1Rate", "RATE", false, "LFO rate",
                            modDestinationForParamId ("lfo1Rate"));
     rateField->setValueFormatter ([this] (double hertz) { return rateText (hertz); });
+    rateField->setValueParser ([this] (const juce::String& text) { return parseRateText (text); });
     addAndMakeVisible (*rateField);
 
     depthField = makeField (tree, processor, "lfo1Depth", "DEPTH", false, "LFO depth",
@@ -101,17 +103,33 @@ LfoCard::~LfoCard()
     depthListener.reset();
 }
 
-juce::String LfoCard::rateText (double hertz) const
+juce::RangedAudioParameter* LfoCard::syncedRate() const
 {
     auto* sync = dynamic_cast<juce::AudioParameterChoice*> (tree.getParameter ("lfo1Sync"));
-    auto* rate = tree.getParameter ("lfo1Rate");
-    if (sync != nullptr && rate != nullptr && sync->getIndex() == 1)
-    {
-        const auto n = juce::jlimit (0.0, 1.0, (double) rate->convertTo0to1 ((float) hertz));
-        const auto row = (size_t) juce::jlimit (0, 9, juce::roundToInt (n * 9.0));
-        return kLfoSyncDivisions[row].label;
-    }
+    return sync != nullptr && sync->getIndex() == 1 ? tree.getParameter ("lfo1Rate") : nullptr;
+}
+
+juce::String LfoCard::rateText (double hertz) const
+{
+    if (auto* rate = syncedRate())
+        return kLfoSyncDivisions[(size_t) lfoSyncDivisionRow (rate->convertTo0to1 ((float) hertz))].label;
     return frequencyText (hertz);
+}
+
+std::optional<double> LfoCard::parseRateText (const juce::String& text) const
+{
+    if (auto* rate = syncedRate())
+    {
+        const auto typed = squeezeValueText (text);
+        const auto lastRow = (float) (kLfoSyncDivisions.size() - 1);
+        for (size_t row = 0; row < kLfoSyncDivisions.size(); ++row)
+            if (typed == kLfoSyncDivisions[row].label)
+                return rate->convertFrom0to1 ((float) row / lastRow);
+        // Read as hertz, "1/5" would be 1 Hz: a division that is not there.
+        if (typed.containsChar ('/'))
+            return std::nullopt;
+    }
+    return parseValueText (text, rateField->getMinimum(), rateField->getMaximum());
 }
 
 void LfoCard::onDepthChanged()

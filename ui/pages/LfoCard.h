@@ -12,6 +12,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 
 class VelmoraAudioProcessor;
 
@@ -33,6 +34,10 @@ public:
     void togglePower();
     // The rate field's text: a tempo division while synced, else hertz.
     juce::String rateText (double hertz) const;
+    // The rate field's reading of typed or pasted text, in hertz. While synced
+    // a division label ("1/8") picks that division and other text with a '/'
+    // names none; numbers are hertz either way, as "Copy value" writes them.
+    std::optional<double> parseRateText (const juce::String& text) const;
 
     bool isPoweredOff() const noexcept { return poweredOff; }
     float getStoredDepth() const noexcept { return storedDepth; }
@@ -49,6 +54,9 @@ public:
     void resized() override;
 
 private:
+    // lfo1Rate while lfo1Sync picks a tempo division, else nullptr.
+    juce::RangedAudioParameter* syncedRate() const;
+
     juce::AudioProcessorValueTreeState& tree;
     std::unique_ptr<skelda::widgets::SectionTitle> title;
     std::unique_ptr<primitives::PowerToggleButton> powerToggle;

@@ -62,9 +62,7 @@ double LfoPreviewStrip::cyclesPerSecond() const
         const double tempo = bpm != nullptr ? realValue (*bpm) : 120.0;
         if (rate != nullptr)
         {
-            const auto n = juce::jlimit (0.0, 1.0, (double) rate->getValue());
-            const auto row = (size_t) juce::jlimit (0, 9, juce::roundToInt (n * 9.0));
-            const double beats = kLfoSyncDivisions[row].beats;
+            const double beats = kLfoSyncDivisions[(size_t) lfoSyncDivisionRow (rate->getValue())].beats;
             cycles = beats > 0.0 ? tempo / 60.0 / beats : 0.0;
         }
         else
