@@ -12,6 +12,9 @@ namespace
 {
 constexpr int valueFieldStyle = 2;
 constexpr float selectionAlpha = 0.35f;
+// The framework draws a focused text editor's outline this wide, inside its
+// bounds: an editor just wide enough for its text keeps it clear at the sides.
+constexpr int focusOutlineWidth = 2;
 
 // Holds the callbacks itself: the framework posts Return, Escape and focus
 // loss, and the owner may delete the editor from inside a callback, so each
@@ -81,7 +84,8 @@ public:
 private:
     juce::Rectangle<int> bounds() const
     {
-        const auto width = std::max (fallbackBounds (control->getLocalBounds()).getWidth(), minimumWidth);
+        const auto width = std::max (fallbackBounds (control->getLocalBounds()).getWidth(),
+                                     minimumWidth + 2 * focusOutlineWidth);
         const auto height = static_cast<int> (std::ceil (editor.getFont().getHeight())) + lineMargin;
         return juce::Rectangle<int> (width, height)
             .withCentre (control->getPosition() + centre())
@@ -156,9 +160,9 @@ void configure (juce::TextEditor& editor, const Config& config)
     editor.selectAll();
 }
 
-Config borderless (Config config)
+Config borderless (Config config, int sides = 0)
 {
-    config.border = juce::BorderSize<int> (0);
+    config.border = juce::BorderSize<int> (0, sides, 0, sides);
     config.indentLeft = 0;
     config.indentTop = 0;
     return config;
@@ -192,7 +196,7 @@ std::unique_ptr<juce::TextEditor> beginInParentOf (juce::Component& control, int
     if (control.getParentComponent() == nullptr)
         return beginOverFallback (control, std::move (config));
 
-    config = borderless (std::move (config));
+    config = borderless (std::move (config), focusOutlineWidth);
     auto editor = std::make_unique<FollowingEditor> (std::move (config.onCommit), std::move (config.onCancel),
                                                      control, minimumWidth, std::move (centreInControl));
     configure (*editor, config);

@@ -161,12 +161,13 @@ TEST_F (InlineValueEditor, InAControlsParentItKeepsToTheControl)
 
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getParentComponent(), &host);
-    EXPECT_EQ (editor->getBorder(), juce::BorderSize<int> (0));
+    EXPECT_EQ (editor->getBorder(), juce::BorderSize<int> (0, 2, 0, 2)) << "clear of the 2 px focus outline";
     EXPECT_EQ (editor->getText(), "0.50");
     EXPECT_EQ (editor->getHighlightedRegion(), juce::Range<int> (0, 4));
     // One line of the 13 px font plus 2 px above and below, centred on the
-    // control's point, as wide as asked (the fallback is only 24 px).
-    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (75, 36, 50, 17));
+    // control's point, as wide as asked with the side borders (the fallback is
+    // only 24 px).
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (73, 36, 54, 17));
 
     struct Step
     {
@@ -176,8 +177,8 @@ TEST_F (InlineValueEditor, InAControlsParentItKeepsToTheControl)
         bool visible, enabled;
     };
     const Step steps[] {
-        { "the control moves", [&] { control.setTopLeftPosition (150, 20); }, { 145, 36, 50, 17 }, true, true },
-        { "the parent narrows: moved inward", [&] { host.setSize (180, 100); }, { 130, 36, 50, 17 }, true, true },
+        { "the control moves", [&] { control.setTopLeftPosition (150, 20); }, { 143, 36, 54, 17 }, true, true },
+        { "the parent narrows: moved inward", [&] { host.setSize (180, 100); }, { 126, 36, 54, 17 }, true, true },
         { "the control widens past the asked width", [&] { control.setBounds (0, 0, 90, 60); }, { 0, 16, 74, 17 }, true, true },
         { "the control hides", [&] { control.setVisible (false); }, { 0, 16, 74, 17 }, false, true },
         { "the control shows", [&] { control.setVisible (true); }, { 0, 16, 74, 17 }, true, true },

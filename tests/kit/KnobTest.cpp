@@ -663,7 +663,9 @@ TEST_F (KnobTest, WithoutAReadOutInAParentTypedEntryOpensThereCentredOnTheDial)
     juce::Component parent;
     parent.setSize (300, 200);
     const auto lineHeight = (int) std::ceil (fontFor (6).getHeight()) + 4;
-    const auto textFits = textWidth (fontFor (6), "-100.00 %") + 2;
+    // The text, the caret's 2 px and a 2 px border each side, clear of the
+    // focus outline.
+    const auto textFits = textWidth (fontFor (6), "-100.00 %") + 2 + 4;
     const auto smallCentre = knobGeometry (KnobSize::small, { 0.0f, 0.0f, 44.0f, 104.0f }).centre.roundToInt();
     ASSERT_GT (textFits, 44 - 16);
 

@@ -126,7 +126,9 @@ TEST_F (MacroInlineStripTest, EnterValueTypesIntoAKnobAndAMacroDialAlike)
     // The disc: 44 px square, centred in the 64 px above the 24 px caption.
     const juce::Point<int> discCentre { 60 + 22, 8 + 32 };
     const auto font = skelda::widgets::fontFor (6);
-    const auto entryWidth = std::max (44 - 16, skelda::widgets::textWidth (font, "-100.00 %") + 2);
+    // The text, the caret's 2 px and a border each side as wide as the 2 px
+    // focus outline the framework draws inside the entry.
+    const auto entryWidth = std::max (44 - 16, skelda::widgets::textWidth (font, "-100.00 %") + 2 + 2 * 2);
     const auto entryHeight = (int) std::ceil (font.getHeight()) + 4;
     ASSERT_GT (entryWidth, 44) << "wider than the dial: the text would not fit over it";
 
@@ -168,6 +170,8 @@ TEST_F (MacroInlineStripTest, EnterValueTypesIntoAKnobAndAMacroDialAlike)
                 EXPECT_EQ (editor->getBounds(),
                            juce::Rectangle<int> (entryWidth, entryHeight).withCentre (discCentre));
                 EXPECT_TRUE (strip->getLocalBounds().contains (editor->getBounds()));
+                EXPECT_GE (editor->getBorder().getLeft(), 2) << "the focus outline would cover the first glyph";
+                EXPECT_GE (editor->getBorder().getRight(), 2) << "the focus outline would cover the caret";
             }
             EXPECT_EQ (editor->getText(), "0.10");
 
