@@ -44,4 +44,19 @@ juce::Rectangle<int> fallbackBounds (juce::Rectangle<int> controlBounds);
 // narrow control still shows its whole value.
 std::unique_ptr<juce::TextEditor> beginOverFallback (juce::Component& host, Config config);
 
+// Opens the editor for a control that paints no value text and is too narrow
+// for its value: in the control's parent, so that it may cover the control's
+// neighbours, one line of the font high (its height plus 4 px), with a
+// border only at the sides, as wide as the focus outline the framework draws
+// inside the editor. It is as wide as the wider of fallbackBounds and
+// minimumWidth with those two borders, so that text minimumWidth wide shows
+// whole inside the outline; centred on the point centreInControl gives (control coordinates) and moved
+// inward to stay inside the parent. While open it follows the control and the
+// parent as they move or resize, and it hides or disables itself with the
+// control, or when the control leaves that parent; losing the focus that way
+// commits, as for an editor inside the control. The caller still owns it. A
+// control without a parent opens it as beginOverFallback does.
+std::unique_ptr<juce::TextEditor> beginInParentOf (juce::Component& control, int minimumWidth,
+                                                   std::function<juce::Point<int>()> centreInControl, Config config);
+
 } // namespace skelda::widgets::inline_value_editor

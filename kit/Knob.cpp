@@ -20,6 +20,10 @@ constexpr double innerZone = 0.35;         // of the capture range: snaps fully
 constexpr double fineRangeScale = 0.25;
 constexpr double fineStrengthScale = 0.35;
 constexpr TextStyle valueEditStyle = 6;
+// The widest value an entry without a read-out must show whole, and the room
+// the framework's text editor keeps right of the text for the caret.
+constexpr const char* widestEntryText = "-100.00 %";
+constexpr int caretSpace = 2;
 
 struct DefaultSize
 {
@@ -275,14 +279,25 @@ void Knob::beginInlineEdit()
             knob->closeInlineEditor();
     };
 
-    // A knob that paints itself without a read-out (a macro dial) still takes
-    // typed values, in the scrub field's borderless fallback: the knob's own
-    // borders would leave a narrow dial too little room for its value. The
-    // fallback stays out of valueTextBounds, which the I-beam cursor and the
+    if (! valueTextBounds.isEmpty())
+    {
+        inlineEditor = inline_value_editor::begin (*this, valueTextBounds, std::move (config));
+        return;
+    }
+
+    // A knob that paints itself without a read-out (a macro dial) is often
+    // narrower than its value, and a child is clipped to its parent: the entry
+    // opens in the parent and may cover the neighbours while open. Its area
+    // stays out of valueTextBounds, which the I-beam cursor and the
     // double-click read.
-    inlineEditor = valueTextBounds.isEmpty()
-                       ? inline_value_editor::beginOverFallback (*this, std::move (config))
-                       : inline_value_editor::begin (*this, valueTextBounds, std::move (config));
+    const auto width = textWidth (config.font, widestEntryText) + caretSpace;
+    inlineEditor = inline_value_editor::beginInParentOf (
+        *this, width, [this] { return getDialCentre().roundToInt(); }, std::move (config));
+}
+
+juce::Point<float> Knob::getDialCentre() const
+{
+    return knobGeometry (size, getLocalBounds().toFloat()).centre;
 }
 
 void Knob::commitInlineEdit (const juce::String& text)

@@ -91,8 +91,10 @@ public:
     void setModulationOverlayProvider (std::function<std::vector<ModulationOverlay>()> provider);
 
     // Typed entry over the value read-out, or, while no read-out was painted,
-    // borderless over the knob's bounds less its margins; nothing while
-    // disabled. The open editor, if any.
+    // borderless in the parent, centred on the dial and wide enough for any
+    // value (over the knob's bounds less its margins when it has no parent);
+    // nothing while disabled. The open editor, if any; the knob owns it
+    // wherever it lies.
     void beginInlineEdit();
     juce::TextEditor* getInlineEditor() const noexcept { return inlineEditor.get(); }
 
@@ -108,6 +110,10 @@ public:
 
     // How the knob would paint now, for painting subclasses and previews.
     KnobPaintState paintState();
+
+    // The centre of the dial in local coordinates, where an entry without a
+    // read-out is centred; a subclass that paints its own dial says where.
+    virtual juce::Point<float> getDialCentre() const;
 
     // juce::Slider, juce::Component
     void mouseMove (const juce::MouseEvent& e) override;

@@ -3,6 +3,9 @@
 #include "kit/Typography.h"
 #include "kit/support/KitFixture.h"
 
+#include <functional>
+#include <memory>
+
 namespace skelda::widgets::test
 {
 namespace
@@ -139,6 +142,98 @@ TEST_F (InlineValueEditor, WithoutCallbacksTheEditorStaysUntilItsOwnerRemovesIt)
     pump (50);
     EXPECT_EQ (editor->getParentComponent(), &host);
     EXPECT_EQ (editor->getText(), "7");
+}
+
+// An editor in a control's parent stays where an editor inside the control
+// would be: over the control (within the parent) as either moves or resizes,
+// shown and enabled only while the control is and only while the control is
+// in that parent; it outlives either without touching them again.
+TEST_F (InlineValueEditor, InAControlsParentItKeepsToTheControl)
+{
+    juce::Component control;
+    host.addAndMakeVisible (control);
+    control.setBounds (80, 20, 40, 60);
+    auto config = outcome.config ("0.50");
+    config.font = fontFor (6);
+    config.border = juce::BorderSize<int> (1, 8, 1, 8);
+    auto editor = inline_value_editor::beginInParentOf (control, 50, [] { return juce::Point<int> (20, 24); },
+                                                        std::move (config));
+
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getParentComponent(), &host);
+    EXPECT_EQ (editor->getBorder(), juce::BorderSize<int> (0, 2, 0, 2)) << "clear of the 2 px focus outline";
+    EXPECT_EQ (editor->getText(), "0.50");
+    EXPECT_EQ (editor->getHighlightedRegion(), juce::Range<int> (0, 4));
+    // One line of the 13 px font plus 2 px above and below, centred on the
+    // control's point, as wide as asked with the side borders (the fallback is
+    // only 24 px).
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (73, 36, 54, 17));
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        juce::Rectangle<int> bounds;
+        bool visible, enabled;
+    };
+    const Step steps[] {
+        { "the control moves", [&] { control.setTopLeftPosition (150, 20); }, { 143, 36, 54, 17 }, true, true },
+        { "the parent narrows: moved inward", [&] { host.setSize (180, 100); }, { 126, 36, 54, 17 }, true, true },
+        { "the control widens past the asked width", [&] { control.setBounds (0, 0, 90, 60); }, { 0, 16, 74, 17 }, true, true },
+        { "the control hides", [&] { control.setVisible (false); }, { 0, 16, 74, 17 }, false, true },
+        { "the control shows", [&] { control.setVisible (true); }, { 0, 16, 74, 17 }, true, true },
+        { "the control is disabled", [&] { control.setEnabled (false); }, { 0, 16, 74, 17 }, true, false },
+        { "the control is enabled", [&] { control.setEnabled (true); }, { 0, 16, 74, 17 }, true, true },
+        { "the control leaves the parent", [&] { host.removeChildComponent (&control); }, { 0, 16, 74, 17 }, false, false },
+        { "the control comes back", [&] { host.addAndMakeVisible (control); }, { 0, 16, 74, 17 }, true, true },
+    };
+    for (const auto& step : steps)
+    {
+        step.change();
+        EXPECT_EQ (editor->getParentComponent(), &host) << step.what;
+        EXPECT_EQ (editor->getBounds(), step.bounds) << step.what;
+        EXPECT_EQ (editor->isVisible(), step.visible) << step.what;
+        EXPECT_EQ (editor->isEnabled(), step.enabled) << step.what;
+    }
+    EXPECT_TRUE (outcome.commits.isEmpty());
+    EXPECT_EQ (outcome.cancels, 0);
+
+    editor.reset();
+    EXPECT_EQ (host.getNumChildComponents(), 1) << "only the control is left";
+
+    // The parent goes first: the editor is left without one and hears nothing more.
+    {
+        auto parent = std::make_unique<juce::Component>();
+        parent->setSize (100, 100);
+        parent->addAndMakeVisible (control);
+        editor = inline_value_editor::beginInParentOf (control, 50, [] { return juce::Point<int> (20, 24); }, {});
+        parent.reset();
+        EXPECT_EQ (editor->getParentComponent(), nullptr);
+        host.addAndMakeVisible (control);
+        control.setTopLeftPosition (5, 5);
+        EXPECT_EQ (editor->getParentComponent(), nullptr);
+        EXPECT_FALSE (editor->isVisible());
+        editor.reset();
+    }
+
+    // The control goes first.
+    {
+        auto gone = std::make_unique<juce::Component>();
+        host.addAndMakeVisible (*gone);
+        editor = inline_value_editor::beginInParentOf (*gone, 50, [] { return juce::Point<int> (20, 24); }, {});
+        gone.reset();
+        host.setSize (150, 100);
+        EXPECT_FALSE (editor->isVisible());
+        editor.reset();
+    }
+
+    // A control without a parent opens it over its own fallback area.
+    host.removeChildComponent (&control);
+    control.setBounds (0, 0, 40, 60);
+    editor = inline_value_editor::beginInParentOf (control, 50, [] { return juce::Point<int> (20, 24); }, {});
+    EXPECT_EQ (editor->getParentComponent(), &control);
+    EXPECT_EQ (editor->getBounds(), inline_value_editor::fallbackBounds (control.getLocalBounds()));
+    EXPECT_EQ (editor->getBorder(), juce::BorderSize<int> (0));
 }
 
 } // namespace skelda::widgets::test

@@ -654,6 +654,70 @@ TEST_F (KnobTest, WithoutAReadOutTypedEntryOpensOverTheBodyLessItsMargins)
     EXPECT_EQ (tiny.getInlineEditor()->getBounds(), juce::Rectangle<int> (8, 2, 0, 0));
 }
 
+// In a parent, a knob without a read-out opens its entry there: one line high,
+// centred on the dial, as wide as the wider of its margins' area and
+// "-100.00 %" with the caret's room, and moved inward at the parent's edges.
+// The knob still owns it: a commit or the knob's end takes it out of the parent.
+TEST_F (KnobTest, WithoutAReadOutInAParentTypedEntryOpensThereCentredOnTheDial)
+{
+    juce::Component parent;
+    parent.setSize (300, 200);
+    const auto lineHeight = (int) std::ceil (fontFor (6).getHeight()) + 4;
+    // The text, the caret's 2 px and a 2 px border each side, clear of the
+    // focus outline.
+    const auto textFits = textWidth (fontFor (6), "-100.00 %") + 2 + 4;
+    const auto smallCentre = knobGeometry (KnobSize::small, { 0.0f, 0.0f, 44.0f, 104.0f }).centre.roundToInt();
+    ASSERT_GT (textFits, 44 - 16);
+
+    Knob small (KnobSize::small, false, false);
+    small.attach (tree, ids::amount);
+    struct Case
+    {
+        const char* what;
+        Knob& knob;
+        juce::Point<int> position;
+        juce::Rectangle<int> expected;
+    };
+    const Case cases[] {
+        { "medium: its margins' area is wider", knob, { 100, 50 },
+          juce::Rectangle<int> (88, lineHeight).withCentre ({ 152, 74 }) },
+        { "small, in the middle", small, { 128, 50 },
+          juce::Rectangle<int> (textFits, lineHeight).withCentre (smallCentre + juce::Point<int> (128, 50)) },
+        { "small, at the left edge", small, { 0, 0 },
+          juce::Rectangle<int> (textFits, lineHeight).withCentre (smallCentre).withX (0) },
+        { "small, at the right edge", small, { 256, 0 },
+          juce::Rectangle<int> (textFits, lineHeight).withCentre (smallCentre).withRightX (300) },
+    };
+    for (const auto& c : cases)
+    {
+        parent.addAndMakeVisible (c.knob);
+        c.knob.setTopLeftPosition (c.position);
+        setValue (0.25);
+        c.knob.beginInlineEdit();
+        auto* editor = c.knob.getInlineEditor();
+        ASSERT_NE (editor, nullptr) << c.what;
+        EXPECT_EQ (editor->getParentComponent(), &parent) << c.what;
+        EXPECT_EQ (editor->getBounds(), c.expected) << c.what;
+        EXPECT_EQ (editor->getText(), "0.25") << c.what;
+        EXPECT_TRUE (c.knob.getValueTextBounds().isEmpty()) << c.what;
+
+        editor->setText ("0.7");
+        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (pumpUntil ([&] { return c.knob.getInlineEditor() == nullptr; })) << c.what;
+        expectValue (0.7, c.what);
+        EXPECT_EQ (parent.getNumChildComponents(), 1) << c.what;
+        parent.removeChildComponent (&c.knob);
+    }
+
+    auto doomed = std::make_unique<Knob> (KnobSize::small, false, false);
+    parent.addAndMakeVisible (*doomed);
+    doomed->beginInlineEdit();
+    ASSERT_NE (doomed->getInlineEditor(), nullptr);
+    EXPECT_EQ (parent.getNumChildComponents(), 2);
+    doomed.reset();
+    EXPECT_EQ (parent.getNumChildComponents(), 0);
+}
+
 TEST_F (KnobTest, ADisabledKnobHasNoReadOutToEditAndIgnoresTheMouse)
 {
     knob.setEnabled (false);

@@ -1,8 +1,12 @@
 #include "kit/ModulationHooks.h"
+#include "kit/Typography.h"
 #include "kit/support/KitFixture.h"
 #include "processor/PluginProcessor.h"
 #include "ui/pages/MacroColour.h"
 #include "ui/pages/MacroInlineStrip.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace velmora::test
 {
@@ -107,16 +111,26 @@ TEST_F (MacroInlineStripTest, TurningADialWritesItsMacroAndTheMacroMovesTheDial)
 }
 
 // "Enter value..." from a knob's menu: a knob that paints its read-out opens
-// the entry there; a macro dial paints none and opens it over its body less
-// the margins, as narrow as the Sound page makes it. Either shows the whole
-// value and sets the typed one; a disabled one opens nothing.
+// the entry there; a macro dial paints none, and its entry opens in the strip,
+// one line high, centred on the disc and wide enough for "-100.00 %" however
+// narrow the Sound page makes the dial. Either shows every typed text whole
+// and sets the typed value; a disabled one opens nothing.
 TEST_F (MacroInlineStripTest, EnterValueTypesIntoAKnobAndAMacroDialAlike)
 {
     skelda::widgets::Knob plain (skelda::widgets::KnobSize::medium, false, false);
     plain.attach (processor.parameters, "macro1Value");
     strip->setSize (216, 104); // the Sound page's strip: 44 px dials
     auto& dial = strip->getDial (1);
-    ASSERT_EQ (dial.getWidth(), 44);
+    ASSERT_EQ (dial.getBounds(), juce::Rectangle<int> (60, 8, 44, 88));
+
+    // The disc: 44 px square, centred in the 64 px above the 24 px caption.
+    const juce::Point<int> discCentre { 60 + 22, 8 + 32 };
+    const auto font = skelda::widgets::fontFor (6);
+    // The text, the caret's 2 px and a border each side as wide as the 2 px
+    // focus outline the framework draws inside the entry.
+    const auto entryWidth = std::max (44 - 16, skelda::widgets::textWidth (font, "-100.00 %") + 2 + 2 * 2);
+    const auto entryHeight = (int) std::ceil (font.getHeight()) + 4;
+    ASSERT_GT (entryWidth, 44) << "wider than the dial: the text would not fit over it";
 
     struct Case
     {
@@ -145,20 +159,42 @@ TEST_F (MacroInlineStripTest, EnterValueTypesIntoAKnobAndAMacroDialAlike)
                 continue;
             }
             ASSERT_NE (editor, nullptr);
-            EXPECT_EQ (editor->getBounds(), c.paintsReadOut ? c.knob.getValueTextBounds()
-                                                             : c.knob.getLocalBounds().reduced (8, 2));
+            if (c.paintsReadOut)
+            {
+                EXPECT_EQ (editor->getParentComponent(), &c.knob);
+                EXPECT_EQ (editor->getBounds(), c.knob.getValueTextBounds());
+            }
+            else
+            {
+                EXPECT_EQ (editor->getParentComponent(), strip.get());
+                EXPECT_EQ (editor->getBounds(),
+                           juce::Rectangle<int> (entryWidth, entryHeight).withCentre (discCentre));
+                EXPECT_TRUE (strip->getLocalBounds().contains (editor->getBounds()));
+                EXPECT_GE (editor->getBorder().getLeft(), 2) << "the focus outline would cover the first glyph";
+                EXPECT_GE (editor->getBorder().getRight(), 2) << "the focus outline would cover the caret";
+            }
             EXPECT_EQ (editor->getText(), "0.10");
-            // The framework keeps 2 px right of the text for the caret; text
-            // wider than what is left scrolls and loses its ends.
-            const auto visibleWidth = editor->getWidth() - editor->getBorder().getLeftAndRight()
-                                      - editor->getLeftIndent() - 2;
-            EXPECT_LE (editor->getFont().getStringWidthFloat (editor->getText()), (float) visibleWidth);
+
+            // Typed over the selection, as a person types. The framework keeps
+            // 2 px right of the text for the caret; text wider than what is
+            // left scrolls and loses its start.
+            auto* viewport = dynamic_cast<juce::Viewport*> (editor->getChildComponent (0));
+            ASSERT_NE (viewport, nullptr);
+            for (const juce::String typed : { "0.10", "0.375", "66.666", "-100.00 %" })
+            {
+                editor->selectAll();
+                editor->insertTextAtCaret (typed);
+                ASSERT_EQ (editor->getText(), typed);
+                EXPECT_LE (editor->getTextWidth(), viewport->getMaximumVisibleWidth()) << typed;
+                EXPECT_EQ (viewport->getViewPositionX(), 0) << typed;
+            }
 
             editor->setText ("0.4");
             editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
             ASSERT_TRUE (pumpUntil ([&] { return c.knob.getInlineEditor() == nullptr; }));
             EXPECT_NEAR (macroParameter (c.macro).getValue(), 0.4f, 1.0e-6f);
             EXPECT_EQ (c.knob.getValueTextBounds().isEmpty(), ! c.paintsReadOut);
+            EXPECT_EQ (strip->getNumChildComponents(), 4) << "the entry has left the strip";
         }
     }
 }

@@ -48,9 +48,6 @@ void MacroDiscKnob::paint (juce::Graphics& g)
     const juce::Rectangle<float> caption (b.getX(), (float) ((int) (b.getY() + b.getHeight()) - captionHeight),
                                           b.getWidth(), (float) captionHeight);
 
-    const float dialHeight = b.getHeight() - std::min (b.getHeight(), (float) captionHeight);
-    const float side = std::min (dialHeight, b.getWidth());
-
     const auto proportion = (float) valueToProportionOfLength (getValue());
     const bool active = proportion > kActiveThreshold;
     const bool hovered = isMouseOverOrDragging();
@@ -58,10 +55,8 @@ void MacroDiscKnob::paint (juce::Graphics& g)
     const bool focused = hasKeyboardFocus (false);
     const auto colour = macroColour (macro).withAlpha (active || hovered || focused ? kActiveAlpha : kIdleAlpha);
 
-    if (side > 0.0f)
+    if (const auto dial = discBounds(); ! dial.isEmpty())
     {
-        const juce::Rectangle<float> dial (b.getX() + (b.getWidth() - side) * 0.5f, b.getY() + (dialHeight - side) * 0.5f,
-                                           side, side);
         if (pressed || hovered)
         {
             g.setColour (colour.withAlpha (pressed ? kPressedHaloAlpha : kHoverHaloAlpha));
@@ -91,6 +86,25 @@ void MacroDiscKnob::paint (juce::Graphics& g)
 
     if (disabled)
         g.endTransparencyLayer();
+}
+
+juce::Rectangle<float> MacroDiscKnob::discBounds() const
+{
+    const auto b = getLocalBounds().toFloat();
+    const int captionHeight = isCompactLabel() ? kCompactCaptionHeight : kCaptionHeight;
+    const float dialHeight = b.getHeight() - std::min (b.getHeight(), (float) captionHeight);
+    const float side = std::min (dialHeight, b.getWidth());
+    if (side <= 0.0f)
+        return {};
+
+    return { b.getX() + (b.getWidth() - side) * 0.5f, b.getY() + (dialHeight - side) * 0.5f, side, side };
+}
+
+juce::Point<float> MacroDiscKnob::getDialCentre() const
+{
+    // Without room for a disc, the middle of the dial.
+    const auto dial = discBounds();
+    return dial.isEmpty() ? getLocalBounds().toFloat().getCentre() : dial.getCentre();
 }
 
 MacroInlineStrip::MacroInlineStrip (VelmoraAudioProcessor& p) : processor (p)

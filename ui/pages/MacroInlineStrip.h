@@ -24,8 +24,12 @@ public:
     int getMacro() const noexcept { return macro; }
 
     void paint (juce::Graphics& g) override;
+    juce::Point<float> getDialCentre() const override;
 
 private:
+    // The disc's square above the caption; empty when there is no room.
+    juce::Rectangle<float> discBounds() const;
+
     int macro;
 };
 

@@ -4,6 +4,8 @@
 #include "kit/support/DisplayWindow.h"
 #include "kit/support/KitFixture.h"
 
+#include <functional>
+
 namespace skelda::widgets::test
 {
 class InlineEntryOnDisplay : public ParameterKitTest
@@ -69,6 +71,48 @@ TEST_F (InlineEntryOnDisplay, AKnobKeepsWhatWasTypedWhenTheUserClicksAway)
     EXPECT_NEAR (knob.getValue(), 2500.0, 0.5);
     EXPECT_EQ (gestures.begins, 1);
     EXPECT_TRUE (gestures.balanced());
+}
+
+// A knob that has painted no read-out opens its entry in the window beside
+// it; the entry still takes the focus, commits what was typed when the focus
+// leaves it (elsewhere, or because the knob hides or leaves the window) and
+// cancels on Escape.
+TEST_F (InlineEntryOnDisplay, AnEntryBesideTheKnobCommitsOnFocusLossAndCancelsOnEscape)
+{
+    Knob knob (KnobSize::small, false, false);
+    knob.attach (tree, ids::amount);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> leave;
+        double expected;
+    };
+    const Case cases[] {
+        { "focus elsewhere", [&] { elsewhere.grabKeyboardFocus(); }, 0.6 },
+        { "the knob hides", [&] { knob.setVisible (false); }, 0.6 },
+        { "the knob leaves the window", [&] { window.removeChildComponent (&knob); }, 0.6 },
+        { "Escape", [&] { knob.getInlineEditor()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, 0.25 },
+    };
+    for (const auto& c : cases)
+    {
+        window.addAndMakeVisible (knob);
+        knob.setBounds (0, 0, 44, 104);
+        knob.setValue (0.25, juce::sendNotificationSync);
+        knob.beginInlineEdit();
+        auto* editor = knob.getInlineEditor();
+        ASSERT_NE (editor, nullptr) << c.what;
+        ASSERT_EQ (editor->getParentComponent(), &window) << c.what;
+        ASSERT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (false); }, 2000)) << c.what;
+        editor->insertTextAtCaret ("0.6");
+
+        c.leave();
+        ASSERT_TRUE (pumpUntil ([&] { return knob.getInlineEditor() == nullptr; }, 2000)) << c.what;
+        EXPECT_NEAR (knob.getValue(), c.expected, 1.0e-6) << c.what;
+        EXPECT_EQ (window.getIndexOfChildComponent (editor), -1) << c.what;
+        knob.setVisible (true);
+    }
+    window.removeChildComponent (&knob);
 }
 
 } // namespace skelda::widgets::test
