@@ -13,6 +13,12 @@ bool windowHoldsFocus (juce::Component& component)
     return focused != nullptr && (focused == window || window->isParentOf (focused));
 }
 
+bool windowHasSystemFocus (juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    return peer != nullptr && peer->isFocused();
+}
+
 // On X11 the framework reads the window's events only when its connection
 // has new data, and an event that a round trip to the server has already
 // read in (as the focus request itself makes) waits for the next data: in a
@@ -26,7 +32,8 @@ void nudgeWindow (juce::Component& component)
 }
 
 // Polls until the framework has given the window's focus to one of its
-// components, then runs the action; deletes itself after.
+// components, or the wait runs out, then runs the action or drops it;
+// deletes itself after.
 class PendingAction final : private juce::Timer
 {
 public:
@@ -47,7 +54,11 @@ private:
         }
 
         stopTimer();
-        const auto run = component != nullptr ? std::move (action) : std::function<void()>();
+        // A window still without the system focus when the wait runs out has
+        // been left for another one (or for the host): the action's focus grab
+        // would take the focus from there, so it is dropped.
+        const auto mayRun = component != nullptr && (windowHoldsFocus (*component) || windowHasSystemFocus (*component));
+        const auto run = mayRun ? std::move (action) : std::function<void()>();
         delete this;
         if (run)
             run();
@@ -72,6 +83,23 @@ void callWhenWindowIsActive (juce::Component& component, std::function<void()> a
     peer->grabFocus();
     nudgeWindow (component);
     new PendingAction (component, std::move (action));
+}
+
+//==============================================================================
+void FocusTrackingTextEditor::focusLost (FocusChangeType cause)
+{
+    lostFocus = true;
+    juce::TextEditor::focusLost (cause);
+}
+
+bool passFocusToOpenField (juce::TextEditor* field)
+{
+    auto* tracked = dynamic_cast<FocusTrackingTextEditor*> (field);
+    if (tracked == nullptr || tracked->hasLostFocus() || ! tracked->isShowing())
+        return false;
+    if (! tracked->hasKeyboardFocus (false))
+        tracked->grabKeyboardFocus();
+    return tracked->hasKeyboardFocus (false);
 }
 
 } // namespace skelda::widgets
