@@ -9,28 +9,26 @@ namespace skelda::widgets
 
 // Runs an action that gives something the keyboard focus (opening a text
 // field from a popup menu's choice) once the component's window has the
-// focus again. A shown popup menu takes the focus from the window; on X11
-// the window gets it back a moment after asking. Runs at once when the
-// window has the system focus; otherwise the window asks for it once and the
-// action waits until the framework has placed it, at most
-// windowFocusPatienceMilliseconds. When the wait runs out the action runs
-// only if the window has the system focus by then, and is dropped otherwise:
-// a field's focus grab on a window without it would take the focus from
-// another window or the host. Nothing runs once the component has gone.
-// Message thread only.
+// system focus again: a shown popup menu takes it from the window. Runs at
+// once when the window has it; otherwise the window asks for it once and the
+// action runs as soon as the system has given it, or is dropped when
+// windowFocusPatienceMilliseconds pass first (a field's focus grab on a
+// window without the system focus would take it from another window or the
+// host). Nothing runs once the component has gone. Message thread only.
 //
-// The window's focus-in can still be handled after the action has run (on
-// X11 it often waits for the next key), and the framework then gives the
-// focus back to the control that had it before the menu, without telling the
-// field: see FocusTrackingTextEditor.
+// The framework may hear of the regained focus only after the action has
+// run (on X11 often with the next key), and then gives the focus back to the
+// control that had it before the menu, without telling the field: see
+// FocusTrackingTextEditor.
 void callWhenWindowIsActive (juce::Component& component, std::function<void()> action);
 
 constexpr int windowFocusPatienceMilliseconds = 500;
 
 // A text field that remembers whether it has ever lost the keyboard focus.
-// One that is open and never has can only have had the focus taken from it
-// silently, by a window regaining its system focus; the control that got the
-// focus instead hands it back through passFocusToOpenField.
+// One that is open without the focus and has never lost it either had it
+// taken silently (a window regaining its system focus gives it to the
+// control that had it before a menu) or never got it; the control that has
+// the focus instead hands it on through passFocusToOpenField.
 class FocusTrackingTextEditor : public juce::TextEditor
 {
 public:

@@ -224,36 +224,48 @@ TEST_F (MenuOpenedFieldsDisplayTest, SavePresetAsFromManageTakesTheTypedName)
 }
 
 // The menu's window took the X focus, and the framework saved the focused
-// control; X focus is back on the window before the choice runs, so the
-// field opens at once, but the window's focus-in is handled only with the
-// first typed key, and then gives the focus back to the saved control.
+// control. The X focus is back on the window when the choice runs, or comes
+// back on the wait's request; either way the framework hears of it only
+// with the first typed key, and then gives the focus back to the saved
+// control.
 TEST_F (MenuOpenedFieldsDisplayTest, AFieldOpenedBeforeTheWindowHandledItsFocusTakesTheKeys)
 {
+    OtherClientWindow other;
+    ASSERT_TRUE (other.isOpen());
     auto* peer = editor->getPeer();
-    ASSERT_TRUE (pumpUntil ([peer] { return peer->isFocused(); }, 2000)) << "the X server gives the window the focus";
 
-    for (const auto& c : menuFields())
+    for (const bool focusBackAtTheChoice : { true, false })
     {
-        SCOPED_TRACE (c.what);
-        auto* control = c.control();
-        ASSERT_NE (control, nullptr);
-        control->grabKeyboardFocus();
-        ASSERT_TRUE (pumpUntil ([control] { return control->hasKeyboardFocus (false); }, 1000));
+        SCOPED_TRACE (focusBackAtTheChoice ? "X focus back when the choice runs" : "X focus back on the wait's request");
+        for (const auto& c : menuFields())
+        {
+            SCOPED_TRACE (c.what);
+            ASSERT_TRUE (pumpUntil ([peer] { return peer->isFocused(); }, 2000)) << "the X server gives the window the focus";
+            auto* control = c.control();
+            ASSERT_NE (control, nullptr);
+            control->grabKeyboardFocus();
+            ASSERT_TRUE (pumpUntil ([control] { return control->hasKeyboardFocus (false); }, 1000));
 
-        peer->handleFocusLoss();
-        ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
-        ASSERT_TRUE (peer->isFocused());
-        skelda::widgets::callWhenWindowIsActive (*control, [&c, control] { c.choose (*control); });
-        ASSERT_TRUE (c.isOpen()) << "the window has the X focus: the choice runs at once";
-        pump (100);
+            if (! focusBackAtTheChoice)
+            {
+                other.takeFocus();
+                ASSERT_TRUE (pumpUntil ([peer] { return ! peer->isFocused(); }, 1000));
+            }
+            peer->handleFocusLoss();
+            ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
 
-        peer->handleFocusGain();
-        for (auto ch : juce::String (c.typed))
-            peer->handleKeyPress (juce::KeyPress ((int) ch, {}, ch));
-        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+            skelda::widgets::callWhenWindowIsActive (*control, [&c, control] { c.choose (*control); });
+            EXPECT_TRUE (pumpUntil ([&c] { return c.isOpen(); }, 100)) << "opens once the X server says the window has the focus";
+            pump (100);
 
-        EXPECT_TRUE (pumpUntil ([&c] { return ! c.isOpen(); }, 1000)) << "Return closes the field";
-        c.expectTaken();
+            peer->handleFocusGain();
+            for (auto ch : juce::String (c.typed))
+                peer->handleKeyPress (juce::KeyPress ((int) ch, {}, ch));
+            peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+
+            EXPECT_TRUE (pumpUntil ([&c] { return ! c.isOpen(); }, 1000)) << "Return closes the field";
+            c.expectTaken();
+        }
     }
 }
 

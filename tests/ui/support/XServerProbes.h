@@ -2,7 +2,8 @@
 
 // Asks the X server itself: what a window shows, the windows inside it
 // included (what a user sees, however the program painted it: in software,
-// through OpenGL, or not at all), and which error handler Xlib calls.
+// through OpenGL, or not at all), which error handler Xlib calls, and where
+// the keyboard focus is, with another client's window to take it.
 
 #include <juce_graphics/juce_graphics.h>
 
