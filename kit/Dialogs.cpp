@@ -2,6 +2,7 @@
 
 #include "kit/Buttons.h"
 #include "kit/FloatingPanel.h"
+#include "kit/KeyboardFocus.h"
 #include "kit/SectionFrame.h"
 #include "kit/SurfacePainter.h"
 #include "kit/TextEditorStyle.h"
@@ -415,6 +416,28 @@ private:
     DialogCheckbox checkbox;
 };
 
+// Keys that reach the modal panel while its field should have them: a window
+// regaining its system focus gives it to the control behind the dialog that
+// had it before a menu, and keys for a control behind a modal component go
+// to that component. While the field has never lost the focus it takes it
+// back and gets the key.
+class FieldKeyForwarder final : public juce::KeyListener
+{
+public:
+    explicit FieldKeyForwarder (juce::TextEditor& textField) : field (textField) {}
+
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        // A key that the focused field itself let pass goes on as usual.
+        if (field.hasKeyboardFocus (false) || ! passFocusToOpenField (&field))
+            return false;
+        return field.keyPressed (key);
+    }
+
+private:
+    juce::TextEditor& field;
+};
+
 class NamePromptContent final : public DialogContent
 {
 public:
@@ -446,6 +469,14 @@ public:
     }
 
     juce::TextEditor& getField() { return field; }
+
+    // The owner deletes the panel before the content, so the panel never
+    // calls a forwarder that has gone.
+    void forwardPanelKeys()
+    {
+        if (panel != nullptr)
+            panel->addKeyListener (&fieldKeys);
+    }
 
     void accept()
     {
@@ -523,9 +554,10 @@ public:
 private:
     NamePromptDialog::Config config;
     std::function<void (juce::String)> onAccept;
-    juce::TextEditor field;
+    FocusTrackingTextEditor field;
     NamePromptChipButton acceptButton;
     NamePromptChipButton cancelButton;
+    FieldKeyForwarder fieldKeys { field };
 };
 
 // Covers the parent, holds the panel and the content, and lives in its
@@ -669,6 +701,7 @@ void NamePromptDialog::show (juce::Component& parent, Config config, std::functi
                                                              std::move (onCancel)),
                         { preferredWidth, height }, title);
 
+    owner.getContent().forwardPanelKeys();
     auto& field = owner.getContent().getField();
     if (field.getPeer() != nullptr)
         field.grabKeyboardFocus();

@@ -1,5 +1,6 @@
 #include "kit/InlineValueEditor.h"
 
+#include "kit/KeyboardFocus.h"
 #include "kit/TextEditorStyle.h"
 #include "kit/Theme.h"
 
@@ -19,8 +20,9 @@ constexpr int focusOutlineWidth = 2;
 // Holds the callbacks itself: the framework posts Return, Escape and focus
 // loss, and the owner may delete the editor from inside a callback, so each
 // callback is copied to the stack before it runs and nothing of the editor
-// is touched after it.
-class InlineEditor : public juce::TextEditor
+// is touched after it. It remembers a focus loss, so that the control that
+// owns it can give back a focus the framework took silently.
+class InlineEditor : public FocusTrackingTextEditor
 {
 public:
     InlineEditor (std::function<void (const juce::String&)> commitCallback, std::function<void()> cancelCallback)

@@ -32,7 +32,9 @@ struct Config
 // Opens a one-line editor over the bounds (host coordinates) as a visible
 // child of the host, with all its text selected and the keyboard focus.
 // The caller owns it and may delete it inside either callback; it knows
-// nothing of values: the caller parses the committed text.
+// nothing of values: the caller parses the committed text. A caller that
+// gains the keyboard focus while the editor is open passes it on with
+// passFocusToOpenField (KeyboardFocus.h).
 std::unique_ptr<juce::TextEditor> begin (juce::Component& host, juce::Rectangle<int> bounds, Config config);
 
 // Where a control opens its editor while it has painted no value text: its

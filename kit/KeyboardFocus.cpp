@@ -6,27 +6,20 @@ namespace
 {
 constexpr int pollMilliseconds = 10;
 
-bool windowHoldsFocus (juce::Component& component)
+// The system's answer, not the framework's: on X11 the framework reads a
+// window's events only when its connection has new data, and the focus-in
+// that a round trip to the server has already read in (the focus request
+// makes one) can wait for the next key. The owner of the field hands the
+// focus on when that event arrives at last.
+bool windowHasSystemFocus (juce::Component& component)
 {
-    auto* window = component.getTopLevelComponent();
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    return focused != nullptr && (focused == window || window->isParentOf (focused));
+    auto* peer = component.getPeer();
+    return peer != nullptr && peer->isFocused();
 }
 
-// On X11 the framework reads the window's events only when its connection
-// has new data, and an event that a round trip to the server has already
-// read in (as the focus request itself makes) waits for the next data: in a
-// window that paints nothing, the focus it asked for can arrive long after
-// the action gave the focus to a field, and then takes it back. A repaint of
-// one pixel, the same pixel again, brings the server's answer to the paint
-// and with it the waiting events.
-void nudgeWindow (juce::Component& component)
-{
-    component.getTopLevelComponent()->repaint (0, 0, 1, 1);
-}
-
-// Polls until the framework has given the window's focus to one of its
-// components, then runs the action; deletes itself after.
+// Polls until the window has the system focus, then runs the action; drops
+// it when the component goes or the wait runs out first. Deletes itself
+// after.
 class PendingAction final : private juce::Timer
 {
 public:
@@ -40,14 +33,15 @@ private:
     void timerCallback() override
     {
         waited += pollMilliseconds;
-        if (component != nullptr && ! windowHoldsFocus (*component) && waited < windowFocusPatienceMilliseconds)
-        {
-            nudgeWindow (*component);
+        const auto focused = component != nullptr && windowHasSystemFocus (*component);
+        if (! focused && component != nullptr && waited < windowFocusPatienceMilliseconds)
             return;
-        }
 
+        // A window still without the system focus when the wait runs out has
+        // been left for another one (or for the host): the action's focus grab
+        // would take the focus from there.
         stopTimer();
-        const auto run = component != nullptr ? std::move (action) : std::function<void()>();
+        const auto run = focused ? std::move (action) : std::function<void()>();
         delete this;
         if (run)
             run();
@@ -70,8 +64,24 @@ void callWhenWindowIsActive (juce::Component& component, std::function<void()> a
     }
 
     peer->grabFocus();
-    nudgeWindow (component);
     new PendingAction (component, std::move (action));
+}
+
+//==============================================================================
+void FocusTrackingTextEditor::focusLost (FocusChangeType cause)
+{
+    lostFocus = true;
+    juce::TextEditor::focusLost (cause);
+}
+
+bool passFocusToOpenField (juce::TextEditor* field)
+{
+    auto* tracked = dynamic_cast<FocusTrackingTextEditor*> (field);
+    if (tracked == nullptr || tracked->hasLostFocus() || ! tracked->isShowing())
+        return false;
+    if (! tracked->hasKeyboardFocus (false))
+        tracked->grabKeyboardFocus();
+    return tracked->hasKeyboardFocus (false);
 }
 
 } // namespace skelda::widgets

@@ -3,6 +3,7 @@
 #include "common/ValueText.h"
 #include "kit/Clipboard.h"
 #include "kit/InlineValueEditor.h"
+#include "kit/KeyboardFocus.h"
 #include "kit/Typography.h"
 
 #include <cmath>
@@ -557,6 +558,15 @@ void Knob::mouseDoubleClick (const juce::MouseEvent& e)
         beginInlineEdit();
     else
         resetToDefault();
+}
+
+void Knob::focusGained (FocusChangeType cause)
+{
+    juce::Slider::focusGained (cause);
+    // A window that gets its system focus back returns it to the knob, which
+    // had it when the context menu opened, even after the menu's choice has
+    // opened the entry: typing belongs in the entry.
+    passFocusToOpenField (inlineEditor.get());
 }
 
 //==============================================================================

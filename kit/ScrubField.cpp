@@ -3,6 +3,7 @@
 #include "common/ValueText.h"
 #include "kit/Clipboard.h"
 #include "kit/InlineValueEditor.h"
+#include "kit/KeyboardFocus.h"
 #include "kit/SurfaceState.h"
 #include "kit/Typography.h"
 
@@ -285,7 +286,14 @@ void ScrubField::mouseDoubleClick (const juce::MouseEvent& e)
         resetToDefault();
 }
 
-void ScrubField::focusGained (FocusChangeType) { repaint(); }
+void ScrubField::focusGained (FocusChangeType)
+{
+    repaint();
+    // As the knob: a window regaining its system focus returns it here from
+    // the entry the context menu's choice opened.
+    passFocusToOpenField (inlineEditor.get());
+}
+
 void ScrubField::focusLost (FocusChangeType) { repaint(); }
 
 void ScrubField::resized()

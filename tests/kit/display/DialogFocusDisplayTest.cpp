@@ -161,4 +161,40 @@ TEST_F (FocusOnDisplay, NamePromptOpensWithItsTextSelected)
     EXPECT_TRUE (openNamePrompts().isEmpty());
 }
 
+// Keys that reach the card while its field should have them go to the field
+// only until the user has moved the focus away from it.
+TEST_F (FocusOnDisplay, NamePromptTakesBackItsKeysOnlyUntilTheFieldLosesTheFocus)
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    NamePromptDialog::Config config;
+    config.title = "Save preset";
+    config.initialText = "Rubber Floor";
+    juce::StringArray accepted;
+
+    // The window regains its focus after the prompt opened, and gives it to
+    // the control that had it before, behind the card.
+    peer->handleFocusLoss();
+    NamePromptDialog::show (window, config, [&] (juce::String name) { accepted.add (name); }, {});
+    pump (50);
+    peer->handleFocusGain();
+    ASSERT_EQ (focused(), &before);
+    peer->handleKeyPress (juce::KeyPress ('N', {}, 'N'));
+    auto* field = dynamic_cast<juce::TextEditor*> (focused());
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getText(), "N");
+
+    // Tab moves on to a button: a letter is no longer the field's.
+    tab (true);
+    ASSERT_NE (focused(), field);
+    peer->handleKeyPress (juce::KeyPress ('x', {}, 'x'));
+    EXPECT_NE (focused(), field);
+    EXPECT_EQ (field->getText(), "N");
+
+    field->grabKeyboardFocus();
+    field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (pumpUntil ([&] { return accepted.size() == 1; }, 2000));
+    EXPECT_EQ (accepted.joinIntoString ("|"), "N");
+}
+
 } // namespace skelda::widgets::test

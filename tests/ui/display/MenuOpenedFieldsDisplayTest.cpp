@@ -5,15 +5,19 @@
 #include "support/EditorFixture.h"
 #include "support/ShownMenus.h"
 #include "support/WindowMouse.h"
+#include "support/XServerProbes.h"
 
 #include "kit/Dialogs.h"
+#include "kit/KeyboardFocus.h"
 #include "kit/Knob.h"
 #include "kit/ScrubField.h"
 #include "processor/ModDestinationTable.h"
 #include "ui/editor/EditorActions.h"
+#include "ui/editor/EditorMenus.h"
 #include "ui/pages/MacroInlineStrip.h"
 
 #include <functional>
+#include <vector>
 
 namespace velmora::test
 {
@@ -87,6 +91,58 @@ protected:
             if (auto* found = shownMacroDial (*child, macro))
                 return found;
         return nullptr;
+    }
+
+    // A field as a menu's choice opens it from the control the menu was shown
+    // for, and how to tell it took what was typed.
+    struct MenuField
+    {
+        const char* what;
+        std::function<juce::Component*()> control;
+        std::function<void (juce::Component&)> choose;
+        std::function<bool()> isOpen;
+        const char* typed;
+        std::function<void()> expectTaken;
+    };
+
+    std::vector<MenuField> menuFields()
+    {
+        using skelda::widgets::Knob;
+        using skelda::widgets::ScrubField;
+        const auto enterValue = [] (juce::Component& control)
+        {
+            if (auto* knob = dynamic_cast<Knob*> (&control))
+                knob->handleMenuResult (skelda::widgets::modulation::menu_ids::enterValue);
+            else if (auto* field = dynamic_cast<ScrubField*> (&control))
+                field->handleMenuResult (skelda::widgets::modulation::menu_ids::enterValue);
+        };
+        const auto expectValue = [this] (const char* paramId, float expected)
+        {
+            return [this, paramId, expected]
+            {
+                auto* parameter = processor.parameters.getParameter (paramId);
+                EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getValue()), expected, expected * 1.0e-3f);
+            };
+        };
+
+        auto* cutoff = registeredControl<Knob> (editor->getRoutingContext().knobTargets, "filterCutoff");
+        auto* dial = shownMacroDial (*editor, 1);
+        auto* rate = registeredControl<ScrubField> (editor->getRoutingContext().scrubTargets, "lfo1Rate");
+        return {
+            { "a knob with a read-out", [cutoff] { return cutoff; }, enterValue,
+              [cutoff] { return cutoff->getInlineEditor() != nullptr; }, "2.5k", expectValue ("filterCutoff", 2500.0f) },
+            { "a macro dial", [dial] { return dial; }, enterValue, [dial] { return dial->getInlineEditor() != nullptr; },
+              "0.5", expectValue ("macro2Value", 0.5f) },
+            { "a scrub field", [rate] { return rate; }, enterValue, [rate] { return rate->isEditing(); }, "7.5",
+              expectValue ("lfo1Rate", 7.5f) },
+            { "the name prompt", [this] { return &editor->getHeader().getManageButton(); },
+              [this] (juce::Component&) { editor->handlePresetActionsMenuResult (ui::menus::preset_items::saveAs); },
+              [] { return ! skelda::widgets::openNamePrompts().isEmpty(); }, "Deep Wobble",
+              []
+              {
+                  EXPECT_TRUE (ui::EditorActions::userPresetFolder().getChildFile ("Deep Wobble.xml").existsAsFile());
+              } },
+        };
     }
 
     WindowMouse mouse;
@@ -165,6 +221,79 @@ TEST_F (MenuOpenedFieldsDisplayTest, SavePresetAsFromManageTakesTheTypedName)
 
     EXPECT_TRUE (pumpUntil ([] { return skelda::widgets::openNamePrompts().isEmpty(); }, 2000));
     EXPECT_TRUE (ui::EditorActions::userPresetFolder().getChildFile ("Deep Wobble.xml").existsAsFile());
+}
+
+// The menu's window took the X focus, and the framework saved the focused
+// control. The X focus is back on the window when the choice runs, or comes
+// back on the wait's request; either way the framework hears of it only
+// with the first typed key, and then gives the focus back to the saved
+// control.
+TEST_F (MenuOpenedFieldsDisplayTest, AFieldOpenedBeforeTheWindowHandledItsFocusTakesTheKeys)
+{
+    OtherClientWindow other;
+    ASSERT_TRUE (other.isOpen());
+    auto* peer = editor->getPeer();
+
+    for (const bool focusBackAtTheChoice : { true, false })
+    {
+        SCOPED_TRACE (focusBackAtTheChoice ? "X focus back when the choice runs" : "X focus back on the wait's request");
+        for (const auto& c : menuFields())
+        {
+            SCOPED_TRACE (c.what);
+            ASSERT_TRUE (pumpUntil ([peer] { return peer->isFocused(); }, 2000)) << "the X server gives the window the focus";
+            auto* control = c.control();
+            ASSERT_NE (control, nullptr);
+            control->grabKeyboardFocus();
+            ASSERT_TRUE (pumpUntil ([control] { return control->hasKeyboardFocus (false); }, 1000));
+
+            if (! focusBackAtTheChoice)
+            {
+                other.takeFocus();
+                ASSERT_TRUE (pumpUntil ([peer] { return ! peer->isFocused(); }, 1000));
+            }
+            peer->handleFocusLoss();
+            ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+
+            skelda::widgets::callWhenWindowIsActive (*control, [&c, control] { c.choose (*control); });
+            EXPECT_TRUE (pumpUntil ([&c] { return c.isOpen(); }, 100)) << "opens once the X server says the window has the focus";
+            pump (100);
+
+            peer->handleFocusGain();
+            for (auto ch : juce::String (c.typed))
+                peer->handleKeyPress (juce::KeyPress ((int) ch, {}, ch));
+            peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+
+            EXPECT_TRUE (pumpUntil ([&c] { return ! c.isOpen(); }, 1000)) << "Return closes the field";
+            c.expectTaken();
+        }
+    }
+}
+
+// The window asks for the focus back after the choice, but another window
+// takes it meanwhile: that window keeps it, and no field opens to take it.
+TEST_F (MenuOpenedFieldsDisplayTest, AChoiceWhoseWindowNeverGetsTheFocusBackOpensNothing)
+{
+    OtherClientWindow other;
+    ASSERT_TRUE (other.isOpen());
+    auto* peer = editor->getPeer();
+    const auto field = menuFields().front();
+    auto* control = field.control();
+    ASSERT_NE (control, nullptr);
+    control->grabKeyboardFocus();
+    ASSERT_TRUE (pumpUntil ([control] { return control->hasKeyboardFocus (false); }, 1000));
+
+    other.takeFocus();
+    ASSERT_TRUE (pumpUntil ([peer] { return ! peer->isFocused(); }, 1000)) << "the X server moved the focus";
+    peer->handleFocusLoss();
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+
+    skelda::widgets::callWhenWindowIsActive (*control, [&field, control] { field.choose (*control); });
+    ASSERT_TRUE (peer->isFocused()) << "the window asked for the focus back (a round trip: the request has gone)";
+    other.takeFocus();
+    pump (skelda::widgets::windowFocusPatienceMilliseconds + 300);
+
+    EXPECT_TRUE (other.hasFocus());
+    EXPECT_FALSE (field.isOpen());
 }
 
 } // namespace

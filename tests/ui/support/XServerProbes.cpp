@@ -152,4 +152,66 @@ bool keepsXErrorHandler (const std::function<void()>& action)
     return after == sentinelErrorHandler;
 }
 
+//==============================================================================
+// A connection of its own, so the server sees another client; its errors go
+// to whatever handler the process has (the framework's, once it has a window).
+struct OtherClientWindow::Connection
+{
+    std::unique_ptr<Display, DisplayCloser> display { XOpenDisplay (nullptr) };
+    Window window = 0;
+};
+
+OtherClientWindow::OtherClientWindow() : connection (std::make_unique<Connection>())
+{
+    auto* display = connection->display.get();
+    if (display == nullptr)
+        return;
+
+    const auto screen = DefaultScreen (display);
+    connection->window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, 120, 80, 0,
+                                              BlackPixel (display, screen), WhitePixel (display, screen));
+    XStoreName (display, connection->window, "Other client");
+    XMapRaised (display, connection->window);
+    XSync (display, False);
+
+    // A window manager maps it in its own time; the focus needs it viewable.
+    for (int i = 0; i < 200; ++i)
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (display, connection->window, &attributes) != 0 && attributes.map_state == IsViewable)
+            return;
+        juce::Thread::sleep (10);
+    }
+}
+
+OtherClientWindow::~OtherClientWindow()
+{
+    if (auto* display = connection->display.get(); display != nullptr && connection->window != 0)
+        XDestroyWindow (display, connection->window);
+}
+
+bool OtherClientWindow::isOpen() const noexcept
+{
+    return connection->display.get() != nullptr && connection->window != 0;
+}
+
+void OtherClientWindow::takeFocus()
+{
+    if (! isOpen())
+        return;
+    auto* display = connection->display.get();
+    XSetInputFocus (display, connection->window, RevertToParent, CurrentTime);
+    XSync (display, False);
+}
+
+bool OtherClientWindow::hasFocus() const
+{
+    if (! isOpen())
+        return false;
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus (connection->display.get(), &focused, &revert);
+    return focused == connection->window;
+}
+
 } // namespace velmora::test

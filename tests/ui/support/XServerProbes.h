@@ -2,11 +2,13 @@
 
 // Asks the X server itself: what a window shows, the windows inside it
 // included (what a user sees, however the program painted it: in software,
-// through OpenGL, or not at all), and which error handler Xlib calls.
+// through OpenGL, or not at all), which error handler Xlib calls, and where
+// the keyboard focus is, with another client's window to take it.
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <memory>
 
 namespace velmora::test
 {
@@ -26,5 +28,26 @@ int countDistinctColours (const juce::Image& image);
 // has one handler for the whole process: a plug-in that leaves its own in
 // place changes how its host survives X errors.
 bool keepsXErrorHandler (const std::function<void()>& action);
+
+// A small window of another client on the display, as another application's
+// window would be: it can take the keyboard focus and says whether it holds
+// it. Not open when there is no display.
+class OtherClientWindow
+{
+public:
+    OtherClientWindow();
+    ~OtherClientWindow();
+    OtherClientWindow (const OtherClientWindow&) = delete;
+    OtherClientWindow& operator= (const OtherClientWindow&) = delete;
+
+    bool isOpen() const noexcept;
+    // Sets the X focus on this window at once, as a click on it would.
+    void takeFocus();
+    bool hasFocus() const;
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> connection;
+};
 
 } // namespace velmora::test
