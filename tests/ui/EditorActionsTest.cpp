@@ -1,4 +1,5 @@
 #include "support/EditorFixture.h"
+#include "support/RawParameterValues.h"
 
 #include "processor/PresetCatalogue.h"
 #include "ui/editor/EditorActions.h"
@@ -28,14 +29,7 @@ protected:
         parameter->endChangeGesture();
     }
 
-    std::map<juce::String, float> allUnits()
-    {
-        std::map<juce::String, float> values;
-        for (auto* parameter : processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                values[ranged->getParameterID()] = units (ranged->getParameterID());
-        return values;
-    }
+    std::map<juce::String, float> allUnits() { return rawParameterValues (processor); }
 
     PrivateHome home;
     VelmoraAudioProcessor processor;

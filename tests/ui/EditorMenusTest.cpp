@@ -1,4 +1,5 @@
 #include "support/EditorFixture.h"
+#include "support/RawParameterValues.h"
 
 #include "ui/editor/EditorActions.h"
 #include "ui/editor/EditorMenus.h"
@@ -198,14 +199,7 @@ TEST_F (EditorMenusTest, CompareItemsCaptureRecallAndMorph)
 TEST_F (EditorMenusTest, RecallBringsBackTheNameAndSourceOfItsSound)
 {
     // What plays: the raw value of every parameter.
-    const auto parameterValues = [this]
-    {
-        std::map<juce::String, float> values;
-        for (auto* parameter : processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                values[ranged->getParameterID()] = processor.parameters.getRawParameterValue (ranged->getParameterID())->load();
-        return values;
-    };
+    const auto parameterValues = [this] { return rawParameterValues (processor); };
     const auto navigatorText = [this] { return editor->getHeader().getPresetNavigator().getPresetName(); };
 
     editor->loadPresetByIndex (2);

@@ -1,5 +1,7 @@
+
 #include "support/EditorFixture.h"
 #include "support/MatrixIndices.h"
+#include "support/RawParameterValues.h"
 #include "support/RoutingFixture.h"
 #include "ui/editor/EditorActions.h"
 #include "ui/pages/CentrePanel.h"
@@ -27,14 +29,7 @@ protected:
 
     velmora::UndoRecorder& history() { return processor.getUndoRecorder(); }
 
-    std::map<juce::String, float> allRaw()
-    {
-        std::map<juce::String, float> values;
-        for (auto* parameter : processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                values[ranged->getParameterID()] = processor.parameters.getRawParameterValue (ranged->getParameterID())->load();
-        return values;
-    }
+    std::map<juce::String, float> allRaw() { return rawParameterValues (processor); }
 
     // Undoes one step and lets every follow-up message run.
     void undoOnce()

@@ -1,4 +1,5 @@
 #include "support/EditorFixture.h"
+#include "support/RawParameterValues.h"
 
 #include "kit/Dialogs.h"
 #include "kit/FloatingPanel.h"
@@ -106,14 +107,7 @@ protected:
     }
 
     // What plays: the raw value of every parameter.
-    std::map<juce::String, float> sound()
-    {
-        std::map<juce::String, float> values;
-        for (auto* parameter : processor.getParameters())
-            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-                values[ranged->getParameterID()] = units (ranged->getParameterID());
-        return values;
-    }
+    std::map<juce::String, float> sound() { return rawParameterValues (processor); }
 
     // The newest confirmation as the user sees it: its title, the texts it
     // paints (each run of glyphs, in painting order) and its shown buttons.
