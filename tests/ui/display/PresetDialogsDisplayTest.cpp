@@ -50,6 +50,20 @@ protected:
         return registry.isEmpty() ? nullptr : registry.getLast();
     }
 
+    // The newest question opens with Cancel focused, so that a key meant for
+    // the field before it never confirms; the key given closes it.
+    void answerWithKeyOnCancel (int key)
+    {
+        auto* question = newestDialog (skelda::widgets::openConfirmDialogs());
+        ASSERT_NE (question, nullptr);
+        auto* cancel = findChild<juce::Button> (*question, "Cancel");
+        ASSERT_NE (cancel, nullptr);
+        EXPECT_TRUE (pumpUntil ([&] { return cancel->hasKeyboardFocus (false); }, 2000));
+
+        type (key);
+        EXPECT_TRUE (pumpUntil ([] { return skelda::widgets::openConfirmDialogs().isEmpty(); }, 2000));
+    }
+
     int runs = 0;
 };
 
@@ -59,14 +73,7 @@ TEST_F (PresetDialogsDisplayTest, TheUnsavedChangesQuestionFocusesCancelAndKeysN
     {
         SCOPED_TRACE (key);
         editor->requestPresetReplacement ([this] { ++runs; });
-        auto* dialog = newestDialog (skelda::widgets::openConfirmDialogs());
-        ASSERT_NE (dialog, nullptr);
-        auto* cancel = findChild<juce::Button> (*dialog, "Cancel");
-        ASSERT_NE (cancel, nullptr);
-        EXPECT_TRUE (pumpUntil ([&] { return cancel->hasKeyboardFocus (false); }, 2000));
-
-        type (key);
-        EXPECT_TRUE (pumpUntil ([] { return skelda::widgets::openConfirmDialogs().isEmpty(); }, 2000));
+        ASSERT_NO_FATAL_FAILURE (answerWithKeyOnCancel (key));
         EXPECT_EQ (runs, 0);
         EXPECT_TRUE (processor.presetDirty.load());
         EXPECT_EQ (editor->getActiveOverlay(), ui::OverlayPanel::none);
@@ -112,15 +119,7 @@ TEST_F (PresetDialogsDisplayTest, TheReplaceQuestionFocusesCancelAndKeysNeverRep
         auto* field = findChild<juce::TextEditor> (*prompt);
         ASSERT_TRUE (pumpUntil ([&] { return field->hasKeyboardFocus (false); }, 2000));
         type (juce::KeyPress::returnKey);
-
-        auto* question = newestDialog (skelda::widgets::openConfirmDialogs());
-        ASSERT_NE (question, nullptr);
-        auto* cancel = findChild<juce::Button> (*question, "Cancel");
-        ASSERT_NE (cancel, nullptr);
-        EXPECT_TRUE (pumpUntil ([&] { return cancel->hasKeyboardFocus (false); }, 2000));
-
-        type (key);
-        EXPECT_TRUE (pumpUntil ([] { return skelda::widgets::openConfirmDialogs().isEmpty(); }, 2000));
+        ASSERT_NO_FATAL_FAILURE (answerWithKeyOnCancel (key));
         EXPECT_EQ (other.loadFileAsString(), "<PARAMS displayName=\"Live Set\"/>");
         EXPECT_TRUE (processor.presetDirty.load());
     }
