@@ -43,6 +43,7 @@ constexpr std::array<PairRule, 6> kPairRules { {
 constexpr std::array kTemplateSections { "bg", "border", "text", "accent", "semantic", "source", "control" };
 
 constexpr int kMaxThemeFileBytes = 256 * 1024;
+constexpr const char* kUnparsedMessage = "Theme JSON could not be parsed.";
 
 using skelda::widgets::ColourRole;
 
@@ -159,7 +160,7 @@ std::optional<skelda::widgets::ThemeParseResult> loadKitThemeJson (const juce::S
 {
     if (! skelda::widgets::isSafeJsonText (jsonText))
     {
-        message = "Theme JSON could not be parsed.";
+        message = kUnparsedMessage;
         return std::nullopt;
     }
 
@@ -318,7 +319,7 @@ juce::String themeTextRefusalMessage (ThemeTextRefusal refusal)
 {
     // A valid theme that is only too large must not be called broken.
     return refusal == ThemeTextRefusal::tooLarge ? "Theme file is larger than 256 KiB."
-                                                 : "Theme JSON could not be parsed.";
+                                                 : kUnparsedMessage;
 }
 
 std::optional<juce::String> readThemeFileText (const juce::File& file, ThemeTextRefusal* refusal)

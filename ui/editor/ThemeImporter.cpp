@@ -38,7 +38,7 @@ void ThemeImporter::importThemeFile (const juce::File& file)
 
 void ThemeImporter::importThemeJson (const juce::String& jsonText, const juce::String& name)
 {
-    static const juce::String unreadable ("Theme JSON could not be parsed.");
+    const auto unreadable = themeTextRefusalMessage (ThemeTextRefusal::unreadable);
     if (const auto refusal = checkThemeText (jsonText); refusal != ThemeTextRefusal::none)
     {
         showEditorToast (editor, themeTextRefusalMessage (refusal), false);
