@@ -148,13 +148,19 @@ std::optional<double> parseMilliseconds (const juce::NormalisableRange<float>& r
     return parseValueText (text, range.start, range.end);
 }
 
+bool endsInNumeral (const juce::String& squeezedText)
+{
+    const auto last = squeezedText.getLastCharacter();
+    return juce::CharacterFunctions::isDigit (last) || last == '.' || last == ',';
+}
+
 // A time kept in seconds reads a number without a unit in milliseconds, the
 // unit it shows below a second: "250" over "100 ms" is 250 ms, not 250 s.
+// A "k" behind the number keeps it bare, so "2.5k" is 2500 ms.
 std::optional<double> parseSeconds (const juce::NormalisableRange<float>& range, const juce::String& text)
 {
     const auto t = squeezeValueText (text);
-    const auto last = t.getLastCharacter();
-    const bool bare = juce::CharacterFunctions::isDigit (last) || last == '.' || last == ',';
+    const bool bare = endsInNumeral (t) || (t.endsWithChar ('k') && endsInNumeral (t.dropLastCharacters (1)));
     return parseValueText (bare ? t + "ms" : text, range.start, range.end);
 }
 } // namespace

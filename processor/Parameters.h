@@ -47,8 +47,8 @@ juce::String floatValueText (const juce::String& parameterId, const juce::String
 // Typed text in the parameter's own units; nothing when it holds no value.
 // What the host's parser and the editor's typed entry read. A number
 // without a unit is in the unit the value shows (milliseconds below a
-// second for a time kept in seconds); a level reads "OFF" and "-inf dB" as
-// its minimum.
+// second for a time kept in seconds, also before a "k": "2.5k" is 2.5 s); a
+// level reads "OFF" and "-inf dB" as its minimum.
 std::optional<double> parseFloatValue (const juce::String& parameterId, const juce::String& name,
                                        const juce::NormalisableRange<float>& range, const juce::String& text);
 // The host's parser: a text without a value falls back to its digits, and

@@ -43,6 +43,15 @@ inline constexpr TypedText kTypedTexts[] {
     { "glideTime", "100", 0.1f },
     { "glideTime", "0,25 s", 0.25f },
     { "ampDecay", "abc", 0.1f, noValue },
+    // ... and so is a number before "k": a thousand milliseconds, not seconds.
+    { "ampAttack", "1k", 1.0f },
+    { "filterDecay", "2.5k", 2.5f },
+    { "osc1DcwRelease", "0.5k", 0.5f },
+    { "osc2DcwAttack", "1,5k", 1.5f },
+    { "ampRelease", "1kms", 1.0f },
+    { "ampAttack", "1 s", 1.0f },
+    { "ampAttack", "1000", 1.0f },
+    { "filterAttack", "3ks", 8.0f }, // a typed unit wins: 3000 s, held at the top
     // Times stored in milliseconds.
     { "delayTimeMs", "250", 250.0f },
     { "delayTimeMs", "0,5 s", 500.0f },

@@ -126,7 +126,8 @@ TEST_F (CardHelpersTest, AFieldWithItsOwnersParserReadsTypedTextAsTheHostDoes)
 }
 
 // The editor's level and time controls take the words and bare numbers
-// their texts suggest: "OFF" where a level shows it, milliseconds below a second.
+// their texts suggest: "OFF" where a level shows it, milliseconds below a
+// second (also before a "k").
 TEST_F (CardHelpersTest, LevelAndTimeControlsOfTheEditorReadTypedTextAsTheHostDoes)
 {
     PrivateHome home;
@@ -163,6 +164,10 @@ TEST_F (CardHelpersTest, LevelAndTimeControlsOfTheEditorReadTypedTextAsTheHostDo
         { "DCW B decay", [&]() -> juce::Slider& { return envelopes.getDcwCard (1).getField (1); }, "osc2DcwDecay", "40",
           0.04f },
         { "glide", [&]() -> juce::Slider& { return perform.getGlide(); }, "glideTime", "100", 0.1f },
+        { "amp attack in k", [&]() -> juce::Slider& { return envelopes.getAmpCard().getField (0); }, "ampAttack", "1k",
+          1.0f },
+        { "DCW A release in k", [&]() -> juce::Slider& { return envelopes.getDcwCard (0).getField (3); },
+          "osc1DcwRelease", "0.5k", 0.5f },
     };
     for (const auto& row : rows)
     {
