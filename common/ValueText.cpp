@@ -95,19 +95,28 @@ juce::String toCharsString (double value, Args... format)
         return {};
     return juce::String (buffer.data(), static_cast<size_t> (result.ptr - buffer.data()));
 }
-} // namespace
 
-std::optional<double> readLeadingDecimal (std::string_view text)
+// Where the decimal number at the start of a text lies: optional sign,
+// digits with an optional point, optional exponent.
+struct DecimalSpan
 {
-    std::size_t i = 0;
     bool negative = false;
+    std::size_t mantissaStart = 0;
+    std::size_t mantissaEnd = 0;
+    std::size_t end = 0;
+};
+
+std::optional<DecimalSpan> scanLeadingDecimal (std::string_view text) noexcept
+{
+    DecimalSpan span;
+    std::size_t i = 0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
     {
-        negative = text[i] == '-';
+        span.negative = text[i] == '-';
         ++i;
     }
 
-    const auto mantissaStart = i;
+    span.mantissaStart = i;
     std::size_t digitCount = 0;
     while (i < text.size() && isDigit (text[i]))
     {
@@ -128,7 +137,7 @@ std::optional<double> readLeadingDecimal (std::string_view text)
     if (digitCount == 0)
         return std::nullopt;
 
-    const auto mantissaEnd = i;
+    span.mantissaEnd = i;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
     {
         auto j = i + 1;
@@ -140,8 +149,41 @@ std::optional<double> readLeadingDecimal (std::string_view text)
         if (j > exponentDigits)
             i = j;
     }
+    span.end = i;
+    return span;
+}
+
+// Text that holds a fraction or a second number behind the first ("1/8",
+// "2x3") says something the first number alone does not: read as its
+// numerator it would set a value nobody typed. Any '/' counts, as does a digit
+// behind a non-digit; a comma right behind a number with a point stays a
+// separator ("1.5,5"), as withDecimalPoint leaves it.
+bool holdsAnotherNumber (std::string_view number, std::string_view rest) noexcept
+{
+    if (rest.find ('/') != std::string_view::npos)
+        return true;
+
+    const bool separatorAllowed = number.find ('.') != std::string_view::npos && ! rest.empty() && rest.front() == ',';
+    for (std::size_t i = 0; i < rest.size(); ++i)
+    {
+        const bool afterNonDigit = i == 0 ? ! isDigit (number.back()) : ! isDigit (rest[i - 1]);
+        if (isDigit (rest[i]) && afterNonDigit && ! (separatorAllowed && i == 1))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+std::optional<double> readLeadingDecimal (std::string_view text)
+{
+    const auto span = scanLeadingDecimal (text);
+    if (! span)
+        return std::nullopt;
 
     // from_chars takes no '+' and ignores the locale; the sign is applied here.
+    const auto i = span->end;
+    const auto mantissaStart = span->mantissaStart;
+    const auto mantissaEnd = span->mantissaEnd;
     double magnitude = 0.0;
     const auto* first = text.data() + mantissaStart;
     const auto result = std::from_chars (first, text.data() + i, magnitude, std::chars_format::general);
@@ -155,7 +197,7 @@ std::optional<double> readLeadingDecimal (std::string_view text)
     {
         return std::nullopt;
     }
-    return negative ? -magnitude : magnitude;
+    return span->negative ? -magnitude : magnitude;
 }
 
 long long readLeadingInteger (const juce::String& text)
@@ -233,7 +275,15 @@ std::optional<double> parseValueText (const juce::String& text, double minimum, 
     if (t.isEmpty() || t == "+" || t == "-")
         return std::nullopt;
 
-    const auto number = readLeadingDecimal (t.toStdString()).value_or (0.0);
+    const auto remainder = t.toStdString();
+    if (const auto span = scanLeadingDecimal (remainder))
+    {
+        const std::string_view all (remainder);
+        if (holdsAnotherNumber (all.substr (0, span->end), all.substr (span->end)))
+            return std::nullopt;
+    }
+
+    const auto number = readLeadingDecimal (remainder).value_or (0.0);
     if (nearlyEqual (number, 0.0) && ! t.containsChar ('0'))
         return std::nullopt;
 

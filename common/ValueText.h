@@ -14,7 +14,9 @@ namespace velmora
 // above 1 on a 0..1 range is taken as percent. A comma is the decimal point
 // ("0,5") unless it groups thousands ("2,500": three digits follow) or the
 // text already has a point. The result is clamped into the range; text
-// without a number gives nothing.
+// without a number gives nothing, and so does text with a fraction or a
+// second number behind the first ("1/8", "2x3"), which the first number
+// alone would misread.
 std::optional<double> parseValueText (const juce::String& text, double minimum, double maximum);
 
 // Typed text as parseValueText reads it before the number: lower case,

@@ -163,6 +163,13 @@ std::optional<double> parseSeconds (const juce::NormalisableRange<float>& range,
     const bool bare = endsInNumeral (t) || (t.endsWithChar ('k') && endsInNumeral (t.dropLastCharacters (1)));
     return parseValueText (bare ? t + "ms" : text, range.start, range.end);
 }
+
+// "1/8" and "-2x3" start with a number; "bpm=96" does not.
+bool startsWithNumber (const juce::String& text)
+{
+    const auto t = squeezeValueText (text).replaceCharacter (',', '.');
+    return readLeadingDecimal (t.toStdString()).has_value();
+}
 } // namespace
 
 //==============================================================================
@@ -221,9 +228,12 @@ float parseFloatText (const juce::String& parameterId, const juce::String& name,
     if (const auto parsed = parseFloatValue (parameterId, name, range, text))
         return static_cast<float> (*parsed);
 
-    // Last resort: the digits, points and minus signs of the text ("bpm=96"),
-    // read as typed. Text without a number gives the default, never a value
-    // it does not say.
+    // Last resort for text that does not start with a number: its digits,
+    // points and minus signs ("bpm=96"), read as typed. Text the parser
+    // refused after a number ("1/8") and text without one give the default,
+    // never a value it does not say: the digits of "1/8" would read 18.
+    if (startsWithNumber (text))
+        return defaultValue;
     if (const auto digits = parseFloatValue (parameterId, name, range, text.retainCharacters ("0123456789.-")))
         return static_cast<float> (*digits);
     return defaultValue;

@@ -51,8 +51,9 @@ juce::String floatValueText (const juce::String& parameterId, const juce::String
 // level reads "OFF" and "-inf dB" as its minimum.
 std::optional<double> parseFloatValue (const juce::String& parameterId, const juce::String& name,
                                        const juce::NormalisableRange<float>& range, const juce::String& text);
-// The host's parser: a text without a value falls back to its digits, and
-// to the default when it has none.
+// The host's parser: a text without a value that does not start with a
+// number falls back to its digits; otherwise, or when it has none, the
+// default.
 float parseFloatText (const juce::String& parameterId, const juce::String& name,
                       const juce::NormalisableRange<float>& range, float defaultValue, const juce::String& text);
 // The editor's typed entry for a float of this layout: parseFloatValue with

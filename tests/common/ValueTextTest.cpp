@@ -133,6 +133,55 @@ TEST (ParseValueText, ReadsACommaAsTheDecimalPointUnlessItGroupsThousands)
     }
 }
 
+// Read by its first number alone, "1/8" would be 1 and "2x3" 2: values the
+// text does not say. Words, units and separators behind the number stay.
+TEST (ParseValueText, ReadsAFractionOrASecondNumberAsNoNumber)
+{
+    const ParseCase cases[] = {
+        // A '/' anywhere behind the number, or a digit behind a non-digit.
+        { "1/8", 0.05, 20, none },
+        { "3/8", 0.05, 20, none },
+        { "1/4", 1, 1500, none },
+        { " 1 / 4 ", 1, 1500, none },
+        { "2x3", 0, 10, none },
+        { "1/8 Hz", 0.05, 20, none },
+        { "1/2k", 20, 20000, none },
+        { "-1/2", -1, 1, none },
+        { "0,5/2", 0, 1, none },
+        { "50%/2", 0, 1, none },
+        { "5/", 0, 10, none },
+        { "1.5.5", 0, 2, none },
+        { "1-2", 0, 10, none },
+        { "1.5,5,5", 0, 2, none },
+        { "1.5x,5", 0, 2, none },
+        // Kept: text behind the number without another number.
+        { "0.4xyz", 0, 1, 0.4 },
+        { "1.5,5", 0, 2, 1.5 },
+        { "+24.0 st", -48, 48, 24.0 },
+        { "-3.0 ct", -50, 50, -3.0 },
+        { "45 deg", -180, 180, 45.0 },
+        { "12 bits", 1, 16, 12.0 },
+        { "2.5k", 20, 20000, 2500.0 },
+        { "250ms", 0.001, 8, 0.25 },
+        { "1e3", 0, 2000, 1000.0 },
+        { "1e-3", 0, 1, 0.001 },
+        { "50%", 0, 1, 0.5 },
+        { "0,5 Hz", 0.05, 20, 0.5 },
+        { "2,500 Hz", 20, 20000, 2500.0 },
+        { "1,000,000", 0, 2e6, 1e6 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string ("\"") + c.text + "\"");
+        const auto result = velmora::parseValueText (utf8 (c.text), c.minimum, c.maximum);
+        ASSERT_EQ (result.has_value(), c.expected.has_value());
+        if (result)
+        {
+            EXPECT_NEAR (*result, *c.expected, std::abs (*c.expected) * 1.0e-12);
+        }
+    }
+}
+
 TEST (ParseValueText, LeadingDecimalFollowsItsOwnGrammarAndStaysFinite)
 {
     constexpr auto largest = std::numeric_limits<double>::max();

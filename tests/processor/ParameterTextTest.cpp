@@ -29,10 +29,12 @@ TEST (FloatParser, FallbackNeverYieldsNonFiniteValues)
         EXPECT_TRUE (std::isfinite (velmora::parseFloatText ("delayTimeMs", "delay time", range, 250.0f, text))) << text;
 
     // The fallback reads only digits, points and minus signs, and gives the
-    // default when there is no number among them.
+    // default when there is no number among them. Text that starts with a
+    // number the parser refused gives the default too: "1/4" is neither 1 nor 14.
     const juce::NormalisableRange<float> tempo (40.0f, 240.0f);
     EXPECT_FLOAT_EQ (velmora::parseFloatText ("lfoSyncBpm", "sync bpm", tempo, 120.0f, "bpm=96"), 96.0f);
     EXPECT_FLOAT_EQ (velmora::parseFloatText ("lfoSyncBpm", "sync bpm", tempo, 120.0f, "tempo"), 120.0f);
+    EXPECT_FLOAT_EQ (velmora::parseFloatText ("delayTimeMs", "delay time", range, 250.0f, "1/4"), 250.0f);
 }
 
 TEST (ChoiceAndSwitchText, OutOfRangeIndicesAndLargeIntegers)

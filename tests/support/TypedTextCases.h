@@ -80,6 +80,12 @@ inline constexpr TypedText kTypedTexts[] {
     { "osc1Fine", "12 cents", 12.0f },
     { "subFine", "-3,0 ct", -3.0f },
     { "lfoSyncBpm", "tempo", 120.0f, noValue },
+    // A fraction or a second number is no value, never its first number.
+    { "lfo1Rate", "1/8", 1.0f, noValue },
+    { "lfo1Rate", "3/8", 1.0f, noValue },
+    { "delayTimeMs", "1/4", 250.0f, noValue },
+    { "ampAttack", "1/4", 0.005f, noValue },
+    { "filterCutoff", "2x3", 20000.0f, noValue },
 };
 
 } // namespace velmora::test

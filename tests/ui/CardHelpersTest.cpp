@@ -7,6 +7,7 @@
 #include "support/TypedTextCases.h"
 #include "ui/editor/Header.h"
 #include "ui/pages/CardHelpers.h"
+#include "ui/pages/EffectCards.h"
 #include "ui/pages/EnvelopesPanel.h"
 #include "ui/pages/MacrosSlideOut.h"
 #include "ui/pages/OscCard.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
 namespace velmora::test
 {
@@ -127,7 +129,7 @@ TEST_F (CardHelpersTest, AFieldWithItsOwnersParserReadsTypedTextAsTheHostDoes)
 
 // The editor's level and time controls take the words and bare numbers
 // their texts suggest: "OFF" where a level shows it, milliseconds below a
-// second (also before a "k").
+// second (also before a "k"); a fraction leaves a time where it was.
 TEST_F (CardHelpersTest, LevelAndTimeControlsOfTheEditorReadTypedTextAsTheHostDoes)
 {
     PrivateHome home;
@@ -139,6 +141,7 @@ TEST_F (CardHelpersTest, LevelAndTimeControlsOfTheEditorReadTypedTextAsTheHostDo
     EnvelopesPanel envelopes (tree, processor);
     ui::Header header (processor);
     PerformControls perform (processor);
+    DelayCard delay (tree, processor);
     oscA.setSize (440, 216);
     sub.setSize (104, 328);
     noise.setSize (104, 328);
@@ -151,7 +154,14 @@ TEST_F (CardHelpersTest, LevelAndTimeControlsOfTheEditorReadTypedTextAsTheHostDo
         std::function<juce::Slider&()> control;
         const char* id;
         const char* typed;
-        float expected;
+        std::optional<float> expected; // none: the value stays
+    };
+    const auto delayTime = [&]() -> juce::Slider&
+    {
+        for (auto& knob : delay.getKnobs())
+            if (knob->getLabel() == "TIME")
+                return *knob;
+        throw std::logic_error ("no delay time knob");
     };
     const Row rows[] {
         { "osc A level", [&]() -> juce::Slider& { return oscA.getLevelKnob(); }, "osc1Level", "OFF", -90.0f },
@@ -168,14 +178,19 @@ TEST_F (CardHelpersTest, LevelAndTimeControlsOfTheEditorReadTypedTextAsTheHostDo
           1.0f },
         { "DCW A release in k", [&]() -> juce::Slider& { return envelopes.getDcwCard (0).getField (3); },
           "osc1DcwRelease", "0.5k", 0.5f },
+        { "amp decay, a fraction", [&]() -> juce::Slider& { return envelopes.getAmpCard().getField (1); }, "ampDecay",
+          "1/4", std::nullopt },
+        { "delay time, a fraction", delayTime, "delayTimeMs", "1/4", std::nullopt },
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
         setRealValue (tree, row.id, tree.getParameter (row.id)->getNormalisableRange().convertFrom0to1 (0.5f));
         pump (50);
+        const auto before = realValue (tree, row.id);
         typeInto (row.control(), row.typed);
-        EXPECT_NEAR (realValue (tree, row.id), row.expected, std::abs (row.expected) * 1.0e-4f);
+        const auto expected = row.expected.value_or (before);
+        EXPECT_NEAR (realValue (tree, row.id), expected, std::abs (expected) * 1.0e-4f);
     }
 }
 

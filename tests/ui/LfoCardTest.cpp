@@ -92,7 +92,8 @@ TEST_F (LfoCardTest, TypedRateReadsDivisionsWhileSyncedAndHertzWhileFree)
     rows.push_back ({ true, "abc", std::nullopt, "1/3" });
     rows.push_back ({ true, "2", 2.0, nullptr });
     rows.push_back ({ true, juce::String (hertzAt (7)), hertzAt (7), "1/16" }); // a copied value
-    rows.push_back ({ false, "1/8", 1.0, "1.00 Hz" });
+    rows.push_back ({ false, "1/8", std::nullopt, nullptr }); // a fraction of no hertz
+    rows.push_back ({ false, "2", 2.0, "2.00 Hz" });
 
     for (const auto& row : rows)
     {

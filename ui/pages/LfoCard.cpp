@@ -125,10 +125,8 @@ std::optional<double> LfoCard::parseRateText (const juce::String& text) const
         for (size_t row = 0; row < kLfoSyncDivisions.size(); ++row)
             if (typed == kLfoSyncDivisions[row].label)
                 return rate->convertFrom0to1 ((float) row / lastRow);
-        // Read as hertz, "1/5" would be 1 Hz: a division that is not there.
-        if (typed.containsChar ('/'))
-            return std::nullopt;
     }
+    // A division that is not there ("1/5") reads as no value, like any fraction.
     return parseValueText (text, rateField->getMinimum(), rateField->getMaximum());
 }
 
