@@ -140,6 +140,14 @@ void PresetNavigator::setPresetName (const juce::String& name)
     repaint();
 }
 
+void PresetNavigator::setModified (bool isModified)
+{
+    if (modified == isModified)
+        return;
+    modified = isModified;
+    repaint();
+}
+
 void PresetNavigator::setPosition (int newPosition, int newCount)
 {
     position = juce::jmax (newPosition, 1);
@@ -245,7 +253,8 @@ void PresetNavigator::commitPresetNameEdit()
 
     const auto name = nameEditor->getText().trim();
     closeEditor();
-    if (name.isNotEmpty())
+    // The field opened with the name: committing it untouched renames nothing.
+    if (name.isNotEmpty() && name != presetName)
     {
         presetName = name;
         if (auto callback = onRename)
@@ -292,7 +301,22 @@ void PresetNavigator::paint (juce::Graphics& g)
     drawText (g, positionTextStyle, text, box, themeColour (ColourRole::textMuted), juce::Justification::centredLeft);
 
     inner.removeFromRight (juce::jmin (inner.getWidth(), 8.0f));
-    drawText (g, nameTextStyle, presetName, inner, themeColour (ColourRole::textPrimary),
+    const auto colour = themeColour (ColourRole::textPrimary);
+    if (! modified)
+    {
+        drawText (g, nameTextStyle, presetName, inner, colour, juce::Justification::centredLeft);
+        return;
+    }
+
+    // A name too long to fit gives up its end to the ellipsis, never the
+    // marker, which follows what is drawn of the name.
+    const auto markerWidth = juce::jmin ((float) textWidth (nameTextStyle, modifiedMarker), inner.getWidth());
+    const auto nameWidth = juce::jmin ((float) textWidth (nameTextStyle, presetName), inner.getWidth() - markerWidth);
+    juce::GlyphArrangement drawnName;
+    drawnName.addCurtailedLineOfText (fontFor (nameTextStyle), presetName, 0.0f, 0.0f, nameWidth, true);
+    const auto drawnWidth = juce::jmin (drawnName.getBoundingBox (0, -1, true).getRight(), nameWidth);
+    drawText (g, nameTextStyle, presetName, inner.withWidth (nameWidth), colour, juce::Justification::centredLeft);
+    drawText (g, nameTextStyle, modifiedMarker, inner.withTrimmedLeft (drawnWidth).withWidth (markerWidth), colour,
               juce::Justification::centredLeft);
 }
 

@@ -11,6 +11,8 @@ namespace skelda::widgets
 // The header's preset bar: previous, the name with its position in the
 // category (click to rename, right-click for the owner's actions menu), next
 // and BROWSE. It only shows; every action goes to the owner's callbacks.
+// The name is held plain and the modified marker drawn beside it, so that
+// renaming never sees the marker as part of the name.
 class PresetNavigator final : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -42,6 +44,11 @@ public:
 
     void setPresetName (const juce::String& name);
     const juce::String& getPresetName() const noexcept { return presetName; }
+
+    // Whether the " *" marker follows the name.
+    void setModified (bool isModified);
+    bool isModified() const noexcept { return modified; }
+    static constexpr const char* modifiedMarker = " *";
 
     // Each at least 1; the position may exceed the count.
     void setPosition (int position, int count);
@@ -79,6 +86,7 @@ private:
     int position = 1;
     int count = 1;
     juce::String presetName;
+    bool modified = false;
     bool nameHovered = false;
     std::unique_ptr<ArrowButton> previousButton;
     std::unique_ptr<ArrowButton> nextButton;

@@ -1,8 +1,51 @@
 #include "kit/PresetNavigator.h"
+#include "kit/Typography.h"
 #include "kit/support/KitFixture.h"
 
 namespace skelda::widgets::test
 {
+namespace
+{
+// The name plate as painted: the characters drawn in the name's text style,
+// in drawing order (a space leaves no glyph), where the last one ends, and
+// where the position text begins.
+struct DrawnName
+{
+    juce::String text;
+    float right = 0.0f;
+    float positionLeft = 1.0e6f;
+};
+
+DrawnName drawnName (PresetNavigator& navigator)
+{
+    RecordingContext context;
+    juce::Graphics g (context);
+    navigator.paint (g);
+
+    const auto nameFont = fontFor (3);
+    const juce::String characters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.*");
+    juce::Array<int> glyphNumbers;
+    juce::Array<float> offsets;
+    nameFont.getGlyphPositions (characters, glyphNumbers, offsets);
+
+    DrawnName drawn;
+    for (const auto& op : context.glyphs())
+    {
+        const auto x = op.transform.getTranslationX();
+        if (op.font != nameFont)
+        {
+            drawn.positionLeft = juce::jmin (drawn.positionLeft, x);
+            continue;
+        }
+        const auto index = glyphNumbers.indexOf (op.glyph);
+        const auto character = juce::String::charToString (index >= 0 ? characters[index] : '?');
+        drawn.text << character;
+        drawn.right = juce::jmax (drawn.right, x + nameFont.getStringWidthFloat (character));
+    }
+    return drawn;
+}
+} // namespace
+
 
 class PresetNavigatorTest : public KitTest
 {
@@ -117,14 +160,78 @@ TEST_F (PresetNavigatorTest, RenameReportsTheTrimmedNameAndIgnoresBlankOnes)
     EXPECT_EQ (navigator.getPresetName(), "Deep Floor");
     EXPECT_EQ (renames.size(), 1);
 
-    // An unchanged name is still a rename the owner hears of.
-    typeName ("Deep Floor");
-    press (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_FALSE (navigator.isEditingName());
-    EXPECT_EQ (renames, juce::StringArray ("Deep Floor", "Deep Floor"));
-
     navigator.commitPresetNameEdit(); // nothing open: nothing happens
-    EXPECT_EQ (renames.size(), 2);
+    EXPECT_EQ (renames.size(), 1);
+}
+
+// The field opens with the plain name, never the marker, and giving it back
+// as it opened (Return, or any other commit) is no rename, however often.
+TEST_F (PresetNavigatorTest, CommittingTheNameAsItOpenedRenamesNothing)
+{
+    navigator.setModified (true);
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        SCOPED_TRACE (attempt);
+        navigator.beginPresetNameEdit();
+        ASSERT_NE (navigator.getNameEditor(), nullptr);
+        EXPECT_EQ (navigator.getNameEditor()->getText(), "Rubber Floor");
+        if (attempt % 2 == 0)
+            press (juce::KeyPress (juce::KeyPress::returnKey));
+        else
+            navigator.commitPresetNameEdit();
+        EXPECT_FALSE (navigator.isEditingName());
+        EXPECT_EQ (navigator.getPresetName(), "Rubber Floor");
+        EXPECT_TRUE (navigator.isModified());
+        EXPECT_TRUE (renames.isEmpty());
+    }
+
+    // Surrounding blanks make no new name either.
+    typeName (" Rubber Floor ");
+    navigator.commitPresetNameEdit();
+    EXPECT_TRUE (renames.isEmpty());
+
+    // A name typed with a marker of its own is the user's: kept as typed,
+    // and the field opens with it next time.
+    typeName ("Rubber Floor *");
+    press (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (renames, juce::StringArray ("Rubber Floor *"));
+    EXPECT_EQ (navigator.getPresetName(), "Rubber Floor *");
+    navigator.beginPresetNameEdit();
+    ASSERT_NE (navigator.getNameEditor(), nullptr);
+    EXPECT_EQ (navigator.getNameEditor()->getText(), "Rubber Floor *");
+    press (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (renames.size(), 1);
+}
+
+// The marker is drawn after the name and stays when a long name is
+// shortened: the ellipsis comes before it, and both end before the position.
+TEST_F (PresetNavigatorTest, TheMarkerFollowsTheNameAndSurvivesShortening)
+{
+    const juce::String longName ("A Very Long Preset Name That Cannot Fit");
+    struct Row
+    {
+        juce::String name;
+        bool modified;
+        juce::String drawnStart, drawnEnd;
+    };
+    const Row rows[] {
+        { "Rubber Floor", false, "RubberFloor", "RubberFloor" },
+        { "Rubber Floor", true, "RubberFloor*", "RubberFloor*" },
+        { "Floor *", true, "Floor**", "Floor**" },
+        { longName, false, "AVery", "..." },
+        { longName, true, "AVery", "...*" },
+    };
+    navigator.setPosition (123, 200);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name + (row.modified ? " (modified)" : ""));
+        navigator.setPresetName (row.name);
+        navigator.setModified (row.modified);
+        const auto drawn = drawnName (navigator);
+        EXPECT_TRUE (drawn.text.startsWith (row.drawnStart)) << drawn.text;
+        EXPECT_TRUE (drawn.text.endsWith (row.drawnEnd)) << drawn.text;
+        EXPECT_LE (drawn.right, drawn.positionLeft - 8.0f + 0.5f);
+    }
 }
 
 TEST_F (PresetNavigatorTest, EscapeKeepsTheOldName)

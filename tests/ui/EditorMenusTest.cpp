@@ -166,7 +166,7 @@ TEST_F (EditorMenusTest, UndoAndRedoDisabledAfterAPresetLoadThenFollowTheHistory
 
     editor->handlePresetActionsMenuResult (menus::preset_items::randomiseFilter);
     EXPECT_TRUE (processor.presetDirty.load());
-    EXPECT_TRUE (editor->getHeader().getPresetNavigator().getPresetName().endsWith ("*"))
+    EXPECT_TRUE (editor->getHeader().getPresetNavigator().isModified())
         << "the display is refreshed after a change";
     EXPECT_TRUE (find (editor->createGlobalMenu(), "Undo").enabled);
 
@@ -200,7 +200,7 @@ TEST_F (EditorMenusTest, RecallBringsBackTheNameAndSourceOfItsSound)
 {
     // What plays: the raw value of every parameter.
     const auto parameterValues = [this] { return rawParameterValues (processor); };
-    const auto navigatorText = [this] { return editor->getHeader().getPresetNavigator().getPresetName(); };
+    const auto& navigator = editor->getHeader().getPresetNavigator();
 
     editor->loadPresetByIndex (2);
     const auto nameA = processor.getPresetName(), sourceA = processor.getPresetSource();
@@ -218,7 +218,8 @@ TEST_F (EditorMenusTest, RecallBringsBackTheNameAndSourceOfItsSound)
     EXPECT_EQ (processor.getPresetName(), nameA);
     EXPECT_EQ (processor.getPresetSource(), sourceA);
     EXPECT_TRUE (processor.presetDirty.load()) << "the recalled values arrive as changes";
-    EXPECT_EQ (navigatorText(), nameA + " *");
+    EXPECT_EQ (navigator.getPresetName(), nameA);
+    EXPECT_TRUE (navigator.isModified());
 
     editor->saveCurrentPreset (false);
     const auto folder = ui::EditorActions::userPresetFolder();
@@ -233,7 +234,8 @@ TEST_F (EditorMenusTest, RecallBringsBackTheNameAndSourceOfItsSound)
     editor->handleCompareMenuResult (menus::compare_items::recallB);
     EXPECT_EQ (processor.getPresetName(), nameB);
     EXPECT_EQ (processor.getPresetSource(), sourceB);
-    EXPECT_EQ (navigatorText(), nameB + " *");
+    EXPECT_EQ (navigator.getPresetName(), nameB);
+    EXPECT_TRUE (navigator.isModified());
 }
 
 // The catalogue position belongs to the sound as its name does: the header
@@ -252,7 +254,8 @@ TEST_F (EditorMenusTest, RecallBringsBackThePresetPositionAndStepsFromIt)
     editor->handleCompareMenuResult (menus::compare_items::captureB);
 
     editor->handleCompareMenuResult (menus::compare_items::recallA);
-    EXPECT_EQ (navigator.getPresetName(), nameA + " *") << "a recalled sound stays marked modified";
+    EXPECT_EQ (navigator.getPresetName(), nameA);
+    EXPECT_TRUE (navigator.isModified()) << "a recalled sound stays marked modified";
     EXPECT_EQ (navigator.getPositionNumber(), 41);
     EXPECT_EQ (editor->getPresetIndex(), 41);
 

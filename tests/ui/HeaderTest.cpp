@@ -3,6 +3,7 @@
 #include "kit/support/MouseEvents.h"
 #include "kit/support/PixelProbes.h"
 #include "kit/support/RepaintCounter.h"
+#include "support/TextContrast.h"
 #include "ui/editor/BuiltInThemes.h"
 #include "ui/editor/Header.h"
 #include "ui/editor/Palette.h"
@@ -257,6 +258,50 @@ TEST_F (HeaderTest, TempoAndMasterTexts)
 
     setUnits ("outputGain", -6.0f);
     EXPECT_EQ (header.getMasterChip().getValueText(), "-6.0 dB");
+}
+
+// The name reaches the navigator plain, and the navigator draws the marker
+// after it as the header shows it, also when a long name is shortened.
+TEST_F (HeaderTest, ThePresetNameShowsItsMarkerBesideItEvenWhenShortened)
+{
+    const juce::String longName ("Sub Floor With A Name Far Too Long For The Name Plate Of The Header Bar");
+    struct Row
+    {
+        juce::String name;
+        bool modified;
+        juce::String inkStart, inkEnd; // spaces left out
+    };
+    const Row rows[] {
+        { "init clean", false, "initclean", "initclean" },
+        { "init clean", true, "initclean*", "initclean*" },
+        { longName, true, "SubFloor", "...*" },
+    };
+    auto& navigator = header.getPresetNavigator();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name + (row.modified ? " (modified)" : ""));
+        header.setPresetName (row.name, row.modified);
+        EXPECT_EQ (navigator.getPresetName(), row.name);
+
+        juce::String ink;
+        juce::Rectangle<float> nameBox, positionBox;
+        for (const auto& run : measureTextRuns (header))
+        {
+            if (run.owner != &navigator)
+                continue;
+            if (run.text.contains ("/"))
+            {
+                positionBox = run.box;
+                continue;
+            }
+            ink << run.text;
+            nameBox = nameBox.isEmpty() ? run.box : nameBox.getUnion (run.box);
+        }
+        ink = ink.removeCharacters (" ");
+        EXPECT_TRUE (ink.startsWith (row.inkStart)) << ink;
+        EXPECT_TRUE (ink.endsWith (row.inkEnd)) << ink;
+        EXPECT_LT (nameBox.getRight(), positionBox.getX());
+    }
 }
 
 TEST_F (HeaderTest, PositionAndMeterAreKeptInRange)

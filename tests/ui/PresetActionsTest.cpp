@@ -87,7 +87,25 @@ protected:
         ASSERT_TRUE (processor.presetDirty.load());
     }
 
-    juce::String navigatorText() { return editor->getHeader().getPresetNavigator().getPresetName(); }
+    skelda::widgets::PresetNavigator& navigator() { return editor->getHeader().getPresetNavigator(); }
+    // The plain name the navigator shows, and whether it marks it modified.
+    juce::String navigatorText() { return navigator().getPresetName(); }
+    bool navigatorMarked() { return navigator().isModified(); }
+
+    // A click on the name, as the user gives it, opens the rename field.
+    juce::TextEditor* clickPresetName()
+    {
+        skelda::widgets::test::SyntheticMouse (navigator()).click (navigator().nameArea().getCentre().toFloat());
+        return navigator().getNameEditor();
+    }
+
+    void pressReturnInPresetName()
+    {
+        ASSERT_NE (navigator().getNameEditor(), nullptr);
+        navigator().getNameEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pump (20);
+        ASSERT_FALSE (navigator().isEditingName());
+    }
     int navigatorPosition() { return editor->getHeader().getPresetNavigator().getPositionNumber(); }
 
     int catalogueCount() { return editor->getPresetCatalogue().totalPresetCount(); }
@@ -181,16 +199,22 @@ TEST (PresetNavigatorTextTest, ShowsTheNameTheEntryOrNothing)
         const presets::PresetEntry* entry;
         bool modified;
         const char* shown;
+        bool marked;
     };
     const Row rows[] {
-        { "Bass", &entry, false, "Bass" },
-        { "Bass", &entry, true, "Bass *" },
-        { "", &entry, false, "Factory Name" },
-        { "", &entry, true, "Factory Name" },
-        { "", nullptr, true, "" },
+        { "Bass", &entry, false, "Bass", false },
+        { "Bass", &entry, true, "Bass", true },
+        { "Bass *", &entry, true, "Bass *", true },
+        { "", &entry, false, "Factory Name", false },
+        { "", &entry, true, "Factory Name", false },
+        { "", nullptr, true, "", false },
     };
     for (const auto& row : rows)
-        EXPECT_EQ (ui::preset_files::navigatorText (row.name, row.entry, row.modified), row.shown) << row.shown;
+    {
+        const auto shown = ui::preset_files::navigatorName (row.name, row.entry, row.modified);
+        EXPECT_EQ (shown.name, row.shown) << row.name;
+        EXPECT_EQ (shown.marked, row.marked) << row.name;
+    }
 }
 
 TEST_F (PresetActionsTest, TheNavigatorFollowsNamePositionAndModifiedFlag)
@@ -200,18 +224,22 @@ TEST_F (PresetActionsTest, TheNavigatorFollowsNamePositionAndModifiedFlag)
     EXPECT_EQ (navigatorText(), all[2]->displayName);
     EXPECT_EQ (editor->getHeader().getPresetNavigator().getCount(), catalogueCount());
 
+    EXPECT_FALSE (navigatorMarked());
     touchParameter();
     editor->refreshPresetDisplay();
-    EXPECT_EQ (navigatorText(), all[2]->displayName + " *");
+    EXPECT_EQ (navigatorText(), all[2]->displayName);
+    EXPECT_TRUE (navigatorMarked());
 
     // A preset without a name shows the entry at the position, never marked.
     processor.setPresetName ({});
     editor->refreshPresetDisplay();
     EXPECT_EQ (navigatorText(), all[2]->displayName);
+    EXPECT_FALSE (navigatorMarked());
 
     // The header's rename keeps the modified flag.
-    editor->getHeader().getPresetNavigator().onRename ("Renamed");
-    EXPECT_EQ (navigatorText(), "Renamed *");
+    navigator().onRename ("Renamed");
+    EXPECT_EQ (navigatorText(), "Renamed");
+    EXPECT_TRUE (navigatorMarked());
 }
 
 TEST_F (PresetActionsTest, TheTimerMarksTheNavigatorWhenAParameterMoves)
@@ -219,7 +247,95 @@ TEST_F (PresetActionsTest, TheTimerMarksTheNavigatorWhenAParameterMoves)
     editor->loadPresetByIndex (1);
     const auto name = processor.getPresetName();
     touchParameter();
-    EXPECT_TRUE (pumpUntil ([&] { return navigatorText() == name + " *"; }, 1000));
+    EXPECT_TRUE (pumpUntil ([&] { return navigatorMarked(); }, 1000));
+    EXPECT_EQ (navigatorText(), name);
+}
+
+// A click on the name opens the plain name, without the marker, and a commit
+// of that text leaves the preset alone however often it happens: its name,
+// its modified flag and what a save then writes.
+TEST_F (PresetActionsTest, ANameCommittedAsItOpenedChangesNothing)
+{
+    const auto all = editor->getPresetCatalogue().allPresets();
+    struct Row
+    {
+        const char* what;
+        bool named; // else the preset has no name and shows the entry's
+    };
+    const Row rows[] { { "named", true }, { "unnamed", false } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        EditorActions::userPresetFolder().deleteRecursively();
+        editor->setSuppressUnsavedChangesWarning (true);
+        editor->loadPresetByIndex (2);
+        if (! row.named)
+            processor.setPresetName ({});
+        touchParameter();
+        editor->refreshPresetDisplay();
+        const auto name = processor.getPresetName();
+        const auto shown = row.named ? name : all[1]->displayName;
+
+        for (int click = 0; click < 3; ++click)
+        {
+            SCOPED_TRACE (click);
+            auto* field = clickPresetName();
+            ASSERT_NE (field, nullptr);
+            EXPECT_EQ (field->getText(), shown);
+            if (click % 2 == 0)
+                pressReturnInPresetName();
+            else
+                navigator().commitPresetNameEdit(); // what a focus loss calls
+            EXPECT_EQ (processor.getPresetName(), name);
+            EXPECT_TRUE (processor.presetDirty.load());
+            EXPECT_EQ (navigatorText(), shown);
+            EXPECT_EQ (navigatorMarked(), row.named);
+        }
+
+        if (row.named)
+        {
+            editor->saveCurrentPreset (false);
+            const auto saved = EditorActions::userPresetFolder().findChildFiles (juce::File::findFiles, false, "*.xml");
+            ASSERT_EQ (saved.size(), 1);
+            EXPECT_EQ (saved[0].getFileName(), EditorActions::sanitisePresetFileName (name) + ".xml");
+            const auto document = juce::parseXML (saved[0]);
+            ASSERT_NE (document, nullptr);
+            EXPECT_EQ (document->getStringAttribute ("displayName"), name);
+            EXPECT_EQ (navigatorText(), name);
+            EXPECT_FALSE (navigatorMarked());
+        }
+    }
+}
+
+// The user's own " *" is part of the name: kept, marked beside it when
+// modified, opened again as typed and saved under it.
+TEST_F (PresetActionsTest, ANameTypedWithAMarkerIsKeptAsTyped)
+{
+    editor->loadPresetByIndex (2);
+    touchParameter();
+    editor->refreshPresetDisplay();
+
+    auto* field = clickPresetName();
+    ASSERT_NE (field, nullptr);
+    field->setText ("Dub *", false);
+    pressReturnInPresetName();
+    EXPECT_EQ (processor.getPresetName(), "Dub *");
+    EXPECT_TRUE (processor.presetDirty.load());
+    EXPECT_EQ (navigatorText(), "Dub *");
+    EXPECT_TRUE (navigatorMarked());
+
+    field = clickPresetName();
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getText(), "Dub *");
+    pressReturnInPresetName();
+    EXPECT_EQ (processor.getPresetName(), "Dub *");
+
+    editor->saveCurrentPreset (false);
+    const auto saved = juce::parseXML (EditorActions::userPresetFileFor ("Dub *"));
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getStringAttribute ("displayName"), "Dub *");
+    EXPECT_EQ (navigatorText(), "Dub *");
+    EXPECT_FALSE (navigatorMarked());
 }
 
 //==============================================================================
@@ -353,6 +469,7 @@ TEST_F (PresetActionsTest, SavingFromTheMenuIsSilentOnSuccessAndWarnsOnFailure)
     const auto saved = EditorActions::userPresetFolder().getChildFile ("Menu Save.xml");
     EXPECT_TRUE (saved.existsAsFile());
     EXPECT_EQ (navigatorText(), "Menu Save");
+    EXPECT_FALSE (navigatorMarked());
     EXPECT_TRUE (toasts().isEmpty());
     const auto source = processor.getPresetSource();
 

@@ -1,5 +1,6 @@
-// The preset navigator: idle, with the name hovered, with its buttons
-// hovered, pressed and disabled, with long names and positions, and renaming.
+// The preset navigator: idle, modified, with the name hovered, with its
+// buttons hovered, pressed and disabled, with long names and positions, and
+// renaming.
 #include "tools/gallery/Gallery.h"
 
 #include "kit/PresetNavigator.h"
@@ -11,10 +12,12 @@ namespace
 namespace sw = skelda::widgets;
 using Navigator = sw::PresetNavigator;
 
-Navigator& addNavigator (Sheet& sheet, const juce::String& caption, const juce::String& name, int position, int count)
+Navigator& addNavigator (Sheet& sheet, const juce::String& caption, const juce::String& name, int position, int count,
+                        bool modified = false)
 {
     auto& navigator = sheet.widget (caption, std::make_unique<Navigator>());
     navigator.setPresetName (name);
+    navigator.setModified (modified);
     navigator.setPosition (position, count);
     return navigator;
 }
@@ -29,6 +32,7 @@ void buildPresetNavigatorSheet (Sheet& sheet)
 {
     sheet.section ("Preset navigator", 470, 56);
     addNavigator (sheet, "idle", "Rubber Floor", 3, 12);
+    addNavigator (sheet, "modified", "Rubber Floor", 3, 12, true);
 
     auto& hovered = addNavigator (sheet, "name hovered", "Rubber Floor", 3, 12);
     hovered.mouseMove (at (hovered, { 150.0f, 24.0f }));
@@ -46,8 +50,9 @@ void buildPresetNavigatorSheet (Sheet& sheet)
     disabled.getBrowseButton().setEnabled (false);
 
     addNavigator (sheet, "long name, three-digit position", "A Very Long Preset Name That Cannot Fit", 123, 200);
+    addNavigator (sheet, "long name, modified", "A Very Long Preset Name That Cannot Fit", 123, 200, true);
 
-    auto& renaming = addNavigator (sheet, "renaming (name selected)", "Rubber Floor", 3, 12);
+    auto& renaming = addNavigator (sheet, "renaming modified (plain name selected)", "Rubber Floor", 3, 12, true);
     renaming.beginPresetNameEdit();
 
     auto& typed = addNavigator (sheet, "renaming (typed)", "Rubber Floor", 3, 12);

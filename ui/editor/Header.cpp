@@ -150,9 +150,10 @@ void Header::setPresetPosition (int position, int count)
     navigator.repaint();
 }
 
-void Header::setPresetName (const juce::String& name)
+void Header::setPresetName (const juce::String& name, bool modified)
 {
     navigator.setPresetName (name);
+    navigator.setModified (modified);
 }
 
 void Header::paint (juce::Graphics& g)

@@ -44,7 +44,8 @@ public:
     void refreshBpm();
     void setOutputLevel (float dB);
     void setPresetPosition (int position, int count);
-    void setPresetName (const juce::String& name);
+    // The plain name, and whether the navigator marks it modified.
+    void setPresetName (const juce::String& name, bool modified);
 
     // Tempo text: one decimal below 100, the general format from 100 on.
     static juce::String formatTempo (double bpm);

@@ -52,11 +52,11 @@ bool isUserPresetId (const juce::String& id)
     return juce::File::isAbsolutePath (id) && juce::File (id).existsAsFile();
 }
 
-juce::String navigatorText (const juce::String& presetName, const presets::PresetEntry* entry, bool modified)
+NavigatorName navigatorName (const juce::String& presetName, const presets::PresetEntry* entry, bool modified)
 {
     if (presetName.isEmpty())
-        return entry != nullptr ? entry->displayName : juce::String();
-    return modified ? presetName + " *" : presetName;
+        return { entry != nullptr ? entry->displayName : juce::String(), false };
+    return { presetName, modified };
 }
 
 const presets::PresetEntry* entryAtPosition (const presets::Catalogue& catalogue, int position)
@@ -411,9 +411,10 @@ void Editor::refreshPresetDisplay()
     lastPresetDirty = processor.presetDirty.load (std::memory_order_relaxed);
 
     header.setPresetPosition (presetIndex, juce::jmax (1, presetCatalogue.totalPresetCount()));
-    header.setPresetName (preset_files::navigatorText (processor.getPresetName(),
-                                                       preset_files::entryAtPosition (presetCatalogue, presetIndex),
-                                                       lastPresetDirty));
+    const auto shown = preset_files::navigatorName (processor.getPresetName(),
+                                                    preset_files::entryAtPosition (presetCatalogue, presetIndex),
+                                                    lastPresetDirty);
+    header.setPresetName (shown.name, shown.marked);
 }
 
 } // namespace velmora::ui

@@ -27,10 +27,18 @@ juce::String displayNameOf (const juce::XmlElement& document, const juce::File& 
 // file. A factory file name never does, whatever the working directory holds.
 bool isUserPresetId (const juce::String& id);
 
-// The text of the header's preset navigator. A preset without a name shows
-// the name of the factory entry at the current position, never marked.
-juce::String navigatorText (const juce::String& presetName, const presets::PresetEntry* entryAtPosition,
-                            bool modified);
+// What the header's preset navigator shows: the plain name, which a rename
+// starts from, and whether the navigator marks it modified. A preset without
+// a name shows the name of the factory entry at the current position, never
+// marked.
+struct NavigatorName
+{
+    juce::String name;
+    bool marked = false;
+};
+
+NavigatorName navigatorName (const juce::String& presetName, const presets::PresetEntry* entryAtPosition,
+                             bool modified);
 
 // The entry at a 1-based position over all categories, or null.
 const presets::PresetEntry* entryAtPosition (const presets::Catalogue& catalogue, int position);

@@ -31,22 +31,38 @@ protected:
     Focusable elsewhere;
 };
 
+// Focus loss commits: a typed name renames, the name as the field opened
+// with it (the plain name of a modified preset) renames nothing.
 TEST_F (PresetNavigatorOnDisplay, ClickingElsewhereCommitsTheTypedName)
 {
-    juce::StringArray renames;
-    navigator.setPresetName ("Old Name");
-    navigator.onRename = [&] (juce::String name) { renames.add (name); };
+    struct Row
+    {
+        const char* typed; // nothing typed when null
+        const char* renamedTo; // no rename when null
+    };
+    const Row rows[] { { nullptr, nullptr }, { " Wobble Bass ", "Wobble Bass" } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.typed != nullptr ? row.typed : "(untouched)");
+        juce::StringArray renames;
+        navigator.setPresetName ("Old Name");
+        navigator.setModified (true);
+        navigator.onRename = [&] (juce::String name) { renames.add (name); };
 
-    navigator.beginPresetNameEdit();
-    auto* editor = navigator.getNameEditor();
-    ASSERT_NE (editor, nullptr);
-    ASSERT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (false); }, 2000));
-    editor->insertTextAtCaret (" Wobble Bass ");
+        navigator.beginPresetNameEdit();
+        auto* editor = navigator.getNameEditor();
+        ASSERT_NE (editor, nullptr);
+        ASSERT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (false); }, 2000));
+        if (row.typed != nullptr)
+            editor->insertTextAtCaret (row.typed);
 
-    elsewhere.grabKeyboardFocus();
-    ASSERT_TRUE (pumpUntil ([&] { return ! navigator.isEditingName(); }, 2000));
-    EXPECT_EQ (renames, juce::StringArray ("Wobble Bass"));
-    EXPECT_EQ (navigator.getPresetName(), "Wobble Bass");
+        elsewhere.grabKeyboardFocus();
+        ASSERT_TRUE (pumpUntil ([&] { return ! navigator.isEditingName(); }, 2000));
+        const juce::String expected (row.renamedTo != nullptr ? row.renamedTo : "Old Name");
+        EXPECT_EQ (renames, row.renamedTo != nullptr ? juce::StringArray (row.renamedTo) : juce::StringArray());
+        EXPECT_EQ (navigator.getPresetName(), expected);
+        EXPECT_TRUE (navigator.isModified());
+    }
 }
 
 } // namespace skelda::widgets::test
