@@ -17,6 +17,8 @@ constexpr float selectionAlpha = 0.35f;
 // The framework draws a focused text editor's outline this wide, inside its
 // bounds: an editor just wide enough for its text keeps it clear at the sides.
 constexpr int focusOutlineWidth = 2;
+// The room the framework keeps right of the text for the caret, and the
+// widest value an entry must show whole however short the value it opens on.
 constexpr int caretSpace = 2;
 constexpr const char* widestValueText = "-100.00 %";
 
