@@ -350,9 +350,9 @@ TEST_F (ScrubFieldTest, TypedEntryIsAsWideAsTheWidestValueOrTheShownText)
     juce::Component parent;
     parent.setSize (400, 100);
     const auto font = fontFor (6);
-    const auto narrowWidth = textWidth (font, "-100.00 %") + 2 + 2 * 2;
+    const auto widestValueWidth = textWidth (font, "-100.00 %") + 2 + 2 * 2;
     const juce::String wideText ("-12345.678 Hz");
-    ASSERT_GT (textWidth (font, wideText), narrowWidth);
+    ASSERT_GT (textWidth (font, wideText), widestValueWidth);
 
     enum class Where
     {
@@ -402,7 +402,7 @@ TEST_F (ScrubFieldTest, TypedEntryIsAsWideAsTheWidestValueOrTheShownText)
         field->enterEditMode();
         auto* editor = field->getInlineEditor();
         ASSERT_NE (editor, nullptr);
-        const auto width = std::max (narrowWidth, textWidth (font, c.shown) + 2 + 2 * 2);
+        const auto width = std::max (widestValueWidth, textWidth (font, c.shown) + 2 + 2 * 2);
         const auto placed = parent.getLocalArea (editor->getParentComponent(), editor->getBounds());
         const auto overValueInParent = overValue + field->getPosition();
         switch (c.where)
