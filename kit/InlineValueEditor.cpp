@@ -3,6 +3,7 @@
 #include "kit/KeyboardFocus.h"
 #include "kit/TextEditorStyle.h"
 #include "kit/Theme.h"
+#include "kit/Typography.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,10 @@ constexpr float selectionAlpha = 0.35f;
 // The framework draws a focused text editor's outline this wide, inside its
 // bounds: an editor just wide enough for its text keeps it clear at the sides.
 constexpr int focusOutlineWidth = 2;
+// The room the framework keeps right of the text for the caret, and the
+// widest value an entry must show whole however short the value it opens on.
+constexpr int caretSpace = 2;
+constexpr const char* widestValueText = "-100.00 %";
 
 // Holds the callbacks itself: the framework posts Return, Escape and focus
 // loss, and the owner may delete the editor from inside a callback, so each
@@ -86,8 +91,7 @@ public:
 private:
     juce::Rectangle<int> bounds() const
     {
-        const auto width = std::max (fallbackBounds (control->getLocalBounds()).getWidth(),
-                                     minimumWidth + 2 * focusOutlineWidth);
+        const auto width = widthInParentOf (*control, minimumWidth);
         const auto height = static_cast<int> (std::ceil (editor.getFont().getHeight())) + lineMargin;
         return juce::Rectangle<int> (width, height)
             .withCentre (control->getPosition() + centre())
@@ -182,9 +186,29 @@ std::unique_ptr<juce::TextEditor> begin (juce::Component& host, juce::Rectangle<
     return editor;
 }
 
+std::unique_ptr<juce::TextEditor> beginInsideOutline (juce::Component& host, juce::Rectangle<int> bounds, Config config)
+{
+    return begin (host, bounds, borderless (std::move (config), focusOutlineWidth));
+}
+
 juce::Rectangle<int> fallbackBounds (juce::Rectangle<int> b)
 {
     return { b.getX() + 8, b.getY() + 2, std::max (0, b.getWidth() - 16), std::max (0, b.getHeight() - 4) };
+}
+
+int textRoom (const juce::Font& font, const juce::String& shownText)
+{
+    return std::max (textWidth (font, widestValueText), textWidth (font, shownText)) + caretSpace;
+}
+
+int entryWidth (const juce::Font& font, const juce::String& shownText)
+{
+    return textRoom (font, shownText) + 2 * focusOutlineWidth;
+}
+
+int widthInParentOf (const juce::Component& control, int minimumWidth)
+{
+    return std::max (fallbackBounds (control.getLocalBounds()).getWidth(), minimumWidth + 2 * focusOutlineWidth);
 }
 
 std::unique_ptr<juce::TextEditor> beginOverFallback (juce::Component& host, Config config)

@@ -21,10 +21,6 @@ constexpr double innerZone = 0.35;         // of the capture range: snaps fully
 constexpr double fineRangeScale = 0.25;
 constexpr double fineStrengthScale = 0.35;
 constexpr TextStyle valueEditStyle = 6;
-// The widest value an entry without a read-out must show whole, and the room
-// the framework's text editor keeps right of the text for the caret.
-constexpr const char* widestEntryText = "-100.00 %";
-constexpr int caretSpace = 2;
 
 struct DefaultSize
 {
@@ -291,7 +287,7 @@ void Knob::beginInlineEdit()
     // opens in the parent and may cover the neighbours while open. Its area
     // stays out of valueTextBounds, which the I-beam cursor and the
     // double-click read.
-    const auto width = textWidth (config.font, widestEntryText) + caretSpace;
+    const auto width = inline_value_editor::textRoom (config.font);
     inlineEditor = inline_value_editor::beginInParentOf (
         *this, width, [this] { return getDialCentre().roundToInt(); }, std::move (config));
 }

@@ -7,6 +7,7 @@
 #include "kit/SurfaceState.h"
 #include "kit/Typography.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace skelda::widgets
@@ -299,8 +300,10 @@ void ScrubField::focusLost (FocusChangeType) { repaint(); }
 void ScrubField::resized()
 {
     juce::Slider::resized();
-    if (inlineEditor != nullptr)
-        inlineEditor->setBounds (inline_value_editor::fallbackBounds (getLocalBounds()));
+    // An entry in the parent keeps to the field by itself.
+    if (inlineEditor != nullptr && inlineEditor->getParentComponent() == this)
+        inlineEditor->setBounds (widenedWithinField (inline_value_editor::fallbackBounds (getLocalBounds()),
+                                                     inline_value_editor::entryWidth (fontFor (valueStyle), getShownValueText())));
 }
 
 //==============================================================================
@@ -332,10 +335,59 @@ void ScrubField::enterEditMode()
             field->closeEditor();
     };
 
-    inlineEditor = valueTextBounds.isEmpty()
-                       ? inline_value_editor::beginOverFallback (*this, std::move (config))
-                       : inline_value_editor::begin (*this, valueTextBounds.expanded (4, 2), std::move (config));
+    // The value shown ("1/8") can be much narrower than what is typed over it
+    // ("12.345 Hz"): the entry is as wide as the widest value or the shown
+    // text, if the area over the value is not. A child is clipped to the
+    // field, so an entry wider than the field opens in the parent.
+    const auto overValue = valueTextBounds.isEmpty() ? inline_value_editor::fallbackBounds (getLocalBounds())
+                                                     : valueTextBounds.expanded (4, 2);
+    const auto shown = getShownValueText();
+    const auto width = inline_value_editor::entryWidth (config.font, shown);
+    if (width > getWidth())
+    {
+        const auto room = inline_value_editor::textRoom (config.font, shown);
+        inlineEditor = inline_value_editor::beginInParentOf (
+            *this, room, [this, room] { return entryCentre (inline_value_editor::widthInParentOf (*this, room)); },
+            std::move (config));
+    }
+    else if (overValue.getWidth() >= width)
+    {
+        inlineEditor = inline_value_editor::begin (*this, overValue, std::move (config));
+    }
+    else
+    {
+        inlineEditor = inline_value_editor::beginInsideOutline (*this, widenedWithinField (overValue, width),
+                                                                std::move (config));
+    }
     repaint();
+}
+
+bool ScrubField::isValueRightJustified() const
+{
+    return valueJustification.testFlags (juce::Justification::right);
+}
+
+juce::Rectangle<int> ScrubField::widenedWithinField (juce::Rectangle<int> area, int width) const
+{
+    if (area.getWidth() >= width)
+        return area;
+
+    const auto local = getLocalBounds();
+    width = std::min (width, local.getWidth());
+    const auto wide = isValueRightJustified() ? area.withLeft (area.getRight() - width)
+                                              : area.withSizeKeepingCentre (width, area.getHeight());
+    const auto rows = wide.getVerticalRange().getIntersectionWith (local.getVerticalRange());
+    return { juce::jlimit (0, local.getWidth() - width, wide.getX()), rows.getStart(), width, rows.getLength() };
+}
+
+juce::Point<int> ScrubField::entryCentre (int width) const
+{
+    // Where the entry over the value would be: against the right end of the
+    // area over the value, or centred on it.
+    const auto y = valueTextBounds.isEmpty() ? getHeight() / 2 : valueTextBounds.getCentreY();
+    if (isValueRightJustified())
+        return { contentArea().getRight() + 4 - width + width / 2, y };
+    return { getWidth() / 2, y };
 }
 
 std::optional<double> ScrubField::parse (const juce::String& text) const

@@ -128,6 +128,13 @@ private:
     juce::MouseCursor::StandardCursorType resizeCursor() const;
     void applyShiftSensitivity (const juce::ModifierKeys& mods);
     void rebuildTooltip();
+    bool isValueRightJustified() const;
+    // The area, when narrower than the width, widened to it (at most the
+    // field's) from the side the value is drawn against, moved inside the
+    // field and cut to its height.
+    juce::Rectangle<int> widenedWithinField (juce::Rectangle<int> area, int width) const;
+    // Of an entry this wide in the parent, in the field's coordinates.
+    juce::Point<int> entryCentre (int width) const;
     void commitEdit (const juce::String& text);
     void closeEditor();
     std::optional<double> parse (const juce::String& text) const;

@@ -1,4 +1,5 @@
 #include "kit/Clipboard.h"
+#include "kit/InlineValueEditor.h"
 #include "kit/ScrubField.h"
 #include "kit/Theme.h"
 #include "kit/Typography.h"
@@ -6,6 +7,7 @@
 #include "kit/support/FakeClipboard.h"
 #include "kit/support/KitFixture.h"
 
+#include <algorithm>
 #include <set>
 
 namespace skelda::widgets::test
@@ -326,7 +328,7 @@ TEST_F (ScrubFieldTest, DoubleClickOnOrJustAboveTheValueOpensTypedEntry)
     ASSERT_NE (editor, nullptr);
     EXPECT_TRUE (field->isEditing());
     EXPECT_EQ (editor->getText(), "25 %");
-    EXPECT_EQ (editor->getBounds(), text.expanded (4, 2));
+    EXPECT_TRUE (editor->getBounds().contains (text));
     EXPECT_EQ (editor->getJustificationType().getFlags(), juce::Justification::centredRight);
 
     // While editing: no body, no second editor, presses leave `pressed` alone.
@@ -335,6 +337,182 @@ TEST_F (ScrubFieldTest, DoubleClickOnOrJustAboveTheValueOpensTypedEntry)
     mouse.down ({ 20.0f, 12.0f });
     EXPECT_FALSE (field->isPressed());
     mouse.up ({ 20.0f, 12.0f });
+}
+
+// Typed entry opens over the value when that area is as wide as the wider of
+// "-100.00 %" and the shown text, with the caret and the focus outline beside
+// it; otherwise that wide, from the side the value is drawn against, inside
+// the field while it fits there, else in the field's parent (a child is
+// clipped to the field) and inside the parent. Either way what is typed shows
+// whole.
+TEST_F (ScrubFieldTest, TypedEntryIsAsWideAsTheWidestValueOrTheShownText)
+{
+    juce::Component parent;
+    parent.setSize (400, 100);
+    const auto font = fontFor (6);
+    const auto widestValueWidth = textWidth (font, "-100.00 %") + 2 + 2 * 2;
+    const juce::String wideText ("-12345.678 Hz");
+    ASSERT_GT (textWidth (font, wideText), widestValueWidth);
+
+    enum class Where
+    {
+        overValue, // the area over the value, in the field, no border
+        widened,   // inside the field, borders clear of the outline
+        inParent,  // in the parent, borders clear of the outline
+    };
+    enum class Anchor
+    {
+        none,
+        right,       // the entry ends where the area over the value does
+        centre,      // the entry is centred on that area
+        parentStart, // moved inward to the parent's left edge
+    };
+    struct Case
+    {
+        const char* what;
+        int variant, x, width;
+        juce::String shown;
+        bool painted;
+        Where where;
+        Anchor anchor;
+    };
+    const Case cases[] {
+        { "a text wider than -100.00 %", 1, 100, 160, wideText, true, Where::overValue, Anchor::none },
+        { "a two-line cell's value row", 3, 100, 104, "1/8", true, Where::overValue, Anchor::none },
+        { "nothing painted yet: the field less its margins", 0, 100, 104, "1/8", false, Where::overValue, Anchor::none },
+        { "a short text against the right", 1, 100, 160, "1/8", true, Where::widened, Anchor::right },
+        { "a short centred text", 0, 100, 104, "1/8", true, Where::widened, Anchor::centre },
+        { "a field narrower than the entry", 1, 100, 48, "1/8", true, Where::inParent, Anchor::right },
+        { "... at the parent's left edge", 1, 0, 48, "1/8", true, Where::inParent, Anchor::parentStart },
+        { "... with a text wider than -100.00 %", 1, 100, 48, wideText, true, Where::inParent, Anchor::right },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto field = make (c.variant);
+        parent.addAndMakeVisible (*field);
+        field->setBounds (c.x, 10, c.width, field->getHeight());
+        field->setValueFormatter ([text = c.shown] (double) { return text; });
+        if (c.painted)
+            paintOnce (*field);
+        const auto overValue = c.painted ? field->getValueTextBounds().expanded (4, 2)
+                                         : inline_value_editor::fallbackBounds (field->getLocalBounds());
+
+        field->enterEditMode();
+        auto* editor = field->getInlineEditor();
+        ASSERT_NE (editor, nullptr);
+        const auto width = std::max (widestValueWidth, textWidth (font, c.shown) + 2 + 2 * 2);
+        const auto placed = parent.getLocalArea (editor->getParentComponent(), editor->getBounds());
+        const auto overValueInParent = overValue + field->getPosition();
+        switch (c.where)
+        {
+            case Where::overValue:
+                EXPECT_EQ (editor->getParentComponent(), field.get());
+                EXPECT_EQ (editor->getBounds(), overValue);
+                EXPECT_EQ (editor->getBorder(), juce::BorderSize<int> (0));
+                break;
+            case Where::widened:
+                EXPECT_EQ (editor->getParentComponent(), field.get());
+                EXPECT_EQ (editor->getWidth(), width);
+                EXPECT_EQ (editor->getBounds().getCentreY(), overValue.getCentreY());
+                EXPECT_TRUE (field->getLocalBounds().contains (editor->getBounds()));
+                break;
+            case Where::inParent:
+                EXPECT_EQ (editor->getParentComponent(), &parent);
+                EXPECT_EQ (editor->getWidth(), width);
+                EXPECT_EQ (editor->getBounds().getCentreY(), overValueInParent.getCentreY());
+                EXPECT_TRUE (parent.getLocalBounds().contains (editor->getBounds()));
+                break;
+        }
+        if (c.where != Where::overValue)
+        {
+            EXPECT_EQ (editor->getBorder(), juce::BorderSize<int> (0, 2, 0, 2)) << "clear of the 2 px focus outline";
+        }
+        switch (c.anchor)
+        {
+            case Anchor::none: break;
+            case Anchor::right: EXPECT_EQ (placed.getRight(), overValueInParent.getRight()); break;
+            case Anchor::centre: EXPECT_NEAR (placed.getCentreX(), overValueInParent.getCentreX(), 1); break;
+            case Anchor::parentStart: EXPECT_EQ (placed.getX(), 0); break;
+        }
+
+        auto* viewport = dynamic_cast<juce::Viewport*> (editor->getChildComponent (0));
+        ASSERT_NE (viewport, nullptr);
+        for (const auto& typed : { juce::String ("-100.00 %"), c.shown })
+        {
+            editor->selectAll();
+            editor->insertTextAtCaret (typed);
+            EXPECT_LE (editor->getTextWidth(), viewport->getMaximumVisibleWidth()) << typed;
+            EXPECT_EQ (viewport->getViewPositionX(), 0) << typed;
+        }
+
+        editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        ASSERT_TRUE (pumpUntil ([&] { return field->getInlineEditor() == nullptr; }));
+        EXPECT_EQ (parent.getNumChildComponents(), 1) << "the entry has gone";
+        parent.removeChildComponent (field.get());
+    }
+}
+
+// An entry opened in the parent keeps to the field as the knob's does: it
+// follows a move or a resize (the field's own layout leaves it alone), hides
+// with the field, commits on Return, and goes with whichever of field and
+// parent goes first.
+TEST_F (ScrubFieldTest, AnEntryInTheParentKeepsToTheField)
+{
+    auto parent = std::make_unique<juce::Component>();
+    parent->setSize (400, 100);
+    auto field = make (1);
+    parent->addAndMakeVisible (*field);
+    field->setBounds (100, 10, 40, 24);
+    const auto open = [&]
+    {
+        paintOnce (*field);
+        field->enterEditMode();
+        auto* editor = field->getInlineEditor();
+        EXPECT_NE (editor, nullptr);
+        EXPECT_EQ (editor != nullptr ? editor->getParentComponent() : nullptr, parent.get());
+        return editor;
+    };
+
+    auto* editor = open();
+    ASSERT_NE (editor, nullptr);
+    const auto rightOfField = [&] { return editor->getRight() - field->getX(); };
+    const auto opened = rightOfField();
+    EXPECT_EQ (opened, 40 - 4);
+
+    field->setTopLeftPosition (150, 40);
+    EXPECT_EQ (rightOfField(), opened);
+    field->setSize (50, 24);
+    EXPECT_EQ (editor->getParentComponent(), parent.get());
+    EXPECT_EQ (rightOfField(), 50 - 4);
+    field->setVisible (false);
+    EXPECT_FALSE (editor->isVisible());
+    field->setVisible (true);
+    EXPECT_TRUE (editor->isVisible());
+
+    editor->setText ("0.6");
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpUntil ([&] { return field->getInlineEditor() == nullptr; }));
+    EXPECT_NEAR (amount(), 0.6f, 1e-6f);
+    EXPECT_EQ (parent->getNumChildComponents(), 1);
+
+    // The field goes first: its entry leaves the parent with it.
+    ASSERT_NE (open(), nullptr);
+    field.reset();
+    EXPECT_EQ (parent->getNumChildComponents(), 0);
+
+    // The parent goes first: the entry is left without one, and the field
+    // later closes it without touching the parent.
+    field = make (1);
+    parent->addAndMakeVisible (*field);
+    field->setBounds (100, 10, 40, 24);
+    editor = open();
+    ASSERT_NE (editor, nullptr);
+    parent.reset();
+    EXPECT_EQ (editor->getParentComponent(), nullptr);
+    field->setTopLeftPosition (0, 0);
+    field.reset();
 }
 
 TEST_F (ScrubFieldTest, TypedTextGoesThroughTheParserOrTheNumberGrammar)

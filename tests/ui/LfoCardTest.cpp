@@ -1,6 +1,7 @@
 #include "SoundCardFixture.h"
 
 #include "dsp/LfoSyncDivisions.h"
+#include "kit/ModulationHooks.h"
 #include "kit/support/MouseEvents.h"
 #include "kit/support/RecordingContext.h"
 #include "kit/support/RepaintCounter.h"
@@ -130,6 +131,66 @@ TEST_F (LfoCardTest, TypedRateReadsDivisionsWhileSyncedAndHertzWhileFree)
     setReal ("lfo1Rate", 2.0f);
     EXPECT_TRUE (parameter ("lfo1Rate").getCurrentValueAsText().endsWith ("Hz"))
         << parameter ("lfo1Rate").getCurrentValueAsText();
+}
+
+// "Enter value..." on RATE while synced: the division shown ("1/8") is far
+// narrower than what is typed over it, and the entry shows every typed text
+// whole, inside its parent, clear of the focus outline; what is typed still
+// sets the rate. DEPTH's entry is as wide, its text as short.
+TEST_F (LfoCardTest, EnterValueOnASyncedRateShowsTheWholeTypedText)
+{
+    setReal ("lfo1Sync", 1.0f);
+    setNormalised ("lfo1Rate", 0.5f);
+    settle();
+
+    struct Case
+    {
+        const char* what;
+        skelda::widgets::ScrubField& field;
+        const char* shown;
+    };
+    const Case cases[] { { "RATE", card.getRateField(), "1/8" }, { "DEPTH", card.getDepthField(), "0%" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_EQ (c.field.getValueText(), c.shown);
+        skelda::widgets::test::paintOnce (c.field); // the menu is opened on a field on screen
+        c.field.handleMenuResult (skelda::widgets::modulation::menu_ids::enterValue);
+        auto* editor = c.field.getInlineEditor();
+        ASSERT_NE (editor, nullptr);
+        auto* parent = editor->getParentComponent();
+        ASSERT_TRUE (parent == &c.field || parent == &card);
+        EXPECT_TRUE (parent->getLocalBounds().contains (editor->getBounds())) << "clipped by its parent";
+        EXPECT_GE (editor->getBorder().getLeft(), 2) << "the focus outline would cover the first glyph";
+        EXPECT_GE (editor->getBorder().getRight(), 2) << "the focus outline would cover the caret";
+
+        auto* viewport = dynamic_cast<juce::Viewport*> (editor->getChildComponent (0));
+        ASSERT_NE (viewport, nullptr);
+        for (const juce::String typed : { "12.345 Hz", "-100.00 %" })
+        {
+            editor->selectAll();
+            editor->insertTextAtCaret (typed);
+            ASSERT_EQ (editor->getText(), typed);
+            EXPECT_LE (editor->getTextWidth(), viewport->getMaximumVisibleWidth()) << typed;
+            EXPECT_EQ (viewport->getViewPositionX(), 0) << typed;
+        }
+
+        if (&c.field == &card.getRateField())
+        {
+            editor->selectAll();
+            editor->insertTextAtCaret ("12.345 Hz");
+            writeSnapshotIfAsked (card, "lfo-card-rate-entry-scale-1", 1.0f);
+            writeSnapshotIfAsked (card, "lfo-card-rate-entry-scale-0.75", 0.75f);
+            editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            ASSERT_TRUE (pumpUntil ([&] { return c.field.getInlineEditor() == nullptr; }));
+            EXPECT_NEAR (real ("lfo1Rate"), 12.345f, 1e-3f);
+        }
+        else
+        {
+            editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+            ASSERT_TRUE (pumpUntil ([&] { return c.field.getInlineEditor() == nullptr; }));
+        }
+    }
 }
 
 TEST_F (LfoCardTest, RateFieldRedrawsWhenTheSyncModeChanges)

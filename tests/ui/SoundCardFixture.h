@@ -50,14 +50,15 @@ protected:
 };
 
 // Writes the component's image to $VELMORA_CARD_PNG_DIR/<name>.png when that
-// variable is set, so the cards can be looked at.
-inline void writeSnapshotIfAsked (juce::Component& component, const juce::String& name)
+// variable is set, so the cards can be looked at; at the editor's scale 1 or
+// 0.75 the image is what the page shows.
+inline void writeSnapshotIfAsked (juce::Component& component, const juce::String& name, float scale = 2.0f)
 {
     const auto folder = juce::SystemStats::getEnvironmentVariable ("VELMORA_CARD_PNG_DIR", {});
     if (folder.isEmpty())
         return;
 
-    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 2.0f);
+    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, scale);
     juce::File file = juce::File (folder).getChildFile (name + ".png");
     file.deleteFile();
     juce::FileOutputStream stream (file);

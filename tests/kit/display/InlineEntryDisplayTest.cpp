@@ -1,6 +1,7 @@
 // Keyboard focus moving elsewhere needs a window on a display (Xvfb in CI).
 #include "kit/InlineValueEditor.h"
 #include "kit/Knob.h"
+#include "kit/ScrubField.h"
 #include "kit/support/DisplayWindow.h"
 #include "kit/support/KitFixture.h"
 
@@ -73,46 +74,66 @@ TEST_F (InlineEntryOnDisplay, AKnobKeepsWhatWasTypedWhenTheUserClicksAway)
     EXPECT_TRUE (gestures.balanced());
 }
 
-// A knob that has painted no read-out opens its entry in the window beside
-// it; the entry still takes the focus, commits what was typed when the focus
-// leaves it (elsewhere, or because the knob hides or leaves the window) and
-// cancels on Escape.
-TEST_F (InlineEntryOnDisplay, AnEntryBesideTheKnobCommitsOnFocusLossAndCancelsOnEscape)
+// A knob that has painted no read-out, and a scrub field narrower than its
+// entry, open the entry in the window beside them; the entry still takes the
+// focus, commits what was typed when the focus leaves it (elsewhere, or
+// because the control hides or leaves the window) and cancels on Escape.
+TEST_F (InlineEntryOnDisplay, AnEntryBesideTheControlCommitsOnFocusLossAndCancelsOnEscape)
 {
     Knob knob (KnobSize::small, false, false);
     knob.attach (tree, ids::amount);
+    ScrubField field (1, false);
+    field.attach (tree, ids::amount);
 
-    struct Case
+    struct Control
     {
         const char* what;
-        std::function<void()> leave;
-        double expected;
+        juce::Slider& slider;
+        juce::Rectangle<int> bounds;
+        std::function<void()> open;
+        std::function<juce::TextEditor*()> entry;
     };
-    const Case cases[] {
-        { "focus elsewhere", [&] { elsewhere.grabKeyboardFocus(); }, 0.6 },
-        { "the knob hides", [&] { knob.setVisible (false); }, 0.6 },
-        { "the knob leaves the window", [&] { window.removeChildComponent (&knob); }, 0.6 },
-        { "Escape", [&] { knob.getInlineEditor()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, 0.25 },
+    const Control controls[] {
+        { "knob", knob, { 0, 0, 44, 104 }, [&] { knob.beginInlineEdit(); }, [&] { return knob.getInlineEditor(); } },
+        { "scrub field", field, { 0, 0, 40, 24 },
+          [&] { snapshot (field); field.enterEditMode(); }, [&] { return field.getInlineEditor(); } },
     };
-    for (const auto& c : cases)
-    {
-        window.addAndMakeVisible (knob);
-        knob.setBounds (0, 0, 44, 104);
-        knob.setValue (0.25, juce::sendNotificationSync);
-        knob.beginInlineEdit();
-        auto* editor = knob.getInlineEditor();
-        ASSERT_NE (editor, nullptr) << c.what;
-        ASSERT_EQ (editor->getParentComponent(), &window) << c.what;
-        ASSERT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (false); }, 2000)) << c.what;
-        editor->insertTextAtCaret ("0.6");
 
-        c.leave();
-        ASSERT_TRUE (pumpUntil ([&] { return knob.getInlineEditor() == nullptr; }, 2000)) << c.what;
-        EXPECT_NEAR (knob.getValue(), c.expected, 1.0e-6) << c.what;
-        EXPECT_EQ (window.getIndexOfChildComponent (editor), -1) << c.what;
-        knob.setVisible (true);
+    for (const auto& control : controls)
+    {
+        struct Case
+        {
+            const char* what;
+            std::function<void()> leave;
+            double expected;
+        };
+        const Case cases[] {
+            { "focus elsewhere", [&] { elsewhere.grabKeyboardFocus(); }, 0.6 },
+            { "the control hides", [&] { control.slider.setVisible (false); }, 0.6 },
+            { "the control leaves the window", [&] { window.removeChildComponent (&control.slider); }, 0.6 },
+            { "Escape", [&] { control.entry()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, 0.25 },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (std::string (control.what) + ", " + c.what);
+            window.addAndMakeVisible (control.slider);
+            control.slider.setBounds (control.bounds);
+            control.slider.setValue (0.25, juce::sendNotificationSync);
+            control.open();
+            auto* editor = control.entry();
+            ASSERT_NE (editor, nullptr);
+            ASSERT_EQ (editor->getParentComponent(), &window);
+            ASSERT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (false); }, 2000));
+            editor->insertTextAtCaret ("0.6");
+
+            c.leave();
+            ASSERT_TRUE (pumpUntil ([&] { return control.entry() == nullptr; }, 2000));
+            EXPECT_NEAR (control.slider.getValue(), c.expected, 1.0e-6);
+            EXPECT_EQ (window.getIndexOfChildComponent (editor), -1);
+            control.slider.setVisible (true);
+        }
+        window.removeChildComponent (&control.slider);
     }
-    window.removeChildComponent (&knob);
 }
 
 } // namespace skelda::widgets::test
