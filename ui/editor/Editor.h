@@ -213,6 +213,11 @@ private:
     };
 
     void timerCallback() override;
+    // What a key does as one of the editor's shortcuts; empty when it is not
+    // one here and now.
+    std::function<void()> shortcutFor (const juce::KeyPress& key);
+    // A confirmation or name prompt is open over this editor.
+    bool hasDialogOpen() const;
     // Listens to the window the editor is in now (none while the editor is
     // its own window), and to no other.
     void followWindowForKeys();
