@@ -36,6 +36,19 @@ juce::Button* findButton (juce::Component& root, const juce::String& title)
     return nullptr;
 }
 
+template <typename Type>
+Type* findChild (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* found = dynamic_cast<Type*> (child))
+            return found;
+        if (auto* found = findChild<Type> (*child))
+            return found;
+    }
+    return nullptr;
+}
+
 bool holdsElementText (const juce::XmlElement& element)
 {
     for (auto* child : element.getChildIterator())
@@ -588,7 +601,8 @@ TEST_F (PresetActionsTest, AFailedSaveAsAbandonsTheReplacement)
 }
 
 //==============================================================================
-// A save that would replace the file of another user preset asks first;
+// A save that would replace the file of another user preset asks first, and
+// so does "Save preset as..." a new name onto the current preset's own file;
 // answered Cancel, that preset and everything about the current one stay.
 TEST_F (PresetActionsTest, SavingOverAnotherUserPresetAsksFirst)
 {
@@ -602,14 +616,19 @@ TEST_F (PresetActionsTest, SavingOverAnotherUserPresetAsksFirst)
     {
         const char* what;
         Path path;
-        const char* name;      // saved under
+        const char* name;      // saved under: typed, or the preset's name for "Save preset"
         const char* fileName;  // of the preset already in the folder, or null
         const char* fileText;  // its root attributes, or null: not a preset
         bool openedFromIt;     // the current preset was loaded from that file
         const char* asksAbout; // the name the question gives, or null: no question
         const char* answer;
+        // The current preset's name before the save, when not `name`: "Save
+        // preset" renames it in the header first, the others type `name`.
+        const char* loadedAs = nullptr;
     };
     const char* deep = "displayName=\"Deep 1\"";
+    const char* slash = "displayName=\"a_b\"";
+    const char* fire = "displayName=\"🔥 Fire\"";
     const Row rows[] {
         { "a new name", Path::saveAs, "Fresh", nullptr, nullptr, false, nullptr, nullptr },
         { "another preset, replaced", Path::saveAs, "Deep 1", "Deep 1.xml", deep, false, "Deep 1", "Replace" },
@@ -620,11 +639,37 @@ TEST_F (PresetActionsTest, SavingOverAnotherUserPresetAsksFirst)
         { "a file that does not read", Path::saveAs, "Broken", "Broken.xml", nullptr, false, "Broken", "Replace" },
         { "Save preset onto another's file", Path::save, "Deep 1", "Deep 1.xml", deep, false, "Deep 1", "Cancel" },
         { "Save preset onto its own file", Path::save, "Deep 1", "Deep 1.xml", deep, true, nullptr, nullptr },
+        { "Save preset onto its own file after a rename in the header", Path::save, "a/b", "a_b.xml", slash, true,
+          nullptr, nullptr, "a_b" },
         { "Save preset as... onto its own file", Path::saveAs, "Deep 1", "Deep 1.xml", deep, true, nullptr, nullptr },
+        { "Save preset as... its own name, sanitised, onto its own file", Path::saveAs, "a/b", "a_b.xml",
+          "displayName=\"a/b\"", true, nullptr, nullptr },
+        { "Save preset as... its file name onto its own file", Path::saveAs, "bass_1", "bass_1.xml", "", true,
+          nullptr, nullptr },
+        { "Save preset as... a new name onto its own file, kept", Path::saveAs, "a/b", "a_b.xml", slash, true,
+          "a_b", "Cancel", "a_b" },
+        { "Save preset as... a new name onto its own file without a display name", Path::saveAs, "bass:1",
+          "bass_1.xml", "", true, "bass_1", "Replace", "bass_1" },
+        { "Save preset as... a new symbol onto its own file", Path::saveAs, "★ Fire", "_ Fire.xml", fire,
+          true, "🔥 Fire", "Replace", "🔥 Fire" },
         { "unsaved changes' Save As, kept", Path::unsavedSaveAs, "Deep 1", "Deep 1.xml", deep, false, "Deep 1",
           "Cancel" },
         { "unsaved changes' Save As, replaced", Path::unsavedSaveAs, "Deep 1", "Deep 1.xml", deep, false, "Deep 1",
           "Replace" },
+        { "unsaved changes' Save As, a new name onto its own file", Path::unsavedSaveAs, "a/b", "a_b.xml", slash,
+          true, "a_b", "Cancel", "a_b" },
+    };
+
+    // The names hold characters beyond ASCII.
+    const auto text = [] (const char* utf8) { return juce::String::fromUTF8 (utf8); };
+    const auto typeName = [&] (const Row& row)
+    {
+        ASSERT_EQ (skelda::widgets::openNamePrompts().size(), 1);
+        auto* field = findChild<juce::TextEditor> (*skelda::widgets::openNamePrompts().getLast());
+        ASSERT_NE (field, nullptr);
+        EXPECT_EQ (field->getText(), text (row.loadedAs != nullptr ? row.loadedAs : row.name)) << "offered";
+        field->setText (text (row.name));
+        answer ("Save");
     };
 
     const auto folder = EditorActions::userPresetFolder();
@@ -636,23 +681,31 @@ TEST_F (PresetActionsTest, SavingOverAnotherUserPresetAsksFirst)
         folder.deleteRecursively();
         folder.createDirectory();
 
-        const auto target = folder.getChildFile (EditorActions::sanitisePresetFileName (row.name) + ".xml");
+        const auto name = text (row.name);
+        const auto loadedAs = text (row.loadedAs != nullptr ? row.loadedAs : row.name);
+        const auto target = folder.getChildFile (EditorActions::sanitisePresetFileName (name) + ".xml");
         if (row.fileName != nullptr)
         {
-            ASSERT_EQ (target, folder.getChildFile (row.fileName));
-            target.replaceWithText (row.fileText != nullptr ? presetText (row.fileText, 432.0f) : "not a preset");
+            ASSERT_EQ (target, folder.getChildFile (text (row.fileName)));
+            target.replaceWithText (row.fileText != nullptr ? presetText (text (row.fileText), 432.0f) : "not a preset");
         }
         if (row.openedFromIt)
             editor->openPresetFile (target);
         else
-            processor.setPresetNameAndSource (row.name, "factory:init_clean.xml");
-        ASSERT_EQ (processor.getPresetName(), juce::String (row.name));
+            processor.setPresetNameAndSource (loadedAs, "factory:init_clean.xml");
+        ASSERT_EQ (processor.getPresetName(), loadedAs);
         touchParameter();
+        if (row.path == Path::save && name != loadedAs)
+        {
+            editor->getHeader().getPresetNavigator().onRename (name);
+            ASSERT_EQ (processor.getPresetName(), name);
+        }
 
         juce::MemoryBlock before;
         target.loadFileAsData (before);
         const auto soundBefore = sound();
         const auto sourceBefore = processor.getPresetSource();
+        const auto nameBefore = processor.getPresetName();
         const auto positionBefore = editor->getPresetIndex();
 
         switch (row.path)
@@ -660,12 +713,12 @@ TEST_F (PresetActionsTest, SavingOverAnotherUserPresetAsksFirst)
             case Path::save: editor->saveCurrentPreset (false); break;
             case Path::saveAs:
                 editor->saveCurrentPreset (true);
-                answer ("Save");
+                typeName (row);
                 break;
             case Path::unsavedSaveAs:
                 editor->loadPresetByIndex (5);
                 answer ("Save As");
-                answer ("Save");
+                typeName (row);
                 break;
         }
 
@@ -673,7 +726,7 @@ TEST_F (PresetActionsTest, SavingOverAnotherUserPresetAsksFirst)
         {
             const auto saved = ui::preset_files::readPresetFile (target);
             ASSERT_NE (saved, nullptr);
-            EXPECT_EQ (saved->getStringAttribute ("displayName"), juce::String (row.name));
+            EXPECT_EQ (saved->getStringAttribute ("displayName"), name);
             EXPECT_NEAR ((float) saved->getChildByAttribute ("id", "filterReso")->getDoubleAttribute ("value"),
                          soundBefore.at ("filterReso"), 1.0e-4f);
             EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 1);
@@ -692,8 +745,12 @@ TEST_F (PresetActionsTest, SavingOverAnotherUserPresetAsksFirst)
         const auto question = newestQuestion();
         ASSERT_TRUE (question.has_value());
         EXPECT_EQ (question->title, "Replace preset?");
+        // The ink reads a glyph beyond ASCII (a symbol, an emoji) as '?'.
+        juce::String asked;
+        for (auto c : text (row.asksAbout))
+            asked << juce::String::charToString (c < 127 ? c : (juce::juce_wchar) '?');
         EXPECT_TRUE (question->inkWithoutSpaces().contains (
-            ("This replaces the user preset \"" + juce::String (row.asksAbout) + "\".").removeCharacters (" ")))
+            ("This replaces the user preset \"" + asked + "\".").removeCharacters (" ")))
             << question->inkWithoutSpaces();
         EXPECT_EQ (question->buttons, juce::StringArray ({ "Cancel", "Replace" }));
 
@@ -714,7 +771,7 @@ TEST_F (PresetActionsTest, SavingOverAnotherUserPresetAsksFirst)
             if (row.path == Path::unsavedSaveAs)
             {
                 EXPECT_TRUE (loadRan) << "the load waited for the save";
-                EXPECT_EQ (toasts(), juce::StringArray ("Preset saved: " + juce::String (row.name)));
+                EXPECT_EQ (toasts(), juce::StringArray ("Preset saved: " + name));
             }
             else
             {
@@ -730,7 +787,7 @@ TEST_F (PresetActionsTest, SavingOverAnotherUserPresetAsksFirst)
             EXPECT_EQ (after, before);
             EXPECT_FALSE (loadRan);
             EXPECT_EQ (sound(), soundBefore);
-            EXPECT_EQ (processor.getPresetName(), juce::String (row.name));
+            EXPECT_EQ (processor.getPresetName(), nameBefore);
             EXPECT_EQ (processor.getPresetSource(), sourceBefore);
             EXPECT_EQ (editor->getPresetIndex(), positionBefore);
             EXPECT_TRUE (processor.presetDirty.load());

@@ -1,5 +1,6 @@
 #include "ui/editor/Editor.h"
 
+#include "kit/Dialogs.h"
 #include "kit/Knob.h"
 #include "kit/Numeric.h"
 #include "kit/ScrubField.h"
@@ -675,83 +676,98 @@ bool Editor::WindowKeys::keyPressed (const juce::KeyPress& key, juce::Component*
 
 bool Editor::keyPressed (const juce::KeyPress& key)
 {
+    const auto shortcut = shortcutFor (key);
+    if (! shortcut)
+        return false;
+    // A question over the editor is answered about the state it asked
+    // about: nothing behind it changes, and the key goes no further either.
+    if (! hasDialogOpen())
+        shortcut();
+    return true;
+}
+
+std::function<void()> Editor::shortcutFor (const juce::KeyPress& key)
+{
     if (key.isKeyCode (juce::KeyPress::escapeKey))
     {
         if (tutorial->isRunning())
-        {
-            tutorial->cancelTutorial (true);
-            return true;
-        }
+            return [this] { tutorial->cancelTutorial (true); };
         if (activeOverlay != OverlayPanel::none)
-        {
-            closeOverlayPanel();
-            return true;
-        }
+            return [this] { closeOverlayPanel(); };
         if (activePage != MainPage::sound)
-        {
-            if (routingContext.isRoutingModeOn())
-                matrix::leaveRoutingMode (routingContext);
-            setActivePage (MainPage::sound);
-            return true;
-        }
+            return [this]
+            {
+                if (routingContext.isRoutingModeOn())
+                    matrix::leaveRoutingMode (routingContext);
+                setActivePage (MainPage::sound);
+            };
         if (routingContext.isRoutingModeOn())
-        {
-            matrix::leaveRoutingMode (routingContext);
-            return true;
-        }
+            return [this] { matrix::leaveRoutingMode (routingContext); };
     }
 
     const auto modifiers = key.getModifiers();
     if (! modifiers.isCommandDown())
-        return false;
+        return {};
 
     if (keyIs (key, { 'z', 'Z' }) || keyIs (key, { 'y', 'Y' }))
     {
         const auto redo = modifiers.isShiftDown() || keyIs (key, { 'y', 'Y' });
-        if (redo ? actions.redo() : actions.undo())
-            refreshPresetDisplay();
-        return true;
+        return [this, redo]
+        {
+            if (redo ? actions.redo() : actions.undo())
+                refreshPresetDisplay();
+        };
     }
     if (keyIs (key, { '+', '=' }))
-    {
-        // The next larger scale that fits; none: the scale stays.
-        for (auto step : kScaleSteps)
-            if (step > displayScale + 0.001f)
-            {
-                if (isScaleOffered (step))
-                    setDisplayScale (step);
-                break;
-            }
-        return true;
-    }
+        return [this]
+        {
+            // The next larger scale that fits; none: the scale stays.
+            for (auto step : kScaleSteps)
+                if (step > displayScale + 0.001f)
+                {
+                    if (isScaleOffered (step))
+                        setDisplayScale (step);
+                    break;
+                }
+        };
     if (keyIs (key, { '-', '_' }))
-    {
-        auto next = kScaleSteps.front();
-        for (auto step = kScaleSteps.rbegin(); step != kScaleSteps.rend(); ++step)
-            if (*step < displayScale - 0.001f && isScaleOffered (*step))
-            {
-                next = *step;
-                break;
-            }
-        setDisplayScale (next);
-        return true;
-    }
+        return [this]
+        {
+            auto next = kScaleSteps.front();
+            for (auto step = kScaleSteps.rbegin(); step != kScaleSteps.rend(); ++step)
+                if (*step < displayScale - 0.001f && isScaleOffered (*step))
+                {
+                    next = *step;
+                    break;
+                }
+            setDisplayScale (next);
+        };
     if (keyIs (key, { '0' }))
-    {
-        // 100 %, or the largest smaller scale when 100 % does not fit.
-        auto next = kScaleSteps.front();
-        for (auto step : kScaleSteps)
-            if (step <= 1.0f && isScaleOffered (step))
-                next = step;
-        setDisplayScale (next);
-        return true;
-    }
+        return [this]
+        {
+            // 100 %, or the largest smaller scale when 100 % does not fit.
+            auto next = kScaleSteps.front();
+            for (auto step : kScaleSteps)
+                if (step <= 1.0f && isScaleOffered (step))
+                    next = step;
+            setDisplayScale (next);
+        };
     if (modifiers.isShiftDown() && keyIs (key, { 'g', 'G' }))
-    {
-        debugGridVisible = ! debugGridVisible;
-        repaint();
-        return true;
-    }
+        return [this]
+        {
+            debugGridVisible = ! debugGridVisible;
+            repaint();
+        };
+    return {};
+}
+
+bool Editor::hasDialogOpen() const
+{
+    // Only this editor's: another editor in the process keeps its keys.
+    for (auto* dialogs : { &skelda::widgets::openConfirmDialogs(), &skelda::widgets::openNamePrompts() })
+        for (auto* dialog : *dialogs)
+            if (isParentOf (dialog))
+                return true;
     return false;
 }
 

@@ -126,12 +126,14 @@ public:
     // failure toast and the refresh after it.
     juce::String prepareUserPresetSave();
     bool writeUserPreset (const juce::String& name);
-    // Writes at once, unless that would replace the file of a user preset
-    // other than the one loaded: then only once the user agrees. onSaved
-    // runs after a successful write.
-    void saveUserPresetAskingFirst (const juce::String& name, std::function<void()> onSaved);
-    // The file exists and is not the one the current preset was loaded from.
-    bool replacesAnotherUserPreset (const juce::File& file) const;
+    // Writes at once, unless that would replace a user preset the user did
+    // not name: then only once the user agrees. `nameTyped`: the name comes
+    // from the name prompt, not from the current preset. onSaved runs after
+    // a successful write.
+    void saveUserPresetAskingFirst (const juce::String& name, bool nameTyped, std::function<void()> onSaved);
+    // The file exists and is not the one the current preset was loaded from,
+    // or it is, and a typed name differs from the name that file holds.
+    bool replacesAnotherUserPreset (const juce::File& file, const juce::String& name, bool nameTyped) const;
     // A factory file name or a user preset's full path.
     juce::String presetDisplayNameFor (const juce::String& presetId) const;
     void setSuppressUnsavedChangesWarning (bool suppress);
@@ -213,6 +215,11 @@ private:
     };
 
     void timerCallback() override;
+    // What a key does as one of the editor's shortcuts; empty when it is not
+    // one here and now.
+    std::function<void()> shortcutFor (const juce::KeyPress& key);
+    // A confirmation or name prompt is open over this editor.
+    bool hasDialogOpen() const;
     // Listens to the window the editor is in now (none while the editor is
     // its own window), and to no other.
     void followWindowForKeys();

@@ -274,7 +274,7 @@ bool Editor::writeUserPreset (const juce::String& name)
     return true;
 }
 
-bool Editor::replacesAnotherUserPreset (const juce::File& file) const
+bool Editor::replacesAnotherUserPreset (const juce::File& file, const juce::String& name, bool nameTyped) const
 {
     if (! file.existsAsFile())
         return false;
@@ -283,10 +283,14 @@ bool Editor::replacesAnotherUserPreset (const juce::File& file) const
     if (! source.startsWith (kUserPrefix))
         return true;
     const auto path = source.substring (kUserPrefix.length());
-    return ! juce::File::isAbsolutePath (path) || juce::File (path) != file;
+    if (! juce::File::isAbsolutePath (path) || juce::File (path) != file)
+        return true;
+    // The preset's own file: a typed name other than the one it holds turns
+    // it into another preset, and the one the user loaded would be gone.
+    return nameTyped && name != shownNameOfUserPresetFile (file);
 }
 
-void Editor::saveUserPresetAskingFirst (const juce::String& name, std::function<void()> onSaved)
+void Editor::saveUserPresetAskingFirst (const juce::String& name, bool nameTyped, std::function<void()> onSaved)
 {
     const juce::Component::SafePointer<Editor> self (this);
     auto write = [self, name, onSaved = std::move (onSaved)]
@@ -296,7 +300,7 @@ void Editor::saveUserPresetAskingFirst (const juce::String& name, std::function<
     };
 
     const auto file = EditorActions::userPresetFileFor (name);
-    if (! replacesAnotherUserPreset (file))
+    if (! replacesAnotherUserPreset (file, name, nameTyped))
     {
         write();
         return;
@@ -319,16 +323,16 @@ void Editor::saveCurrentPreset (bool askForName)
 
     // Success stays silent here.
     const juce::Component::SafePointer<Editor> self (this);
-    const auto save = [self] (const juce::String& chosen)
+    const auto save = [self] (const juce::String& chosen, bool typed)
     {
         if (self != nullptr)
-            self->saveUserPresetAskingFirst (chosen, nullptr);
+            self->saveUserPresetAskingFirst (chosen, typed, nullptr);
     };
 
     if (askForName)
-        showSavePresetPrompt (name, save);
+        showSavePresetPrompt (name, [save] (const juce::String& entered) { save (entered, true); });
     else
-        save (name);
+        save (name, false);
 }
 
 void Editor::savePresetAsThen (std::function<void()> then)
@@ -340,7 +344,7 @@ void Editor::savePresetAsThen (std::function<void()> then)
     {
         if (self == nullptr)
             return;
-        self->saveUserPresetAskingFirst (entered, [self, entered, then]
+        self->saveUserPresetAskingFirst (entered, true, [self, entered, then]
         {
             if (self == nullptr)
                 return;

@@ -12,6 +12,7 @@
 #include "kit/FloatingPanel.h"
 #include "kit/Knob.h"
 #include "processor/ModDestinationTable.h"
+#include "ui/editor/EditorActions.h"
 #include "ui/editor/RouteFunctions.h"
 #include "ui/pages/MatrixPage.h"
 
@@ -115,6 +116,18 @@ protected:
         for (auto* child : root.getChildren())
             if (auto* found = findButton (*child, text))
                 return found;
+        return nullptr;
+    }
+
+    static juce::TextEditor* findField (juce::Component& root)
+    {
+        for (auto* child : root.getChildren())
+        {
+            if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+                return field;
+            if (auto* found = findField (*child))
+                return found;
+        }
         return nullptr;
     }
 
@@ -249,6 +262,125 @@ TEST_F (EditorKeysInAWindowTest, EscapeLeavesTheMatrixPageAfterItsClearButtonHid
 
     sendKey (juce::KeyPress::escapeKey);
     EXPECT_EQ (editor->getActivePage(), ui::MainPage::sound);
+}
+
+// While a question or the name prompt is open over the editor, no shortcut
+// acts behind it, wherever the keyboard focus is when the key arrives at the
+// window: on the dialog, nowhere (the window gets the key), or on a control
+// of the window outside the editor. The dialog keeps its own keys: Tab moves
+// inside it, Escape closes it and nothing else.
+TEST_F (EditorKeysInAWindowTest, NoShortcutActsBehindADialog)
+{
+    juce::TextButton windowButton ("Window button");
+    windowButton.setBounds (0, 0, 120, 24);
+    windowButton.setWantsKeyboardFocus (true);
+    window.addAndMakeVisible (windowButton);
+
+    const auto nameField = []
+    {
+        auto* prompt = skelda::widgets::openNamePrompts().getLast();
+        return prompt != nullptr ? findField (*prompt) : nullptr;
+    };
+
+    struct Dialog
+    {
+        const char* what;
+        std::function<void()> open;
+        const juce::Array<juce::Component*>& registry;
+    };
+    const Dialog dialogs[] {
+        // As a user meets it: "Save preset as..." a name in use, typed, and Return.
+        { "Replace preset?",
+          [&]
+          {
+              editor->saveCurrentPreset (true);
+              auto* field = nameField();
+              ASSERT_NE (field, nullptr);
+              ASSERT_TRUE (pumpUntil ([&] { return field->hasKeyboardFocus (false); }, 2000));
+              pump (skelda::widgets::FloatingPanel::animationMs + 50);
+              field->selectAll();
+              type ("T1");
+              ASSERT_EQ (field->getText(), "T1");
+              sendKey (juce::KeyPress::returnKey);
+              ASSERT_TRUE (skelda::widgets::openNamePrompts().isEmpty());
+          },
+          skelda::widgets::openConfirmDialogs() },
+        { "the name prompt", [&] { editor->saveCurrentPreset (true); }, skelda::widgets::openNamePrompts() },
+    };
+    struct Focus
+    {
+        const char* what;
+        std::function<void()> place;
+    };
+    const Focus places[] {
+        { "on the dialog", [] {} },
+        { "nowhere", [] { juce::Component::unfocusAllComponents(); } },
+        { "on the window's own button", [&] { windowButton.grabKeyboardFocus(); } },
+    };
+    struct Shortcut
+    {
+        int code;
+        bool shift;
+        juce::juce_wchar character;
+    };
+    const Shortcut shortcuts[] {
+        { 'Z', false, 0x1a }, { 'Z', true, 0x1a }, { 'Y', false, 0x19 }, { '+', false, '+' }, { '=', false, '=' },
+        { '-', false, '-' },  { '_', false, '_' }, { '0', false, '0' },  { 'G', true, 0x07 },
+    };
+
+    ASSERT_TRUE (editor->getActions().saveUserPreset ("T1"));
+    ASSERT_TRUE (editor->getActions().saveUserPreset ("T2"));
+    const auto t1 = ui::EditorActions::userPresetFileFor ("T1").loadFileAsString();
+
+    for (const auto& dialog : dialogs)
+        for (const auto& focus : places)
+        {
+            SCOPED_TRACE (juce::String (dialog.what) + ", focus " + focus.what);
+            editor->setActivePage (ui::MainPage::matrix);
+            editor->setDisplayScale (1.0f);
+            pump (50);
+            // Something to undo and something to redo.
+            step ("filterCutoff", 900.0f);
+            step ("filterCutoff", 700.0f);
+            ASSERT_TRUE (editor->getActions().undo());
+
+            dialog.open();
+            if (HasFatalFailure())
+                return;
+            ASSERT_TRUE (pumpUntil ([&] { return dialog.registry.size() == 1; }, 2000));
+            pump (skelda::widgets::FloatingPanel::animationMs + 50);
+            focus.place();
+            pump (50);
+            const auto before = allRaw();
+
+            for (const auto& shortcut : shortcuts)
+            {
+                SCOPED_TRACE (juce::String::charToString ((juce::juce_wchar) shortcut.code)
+                              + (shortcut.shift ? " with Shift" : ""));
+                sendKey (shortcut.code, ctrl (shortcut.shift), shortcut.character);
+                EXPECT_EQ (differences (allRaw(), before), "");
+                EXPECT_FLOAT_EQ (editor->getDisplayScale(), 1.0f);
+                EXPECT_FALSE (editor->isDebugGridVisible());
+                ASSERT_EQ (dialog.registry.size(), 1) << "the dialog waits for its answer";
+            }
+
+            // From the dialog, Tab keeps to the dialog.
+            if (&focus == places)
+            {
+                auto* owner = dialog.registry.getLast();
+                auto* focusedBefore = juce::Component::getCurrentlyFocusedComponent();
+                sendKey (juce::KeyPress::tabKey, {}, '\t');
+                auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                EXPECT_NE (focused, focusedBefore);
+                EXPECT_TRUE (focused != nullptr && owner->isParentOf (focused));
+            }
+
+            sendKey (juce::KeyPress::escapeKey);
+            ASSERT_TRUE (pumpUntil ([&] { return dialog.registry.isEmpty(); }, 2000));
+            EXPECT_EQ (editor->getActivePage(), ui::MainPage::matrix) << "Escape was the dialog's";
+            EXPECT_EQ (differences (allRaw(), before), "");
+            EXPECT_EQ (ui::EditorActions::userPresetFileFor ("T1").loadFileAsString(), t1);
+        }
 }
 
 // A field being typed in keeps Ctrl+Z and Ctrl+Shift+Z for its own text. Once
