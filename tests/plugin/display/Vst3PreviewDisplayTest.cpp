@@ -2,6 +2,8 @@
 // input as a user drives it: a project saved while the preset browser
 // auditions a preset holds the user's sound, and reopens as it.
 
+#include "support/EditorFixture.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -103,6 +105,8 @@ protected:
         return peak;
     }
 
+    // The editor's scale and the browser's favourites come from the settings file.
+    velmora::test::PrivateHome home;
     juce::ScopedJuceInitialiser_GUI gui;
     juce::VST3PluginFormat format;
     std::unique_ptr<juce::AudioPluginInstance> instance;
