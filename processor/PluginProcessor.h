@@ -225,11 +225,13 @@ public:
     // macros, pattern and modified flag) instead of what plays. A state load,
     // a program change or a preset load drops it, on whatever thread they
     // run, so the audition's end finds nothing to put back and the new state
-    // stands. All four take the state lock; the audition holds that lock
+    // stands. All of them take the state lock; the audition holds that lock
     // over its whole begin and end.
+    //
     // Takes the snapshot of the sound as it is now, unless one is held.
     void holdAuditionSnapshot();
-    // A copy of the held snapshot; none when there is none.
+    // The held snapshot (its tree shared: read it, never change it); none
+    // when there is none.
     std::optional<velmora::AuditionSnapshot::Sound> getAuditionSnapshot();
     void dropAuditionSnapshot();
     // Guards the parameter state and what a save reads (see the class comment).
