@@ -644,6 +644,7 @@ void VelmoraAudioProcessor::setCurrentProgram (int index)
 
     // The sound and its name change together for anyone who saves meanwhile.
     const juce::ScopedLock lock (stateLock);
+    auditionSnapshot.drop();
     loadPresetXml (*xml, false);
     setPresetNameAndSource (entry.displayName, factorySourcePrefix + entry.xml);
     currentProgram = chosen;
@@ -694,12 +695,23 @@ void VelmoraAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
     std::unique_ptr<juce::XmlElement> xml;
     {
         const juce::ScopedLock lock (stateLock);
-        auto tree = copyParameterState();
-        velmora::writeMacros (tree, macros);
-        velmora::writePattern (tree, performEngine.pattern());
+        auto uiState = currentUiState();
+        juce::ValueTree tree;
+        // An auditioned preset only plays: the project keeps the user's sound.
+        if (const auto* snapshot = auditionSnapshot.get())
+        {
+            tree = snapshot->state.createCopy();
+            uiState.presetDirty = snapshot->presetDirty;
+        }
+        else
+        {
+            tree = copyParameterState();
+            velmora::writeMacros (tree, macros);
+            velmora::writePattern (tree, performEngine.pattern());
+        }
         velmora::stampStateVersion (tree);
         velmora::writeMidiLearn (tree, midiLearn);
-        velmora::writeUiState (tree, currentUiState());
+        velmora::writeUiState (tree, uiState);
         xml = tree.createXml();
     }
 
@@ -723,6 +735,7 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
         // The sections are read while the tree is still this call's own:
         // once it is the parameter state, the message thread's flush writes it.
         const juce::ScopedLock lock (stateLock);
+        auditionSnapshot.drop();
         velmora::readMidiLearn (tree, midiLearn);
         const auto uiState = velmora::readUiState (tree);
         velmora::readMacros (tree, macros);
@@ -877,6 +890,27 @@ juce::ValueTree VelmoraAudioProcessor::copyParameterState()
     return tree;
 }
 
+void VelmoraAudioProcessor::holdAuditionSnapshot()
+{
+    const juce::ScopedLock lock (stateLock);
+    if (! auditionSnapshot.isHeld())
+        auditionSnapshot.hold (copyParameterState(), macros, performEngine.pattern(), presetDirty.load());
+}
+
+std::optional<velmora::AuditionSnapshot::Sound> VelmoraAudioProcessor::getAuditionSnapshot()
+{
+    const juce::ScopedLock lock (stateLock);
+    if (const auto* sound = auditionSnapshot.get())
+        return *sound;
+    return std::nullopt;
+}
+
+void VelmoraAudioProcessor::dropAuditionSnapshot()
+{
+    const juce::ScopedLock lock (stateLock);
+    auditionSnapshot.drop();
+}
+
 std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::createPresetXml()
 {
     const juce::ScopedLock lock (stateLock);
@@ -897,6 +931,7 @@ void VelmoraAudioProcessor::loadPresetXml (const juce::XmlElement& xml, bool kee
 
     {
         const juce::ScopedLock lock (stateLock);
+        auditionSnapshot.drop();
         zeroMacroValues (tree);
 
         // The kept pattern goes into the tree before it replaces the state: the

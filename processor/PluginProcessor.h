@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/SynthEngine.h"
+#include "processor/AuditionSnapshot.h"
 #include "processor/CurrentPreset.h"
 #include "processor/HeldNotes.h"
 #include "processor/Macros.h"
@@ -219,6 +220,23 @@ public:
     // What saves, snapshots and auditions take.
     juce::ValueTree copyParameterState();
 
+    // The user's sound while the editor auditions a preset in its place.
+    // While the snapshot is held, a saved state carries it (its parameters,
+    // macros, pattern and modified flag) instead of what plays. A state load,
+    // a program change or a preset load drops it, on whatever thread they
+    // run, so the audition's end finds nothing to put back and the new state
+    // stands. All of them take the state lock; the audition holds that lock
+    // over its whole begin and end.
+    //
+    // Takes the snapshot of the sound as it is now, unless one is held.
+    void holdAuditionSnapshot();
+    // The held snapshot (its tree shared: read it, never change it); none
+    // when there is none.
+    std::optional<velmora::AuditionSnapshot::Sound> getAuditionSnapshot();
+    void dropAuditionSnapshot();
+    // Guards the parameter state and what a save reads (see the class comment).
+    juce::CriticalSection& getStateLock() noexcept { return stateLock; }
+
     // Presets (message thread; a host's program change applies one on its own
     // thread, under the state lock). A preset is the parameters, the macros and
     // the pattern, without MIDI learn or UI state. Applying one leaves the
@@ -322,6 +340,8 @@ private:
     // preset loads and saves and while a learned move is written into the
     // parameter state. Never taken on the audio thread.
     juce::CriticalSection stateLock;
+    // Under stateLock.
+    velmora::AuditionSnapshot auditionSnapshot;
 
     std::atomic<bool> resetRequested { false };
     // Raised by a load on another thread; the 30 Hz tick then writes the raw values into the state.

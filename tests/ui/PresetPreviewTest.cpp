@@ -3,6 +3,9 @@
 
 #include "support/BrowserFixture.h"
 
+#include <atomic>
+#include <thread>
+
 namespace velmora::test
 {
 namespace
@@ -37,6 +40,24 @@ protected:
         // A value the preset does not have, so the restore is visible.
         processor.parameters.getParameter ("filterCutoff")->setValueNotifyingHost (0.123f);
         before = units ("filterCutoff");
+    }
+
+    juce::MemoryBlock stateBytes()
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    // Work of the user's own in every part of the sound a project keeps:
+    // the name, the parameters, a macro's name, the pattern, the modified flag.
+    void makeUserWork()
+    {
+        processor.setPresetNameAndSource ("Mine", "user:/somewhere/Mine.xml");
+        processor.setMacroName (1, "WOBBLE");
+        processor.setSeqStep (5, 40, false, true, 0.9f);
+        processor.parameters.getParameter ("drive")->setValueNotifyingHost (0.7f);
+        ASSERT_TRUE (processor.presetDirty.load());
     }
 
     bool noteHeld (int note)
@@ -94,12 +115,6 @@ TEST_F (PresetPreviewTest, StopBringsBackTheExactStateAndUndoHistory)
         parameter->setValueNotifyingHost (normalised);
         parameter->endChangeGesture();
     };
-    const auto stateBytes = [this]
-    {
-        juce::MemoryBlock block;
-        processor.getStateInformation (block);
-        return block;
-    };
 
     processor.undoManager.clearUndoHistory();
     processor.setPresetNameAndSource ("Mine", "user:/somewhere/Mine.xml");
@@ -152,6 +167,155 @@ TEST_F (PresetPreviewTest, StopBringsBackTheExactStateAndUndoHistory)
     pending();
     EXPECT_FALSE (history.canUndo());
     EXPECT_FALSE (history.canRedo());
+}
+
+// The standalone saves when its window closes, before the editor and its
+// preview are gone; a host saves a project on a thread of its own whenever
+// it likes. Either way the project holds the user's sound, not the audition.
+TEST_F (PresetPreviewTest, ASaveDuringAPreviewHoldsTheUsersSoundAndReopensAsIt)
+{
+    makeUserWork();
+    const auto user = stateBytes();
+
+    auto preview = std::make_unique<PresetPreviewController> (processor);
+    preview->setEntry (&entry);
+    preview->start();
+    ASSERT_NEAR (units ("filterCutoff"), 900.0f, 0.5f) << "the preset plays";
+    ASSERT_EQ (processor.getMacroName (1), "RESO");
+
+    EXPECT_EQ (stateBytes(), user) << "saved on the message thread";
+    juce::MemoryBlock saved;
+    std::thread host ([&] { processor.getStateInformation (saved); });
+    host.join();
+    EXPECT_EQ (saved, user) << "saved on a host's thread";
+
+    preview.reset(); // the window closes after the save
+    VelmoraAudioProcessor reopened;
+    reopened.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_FLOAT_EQ (reopened.parameters.getRawParameterValue ("filterCutoff")->load(), before);
+    EXPECT_FLOAT_EQ (reopened.parameters.getRawParameterValue ("drive")->load(), units ("drive"));
+    EXPECT_EQ (reopened.getMacroName (1), "WOBBLE");
+    EXPECT_EQ (reopened.getSeqStepNote (5), 40);
+    EXPECT_EQ (reopened.getPresetName(), "Mine");
+    EXPECT_TRUE (reopened.presetDirty.load());
+}
+
+// Previews start and end on the message thread while a host saves over and
+// over on its own: no save catches an audition half-applied or half-undone.
+TEST_F (PresetPreviewTest, SavesOnAHostThreadWhilePreviewsComeAndGoAllHoldTheUsersSound)
+{
+    makeUserWork();
+    const auto user = stateBytes();
+
+    std::atomic<bool> running { true };
+    std::atomic<int> saves { 0 }, others { 0 };
+    std::thread host ([&]
+    {
+        juce::MemoryBlock saved;
+        while (running)
+        {
+            saved.reset();
+            processor.getStateInformation (saved);
+            if (saved != user)
+                ++others;
+            ++saves;
+        }
+    });
+
+    PresetPreviewController preview (processor);
+    const auto* reese = catalogue.findByXml ("init_reese.xml");
+    for (int i = 0; i < 2000 && (i < 40 || saves.load() < 40); ++i)
+    {
+        preview.setEntry (i % 2 == 0 ? &entry : reese);
+        preview.start();
+        if (i % 3 == 2)
+            preview.stop();
+    }
+    preview.stop();
+    running = false;
+    host.join();
+
+    EXPECT_EQ (others.load(), 0) << "of " << saves.load() << " saves";
+    EXPECT_EQ (stateBytes(), user);
+}
+
+// A project, a program or a preset loaded while a preview plays is the new
+// state: the preview's end takes nothing back over it.
+TEST_F (PresetPreviewTest, ALoadDuringAPreviewStandsAfterThePreviewEnds)
+{
+    makeUserWork();
+    const auto user = stateBytes();
+
+    juce::MemoryBlock project;
+    {
+        VelmoraAudioProcessor other;
+        other.parameters.getParameter ("filterCutoff")->setValueNotifyingHost (0.456f);
+        other.setPresetNameAndSource ("Project", {});
+        other.getStateInformation (project);
+    }
+    const auto preset = presets::loadFactoryPresetXml ("init_sub.xml");
+    ASSERT_NE (preset, nullptr);
+
+    const auto onHostThread = [] (std::function<void()> call)
+    {
+        std::thread host (std::move (call));
+        host.join();
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> load;
+    };
+    const Case cases[] {
+        { "a project loaded on a host's thread",
+          [&] { onHostThread ([&] { processor.setStateInformation (project.getData(), (int) project.getSize()); }); } },
+        { "a program chosen on a host's thread", [&] { onHostThread ([&] { processor.setCurrentProgram (3); }); } },
+        { "a preset loaded by the editor", [&] { processor.loadPresetXml (*preset, false); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.setStateInformation (user.getData(), (int) user.getSize());
+        PresetPreviewController preview (processor);
+        preview.setEntry (&entry);
+        preview.start();
+        ASSERT_TRUE (preview.isRunning()) << c.what;
+
+        c.load();
+        const auto loaded = stateBytes();
+        const auto cutoff = units ("filterCutoff");
+        const auto name = processor.getPresetName();
+        ASSERT_NE (loaded, user) << c.what;
+
+        preview.stop();
+        EXPECT_EQ (stateBytes(), loaded) << c.what;
+        EXPECT_FLOAT_EQ (units ("filterCutoff"), cutoff) << c.what;
+        EXPECT_EQ (processor.getPresetName(), name) << c.what;
+        EXPECT_FALSE (processor.presetDirty.load()) << c.what;
+    }
+}
+
+// The panel's own audition tells of a load as well; only a load from
+// elsewhere ends the preview, as soon as its message arrives.
+TEST_F (PresetPreviewTest, TheBrowserLeavesPlayingPreviewWhenAStateIsLoaded)
+{
+    const auto user = stateBytes();
+    ui::views::DetailPanel panel (processor);
+    panel.setEntry (&entry, "LEADS", false, false);
+    panel.getPreviewButton().onClick();
+    pump (100);
+    ASSERT_EQ (panel.getPreviewButton().getState(), ui::views::PreviewState::playing);
+    ASSERT_TRUE (panel.getPreview().isRunning());
+
+    std::thread host ([&] { processor.setStateInformation (user.getData(), (int) user.getSize()); });
+    host.join();
+    processor.parameters.getParameter ("filterReso")->setValueNotifyingHost (0.9f); // the host plays on
+
+    EXPECT_TRUE (pumpUntil ([&] { return ! panel.getPreview().isRunning(); }, 500));
+    EXPECT_EQ (panel.getPreviewButton().getState(), ui::views::PreviewState::ready);
+    EXPECT_EQ (panel.getPreview().getState(), ui::views::PreviewState::ready);
+    EXPECT_FLOAT_EQ (units ("filterCutoff"), before);
+    EXPECT_NEAR (units ("filterReso"), 0.9f, 1.0e-6f) << "nothing was put back over the load";
 }
 
 TEST_F (PresetPreviewTest, ClosingThePanelMidPreviewRestoresAndReleases)

@@ -43,14 +43,11 @@ void PresetAudition::begin (const juce::XmlElement& preset)
     if (! tree.isValid())
         return;
 
-    if (! isRunning())
-    {
-        savedParameters = processor.copyParameterState();
-        savedSections = juce::ValueTree ("SAVED");
-        writeMacros (savedSections, processor.getMacroBank());
-        writePattern (savedSections, processor.getPattern());
-        savedModified = processor.presetDirty.load();
-    }
+    // Whole, so that a save on a host's thread sees the user's sound or the
+    // snapshot of it, never the audition half-written.
+    const juce::ScopedLock lock (processor.getStateLock());
+    processor.holdAuditionSnapshot();
+    begun = true;
 
     zeroMacroValues (tree);
     processor.writeParameterValuesInPlace (tree);
@@ -66,23 +63,33 @@ void PresetAudition::begin (const juce::XmlElement& preset)
 
 void PresetAudition::end()
 {
-    if (! isRunning())
+    if (! begun)
+        return;
+    begun = false;
+
+    const juce::ScopedLock lock (processor.getStateLock());
+    // Gone when a state or preset load came meanwhile: that state stands.
+    const auto snapshot = processor.getAuditionSnapshot();
+    if (! snapshot.has_value())
         return;
 
-    processor.writeParameterValuesInPlace (savedParameters);
+    processor.writeParameterValuesInPlace (snapshot->state);
 
     auto& macros = processor.getMacroBank();
-    readMacros (savedSections, macros);
+    readMacros (snapshot->state, macros);
     // The macros hold their parameters' values again at once, block or not.
     macros.takeLoadedValues();
     processor.macrosChangedBroadcaster.sendChangeMessage();
 
-    readPattern (savedSections, processor.getPattern());
-    processor.presetDirty.store (savedModified);
+    readPattern (snapshot->state, processor.getPattern());
+    processor.presetDirty.store (snapshot->presetDirty);
+    processor.dropAuditionSnapshot();
     processor.stateLoadedBroadcaster.sendChangeMessage();
+}
 
-    savedParameters = {};
-    savedSections = {};
+bool PresetAudition::isRunning() const
+{
+    return begun && processor.getAuditionSnapshot().has_value();
 }
 
 } // namespace velmora::ui::views

@@ -11,7 +11,10 @@ namespace velmora::ui::views
 // of the user's work: the parameter values are written into the current
 // state in place, so the undo history, which refers to that state, stays
 // valid, and the end brings back the parameters, the macros, the pattern and
-// the modified flag exactly as they were.
+// the modified flag exactly as they were. What is brought back is the
+// processor's audition snapshot, which a save stores meanwhile; a state or
+// preset load during the audition drops it, and the end then leaves the
+// loaded state alone.
 class PresetAudition
 {
 public:
@@ -27,13 +30,12 @@ public:
     // Nothing when no audition runs.
     void end();
 
-    bool isRunning() const noexcept { return savedParameters.isValid(); }
+    // False once a load has dropped the snapshot this audition would bring back.
+    bool isRunning() const;
 
 private:
     VelmoraAudioProcessor& processor;
-    juce::ValueTree savedParameters;
-    juce::ValueTree savedSections; // MACROS and PATTERN
-    bool savedModified = false;
+    bool begun = false;
 };
 
 } // namespace velmora::ui::views

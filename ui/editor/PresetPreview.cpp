@@ -36,7 +36,10 @@ int previewNoteForTags (const juce::StringArray& tags)
     return kDefaultNote;
 }
 
-PresetPreviewController::PresetPreviewController (VelmoraAudioProcessor& p) : processor (p), audition (p) {}
+PresetPreviewController::PresetPreviewController (VelmoraAudioProcessor& p)
+    : processor (p), audition (p), stateLoadedListener (p.stateLoadedBroadcaster, [this] { stateLoaded(); })
+{
+}
 
 PresetPreviewController::~PresetPreviewController()
 {
@@ -88,6 +91,14 @@ void PresetPreviewController::timerCallback()
         noteOffSent = true;
     }
     if (elapsed >= restoreMs)
+        stop();
+}
+
+void PresetPreviewController::stateLoaded()
+{
+    // The audition's own begin tells of a load too; only a load that took
+    // its snapshot away ends the preview.
+    if (running && ! audition.isRunning())
         stop();
 }
 

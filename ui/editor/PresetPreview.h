@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/AsyncListeners.h"
 #include "processor/PresetCatalogue.h"
 #include "ui/editor/PresetAudition.h"
 
@@ -29,6 +30,8 @@ int previewNoteForTags (const juce::StringArray& tags);
 
 // Auditions a preset by ear: applies the preset for the length of one note,
 // releases it and brings back the state from before, undo history included.
+// A state or preset loaded meanwhile (a host reopening a project, a program
+// change) ends the preview at once, and that state stays.
 class PresetPreviewController : private juce::Timer
 {
 public:
@@ -55,6 +58,7 @@ public:
 
 private:
     void timerCallback() override;
+    void stateLoaded();
     bool entryPlayable() const noexcept { return entry.has_value() && entry->available; }
 
     VelmoraAudioProcessor& processor;
@@ -65,6 +69,7 @@ private:
     int note = -1;
     bool noteOffSent = false;
     bool running = false;
+    skelda::widgets::AsyncChangeListener stateLoadedListener;
 };
 
 } // namespace velmora::ui::views

@@ -1,0 +1,154 @@
+// The built VST3 hosted with its editor open on a display, driven by real X
+// input as a user drives it: a project saved while the preset browser
+// auditions a preset holds the user's sound, and reopens as it.
+
+#include "support/EditorFixture.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+// Where the editor, at its first scale (1368 x 904), shows what the test clicks.
+const juce::Point<int> kBrowseButton { 736, 31 };
+const juce::Point<int> kSecondResult { 550, 264 }; // "init shape", below the current "init clean"
+const juce::Point<int> kPreviewButton { 965, 238 };
+
+class Vst3PreviewDisplayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        display = XOpenDisplay (nullptr);
+        ASSERT_NE (display, nullptr);
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, VELMORA_VST3_BUNDLE);
+        ASSERT_FALSE (found.isEmpty());
+        juce::String error;
+        instance = format.createInstanceFromDescription (*found.getFirst(), 48000.0, 256, error);
+        ASSERT_NE (instance, nullptr) << error;
+        instance->enableAllBuses();
+        instance->setPlayConfigDetails (0, 2, 48000.0, 256);
+        instance->prepareToPlay (48000.0, 256);
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        if (instance != nullptr)
+            instance->releaseResources();
+        instance.reset();
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    static void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+    void openEditor()
+    {
+        editor.reset (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->setTopLeftPosition (40, 40);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pump (2500);
+    }
+
+    void click (juce::Point<int> inEditor)
+    {
+        const auto at = editor->localPointToGlobal (inEditor);
+        XTestFakeMotionEvent (display, -1, at.x, at.y, 0);
+        XTestFakeButtonEvent (display, 1, True, 0);
+        XTestFakeButtonEvent (display, 1, False, 0);
+        XFlush (display);
+        pump (150);
+        // A click read into Xlib's queue by a round trip waits for the next
+        // event on the socket: a move away brings it.
+        XTestFakeMotionEvent (display, -1, at.x + 1, at.y + 1, 0);
+        XFlush (display);
+        pump (250);
+    }
+
+    juce::MemoryBlock saveOnHostThread()
+    {
+        juce::MemoryBlock state;
+        std::atomic<bool> done { false };
+        std::thread host ([&] { instance->getStateInformation (state); done = true; });
+        // The hosting side's state calls wait for this loop.
+        while (! done)
+            pump (5);
+        host.join();
+        return state;
+    }
+
+    float peakOfBlocks (int blocks)
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        float peak = 0.0f;
+        for (int i = 0; i < blocks; ++i)
+        {
+            buffer.clear();
+            instance->processBlock (buffer, midi);
+            peak = juce::jmax (peak, buffer.getMagnitude (0, buffer.getNumSamples()));
+        }
+        return peak;
+    }
+
+    // The editor's scale and the browser's favourites come from the settings file.
+    velmora::test::PrivateHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::VST3PluginFormat format;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    Display* display = nullptr;
+};
+} // namespace
+
+TEST_F (Vst3PreviewDisplayTest, AProjectSavedDuringAPreviewReopensAsTheUsersSound)
+{
+    // The user's own edit: the cutoff down, as a knob or the host's automation moves it.
+    auto* cutoff = instance->getParameters()[0];
+    for (auto* parameter : instance->getParameters())
+        if (parameter->getName (64) == "cutoff")
+            cutoff = parameter;
+    ASSERT_EQ (cutoff->getName (64), "cutoff");
+    cutoff->setValueNotifyingHost (0.3f);
+    pump (200);
+
+    openEditor();
+    click (kBrowseButton);
+    click (kSecondResult);
+    const auto user = saveOnHostThread();
+    ASSERT_EQ (peakOfBlocks (20), 0.0f) << "nothing plays before the preview";
+
+    click (kPreviewButton);
+    ASSERT_GT (peakOfBlocks (20), 0.0f) << "the preview plays its note";
+    const auto duringPreview = saveOnHostThread();
+    EXPECT_TRUE (duringPreview == user) << "the project holds the auditioned sound";
+
+    editor.reset(); // the host closes the project
+    std::unique_ptr<juce::AudioPluginInstance> reopened;
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, VELMORA_VST3_BUNDLE);
+        juce::String error;
+        reopened = format.createInstanceFromDescription (*found.getFirst(), 48000.0, 256, error);
+        ASSERT_NE (reopened, nullptr) << error;
+    }
+    reopened->setStateInformation (duringPreview.getData(), (int) duringPreview.getSize());
+    pump (200);
+    juce::MemoryBlock resaved;
+    reopened->getStateInformation (resaved);
+    EXPECT_TRUE (resaved == user) << "the reopened project is not the user's sound";
+}
