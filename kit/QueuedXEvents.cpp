@@ -36,18 +36,21 @@ private:
     void timerCallback() override
     {
         // The handler may run a nested message loop (a modal dialog) in which
-        // this timer fires again: the outer call still empties the queue.
+        // this timer fires again: the handler is not entered twice from here.
         if (dispatching)
             return;
 
         auto* display = frameworkDisplay();
-        if (display == nullptr || ! xEventsWaitInQueue())
+        if (display == nullptr)
             return;
 
         int connection = -1;
         {
             juce::XWindowSystemUtilities::ScopedXLock lock;
-            connection = juce::X11Symbols::getInstance()->xConnectionNumber (display);
+            auto* x11 = juce::X11Symbols::getInstance();
+            if (x11->xEventsQueued (display, QueuedAlready) <= 0)
+                return;
+            connection = x11->xConnectionNumber (display);
         }
 
         const juce::ScopedValueSetter<bool> busy (dispatching, true);
