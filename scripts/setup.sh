@@ -10,7 +10,7 @@ packages=(
   xvfb x11-utils
   libasound2-dev libjack-jackd2-dev
   libfreetype-dev libfontconfig1-dev
-  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev
+  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxtst-dev
   libgl1-mesa-dev libglu1-mesa-dev
   libcurl4-openssl-dev zlib1g-dev
   locales
