@@ -9,8 +9,8 @@ constexpr int pollMilliseconds = 10;
 // The system's answer, not the framework's: on X11 the framework reads a
 // window's events only when its connection has new data, and the focus-in
 // that a round trip to the server has already read in (the focus request
-// makes one) can wait for the next key. The owner of the field hands the
-// focus on when that event arrives at last.
+// makes one) waits for the next input, or for a QueuedXEventsWatcher's next
+// tick. The owner of the field hands the focus on when that event arrives.
 bool windowHasSystemFocus (juce::Component& component)
 {
     auto* peer = component.getPeer();

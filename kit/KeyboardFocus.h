@@ -17,9 +17,9 @@ namespace skelda::widgets
 // host). Nothing runs once the component has gone. Message thread only.
 //
 // The framework may hear of the regained focus only after the action has
-// run (on X11 often with the next key), and then gives the focus back to the
-// control that had it before the menu, without telling the field: see
-// FocusTrackingTextEditor.
+// run (on X11 with the next input, or a QueuedXEventsWatcher's next tick),
+// and then gives the focus back to the control that had it before the menu,
+// without telling the field: see FocusTrackingTextEditor.
 void callWhenWindowIsActive (juce::Component& component, std::function<void()> action);
 
 constexpr int windowFocusPatienceMilliseconds = 500;

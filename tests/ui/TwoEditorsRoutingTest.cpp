@@ -7,6 +7,7 @@
 
 #include "kit/Knob.h"
 #include "kit/ModulationHooks.h"
+#include "kit/QueuedXEvents.h"
 #include "kit/ScrubField.h"
 #include "kit/support/MouseEvents.h"
 #include "processor/ModDestinationTable.h"
@@ -180,6 +181,22 @@ TEST_F (TwoEditorsTest, AChipsMenuListsTheControlsOfItsWindowAfterTheOtherCloses
     EXPECT_EQ (destinations.size(), wired.size());
     EXPECT_FALSE (destinations.empty());
 }
+
+#if JUCE_LINUX || JUCE_BSD
+// The instances share one display: its queued events stay watched until the
+// last editor closes, whichever closes first.
+TEST_F (TwoEditorsTest, QueuedXEventsStayWatchedUntilTheLastEditorCloses)
+{
+    using skelda::widgets::QueuedXEventsWatcher;
+    EXPECT_TRUE (QueuedXEventsWatcher::isWatching());
+    closeEditor();
+    EXPECT_TRUE (QueuedXEventsWatcher::isWatching()) << "the second editor is still open";
+    second.reset();
+    EXPECT_FALSE (QueuedXEventsWatcher::isWatching());
+    openEditor();
+    EXPECT_TRUE (QueuedXEventsWatcher::isWatching()) << "an editor opened again";
+}
+#endif
 
 } // namespace
 } // namespace velmora::test

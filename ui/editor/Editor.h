@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/QueuedXEvents.h"
 #include "ui/editor/BrowseView.h"
 #include "ui/editor/EditorActions.h"
 #include "ui/editor/Header.h"
@@ -305,6 +306,9 @@ private:
         done
     };
     DisplayFit displayFit = DisplayFit::waiting;
+    // A click or a menu choice must not wait in Xlib's queue for the next
+    // mouse motion while this editor is open.
+    skelda::widgets::QueuedXEventsWatcher queuedXEvents;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
 };
