@@ -22,6 +22,22 @@ struct ParseCase
 };
 
 constexpr auto none = std::nullopt;
+
+template <std::size_t N>
+void expectReadings (const ParseCase (&cases)[N])
+{
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string ("\"") + c.text + "\" in " + std::to_string (c.minimum) + ".."
+                      + std::to_string (c.maximum));
+        const auto result = velmora::parseValueText (utf8 (c.text), c.minimum, c.maximum);
+        ASSERT_EQ (result.has_value(), c.expected.has_value());
+        if (result)
+        {
+            EXPECT_NEAR (*result, *c.expected, std::abs (*c.expected) * 1.0e-12);
+        }
+    }
+}
 } // namespace
 
 TEST (ParseValueText, ReadsNumbersUnitsAndPercentagesIntoTheRange)
@@ -85,17 +101,7 @@ TEST (ParseValueText, ReadsNumbersUnitsAndPercentagesIntoTheRange)
         { ".", 0, 1, none },
     };
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (std::string ("\"") + c.text + "\" in " + std::to_string (c.minimum) + ".."
-                      + std::to_string (c.maximum));
-        const auto result = velmora::parseValueText (utf8 (c.text), c.minimum, c.maximum);
-        ASSERT_EQ (result.has_value(), c.expected.has_value());
-        if (result)
-        {
-            EXPECT_NEAR (*result, *c.expected, std::abs (*c.expected) * 1.0e-12);
-        }
-    }
+    expectReadings (cases);
 }
 
 // A comma is the decimal point as many people write it, except where it
@@ -121,16 +127,7 @@ TEST (ParseValueText, ReadsACommaAsTheDecimalPointUnlessItGroupsThousands)
         { ",", 0, 1, none },
         { "-,", -1, 1, none },
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (std::string ("\"") + c.text + "\"");
-        const auto result = velmora::parseValueText (utf8 (c.text), c.minimum, c.maximum);
-        ASSERT_EQ (result.has_value(), c.expected.has_value());
-        if (result)
-        {
-            EXPECT_NEAR (*result, *c.expected, std::abs (*c.expected) * 1.0e-12);
-        }
-    }
+    expectReadings (cases);
 }
 
 // Read by its first number alone, "1/8" would be 1 and "2x3" 2: values the
@@ -170,16 +167,7 @@ TEST (ParseValueText, ReadsAFractionOrASecondNumberAsNoNumber)
         { "2,500 Hz", 20, 20000, 2500.0 },
         { "1,000,000", 0, 2e6, 1e6 },
     };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (std::string ("\"") + c.text + "\"");
-        const auto result = velmora::parseValueText (utf8 (c.text), c.minimum, c.maximum);
-        ASSERT_EQ (result.has_value(), c.expected.has_value());
-        if (result)
-        {
-            EXPECT_NEAR (*result, *c.expected, std::abs (*c.expected) * 1.0e-12);
-        }
-    }
+    expectReadings (cases);
 }
 
 TEST (ParseValueText, LeadingDecimalFollowsItsOwnGrammarAndStaysFinite)
