@@ -449,7 +449,11 @@ public:
           acceptButton (config.acceptLabel, 1),
           cancelButton (config.cancelLabel, 0)
     {
-        field.setText (config.initialText, true);
+        // No change message: the field's text value would deliver it later
+        // by setting this text again, over keys handled before the message
+        // loop next turns (X events queued behind the click or the timer
+        // tick that opened the prompt). The Save button is enabled below.
+        field.setText (config.initialText, false);
         field.setSelectAllWhenFocused (true);
         styleTextEditor (field, 1);
         field.onTextChange = [this] { updateAcceptEnabled(); };

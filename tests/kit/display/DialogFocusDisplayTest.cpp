@@ -161,6 +161,31 @@ TEST_F (FocusOnDisplay, NamePromptOpensWithItsTextSelected)
     EXPECT_TRUE (openNamePrompts().isEmpty());
 }
 
+// A prompt can get keys before the message loop next turns (X events queued
+// behind the click or the timer tick that opened it): what they typed over
+// the selected name stays, and so does what follows.
+TEST_F (FocusOnDisplay, NamePromptKeepsKeysTypedBeforeTheMessageLoopTurns)
+{
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    NamePromptDialog::Config config;
+    config.title = "Save preset";
+    config.initialText = "Rubber Floor";
+    juce::StringArray accepted;
+    NamePromptDialog::show (window, config, [&] (juce::String name) { accepted.add (name); }, {});
+
+    auto* field = dynamic_cast<juce::TextEditor*> (focused());
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getHighlightedText(), "Rubber Floor");
+    peer->handleKeyPress (juce::KeyPress ('Z', {}, 'Z'));
+    pump (FloatingPanel::animationMs + 50);
+    EXPECT_EQ (field->getText(), "Z");
+    peer->handleKeyPress (juce::KeyPress ('e', {}, 'e'));
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (pumpUntil ([&] { return accepted.size() == 1; }, 2000));
+    EXPECT_EQ (accepted.joinIntoString ("|"), "Ze");
+}
+
 // Keys that reach the card while its field should have them go to the field
 // only until the user has moved the focus away from it.
 TEST_F (FocusOnDisplay, NamePromptTakesBackItsKeysOnlyUntilTheFieldLosesTheFocus)
