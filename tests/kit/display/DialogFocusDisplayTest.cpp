@@ -45,8 +45,19 @@ protected:
             current->moveKeyboardFocusToSibling (forwards);
     }
 
+    // "Save preset" over the window, its field holding "Rubber Floor";
+    // accepted names are collected in `accepted`.
+    void showNamePrompt()
+    {
+        NamePromptDialog::Config config;
+        config.title = "Save preset";
+        config.initialText = "Rubber Floor";
+        NamePromptDialog::show (window, config, [this] (juce::String name) { accepted.add (name); }, {});
+    }
+
     juce::Component window;
     Focusable before;
+    juce::StringArray accepted;
 };
 
 TEST_F (FocusOnDisplay, PanelKeepsTabInsideAndGivesTheFocusBack)
@@ -144,16 +155,12 @@ TEST_F (FocusOnDisplay, AccessibilityActionsAnswerTheDialog)
 
 TEST_F (FocusOnDisplay, NamePromptOpensWithItsTextSelected)
 {
-    NamePromptDialog::Config config;
-    config.title = "Save preset";
-    config.initialText = "Rubber Floor";
-    juce::StringArray accepted;
-    NamePromptDialog::show (window, config, [&] (juce::String name) { accepted.add (name); }, {});
+    showNamePrompt();
 
     juce::TextEditor* field = nullptr;
     ASSERT_TRUE (pumpUntil ([&] { return (field = dynamic_cast<juce::TextEditor*> (focused())) != nullptr; }, 2000));
     EXPECT_EQ (field->getHighlightedText(), "Rubber Floor");
-    pump (50); // the field's own deferred update of its initial text lands first, as before any real typing
+    pump (50); // a turn of the loop before typing, as with any real keys
     field->insertTextAtCaret ("Night Bass ");
     field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_TRUE (pumpUntil ([&] { return accepted.size() == 1; }, 2000));
@@ -168,11 +175,7 @@ TEST_F (FocusOnDisplay, NamePromptKeepsKeysTypedBeforeTheMessageLoopTurns)
 {
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
-    NamePromptDialog::Config config;
-    config.title = "Save preset";
-    config.initialText = "Rubber Floor";
-    juce::StringArray accepted;
-    NamePromptDialog::show (window, config, [&] (juce::String name) { accepted.add (name); }, {});
+    showNamePrompt();
 
     auto* field = dynamic_cast<juce::TextEditor*> (focused());
     ASSERT_NE (field, nullptr);
@@ -192,15 +195,11 @@ TEST_F (FocusOnDisplay, NamePromptTakesBackItsKeysOnlyUntilTheFieldLosesTheFocus
 {
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
-    NamePromptDialog::Config config;
-    config.title = "Save preset";
-    config.initialText = "Rubber Floor";
-    juce::StringArray accepted;
 
     // The window regains its focus after the prompt opened, and gives it to
     // the control that had it before, behind the card.
     peer->handleFocusLoss();
-    NamePromptDialog::show (window, config, [&] (juce::String name) { accepted.add (name); }, {});
+    showNamePrompt();
     pump (50);
     peer->handleFocusGain();
     ASSERT_EQ (focused(), &before);
