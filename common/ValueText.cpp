@@ -153,6 +153,29 @@ std::optional<DecimalSpan> scanLeadingDecimal (std::string_view text) noexcept
     return span;
 }
 
+// The value of the number a scan found at the start of the text; nothing
+// when the conversion fails. Always finite.
+std::optional<double> decimalValue (std::string_view text, const DecimalSpan& span) noexcept
+{
+    // from_chars takes no '+' and ignores the locale; the sign is applied here.
+    double magnitude = 0.0;
+    const auto* first = text.data() + span.mantissaStart;
+    const auto result = std::from_chars (first, text.data() + span.end, magnitude, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range)
+    {
+        const auto mantissa = text.substr (span.mantissaStart, span.mantissaEnd - span.mantissaStart);
+        const auto exponent = span.mantissaEnd < span.end
+                                  ? text.substr (span.mantissaEnd + 1, span.end - span.mantissaEnd - 1)
+                                  : std::string_view {};
+        magnitude = orderOfMagnitude (mantissa, exponent) > 0 ? std::numeric_limits<double>::max() : 0.0;
+    }
+    else if (result.ec != std::errc {})
+    {
+        return std::nullopt;
+    }
+    return span.negative ? -magnitude : magnitude;
+}
+
 // Text that holds a fraction or a second number behind the first ("1/8",
 // "2x3") says something the first number alone does not: read as its
 // numerator it would set a value nobody typed. Any '/' counts, as does a digit
@@ -179,25 +202,7 @@ std::optional<double> readLeadingDecimal (std::string_view text)
     const auto span = scanLeadingDecimal (text);
     if (! span)
         return std::nullopt;
-
-    // from_chars takes no '+' and ignores the locale; the sign is applied here.
-    const auto i = span->end;
-    const auto mantissaStart = span->mantissaStart;
-    const auto mantissaEnd = span->mantissaEnd;
-    double magnitude = 0.0;
-    const auto* first = text.data() + mantissaStart;
-    const auto result = std::from_chars (first, text.data() + i, magnitude, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range)
-    {
-        const auto mantissa = text.substr (mantissaStart, mantissaEnd - mantissaStart);
-        const auto exponent = mantissaEnd < i ? text.substr (mantissaEnd + 1, i - mantissaEnd - 1) : std::string_view {};
-        magnitude = orderOfMagnitude (mantissa, exponent) > 0 ? std::numeric_limits<double>::max() : 0.0;
-    }
-    else if (result.ec != std::errc {})
-    {
-        return std::nullopt;
-    }
-    return span->negative ? -magnitude : magnitude;
+    return decimalValue (text, *span);
 }
 
 long long readLeadingInteger (const juce::String& text)
@@ -276,14 +281,12 @@ std::optional<double> parseValueText (const juce::String& text, double minimum, 
         return std::nullopt;
 
     const auto remainder = t.toStdString();
-    if (const auto span = scanLeadingDecimal (remainder))
-    {
-        const std::string_view all (remainder);
-        if (holdsAnotherNumber (all.substr (0, span->end), all.substr (span->end)))
-            return std::nullopt;
-    }
+    const std::string_view all (remainder);
+    const auto span = scanLeadingDecimal (all);
+    if (span && holdsAnotherNumber (all.substr (0, span->end), all.substr (span->end)))
+        return std::nullopt;
 
-    const auto number = readLeadingDecimal (remainder).value_or (0.0);
+    const auto number = span ? decimalValue (all, *span).value_or (0.0) : 0.0;
     if (nearlyEqual (number, 0.0) && ! t.containsChar ('0'))
         return std::nullopt;
 

@@ -644,7 +644,6 @@ void VelmoraAudioProcessor::setCurrentProgram (int index)
 
     // The sound and its name change together for anyone who saves meanwhile.
     const juce::ScopedLock lock (stateLock);
-    auditionSnapshot.drop();
     loadPresetXml (*xml, false);
     setPresetNameAndSource (entry.displayName, factorySourcePrefix + entry.xml);
     currentProgram = chosen;

@@ -50,6 +50,18 @@ protected:
         return registry.isEmpty() ? nullptr : registry.getLast();
     }
 
+    // "Save preset as...": the prompt's field (null without one), given a
+    // moment to take the keyboard focus.
+    juce::TextEditor* openSavePromptField()
+    {
+        editor->saveCurrentPreset (true);
+        auto* prompt = newestDialog (skelda::widgets::openNamePrompts());
+        auto* field = prompt != nullptr ? findChild<juce::TextEditor> (*prompt) : nullptr;
+        if (field != nullptr)
+            pumpUntil ([field] { return field->hasKeyboardFocus (false); }, 2000);
+        return field;
+    }
+
     // The newest question opens with Cancel focused, so that a key meant for
     // the field before it never confirms; the key given closes it.
     void answerWithKeyOnCancel (int key)
@@ -86,12 +98,9 @@ TEST_F (PresetDialogsDisplayTest, TheSavePromptFocusesTheSelectedNameAndAnswersT
     for (const int key : { (int) juce::KeyPress::escapeKey, (int) juce::KeyPress::returnKey })
     {
         SCOPED_TRACE (key);
-        editor->saveCurrentPreset (true);
-        auto* prompt = newestDialog (skelda::widgets::openNamePrompts());
-        ASSERT_NE (prompt, nullptr);
-        auto* field = findChild<juce::TextEditor> (*prompt);
+        auto* field = openSavePromptField();
         ASSERT_NE (field, nullptr);
-        EXPECT_TRUE (pumpUntil ([&] { return field->hasKeyboardFocus (false); }, 2000));
+        EXPECT_TRUE (field->hasKeyboardFocus (false));
         EXPECT_EQ (field->getHighlightedText(), "Live Set");
 
         type (key);
@@ -113,11 +122,9 @@ TEST_F (PresetDialogsDisplayTest, TheReplaceQuestionFocusesCancelAndKeysNeverRep
     for (const int key : { (int) juce::KeyPress::returnKey, (int) juce::KeyPress::escapeKey })
     {
         SCOPED_TRACE (key);
-        editor->saveCurrentPreset (true);
-        auto* prompt = newestDialog (skelda::widgets::openNamePrompts());
-        ASSERT_NE (prompt, nullptr);
-        auto* field = findChild<juce::TextEditor> (*prompt);
-        ASSERT_TRUE (pumpUntil ([&] { return field->hasKeyboardFocus (false); }, 2000));
+        auto* field = openSavePromptField();
+        ASSERT_NE (field, nullptr);
+        ASSERT_TRUE (field->hasKeyboardFocus (false));
         type (juce::KeyPress::returnKey);
         ASSERT_NO_FATAL_FAILURE (answerWithKeyOnCancel (key));
         EXPECT_EQ (other.loadFileAsString(), "<PARAMS displayName=\"Live Set\"/>");
