@@ -3,6 +3,7 @@
 #include "kit/Buttons.h"
 #include "kit/FloatingPanel.h"
 #include "kit/KeyboardFocus.h"
+#include "kit/TextField.h"
 #include "kit/SectionFrame.h"
 #include "kit/SurfacePainter.h"
 #include "kit/TextEditorStyle.h"
@@ -472,7 +473,7 @@ public:
         updateAcceptEnabled();
     }
 
-    juce::TextEditor& getField() { return field; }
+    TextField& getField() { return field; }
 
     // The owner deletes the panel before the content, so the panel never
     // calls a forwarder that has gone.
@@ -558,7 +559,7 @@ public:
 private:
     NamePromptDialog::Config config;
     std::function<void (juce::String)> onAccept;
-    FocusTrackingTextEditor field;
+    TextField field;
     NamePromptChipButton acceptButton;
     NamePromptChipButton cancelButton;
     FieldKeyForwarder fieldKeys { field };
@@ -708,7 +709,7 @@ void NamePromptDialog::show (juce::Component& parent, Config config, std::functi
     owner.getContent().forwardPanelKeys();
     auto& field = owner.getContent().getField();
     if (field.getPeer() != nullptr)
-        field.grabKeyboardFocus();
+        focusTextField (field);
     field.selectAll();
 }
 

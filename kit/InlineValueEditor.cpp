@@ -1,6 +1,7 @@
 #include "kit/InlineValueEditor.h"
 
 #include "kit/KeyboardFocus.h"
+#include "kit/TextField.h"
 #include "kit/TextEditorStyle.h"
 #include "kit/Theme.h"
 #include "kit/Typography.h"
@@ -27,7 +28,7 @@ constexpr const char* widestValueText = "-100.00 %";
 // callback is copied to the stack before it runs and nothing of the editor
 // is touched after it. It remembers a focus loss, so that the control that
 // owns it can give back a focus the framework took silently.
-class InlineEditor : public FocusTrackingTextEditor
+class InlineEditor : public TextField
 {
 public:
     InlineEditor (std::function<void (const juce::String&)> commitCallback, std::function<void()> cancelCallback)
@@ -182,7 +183,7 @@ std::unique_ptr<juce::TextEditor> begin (juce::Component& host, juce::Rectangle<
 
     host.addAndMakeVisible (*editor);
     editor->setBounds (bounds);
-    editor->grabKeyboardFocus();
+    focusTextField (*editor);
     return editor;
 }
 
@@ -229,7 +230,7 @@ std::unique_ptr<juce::TextEditor> beginInParentOf (juce::Component& control, int
 
     editor->follower.getHost().addChildComponent (*editor);
     editor->follower.update();
-    editor->grabKeyboardFocus();
+    focusTextField (*editor);
     return editor;
 }
 

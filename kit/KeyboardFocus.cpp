@@ -1,5 +1,7 @@
 #include "kit/KeyboardFocus.h"
 
+#include "kit/TextField.h"
+
 namespace skelda::widgets
 {
 namespace
@@ -68,15 +70,51 @@ void callWhenWindowIsActive (juce::Component& component, std::function<void()> a
 }
 
 //==============================================================================
-void FocusTrackingTextEditor::focusLost (FocusChangeType cause)
+namespace
 {
-    lostFocus = true;
-    juce::TextEditor::focusLost (cause);
+// Keeps handing the keyboard focus to a field while its request lasts; see
+// focusTextField. Deletes itself at the end.
+class FieldFocusRequest final : private juce::Timer
+{
+public:
+    explicit FieldFocusRequest (TextField& target) : field (&target), lossesAtStart (target.getFocusLossCount())
+    {
+        startTimer (pollMilliseconds);
+    }
+
+private:
+    void timerCallback() override
+    {
+        waited += pollMilliseconds;
+        auto* target = field.getComponent();
+        if (target == nullptr || target->getFocusLossCount() != lossesAtStart || ! target->isShowing()
+            || waited > windowFocusPatienceMilliseconds)
+        {
+            stopTimer();
+            delete this;
+            return;
+        }
+
+        if (! target->hasKeyboardFocus (false) && windowHasSystemFocus (*target))
+            target->grabKeyboardFocus();
+    }
+
+    juce::Component::SafePointer<TextField> field;
+    const int lossesAtStart;
+    int waited = 0;
+};
+} // namespace
+
+void focusTextField (TextField& field)
+{
+    field.grabKeyboardFocus();
+    if (field.isShowing())
+        new FieldFocusRequest (field);
 }
 
 bool passFocusToOpenField (juce::TextEditor* field)
 {
-    auto* tracked = dynamic_cast<FocusTrackingTextEditor*> (field);
+    auto* tracked = dynamic_cast<TextField*> (field);
     if (tracked == nullptr || tracked->hasLostFocus() || ! tracked->isShowing())
         return false;
     if (! tracked->hasKeyboardFocus (false))

@@ -5,6 +5,8 @@
 #include "ui/editor/DetailPanel.h"
 #include "ui/editor/FavouritesStore.h"
 
+#include "kit/TextField.h"
+
 #include <map>
 #include <optional>
 
@@ -12,7 +14,7 @@ namespace velmora::ui::views
 {
 
 // The search field; reports focus changes so its magnifier can follow.
-class SearchEditor : public juce::TextEditor
+class SearchEditor : public skelda::widgets::TextField
 {
 public:
     SearchEditor();

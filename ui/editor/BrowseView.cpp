@@ -63,15 +63,17 @@ SearchEditor::SearchEditor()
     setTitle ("Search presets");
 }
 
-void SearchEditor::focusGained (FocusChangeType)
+void SearchEditor::focusGained (FocusChangeType cause)
 {
+    skelda::widgets::TextField::focusGained (cause);
     if (onFocusChanged)
         onFocusChanged (true);
     repaint();
 }
 
-void SearchEditor::focusLost (FocusChangeType)
+void SearchEditor::focusLost (FocusChangeType cause)
 {
+    skelda::widgets::TextField::focusLost (cause);
     if (onFocusChanged)
         onFocusChanged (false);
     repaint();
@@ -81,7 +83,7 @@ bool SearchEditor::keyPressed (const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey || key == juce::KeyPress::escapeKey)
         return false;
-    return juce::TextEditor::keyPressed (key);
+    return skelda::widgets::TextField::keyPressed (key);
 }
 
 void SearchEditor::setPlaceholder (const juce::String& text, juce::Colour colour)

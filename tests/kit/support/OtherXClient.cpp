@@ -48,6 +48,20 @@ void OtherXClient::releaseButton (unsigned int button)
     XTestFakeButtonEvent (connection->display, button, False, CurrentTime);
 }
 
+namespace
+{
+bool sendKey (Display* display, const char* keySymbol, bool down)
+{
+    const auto symbol = XStringToKeysym (keySymbol);
+    const auto code = symbol != NoSymbol ? XKeysymToKeycode (display, symbol) : 0;
+    return code != 0 && XTestFakeKeyEvent (display, code, down ? True : False, CurrentTime) != 0;
+}
+} // namespace
+
+bool OtherXClient::pressKey (const char* keySymbol) { return sendKey (connection->display, keySymbol, true); }
+
+bool OtherXClient::releaseKey (const char* keySymbol) { return sendKey (connection->display, keySymbol, false); }
+
 void OtherXClient::setInputFocus (unsigned long window)
 {
     XSetInputFocus (connection->display, (Window) window, RevertToParent, CurrentTime);

@@ -26,6 +26,11 @@ public:
     void movePointerTo (juce::Point<int> screenPosition);
     void pressButton (unsigned int button);
     void releaseButton (unsigned int button);
+    // A key by its X key symbol name ("a", "Return", "plus", "Control_L"),
+    // pressed or released as the keyboard would; false when the keyboard
+    // map has no such key.
+    bool pressKey (const char* keySymbol);
+    bool releaseKey (const char* keySymbol);
 
     void setInputFocus (unsigned long window);
     // Focus on the root window, away from every application's window.

@@ -161,14 +161,15 @@ struct OtherClientWindow::Connection
     Window window = 0;
 };
 
-OtherClientWindow::OtherClientWindow() : connection (std::make_unique<Connection>())
+OtherClientWindow::OtherClientWindow (juce::Rectangle<int> bounds) : connection (std::make_unique<Connection>())
 {
     auto* display = connection->display.get();
     if (display == nullptr)
         return;
 
     const auto screen = DefaultScreen (display);
-    connection->window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, 120, 80, 0,
+    connection->window = XCreateSimpleWindow (display, RootWindow (display, screen), bounds.getX(), bounds.getY(),
+                                              (unsigned int) bounds.getWidth(), (unsigned int) bounds.getHeight(), 0,
                                               BlackPixel (display, screen), WhitePixel (display, screen));
     XStoreName (display, connection->window, "Other client");
     XMapRaised (display, connection->window);
@@ -203,6 +204,8 @@ void OtherClientWindow::takeFocus()
     XSetInputFocus (display, connection->window, RevertToParent, CurrentTime);
     XSync (display, False);
 }
+
+unsigned long OtherClientWindow::windowId() const noexcept { return connection->window; }
 
 bool OtherClientWindow::hasFocus() const
 {

@@ -29,13 +29,14 @@ int countDistinctColours (const juce::Image& image);
 // place changes how its host survives X errors.
 bool keepsXErrorHandler (const std::function<void()>& action);
 
-// A small window of another client on the display, as another application's
-// window would be: it can take the keyboard focus and says whether it holds
-// it. Not open when there is no display.
+// A window of another client on the display, as another application's
+// window would be (or a host's window that a plug-in's editor is put into):
+// it can take the keyboard focus and says whether it holds it. Not open when
+// there is no display.
 class OtherClientWindow
 {
 public:
-    OtherClientWindow();
+    explicit OtherClientWindow (juce::Rectangle<int> bounds = { 0, 0, 120, 80 });
     ~OtherClientWindow();
     OtherClientWindow (const OtherClientWindow&) = delete;
     OtherClientWindow& operator= (const OtherClientWindow&) = delete;
@@ -44,6 +45,8 @@ public:
     // Sets the X focus on this window at once, as a click on it would.
     void takeFocus();
     bool hasFocus() const;
+    // The X window's id, for a native parent or a focus request.
+    unsigned long windowId() const noexcept;
 
 private:
     struct Connection;
