@@ -24,6 +24,9 @@ public:
     void bindEffectParameters (juce::AudioProcessorValueTreeState& tree);
     void prepare (double sampleRate, int maximumBlockSize);
     void reset() noexcept;
+    // The voice's oversampling latency in whole samples (the fraction
+    // dropped): a constant of the filter design, the same from construction
+    // on, before and after any prepare and at every sample rate.
     int getLatencySamples() const noexcept;
 
     void noteOn (int midiNote, float velocity, bool legato) noexcept { voice.noteOn (midiNote, velocity, legato); }

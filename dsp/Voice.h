@@ -61,6 +61,10 @@ public:
     // Adds the voice into [startSample, startSample + numSamples) of the buffer.
     void render (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
 
+    // Known from construction on: the oversampler runs without the
+    // framework's integer-latency compensation (whose delay only
+    // initProcessing sets), so this is its filters' design latency alone,
+    // fixed by its constructor.
     float getLatencyInSamples() const noexcept { return oversampler.getLatencyInSamples(); }
     int getChunkLength() const noexcept { return chunkLength; }
 

@@ -76,6 +76,13 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
       macros (parameters, [this] { macrosChangedBroadcaster.sendChangeMessage(); }, presetDirty),
       engine (parameters, macros.getValues())
 {
+    // The oversampler's latency is fixed when the voice builds it: reported
+    // from here on, it is already right when a host first reads it. A change
+    // seen only at the first prepare would reach the host as a restart
+    // request from inside its activation (CLAP, VST3), which some hosts
+    // answer by re-creating and re-activating the plug-in, over and over.
+    setLatencySamples (engine.getLatencySamples());
+
     for (auto* parameter : getParameters())
     {
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
@@ -116,7 +123,7 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 {
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock);
     engine.reset();
-    setLatencySamples (engine.getLatencySamples());
+    setLatencySamples (engine.getLatencySamples()); // the same as at construction; a change would be reported here
 
     heldNotes.clear();
 

@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
@@ -186,9 +187,23 @@ constexpr clap_output_events discardedEvents {
 };
 
 // One plug-in instance driven from the host side, all on the test's thread.
+// The host offers latency and thread-check, as Qtractor does, for one:
+// the test's thread is the audio thread while it is in start_processing,
+// process or stop_processing, and the main thread otherwise.
 class ClapInstance
 {
 public:
+    // What the host hears from the plug-in over one activation: the activate
+    // call and the main-thread callbacks run right after it. The latency is
+    // read from the plug-in inside each restart request and latency change
+    // (CLAP allows it during activate), then once after activate returns.
+    struct Activation
+    {
+        int restartRequests = 0;
+        int latencyChanges = 0;
+        std::vector<uint32_t> latencies;
+    };
+
     ClapInstance (const clap_plugin_factory& factory, const char* id)
     {
         plugin = factory.create_plugin (&factory, &host, id);
@@ -201,6 +216,7 @@ public:
             return;
 
         params = extension<clap_plugin_params> (CLAP_EXT_PARAMS);
+        latency = extension<clap_plugin_latency> (CLAP_EXT_LATENCY);
         for (uint32_t i = 0; params != nullptr && i < params->count (plugin); ++i)
         {
             clap_param_info info {};
@@ -213,10 +229,8 @@ public:
     {
         if (plugin == nullptr)
             return;
-        if (processing)
-            plugin->stop_processing (plugin);
         if (active)
-            plugin->deactivate (plugin);
+            deactivate();
         plugin->destroy (plugin);
     }
 
@@ -228,9 +242,27 @@ public:
 
     bool activate()
     {
+        activations.emplace_back();
+        activating = true;
         active = plugin->activate (plugin, sampleRate, 1, blockSize);
         runMainThreadCallbacks();
+        activating = false;
+        if (active && latency != nullptr)
+            activations.back().latencies.push_back (latency->get (plugin));
         return active;
+    }
+
+    void deactivate()
+    {
+        if (processing)
+        {
+            const AudioThreadCall call (*this);
+            plugin->stop_processing (plugin);
+            processing = false;
+        }
+        plugin->deactivate (plugin);
+        active = false;
+        runMainThreadCallbacks();
     }
 
     // Plays the events over the given number of blocks. The host's output
@@ -239,7 +271,10 @@ public:
     {
         Audio out;
         if (! processing)
+        {
+            const AudioThreadCall call (*this);
             processing = plugin->start_processing (plugin);
+        }
         EXPECT_TRUE (processing);
 
         Audio channels;
@@ -258,7 +293,10 @@ public:
             clap_audio_buffer output { pointers.data(), nullptr, numChannels, 0, 0 };
             const clap_process process { (int64_t) block * blockSize, blockSize, nullptr, nullptr, &output, 0, 1,
                                          in.list(), &discardedEvents };
-            EXPECT_NE (plugin->process (plugin, &process), CLAP_PROCESS_ERROR);
+            {
+                const AudioThreadCall call (*this);
+                EXPECT_NE (plugin->process (plugin, &process), CLAP_PROCESS_ERROR);
+            }
             runMainThreadCallbacks();
 
             for (int c = 0; c < numChannels; ++c)
@@ -312,8 +350,19 @@ public:
 
     const clap_plugin* plugin = nullptr;
     const clap_plugin_params* params = nullptr;
+    const clap_plugin_latency* latency = nullptr;
+    std::vector<Activation> activations;
+    Activation outsideActivations; // what the host heard at any other time
 
 private:
+    // Marks the test's thread as the audio thread for one call.
+    struct AudioThreadCall
+    {
+        explicit AudioThreadCall (ClapInstance& i) : instance (i) { instance.inAudioCall = true; }
+        ~AudioThreadCall() { instance.inAudioCall = false; }
+        ClapInstance& instance;
+    };
+
     static std::vector<Event> eventsOfBlock (const std::vector<Event>& events, int block)
     {
         std::vector<Event> found;
@@ -333,14 +382,47 @@ private:
 
     static ClapInstance& of (const clap_host* h) { return *static_cast<ClapInstance*> (h->host_data); }
 
+    bool onHostThread() const { return std::this_thread::get_id() == hostThread; }
+
+    // Records a restart request or a latency change, with the latency the
+    // plug-in reports at that moment when it is being activated. (The plug-in
+    // makes both calls on the main thread, the test's.)
+    void heard (int Activation::*counter)
+    {
+        EXPECT_TRUE (onHostThread());
+        auto& record = activating ? activations.back() : outsideActivations;
+        ++(record.*counter);
+        if (activating && latency != nullptr)
+            record.latencies.push_back (latency->get (plugin));
+    }
+
+    static const void* hostExtension (const clap_host*, const char* id)
+    {
+        static constexpr clap_host_latency latencyExtension {
+            [] (const clap_host* h) { of (h).heard (&Activation::latencyChanges); }
+        };
+        static constexpr clap_host_thread_check threadCheck {
+            [] (const clap_host* h) { return of (h).onHostThread() && ! of (h).inAudioCall; },
+            [] (const clap_host* h) { return of (h).onHostThread() && of (h).inAudioCall; }
+        };
+        if (std::strcmp (id, CLAP_EXT_LATENCY) == 0)
+            return &latencyExtension;
+        if (std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0)
+            return &threadCheck;
+        return nullptr;
+    }
+
     clap_host host { CLAP_VERSION, this, "Velmora tests", "Quillfen", "", "1",
-                     [] (const clap_host*, const char*) -> const void* { return nullptr; },
-                     [] (const clap_host*) {},
+                     hostExtension,
+                     [] (const clap_host* h) { of (h).heard (&Activation::restartRequests); },
                      [] (const clap_host*) {},
                      [] (const clap_host* h) { of (h).callbackRequested = true; } };
+    const std::thread::id hostThread = std::this_thread::get_id();
+    std::atomic<bool> inAudioCall { false };
     std::atomic<bool> callbackRequested { false };
     std::map<clap_id, void*> cookies;
     bool active = false;
+    bool activating = false;
     bool processing = false;
 };
 
@@ -465,6 +547,38 @@ TEST_F (ClapHostingTest, HasOneMidiNoteInputAndOneStereoOutputWithTheProcessorsL
     EXPECT_GT (processor->getLatencySamples(), 0);
     EXPECT_EQ (latency->get (plugin), (uint32_t) processor->getLatencySamples());
     EXPECT_EQ (tail->get (plugin), (uint32_t) std::lround (processor->getTailLengthSeconds() * sampleRate));
+}
+
+// A host that offers latency and thread-check hears of no change: the
+// latency it reads during and after the first activation is already the
+// oversampler's. (A restart request from inside activate sends a host such as
+// Qtractor round re-creating and re-activating the plug-in forever.)
+TEST_F (ClapHostingTest, ReportsItsLatencyFromTheFirstActivationWithoutARestart)
+{
+    const auto expected = (uint32_t) prepareInProcess()->getLatencySamples();
+    ASSERT_GT (expected, 0u);
+
+    auto clap = create();
+    ASSERT_NE (clap->plugin, nullptr);
+    ASSERT_NE (clap->latency, nullptr);
+    ASSERT_TRUE (clap->activate());
+    clap->render ({ { Event::Kind::noteOn, 0, 10 } }, 2);
+    clap->deactivate();
+    ASSERT_TRUE (clap->activate());
+
+    ASSERT_EQ (clap->activations.size(), 2u);
+    for (size_t i = 0; i < clap->activations.size(); ++i)
+    {
+        SCOPED_TRACE ("activation " + std::to_string (i + 1));
+        const auto& activation = clap->activations[i];
+        EXPECT_EQ (activation.restartRequests, 0);
+        EXPECT_EQ (activation.latencyChanges, 0);
+        EXPECT_FALSE (activation.latencies.empty());
+        for (const auto latency : activation.latencies)
+            EXPECT_EQ (latency, expected);
+    }
+    EXPECT_EQ (clap->outsideActivations.restartRequests, 0);
+    EXPECT_EQ (clap->outsideActivations.latencyChanges, 0);
 }
 
 TEST_F (ClapHostingTest, ExposesEveryParameterInTheProcessorsOrder)

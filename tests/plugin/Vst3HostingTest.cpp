@@ -7,6 +7,8 @@
 #include <cmath>
 #include <thread>
 
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
 namespace
 {
 class Vst3HostingTest : public ::testing::Test
@@ -88,6 +90,44 @@ TEST_F (Vst3HostingTest, PreparesAndProcessesBlocks)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
                 ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
     }
+    instance->releaseResources();
+}
+
+// The host reads the latency before it activates the plug-in; a latency that
+// changed at setActive (true) would come after as a kLatencyChanged restart.
+TEST_F (Vst3HostingTest, ReportsItsLatencyBeforeTheFirstActivationWithoutARestart)
+{
+    struct LatencyChanges : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            count += details.latencyChanged ? 1 : 0;
+        }
+        int count = 0;
+    };
+
+    std::unique_ptr<juce::AudioProcessor> inProcess (createPluginFilter());
+    inProcess->setPlayConfigDetails (0, 2, 48000.0, 512);
+    inProcess->prepareToPlay (48000.0, 512);
+    const int expected = inProcess->getLatencySamples();
+    ASSERT_GT (expected, 0);
+
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    instance->enableAllBuses();
+    instance->setPlayConfigDetails (0, 2, 48000.0, 512);
+    instance->prepareToPlay (48000.0, 512);
+    const int atActivation = instance->getLatencySamples();
+    // A restart comes after, through the message loop.
+    LatencyChanges changes;
+    instance->addListener (&changes);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    instance->removeListener (&changes);
+
+    EXPECT_EQ (atActivation, expected);
+    EXPECT_EQ (instance->getLatencySamples(), expected);
+    EXPECT_EQ (changes.count, 0);
     instance->releaseResources();
 }
 

@@ -38,9 +38,37 @@ TEST_F (ProcessorTest, AcceptsMonoAndStereoOutputOnly)
     }
 }
 
-TEST_F (ProcessorTest, LatencyIsTheEnginesAfterPrepare)
+// A host may read the latency before the first prepare, and a plug-in
+// wrapper reports a change at the first prepare as a restart: the processor
+// reports the engine's latency from construction, the same at every rate.
+TEST_F (ProcessorTest, LatencyIsTheEnginesFromConstructionAtEveryRate)
 {
-    EXPECT_EQ (processor->getLatencySamples(), processor->getEngine().getLatencySamples());
+    struct LatencyChanges : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            count += details.latencyChanged ? 1 : 0;
+        }
+        int count = 0;
+    };
+
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        VelmoraAudioProcessor fresh;
+        const int constructed = fresh.getLatencySamples();
+        LatencyChanges changes;
+        fresh.addListener (&changes);
+        fresh.setPlayConfigDetails (0, 2, rate, blockSize);
+        fresh.prepareToPlay (rate, blockSize);
+        fresh.removeListener (&changes);
+
+        EXPECT_GT (constructed, 0);
+        EXPECT_EQ (constructed, fresh.getLatencySamples());
+        EXPECT_EQ (fresh.getLatencySamples(), fresh.getEngine().getLatencySamples());
+        EXPECT_EQ (changes.count, 0);
+    }
 }
 
 TEST_F (ProcessorTest, IsSilentWithoutNotesAndHandlesEmptyBlocks)
