@@ -110,6 +110,49 @@ TEST_F (MacroInlineStripTest, TurningADialWritesItsMacroAndTheMacroMovesTheDial)
     EXPECT_EQ (strip->getDial (3).getValueText(), "0.35");
 }
 
+// What the README's Keys table says of the macro dial: each arrow moves the
+// macro by 1 % (the framework slider's keys); with Shift held, and Backspace
+// or Delete, the dial takes no key and the macro stays.
+TEST_F (MacroInlineStripTest, ArrowKeysStepADialsMacroByOnePercentAndNothingElseMovesIt)
+{
+    auto& dial = strip->getDial (1);
+    ASSERT_TRUE (dial.getWantsKeyboardFocus());
+    const auto shift = juce::ModifierKeys::shiftModifier;
+
+    struct Case
+    {
+        const char* what;
+        juce::KeyPress key;
+        bool used;
+        float change;
+    };
+    const Case cases[] {
+        { "up", juce::KeyPress (juce::KeyPress::upKey), true, 0.01f },
+        { "right", juce::KeyPress (juce::KeyPress::rightKey), true, 0.01f },
+        { "down", juce::KeyPress (juce::KeyPress::downKey), true, -0.01f },
+        { "left", juce::KeyPress (juce::KeyPress::leftKey), true, -0.01f },
+        { "Shift+up", juce::KeyPress (juce::KeyPress::upKey, shift, 0), false, 0.0f },
+        { "Shift+down", juce::KeyPress (juce::KeyPress::downKey, shift, 0), false, 0.0f },
+        { "Backspace", juce::KeyPress (juce::KeyPress::backspaceKey), false, 0.0f },
+        { "Delete", juce::KeyPress (juce::KeyPress::deleteKey), false, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setMacroParameter (1, 0.5f);
+        EXPECT_EQ (dial.keyPressed (c.key), c.used);
+        EXPECT_NEAR (macroParameter (1).getValue(), 0.5f + c.change, 1.0e-6f);
+        EXPECT_NEAR (dial.getValue(), 0.5 + c.change, 1.0e-6);
+    }
+
+    setMacroParameter (1, 0.995f);
+    dial.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+    EXPECT_EQ (macroParameter (1).getValue(), 1.0f) << "stops at 100 %";
+    setMacroParameter (1, 0.005f);
+    dial.keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_EQ (macroParameter (1).getValue(), 0.0f) << "stops at 0";
+}
+
 // "Enter value..." from a knob's menu: a knob that paints its read-out opens
 // the entry there; a macro dial paints none, and its entry opens in the strip,
 // one line high, centred on the disc and wide enough for "-100.00 %" however

@@ -3,6 +3,7 @@
 #include "ui/editor/Editor.h"
 
 #include <cmath>
+#include <functional>
 
 namespace velmora::test
 {
@@ -305,6 +306,55 @@ TEST_F (PatternPageTest, StatusTellsWhatPlaysThePattern)
 
     menu ("Pattern length").setSelectedId (8, juce::sendNotificationSync);
     EXPECT_EQ (header->getTag(), "128 STEPS");
+}
+
+// The user starts the loop here, goes to another page, where something
+// flushes the held notes (a preset audition, a state load), and comes back.
+TEST_F (PatternPageTest, ALoopStoppedWhileThePageWasHiddenIsNotReportedWhenItShowsAgain)
+{
+    struct Way
+    {
+        const char* name;
+        std::function<void (VelmoraAudioProcessor&)> stopLoop;
+    };
+    const Way ways[] {
+        { "a flush of the held notes, as a preset audition sends",
+          [] (VelmoraAudioProcessor& p) { p.enqueueAllNotesOff(); } },
+        { "a state load, which flushes the notes at the next block",
+          [] (VelmoraAudioProcessor& p)
+          {
+              juce::MemoryBlock state;
+              p.getStateInformation (state);
+              p.setStateInformation (state.getData(), (int) state.getSize());
+          } },
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE (way.name);
+        processor.setPreviewLoop (false);
+        writePattern (16, { { 0, { 40, false, false, 0.72f } } });
+        openPage();
+        auto* header = findComponent<ui::primitives::PageHeader> (*page);
+        ASSERT_NE (header, nullptr);
+
+        click ("PREVIEW LOOP");
+        ASSERT_TRUE (processor.isPreviewLoopOn());
+        ASSERT_EQ (header->getSubtitle(), "Previewing loop");
+
+        page->setVisible (false);
+        way.stopLoop (processor);
+        process();
+        pump (20); // what the processor broadcasts reaches the hidden page
+        ASSERT_FALSE (processor.isPreviewLoopOn());
+
+        page->setVisible (true);
+        EXPECT_EQ (header->getSubtitle(), "Pattern ready - preview here or use Perform > Seq");
+        EXPECT_FALSE (button ("PREVIEW LOOP").getToggleState());
+
+        page->followProcessor(); // and the next poll keeps them so
+        EXPECT_EQ (header->getSubtitle(), "Pattern ready - preview here or use Perform > Seq");
+        EXPECT_FALSE (button ("PREVIEW LOOP").getToggleState());
+    }
 }
 
 TEST_F (PatternPageTest, AllOffStopsTheLoopAndCentresTheControls)

@@ -751,10 +751,13 @@ void PlayOverlay::visibilityChanged()
         return;
     }
 
+    // The preview-loop state first: the status refresh of the pattern load
+    // reads it, and a loop stopped while the page was hidden (a flush of the
+    // held notes) must not be reported as playing.
+    refreshPreviewLoopButton();
     loadPatternFromProcessor();
     syncScaleFromParameters();
     syncRootFromParameter();
-    refreshPreviewLoopButton();
     cachedPatternLock = processor.patternLock;
     patternLockTab.setToggleState (cachedPatternLock, juce::dontSendNotification);
     updateEmptyState();
