@@ -1,3 +1,5 @@
+#include "support/LatencyChanges.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -97,16 +99,6 @@ TEST_F (Vst3HostingTest, PreparesAndProcessesBlocks)
 // changed at setActive (true) would come after as a kLatencyChanged restart.
 TEST_F (Vst3HostingTest, ReportsItsLatencyBeforeTheFirstActivationWithoutARestart)
 {
-    struct LatencyChanges : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            count += details.latencyChanged ? 1 : 0;
-        }
-        int count = 0;
-    };
-
     std::unique_ptr<juce::AudioProcessor> inProcess (createPluginFilter());
     inProcess->setPlayConfigDetails (0, 2, 48000.0, 512);
     inProcess->prepareToPlay (48000.0, 512);
@@ -120,7 +112,7 @@ TEST_F (Vst3HostingTest, ReportsItsLatencyBeforeTheFirstActivationWithoutARestar
     instance->prepareToPlay (48000.0, 512);
     const int atActivation = instance->getLatencySamples();
     // A restart comes after, through the message loop.
-    LatencyChanges changes;
+    velmora::test::LatencyChanges changes;
     instance->addListener (&changes);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     instance->removeListener (&changes);

@@ -1,4 +1,5 @@
 #include "support/AudioThreadAllocations.h"
+#include "support/LatencyChanges.h"
 #include "support/ProcessorFixture.h"
 
 #include <cmath>
@@ -43,22 +44,12 @@ TEST_F (ProcessorTest, AcceptsMonoAndStereoOutputOnly)
 // reports the engine's latency from construction, the same at every rate.
 TEST_F (ProcessorTest, LatencyIsTheEnginesFromConstructionAtEveryRate)
 {
-    struct LatencyChanges : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
-        {
-            count += details.latencyChanged ? 1 : 0;
-        }
-        int count = 0;
-    };
-
     for (const double rate : { 44100.0, 48000.0, 96000.0 })
     {
         SCOPED_TRACE (rate);
         VelmoraAudioProcessor fresh;
         const int constructed = fresh.getLatencySamples();
-        LatencyChanges changes;
+        velmora::test::LatencyChanges changes;
         fresh.addListener (&changes);
         fresh.setPlayConfigDetails (0, 2, rate, blockSize);
         fresh.prepareToPlay (rate, blockSize);
