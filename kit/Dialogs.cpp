@@ -709,7 +709,7 @@ void NamePromptDialog::show (juce::Component& parent, Config config, std::functi
     owner.getContent().forwardPanelKeys();
     auto& field = owner.getContent().getField();
     if (field.getPeer() != nullptr)
-        focusTextField (field);
+        field.requestKeyboardFocus();
     field.selectAll();
 }
 

@@ -1,6 +1,5 @@
 #include "kit/InlineValueEditor.h"
 
-#include "kit/KeyboardFocus.h"
 #include "kit/TextField.h"
 #include "kit/TextEditorStyle.h"
 #include "kit/Theme.h"
@@ -183,7 +182,7 @@ std::unique_ptr<juce::TextEditor> begin (juce::Component& host, juce::Rectangle<
 
     host.addAndMakeVisible (*editor);
     editor->setBounds (bounds);
-    focusTextField (*editor);
+    editor->requestKeyboardFocus();
     return editor;
 }
 
@@ -230,7 +229,7 @@ std::unique_ptr<juce::TextEditor> beginInParentOf (juce::Component& control, int
 
     editor->follower.getHost().addChildComponent (*editor);
     editor->follower.update();
-    focusTextField (*editor);
+    editor->requestKeyboardFocus();
     return editor;
 }
 

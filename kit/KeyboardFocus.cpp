@@ -4,10 +4,6 @@
 
 namespace skelda::widgets
 {
-namespace
-{
-constexpr int pollMilliseconds = 10;
-
 // The system's answer, not the framework's: on X11 the framework reads a
 // window's events only when its connection has new data, and the focus-in
 // that a round trip to the server has already read in (the focus request
@@ -19,6 +15,8 @@ bool windowHasSystemFocus (juce::Component& component)
     return peer != nullptr && peer->isFocused();
 }
 
+namespace
+{
 // Polls until the window has the system focus, then runs the action; drops
 // it when the component goes or the wait runs out first. Deletes itself
 // after.
@@ -28,13 +26,13 @@ public:
     PendingAction (juce::Component& target, std::function<void()> toRun)
         : component (&target), action (std::move (toRun))
     {
-        startTimer (pollMilliseconds);
+        startTimer (windowFocusPollMilliseconds);
     }
 
 private:
     void timerCallback() override
     {
-        waited += pollMilliseconds;
+        waited += windowFocusPollMilliseconds;
         const auto focused = component != nullptr && windowHasSystemFocus (*component);
         if (! focused && component != nullptr && waited < windowFocusPatienceMilliseconds)
             return;
@@ -70,48 +68,6 @@ void callWhenWindowIsActive (juce::Component& component, std::function<void()> a
 }
 
 //==============================================================================
-namespace
-{
-// Keeps handing the keyboard focus to a field while its request lasts; see
-// focusTextField. Deletes itself at the end.
-class FieldFocusRequest final : private juce::Timer
-{
-public:
-    explicit FieldFocusRequest (TextField& target) : field (&target), lossesAtStart (target.getFocusLossCount())
-    {
-        startTimer (pollMilliseconds);
-    }
-
-private:
-    void timerCallback() override
-    {
-        waited += pollMilliseconds;
-        auto* target = field.getComponent();
-        if (target == nullptr || target->getFocusLossCount() != lossesAtStart || ! target->isShowing()
-            || waited > windowFocusPatienceMilliseconds)
-        {
-            stopTimer();
-            delete this;
-            return;
-        }
-
-        if (! target->hasKeyboardFocus (false) && windowHasSystemFocus (*target))
-            target->grabKeyboardFocus();
-    }
-
-    juce::Component::SafePointer<TextField> field;
-    const int lossesAtStart;
-    int waited = 0;
-};
-} // namespace
-
-void focusTextField (TextField& field)
-{
-    field.grabKeyboardFocus();
-    if (field.isShowing())
-        new FieldFocusRequest (field);
-}
-
 bool passFocusToOpenField (juce::TextEditor* field)
 {
     auto* tracked = dynamic_cast<TextField*> (field);

@@ -2,6 +2,8 @@
 
 #include "kit/KeyboardFocus.h"
 
+#include <string_view>
+
 namespace skelda::widgets
 {
 
@@ -13,8 +15,9 @@ bool isCommandChord (const juce::KeyPress& key)
 
     // The letters of the framework editor's own commands, in either case
     // (Shift+Z is redo).
+    constexpr std::string_view editingLetters { "acvxyz" };
     const auto letter = juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode());
-    return juce::String ("acvxyz").indexOfChar (letter) < 0;
+    return letter > 127 || editingLetters.find ((char) letter) == std::string_view::npos;
 }
 
 bool TextField::keyPressed (const juce::KeyPress& key)
@@ -33,13 +36,38 @@ void TextField::mouseDown (const juce::MouseEvent& e)
     // lacks the system focus, and what it gives is taken back when the
     // window's focus-in arrives later.
     if (getWantsKeyboardFocus() && isEnabled())
-        focusTextField (*this);
+        requestKeyboardFocus();
 }
 
 void TextField::focusLost (FocusChangeType cause)
 {
-    ++focusLosses;
+    lostFocus = true;
+    stopTimer();
     juce::TextEditor::focusLost (cause);
+}
+
+void TextField::requestKeyboardFocus()
+{
+    // The framework's grab is the window's one request for the system focus.
+    grabKeyboardFocus();
+    if (! isShowing())
+        return;
+    requestWaited = 0;
+    startTimer (windowFocusPollMilliseconds);
+}
+
+void TextField::timerCallback()
+{
+    requestWaited += windowFocusPollMilliseconds;
+    if (! isShowing() || requestWaited > windowFocusPatienceMilliseconds)
+    {
+        stopTimer();
+        return;
+    }
+    // Only while the window has the system focus: the grab then asks the
+    // system for nothing.
+    if (! hasKeyboardFocus (false) && windowHasSystemFocus (*this))
+        grabKeyboardFocus();
 }
 
 } // namespace skelda::widgets
