@@ -1,5 +1,6 @@
 #include "processor/Parameters.h"
 
+#include "common/NumberedChoice.h"
 #include "common/UnitText.h"
 #include "common/ValueText.h"
 
@@ -46,7 +47,8 @@ bool isDecibels (const juce::String& parameterId)
 
 bool isBits (const juce::String& parameterId) { return parameterId == "crushBits"; }
 
-// A level whose minimum silences its source, so "OFF" names the minimum.
+// A level: "OFF" names its minimum, which silences a source; the master
+// output's minimum, -60 dB, still plays.
 bool isLevel (const juce::String& parameterId)
 {
     return parameterId.containsIgnoreCase ("Level") || parameterId == "outputGain";
@@ -270,6 +272,11 @@ int parseChoiceText (const juce::StringArray& choices, const juce::String& text)
     for (int i = 0; i < choices.size(); ++i)
         if (choices[i].equalsIgnoreCase (trimmed))
             return i;
+
+    // On a list of numbers a number names its label, not a position; text
+    // without one reads as 0, as on any list.
+    if (const auto numbered = NumberedChoice::of (choices))
+        return numbered->indexOf (text).value_or (numbered->indexOf (0.0));
 
     const auto lastIndex = static_cast<long long> (std::max (0, choices.size() - 1));
     return static_cast<int> (std::clamp (readLeadingInteger (text), 0LL, lastIndex));

@@ -19,7 +19,8 @@ public:
     ~B() override;
 };
 
-// A choice: shows the choice text; reads a choice text (any case) or an index.
+// A choice: shows the choice text; reads a choice text (any case) or an
+// index, and on a list of numbers ("-2" to "+2") a number as its label.
 class C : public juce::AudioParameterChoice
 {
 public:

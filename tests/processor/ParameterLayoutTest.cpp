@@ -720,7 +720,7 @@ TEST_F (ParameterLayout, ChoiceParserTakesATextOrAnIndex)
 {
     const ParseCase cases[] = {
         { "octave", "0", 2.0f },       // matches the choice "0"
-        { "octave", "1", 1.0f },       // no choice reads "1": taken as an index
+        { "octave", "1", 3.0f },       // no choice reads "1", but every choice is a number: "+1"
         { "octave", " +1 ", 3.0f },    // compared without surrounding white space
         { "stereoMode", "MONO", 1.0f },
         { "stereoMode", "7", 1.0f },   // above the list: the last choice
@@ -731,6 +731,47 @@ TEST_F (ParameterLayout, ChoiceParserTakesATextOrAnIndex)
         { "mod2Target1Dest", "osc2 detune hz", 11.0f },
     };
     for (const auto& c : cases)
+    {
+        auto& parameter = byId (c.id);
+        EXPECT_EQ (juce::roundToInt (parameter.convertFrom0to1 (parameter.getValueForText (c.text))),
+                   juce::roundToInt (c.value))
+            << c.id << " <- \"" << c.text << "\"";
+    }
+}
+
+// The octave choices are numbers ("-2" to "+2"): a host's text entry reads a
+// typed number as the octave it names, rounded and held to the ends, as the
+// Perform page's OCT field does, never as a position in the list.
+TEST_F (ParameterLayout, ANumberTypedForAnOctaveNamesThatOctave)
+{
+    const std::pair<const char*, const char*> typed[] = {
+        { "1", "+1" },   { "+1", "+1" },   { "2", "+2" },    { "-1", "-1" },   { "0", "0" },
+        { "-2", "-2" },  { "7", "+2" },    { "-7", "-2" },   { "1.4", "+1" },  { "-1.6", "-2" },
+        { " 1 ", "+1" }, { "1 oct", "+1" }, { "\xe2\x88\x92" "1", "-1" }, { "1,0", "+1" },
+        // Text without a number reads as 0, as on every list, and 0 names "0".
+        { "abc", "0" },  { "", "0" },
+    };
+    for (const auto* id : { "octave", "subOctave" })
+    {
+        auto& parameter = byId (id);
+        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter);
+        ASSERT_NE (choice, nullptr) << id;
+        for (const auto& [text, label] : typed)
+        {
+            const auto index = juce::roundToInt (parameter.convertFrom0to1 (parameter.getValueForText (utf8 (text))));
+            EXPECT_EQ (choice->choices[index], juce::String (label)) << id << " <- \"" << text << "\"";
+        }
+    }
+
+    // Lists of words read as before: a label matches, and a number is a
+    // position; the rate labels ("1/4t") are no numbers.
+    const ParseCase words[] = {
+        { "arpRate", "1/8", 2.0f },        { "arpRate", "1/4T", 1.0f },    { "arpRate", "1", 1.0f },
+        { "arpRate", "9", 6.0f },          { "patternSyncDiv", "3", 3.0f }, { "keyRoot", "1", 1.0f },
+        { "stereoMode", "Mono", 1.0f },    { "lfo1Shape", "s&h", 3.0f },    { "performMode", "arp", 2.0f },
+        { "holdReleaseMode", "2", 2.0f },  { "keyRoot", "abc", 0.0f },
+    };
+    for (const auto& c : words)
     {
         auto& parameter = byId (c.id);
         EXPECT_EQ (juce::roundToInt (parameter.convertFrom0to1 (parameter.getValueForText (c.text))),

@@ -320,6 +320,19 @@ TEST_F (PerformPageTest, OctaveShowsItsChoiceAndReadsTypedOctaves)
     }
 }
 
+// A number typed on OCT means what it means in a host's text entry on the
+// octave: "1" is "+1" in both.
+TEST_F (PerformPageTest, OctaveReadsATypedNumberAsAHostDoes)
+{
+    auto& octave = parameter ("octave");
+    for (const auto* typed : { "1", "+1", "2", "-1", "0", "-2", "7", "-7", "1.4", "-1.6", "1,0" })
+    {
+        setUnits ("octave", 2.0f);
+        controls.getOctave().commitText (typed);
+        EXPECT_EQ (units ("octave"), octave.convertFrom0to1 (octave.getValueForText (typed))) << '"' << typed << '"';
+    }
+}
+
 TEST_F (PerformPageTest, GlideShowsMillisecondsBelowASecondAndSecondsAbove)
 {
     struct Case

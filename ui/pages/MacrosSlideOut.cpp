@@ -1,7 +1,7 @@
 #include "ui/pages/MacrosSlideOut.h"
 
+#include "common/NumberedChoice.h"
 #include "common/UnitText.h"
-#include "common/ValueText.h"
 #include "kit/Typography.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/ComponentProperties.h"
@@ -12,6 +12,7 @@
 #include "ui/pages/CardHelpers.h"
 #include "ui/pages/CardLayout.h"
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -133,16 +134,23 @@ juce::String octaveText (juce::AudioProcessorValueTreeState& tree)
     return text;
 }
 
-// Typed octaves: "oct +1", "+1", "-2"; the value selects the choice index.
-std::optional<double> parseOctave (const juce::String& typed)
+// Typed octaves: "oct +1", "+1", "1", "-2"; a number selects the choice of
+// that octave, as a host's text entry on the parameter does.
+std::function<std::optional<double> (const juce::String&)> octaveParser (juce::AudioProcessorValueTreeState& tree)
 {
-    auto text = typed.trim();
-    if (text.startsWithIgnoreCase ("oct"))
-        text = text.substring (3).trim();
-    const auto value = parseValueText (text, -2.0, 2.0);
-    if (! value.has_value())
+    auto* choice = dynamic_cast<juce::AudioParameterChoice*> (tree.getParameter ("octave"));
+    auto numbered = choice != nullptr ? NumberedChoice::of (choice->choices) : std::nullopt;
+    return [numbered] (const juce::String& typed) -> std::optional<double>
+    {
+        auto text = typed.trim();
+        if (text.startsWithIgnoreCase ("oct"))
+            text = text.substring (3).trim();
+        if (! numbered)
+            return std::nullopt;
+        if (const auto index = numbered->indexOf (text))
+            return (double) *index;
         return std::nullopt;
-    return (double) juce::jlimit (0, 4, juce::roundToInt (*value) + 2);
+    };
 }
 
 void setInOneGesture (juce::RangedAudioParameter& parameter, int units)
@@ -175,7 +183,7 @@ void PerformControls::setUpVoiceControls()
     octave.attach (*tree, "octave");
     octave.setTooltip ("Octave offset");
     octave.setValueFormatter ([this] (double) { return octaveText (*tree); });
-    octave.setValueParser (parseOctave);
+    octave.setValueParser (octaveParser (*tree));
     addAndMakeVisible (octave);
 
     glide.setValueTextStyle (7);
