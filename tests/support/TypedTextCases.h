@@ -18,7 +18,8 @@ struct TypedText
 inline constexpr bool noValue = false;
 
 inline constexpr TypedText kTypedTexts[] {
-    // Levels: the editor's "OFF" and minus infinity are the minimum, which silences.
+    // Levels: "OFF" and minus infinity are the minimum, which silences a source
+    // (the master output's, -60 dB, still plays).
     { "subLevel", "OFF", -120.0f },
     { "subLevel", "off", -120.0f },
     { "subLevel", "-inf", -120.0f },

@@ -252,12 +252,36 @@ TEST_F (HeaderTest, TempoAndMasterTexts)
                            Case { 240.0, "240" } })
         EXPECT_EQ (ui::Header::formatTempo (c.value), c.text) << c.value;
 
-    for (const auto& c : { Case { -60.0, "OFF" }, Case { -59.5, "OFF" }, Case { -59.4, "-59 dB" },
-                           Case { -6.0, "-6.0 dB" }, Case { 0.0, "0.0 dB" }, Case { 3.0, "3.0 dB" } })
+    for (const auto& c : { Case { -60.0, "-60 dB" }, Case { -59.4, "-59 dB" }, Case { -6.0, "-6.0 dB" },
+                           Case { 0.0, "0.0 dB" }, Case { 3.0, "3.0 dB" } })
         EXPECT_EQ (ui::Header::formatMasterGain (c.value), c.text) << c.value;
 
     setUnits ("outputGain", -6.0f);
     EXPECT_EQ (header.getMasterChip().getValueText(), "-6.0 dB");
+}
+
+// The master's minimum, -60 dB, still plays (only -90 dB would silence it):
+// the chip shows the level that plays, as a host does, and the words for
+// silence typed on it still reach the minimum.
+TEST_F (HeaderTest, MasterChipShowsTheLevelThatPlaysAtItsMinimum)
+{
+    auto& chip = header.getMasterChip();
+    auto* master = processor.parameters.getParameter ("outputGain");
+    for (const auto& [dB, text] : { std::pair { -60.0f, "-60 dB" }, std::pair { -59.9f, "-60 dB" },
+                                    std::pair { -59.4f, "-59 dB" } })
+    {
+        setUnits ("outputGain", dB);
+        EXPECT_EQ (chip.getValueText(), juce::String (text)) << dB;
+        EXPECT_EQ (chip.getValueText(), master->getCurrentValueAsText()) << dB;
+    }
+
+    for (const auto* typed : { "OFF", "-inf", "\xe2\x88\x92\xe2\x88\x9e", "-inf dB" })
+    {
+        setUnits ("outputGain", -6.0f);
+        chip.commitText (juce::String::fromUTF8 (typed));
+        EXPECT_EQ (master->convertFrom0to1 (master->getValue()), -60.0f) << typed;
+        EXPECT_EQ (chip.getValueText(), "-60 dB") << typed;
+    }
 }
 
 // The name reaches the navigator plain, and the navigator draws the marker

@@ -62,7 +62,7 @@ Header::Header (VelmoraAudioProcessor& p)
     if (auto* master = state.getParameter ("outputGain"))
     {
         masterChip.attach (state, "outputGain");
-        masterChip.setValueParser (typedTextParser (*master)); // "OFF" as it shows at the minimum
+        masterChip.setValueParser (typedTextParser (*master)); // also "OFF" and "-inf" for the minimum
     }
     masterChip.setTooltip ("Master output gain. Click to edit.");
     masterChip.setValueFormatter ([] (double value) { return formatMasterGain (value); });
@@ -89,8 +89,8 @@ juce::String Header::formatTempo (double bpm)
 
 juce::String Header::formatMasterGain (double dB)
 {
-    if (dB <= -59.5)
-        return "OFF";
+    // The minimum, -60 dB, still plays (only -90 dB would silence the
+    // output), so it shows as the number a host shows, never as "OFF".
     return decibelText (dB);
 }
 
