@@ -145,11 +145,8 @@ std::function<std::optional<double> (const juce::String&)> octaveParser (juce::A
         auto text = typed.trim();
         if (text.startsWithIgnoreCase ("oct"))
             text = text.substring (3).trim();
-        if (! numbered)
-            return std::nullopt;
-        if (const auto index = numbered->indexOf (text))
-            return (double) *index;
-        return std::nullopt;
+        const auto index = numbered ? numbered->indexOf (text) : std::nullopt;
+        return index ? std::optional<double> (*index) : std::nullopt;
     };
 }
 
