@@ -128,7 +128,8 @@ void BipolarBar::mouseExit (const juce::MouseEvent&)
 
 void BipolarBar::mouseDown (const juce::MouseEvent& e)
 {
-    if (! interactive)
+    // A right-click asks for a menu, not a depth: the bar has none to show.
+    if (! interactive || e.mods.isPopupMenu())
         return;
 
     dragging = true;
@@ -155,7 +156,7 @@ void BipolarBar::mouseUp (const juce::MouseEvent&)
 
 void BipolarBar::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (! interactive)
+    if (! interactive || e.mods.isPopupMenu())
         return;
 
     if (overChip (e.position))

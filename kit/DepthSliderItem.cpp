@@ -100,6 +100,10 @@ void DepthSliderItem::paint (juce::Graphics& g)
 
 void DepthSliderItem::mouseDown (const juce::MouseEvent& e)
 {
+    // A right press in the open menu sets no depth.
+    if (e.mods.isPopupMenu())
+        return;
+
     dragging = true;
     if (onDragStart != nullptr)
         onDragStart();
@@ -108,7 +112,8 @@ void DepthSliderItem::mouseDown (const juce::MouseEvent& e)
 
 void DepthSliderItem::mouseDrag (const juce::MouseEvent& e)
 {
-    setDepthFromX (e.position.x);
+    if (dragging)
+        setDepthFromX (e.position.x);
 }
 
 void DepthSliderItem::mouseUp (const juce::MouseEvent&)

@@ -330,6 +330,10 @@ void InlineChipSlider::anchorDrag (const juce::MouseEvent& e)
 
 void InlineChipSlider::mouseDown (const juce::MouseEvent& e)
 {
+    // The framework's slider drags on a right press when it has no menu.
+    if (e.mods.isPopupMenu())
+        return;
+
     if (isEnabled())
     {
         pressed = true;
@@ -365,7 +369,7 @@ void InlineChipSlider::mouseUp (const juce::MouseEvent& e)
 
 void InlineChipSlider::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (! isEnabled())
+    if (! isEnabled() || e.mods.isPopupMenu())
         return;
 
     if (attachment != nullptr)

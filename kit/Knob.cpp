@@ -470,7 +470,7 @@ void Knob::mouseDown (const juce::MouseEvent& e)
     if (! isEnabled())
         return;
 
-    if (e.mods.isRightButtonDown())
+    if (e.mods.isPopupMenu())
     {
         showContextMenu();
         return;
@@ -547,7 +547,8 @@ void Knob::mouseUp (const juce::MouseEvent& e)
 
 void Knob::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (! isEnabled())
+    // The second press of a right double-click is no reset: the first opened the menu.
+    if (! isEnabled() || e.mods.isPopupMenu())
         return;
 
     if (! valueTextBounds.isEmpty() && valueTextBounds.contains (e.getPosition()))

@@ -289,6 +289,13 @@ void ParameterDragGesture::begin (juce::Point<int> point)
         parameter->beginChangeGesture();
 }
 
+void ParameterDragGesture::begin (const juce::MouseEvent& press)
+{
+    // A right-click asks for a menu: it must not move the parameter.
+    if (! press.mods.isPopupMenu())
+        begin (press.getPosition());
+}
+
 void ParameterDragGesture::drag (juce::Point<int> point)
 {
     if (! active || parameter == nullptr)

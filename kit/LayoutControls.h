@@ -107,6 +107,8 @@ struct ParameterDragGesture
     double startValue = 0.0;
 
     void begin (juce::Point<int> point);
+    // A press that starts the drag; a popup-menu click begins nothing.
+    void begin (const juce::MouseEvent& press);
     void drag (juce::Point<int> point);
     void end();
     void setPixelsPerRange (double pixels);

@@ -99,6 +99,10 @@ void PerformanceControl::setFromPointer (float y)
 
 void PerformanceControl::mouseDown (const juce::MouseEvent& event)
 {
+    // A right-click plays nothing: it is no bend, pressure or modulation.
+    if (event.mods.isPopupMenu())
+        return;
+
     grabKeyboardFocus();
     dragging = true;
     if (onDragStart)
@@ -138,9 +142,9 @@ void PerformanceControl::mouseExit (const juce::MouseEvent&)
     repaint();
 }
 
-void PerformanceControl::mouseDoubleClick (const juce::MouseEvent&)
+void PerformanceControl::mouseDoubleClick (const juce::MouseEvent& event)
 {
-    if (doubleClickResets)
+    if (doubleClickResets && ! event.mods.isPopupMenu())
         applyValue (0.0f, true);
 }
 

@@ -203,7 +203,7 @@ void ScrubField::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (e.mods.isRightButtonDown())
+    if (e.mods.isPopupMenu())
     {
         showContextMenu();
         return;
@@ -278,7 +278,8 @@ void ScrubField::followPointer (juce::Point<float> position)
 
 void ScrubField::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (! isEnabled())
+    // As the knob: a right double-click is two menu clicks, not a reset.
+    if (! isEnabled() || e.mods.isPopupMenu())
         return;
 
     if (isOverValueText (e.getPosition()))

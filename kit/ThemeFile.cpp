@@ -174,7 +174,8 @@ float minimumFor (ColourRole foreground)
 std::optional<ContrastFailure> failureOf (const Theme& theme, ColourRole foreground, ColourRole background,
                                           float minimum)
 {
-    const auto ratio = contrastRatio (theme.colour (foreground), theme.colour (background));
+    // As painted: a colour's alpha lets the background show through it.
+    const auto ratio = paintedContrastRatio (theme.colour (foreground), theme.colour (background));
     if (ratio >= minimum)
         return std::nullopt;
     return ContrastFailure { foreground, background, ratio, minimum };

@@ -361,6 +361,47 @@ TEST (ThemeContrast, RatioUsesTheRelativeLuminanceFormula)
     EXPECT_EQ (message, "text.primary on surface.base contrast 5.32 below 6.0");
 }
 
+// A colour is judged as it shows: blended by its alpha over the background it
+// is checked on, and a translucent background over black and over white.
+TEST (ThemeContrast, TranslucentColoursAreJudgedAsPainted)
+{
+    struct Case
+    {
+        const char* colours; // members of "colors"
+        const char* expected;
+    };
+    const Case cases[] = {
+        { R"("text.primary": "#FFFFFF00", "text.muted": "#FFFFFF00")", "text.primary on surface.base contrast 1.00 below 4.5" },
+        { R"("text.primary": "#F7F5DD1A")", "text.primary on surface.base contrast 1.36 below 4.5" },
+        { R"("accent.primary": "#C8F50000")", "accent.primary on surface.base contrast 1.00 below 3.0" },
+        { R"("accent.primaryText": "#1E2B2700")", "accent.primaryText on accent.primary contrast 1.00 below 4.5" },
+        // Whatever lies behind a transparent surface shows through it.
+        { R"("surface.base": "#1E2B2700")", "text.primary on surface.base contrast 1.10 below 4.5" },
+        // Half-transparent white still reads on the dark surfaces.
+        { R"("text.primary": "#FFFFFF99")", "" },
+        // Opaque colours, through the same rules as ever.
+        { R"("text.primary": "#FFFFFF", "text.muted": "#C0D8DC")", "" },
+        { R"("text.primary": "#303840")", "text.primary on surface.base contrast 1.23 below 4.5" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.colours);
+        for (const auto* schema : { "skelda.theme.v2", "skelda.theme.v3" })
+        {
+            const auto result = loadThemeJson (juce::String (R"({"schema": ")") + schema + R"(", "colors": {)"
+                                               + c.colours + "}}");
+            EXPECT_TRUE (result.hasTheme);
+            EXPECT_EQ (result.message, juce::String (c.expected)) << schema;
+        }
+    }
+
+    auto theme = makeDefaultTheme();
+    theme.colours[ColourRole::textPrimary] = juce::Colours::white.withAlpha ((juce::uint8) 0);
+    juce::String message;
+    EXPECT_FALSE (theme.checkContrast (ColourRole::textPrimary, ColourRole::surfacePanel, 4.5f, message));
+    EXPECT_EQ (message, "text.primary on surface.panel contrast 1.00 below 4.5");
+}
+
 TEST (ThemeMigration, VersionOneReadsBackAsTheSameColours)
 {
     const auto text = dataFile ("theme-v1.json").loadFileAsString();

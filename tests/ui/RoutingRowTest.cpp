@@ -260,6 +260,25 @@ TEST_F (RoutingRowTest, DraggingTheBarStoresTheMagnitudeInOneGesture)
     EXPECT_NEAR (units (targetDepthParamId (1, 1)), std::abs (bar.getValue()), 1.0e-3f);
 }
 
+TEST_F (RoutingRowTest, ARightClickOnTheBarLeavesTheRouteAlone)
+{
+    route ({ { 1, kLfo1, 1, kCutoff, 0.56f } });
+    auto row = makeRow (1, 1000);
+    auto& bar = row->getDepthBar();
+    ASSERT_GT (bar.getWidth(), 0);
+
+    GestureCounter gestures (*processor.parameters.getParameter (targetDepthParamId (1, 1)));
+    skelda::widgets::test::SyntheticMouse mouse (bar);
+    const auto centre = bar.getLocalBounds().getCentre().toFloat();
+    mouse.click (centre.withX (4.0f), skelda::widgets::test::popupClick);
+    mouse.dragFromTo (centre, centre.withX (4.0f), 4, skelda::widgets::test::popupClick);
+
+    EXPECT_NEAR (units (targetDepthParamId (1, 1)), 0.56f, 1.0e-4f);
+    EXPECT_NEAR (bar.getValue(), 0.56f, 1.0e-4f);
+    EXPECT_EQ (gestures.begins, 0);
+    EXPECT_TRUE (gestures.values.empty());
+}
+
 TEST_F (RoutingRowTest, ClearingAModeOnlySlotResetsEachParameterInItsOwnGesture)
 {
     setUnits (modeId (7), 1.0f);

@@ -223,6 +223,80 @@ TEST_F (ThemeImportTest, RejectedImportsToastAndChangeNothing)
     }
 }
 
+// No import leaves a text or mark that cannot be seen: the kit's schema keeps
+// alpha and is judged as painted (over the surface, blended), token themes
+// paint every colour opaque.
+TEST_F (ThemeImportTest, TranslucentTextAndMarksNeverHide)
+{
+    auto& editor = openEditor();
+    const struct
+    {
+        const char* json;
+        const char* refusal; // empty: applied
+    } rows[] {
+        { R"({"schema": "skelda.theme.v3", "colors": {"text.primary": "#FFFFFF00", "text.muted": "#FFFFFF00"}})",
+          "text.primary on bg.ground contrast 1.00 below 4.5" },
+        { R"({"colors": {"text.primary": "#F7F5DD1A"}})", "text.primary on bg.ground contrast 1.36 below 4.5" },
+        { R"({"schema": "skelda.theme.v3", "colors": {"accent.primary": "#C8F50000"}})",
+          "accent.primary on bg.ground contrast 1.00 below 3.0" },
+        { R"({"schema": "skelda.theme.v3", "colors": {"text.primary": "#FFFFFF"}})", "" },
+        // Token colours are AARRGGBB, and painted opaque.
+        { R"({"text": {"primary": "#00FFFFFF", "secondary": "#00FFFFFF"}})", "" },
+        { R"({"text": {"primary": "#1AF7F5DD"}, "accent": {"primary": "#00C8F500"}})", "" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.json);
+        ui::applyBuiltInTheme ("dark", true);
+        const auto paletteBefore = Palette::live().base();
+        editor.importThemeJson (row.json, "clear");
+        if (juce::String (row.refusal).isNotEmpty())
+        {
+            EXPECT_EQ (lastToastText(), juce::String (row.refusal));
+            EXPECT_EQ (lastToast()->getTone(), skelda::widgets::Toast::warning);
+            EXPECT_EQ (Palette::live().base(), paletteBefore);
+            EXPECT_FALSE (home.storedValue ("themeJson").has_value());
+            continue;
+        }
+        EXPECT_EQ (lastToastText(), "Theme applied: clear");
+        for (const auto token : { tokens::textPrimary, tokens::textSecondary, tokens::accentPrimary })
+            EXPECT_TRUE (Palette::colour (token).isOpaque()) << ui::paletteTokenName (token);
+        const auto& kit = skelda::widgets::currentTheme();
+        for (const auto role : { skelda::widgets::ColourRole::textPrimary, skelda::widgets::ColourRole::textMuted,
+                                 skelda::widgets::ColourRole::accentPrimary })
+            EXPECT_TRUE (kit.colour (role).isOpaque()) << skelda::widgets::colourRoleName (role);
+    }
+}
+
+// The palette check measures a colour as painted on the background it is
+// checked on; what lies behind a translucent background may be dark or light.
+TEST (PaletteValidation, TranslucentColoursAreJudgedAsPainted)
+{
+    const struct
+    {
+        PaletteToken token;
+        juce::uint32 argb;
+        const char* firstIssue; // empty: passes
+    } rows[] {
+        { tokens::textPrimary, 0x00e6ebef, "text.primary on bg.ground contrast 1.00 below 4.5" },
+        { tokens::textPrimary, 0x1ae6ebef, "text.primary on bg.ground contrast 1.30 below 4.5" },
+        { tokens::accentPrimary, 0x00c8f500, "accent.primary on bg.ground contrast 1.00 below 3.0" },
+        { tokens::accentPrimaryText, 0x00ecff7a, "accent.primaryText on accent.selection contrast 1.00 below 4.5" },
+        { tokens::bgGround, 0x0014181c, "text.primary on bg.ground contrast 1.20 below 4.5" },
+        { tokens::textPrimary, 0x99ffffff, "" },
+        { tokens::textPrimary, 0xffe6ebef, "" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (ui::paletteTokenName (row.token) + " " + juce::String::toHexString ((int) row.argb));
+        auto palette = darkBase();
+        palette[row.token] = juce::Colour (row.argb);
+        const auto check = ui::validatePalette (palette);
+        EXPECT_EQ (check.ok, juce::String (row.firstIssue).isEmpty());
+        EXPECT_EQ (check.issues.empty() ? juce::String() : check.issues.front().message, juce::String (row.firstIssue));
+    }
+}
+
 // What a refused file is told: where its text stops being JSON, or which of
 // its own keys (or, for a colour it left at the default, the template's name
 // for it) fail a contrast rule.
@@ -358,6 +432,8 @@ TEST_F (ThemeImportTest, UnreadableStoredThemesFallBackToDark)
         "{\"bg\": {\"ground\": \"" + juce::String::repeatedString ("0", 300 * 1024) + "\"}}",
         "{\"text\": {\"primary\": \"#14181C\"}}",
         "{\"colors\": {\"text.primary\": \"nope\"}}",
+        // Kept before transparent text was refused: it would open unreadable.
+        "{\"schema\": \"skelda.theme.v3\", \"colors\": {\"text.primary\": \"#FFFFFF00\"}}",
         "",
     };
     for (const auto& text : texts)

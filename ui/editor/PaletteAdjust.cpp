@@ -1,5 +1,6 @@
 #include "ui/editor/PaletteAdjust.h"
 
+#include "kit/ReadableColour.h"
 #include "ui/editor/Palette.h"
 
 #include <algorithm>
@@ -65,6 +66,13 @@ double contrastRatio (juce::Colour first, juce::Colour second)
     const auto y1 = relativeLuminance (first);
     const auto y2 = relativeLuminance (second);
     return (std::max (y1, y2) + 0.05) / (std::min (y1, y2) + 0.05);
+}
+
+double paintedContrastRatio (juce::Colour foreground, juce::Colour background)
+{
+    const auto pairs = skelda::widgets::asPainted (foreground, background);
+    return std::min (contrastRatio (pairs[0].foreground, pairs[0].background),
+                     contrastRatio (pairs[1].foreground, pairs[1].background));
 }
 
 juce::Colour shiftLightness (juce::Colour colour, double amount)

@@ -18,8 +18,12 @@ OkLab toOkLab (juce::Colour colour);
 // Back to sRGB, each channel clamped and rounded; always opaque.
 juce::Colour fromOkLab (const OkLab& lab);
 
-// The WCAG 2 contrast ratio of two colours, 1..21.
+// The WCAG 2 contrast ratio of two colours, 1..21 (alpha ignored).
 double contrastRatio (juce::Colour first, juce::Colour second);
+// The contrast of a foreground as painted on a background, translucent
+// colours blended as the kit's asPainted shows them; for opaque colours,
+// contrastRatio.
+double paintedContrastRatio (juce::Colour foreground, juce::Colour background);
 
 // The colour with its OKLab lightness moved by `amount` (clamped to 0..1);
 // unchanged when the amount is negligible.

@@ -73,8 +73,8 @@ juce::String sectionOf (int token) { return paletteTokenName (token).upToFirstOc
 juce::String keyOf (int token) { return paletteTokenName (token).fromFirstOccurrenceOf (".", false, false); }
 
 // RRGGBB or AARRGGBB with an optional '#'; non-hex characters are skipped as
-// the framework's hex reader does. Alpha is dropped: the checks ignore it,
-// so a transparent colour would pass them and then hide what it paints.
+// the framework's hex reader does. Alpha is dropped: token colours paint
+// opaque, as the appearance adjustments make the texts and surfaces anyway.
 std::optional<juce::Colour> readTokenColour (const juce::var& value)
 {
     auto text = value.toString().trim();
@@ -98,7 +98,7 @@ public:
 
     void contrast (PaletteToken foreground, PaletteToken background, float minimum)
     {
-        const auto ratio = (float) contrastRatio (palette[foreground], palette[background]);
+        const auto ratio = (float) paintedContrastRatio (palette[foreground], palette[background]);
         if (ratio >= minimum)
             return;
         const auto pair = paletteTokenName (foreground) + " on " + paletteTokenName (background);

@@ -131,7 +131,7 @@ void DcwVisualiser::mouseDown (const juce::MouseEvent& e)
     refresh();
     if (binding.isNotEmpty() && ! drag.active)
         drag.parameter = tree.getParameter (binding);
-    drag.begin (e.getPosition());
+    drag.begin (e);
 }
 
 void DcwVisualiser::mouseDrag (const juce::MouseEvent& e) { drag.drag (e.getPosition()); }

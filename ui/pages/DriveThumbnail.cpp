@@ -123,7 +123,7 @@ void DriveThumbnail::paint (juce::Graphics& g)
 void DriveThumbnail::mouseDown (const juce::MouseEvent& e)
 {
     if (driveParameter != nullptr)
-        dragGesture.begin (e.getPosition());
+        dragGesture.begin (e);
 }
 
 void DriveThumbnail::mouseDrag (const juce::MouseEvent& e)

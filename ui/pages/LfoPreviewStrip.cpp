@@ -156,8 +156,8 @@ void LfoPreviewStrip::paint (juce::Graphics& g)
 
 void LfoPreviewStrip::mouseDown (const juce::MouseEvent& e)
 {
-    rateDrag.begin (e.getPosition());
-    depthDrag.begin (e.getPosition());
+    rateDrag.begin (e);
+    depthDrag.begin (e);
 }
 
 void LfoPreviewStrip::mouseDrag (const juce::MouseEvent& e)

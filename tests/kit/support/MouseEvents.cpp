@@ -49,11 +49,11 @@ void SyntheticMouse::click (juce::Point<float> position, juce::ModifierKeys modi
     up (position);
 }
 
-void SyntheticMouse::doubleClick (juce::Point<float> position)
+void SyntheticMouse::doubleClick (juce::Point<float> position, juce::ModifierKeys modifiers)
 {
-    click (position);
+    click (position, modifiers);
     clicks = 2;
-    down (position);
+    down (position, modifiers);
     clicks = 2;
     const auto second = event (position, pressModifiers);
     target.mouseUp (second);

@@ -9,6 +9,9 @@ namespace skelda::widgets::test
 inline const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;
 inline const juce::ModifierKeys shift = left.withFlags (juce::ModifierKeys::shiftModifier);
 inline const juce::ModifierKeys alt = left.withFlags (juce::ModifierKeys::altModifier);
+// The click that asks for a popup menu: the right button here (on macOS a
+// Ctrl-click too).
+inline const juce::ModifierKeys popupClick = juce::ModifierKeys::rightButtonModifier;
 
 // A mouse event for a component, built by hand: no display, no real mouse.
 // Positions are in the component's coordinates.
@@ -41,7 +44,8 @@ public:
     void up (juce::Point<float> position);
     void click (juce::Point<float> position,
                 juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier);
-    void doubleClick (juce::Point<float> position);
+    void doubleClick (juce::Point<float> position,
+                      juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier);
     void wheel (juce::Point<float> position, float deltaY, juce::ModifierKeys modifiers = {});
 
     // Press, drag in steps to the end point, release.
