@@ -89,7 +89,7 @@ LfoCard::LfoCard (juce::AudioProcessorValueTreeState& state, VelmoraAudioProcess
 
     if (depthField != nullptr)
     {
-        const auto depth = (float) depthField->getValue();
+        const auto depth = currentDepth();
         if (! poweredOff && depth > 0.0f)
             storedDepth = depth;
         applyPowerState (depth <= 0.0f);
@@ -101,6 +101,16 @@ LfoCard::~LfoCard()
     // The listeners may otherwise deliver into a half-destroyed card.
     syncListener.reset();
     depthListener.reset();
+}
+
+// The parameter's own value, never the depth field's: off the message thread
+// the field's attachment delivers later, so a card that a host builds on its
+// own thread, or a host's change, can come before the field shows the depth.
+float LfoCard::currentDepth() const
+{
+    if (auto* depth = tree.getRawParameterValue ("lfo1Depth"))
+        return depth->load();
+    return 0.0f;
 }
 
 juce::RangedAudioParameter* LfoCard::syncedRate() const
@@ -135,7 +145,7 @@ void LfoCard::onDepthChanged()
     if (depthField == nullptr)
         return;
 
-    const auto depth = (float) depthField->getValue();
+    const auto depth = currentDepth();
     if (! poweredOff && depth > 0.0f)
         storedDepth = depth;
     applyPowerState (depth <= 0.0f);
@@ -180,9 +190,9 @@ void LfoCard::togglePower()
     {
         target = storedDepth > 0.0f ? storedDepth : 1.0f;
     }
-    else if (depthField != nullptr)
+    else
     {
-        storedDepth = (float) depthField->getValue();
+        storedDepth = currentDepth();
     }
 
     depth->beginChangeGesture();

@@ -54,6 +54,7 @@ public:
     void resized() override;
 
 private:
+    float currentDepth() const;
     // lfo1Rate while lfo1Sync picks a tempo division, else nullptr.
     juce::RangedAudioParameter* syncedRate() const;
 

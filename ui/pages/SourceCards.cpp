@@ -127,9 +127,14 @@ void SourceCard::initialisePowerState()
     applyPowerState (level <= offLevelDb);
 }
 
+// The parameter's own value, never the knob's: off the message thread the
+// knob's attachment delivers later, so a card that a host builds on its own
+// thread, or a host's change, can come before the knob shows the level.
 float SourceCard::levelDb() const
 {
-    return (float) levelKnob->getValue();
+    if (auto* level = parameters.getRawParameterValue (levelId))
+        return level->load();
+    return offLevelDb;
 }
 
 void SourceCard::togglePower()
