@@ -8,8 +8,10 @@
 #include "support/TextContrast.h"
 #include "ui/editor/BrowseBody.h"
 #include "ui/editor/EditorActions.h"
+#include "ui/editor/EditorMenus.h"
 #include "ui/editor/PresetActions.h"
 #include "ui/editor/PresetDetail.h"
+#include "ui/editor/PresetPosition.h"
 
 #include <algorithm>
 #include <map>
@@ -88,6 +90,15 @@ protected:
             button->onClick();
     }
 
+    // Types a name into the open name prompt's field.
+    static void typeInNamePrompt (const juce::String& name)
+    {
+        ASSERT_FALSE (skelda::widgets::openNamePrompts().isEmpty());
+        auto* field = findChild<juce::TextEditor> (*skelda::widgets::openNamePrompts().getLast());
+        ASSERT_NE (field, nullptr);
+        field->setText (name);
+    }
+
     float units (const juce::String& id) { return processor.parameters.getRawParameterValue (id)->load(); }
 
     // A user's edit: one gesture, one undo step.
@@ -139,6 +150,94 @@ protected:
 
     // What plays: the raw value of every parameter.
     std::map<juce::String, float> sound() { return rawParameterValues (processor); }
+
+    void setUnits (const juce::String& id, float value)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    // The browser over the editor, with the factory preset of that file selected.
+    ui::views::BrowseView::Impl& browserAt (const juce::String& fileName)
+    {
+        editor->showOverlayPanel (ui::OverlayPanel::browser);
+        auto& body = editor->getBrowseView()->getBody();
+        const auto& entries = body.getResults().getEntries();
+        const auto at = std::find_if (entries.begin(), entries.end(), [&] (const auto& e) { return e.xml == fileName; });
+        EXPECT_NE (at, entries.end()) << fileName;
+        body.getResults().setSelectedIndex ((int) std::distance (entries.begin(), at));
+        return body;
+    }
+
+    ui::views::PresetPreviewController& preview()
+    {
+        return editor->getBrowseView()->getBody().getDetailPanel().getPreview();
+    }
+
+    // The browser's play button on that preset.
+    void startPreview (const juce::String& fileName)
+    {
+        browserAt (fileName).getDetailPanel().getPreviewButton().onClick();
+        ASSERT_TRUE (preview().isRunning()) << fileName;
+    }
+
+    // "id: a / b" for each parameter whose value differs, or that only one names.
+    static juce::String differences (const std::map<juce::String, float>& a, const std::map<juce::String, float>& b)
+    {
+        juce::StringArray lines;
+        for (const auto& [id, value] : a)
+            if (const auto other = b.find (id); other == b.end() || other->second != value)
+                lines.add (id + ": " + juce::String (value) + " / " + (other == b.end() ? "none" : juce::String (other->second)));
+        for (const auto& [id, value] : b)
+            if (! a.contains (id))
+                lines.add (id + ": none / " + juce::String (value));
+        return lines.joinIntoString (", ");
+    }
+
+    static juce::String macroText (const MacroAssignment& macro)
+    {
+        return macro.name + " on " + macro.targetParameterId + " at " + juce::String (macro.depth, 3) + "; ";
+    }
+
+    // A preset's sound as a file or the editor's preset writer holds it.
+    struct PresetSound
+    {
+        std::map<juce::String, float> parameters;
+        juce::String macros, pattern;
+    };
+
+    static PresetSound soundOf (const juce::XmlElement& preset)
+    {
+        PresetSound result;
+        for (const auto* param : preset.getChildWithTagNameIterator ("PARAM"))
+            result.parameters[param->getStringAttribute ("id")] = (float) param->getDoubleAttribute ("value");
+        if (const auto* macros = preset.getChildByName ("MACROS"))
+            for (const auto* macro : macros->getChildWithTagNameIterator ("MACRO"))
+                result.macros << macroText ({ macro->getStringAttribute ("name"), macro->getStringAttribute ("dest"),
+                                              (float) macro->getDoubleAttribute ("depth") });
+        if (const auto* pattern = preset.getChildByName ("PATTERN"))
+            result.pattern = pattern->toString();
+        return result;
+    }
+
+    PresetSound playingSound() { return soundOf (*processor.createPresetXml()); }
+
+    // A sound of the user's own, modified since it was named: parameters
+    // apart from any factory preset's, a renamed macro and a pattern.
+    PresetSound makeUserSound()
+    {
+        processor.setPresetNameAndSource ("Seq Furnace", {});
+        setUnits ("filterCutoff", 432.0f);
+        setUnits ("drive", 9.0f);
+        setUnits ("performMode", 1.0f);
+        processor.setMacroName (1, "WOBBLE");
+        processor.clearPattern();
+        processor.setSeqStepCount (8);
+        processor.setSeqStep (0, 40, false, true, 0.9f);
+        processor.setSeqStep (5, 43, true, false, 0.6f);
+        EXPECT_TRUE (processor.presetDirty.load());
+        return playingSound();
+    }
 
     // The newest confirmation as the user sees it: its title, the texts it
     // paints (each run of glyphs, in painting order) and its shown buttons.
@@ -832,6 +931,55 @@ TEST_F (PresetActionsTest, TheReplaceQuestionShowsWholeOverTheEditor)
         juce::FileOutputStream out (file);
         if (out.openedOk())
             juce::PNGImageFormat().writeImageToStream (editor->createComponentSnapshot (editor->getLocalBounds()), out);
+    }
+}
+
+// "init clean" names only some parameters; whichever way it is loaded after
+// another preset, it sounds as it does in a new instance.
+TEST_F (PresetActionsTest, InitCleanAfterAnotherPresetIsTheSoundOfANewInstance)
+{
+    VelmoraAudioProcessor fresh;
+    const auto expected = rawParameterValues (fresh);
+    const auto expectedPreset = soundOf (*fresh.createPresetXml());
+    const auto cosmicBell = ui::positionOfFactoryFile (editor->getPresetCatalogue(), "bell_cosmic.xml");
+    ASSERT_GT (cosmicBell, 0);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> load;
+    };
+    const Case cases[] {
+        { "the browser",
+          [&]
+          {
+              auto& body = browserAt ("init_clean.xml");
+              body.loadPresetAt (body.getSelectedResult());
+          } },
+        { "Load init preset",
+          [&]
+          {
+              editor->handlePresetActionsMenuResult (ui::menus::preset_items::loadInit);
+              answer ("Load Init");
+          } },
+        { "a host's program change", [&] { processor.setCurrentProgram (0); } },
+        { "a preview", [&] { startPreview ("init_clean.xml"); } },
+    };
+
+    ASSERT_FALSE (processor.patternLock);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        editor->loadPresetByIndex (cosmicBell);
+        ASSERT_EQ (processor.getPresetSource(), "factory:bell_cosmic.xml");
+        ASSERT_EQ (units ("delayEnable"), 1.0f) << "a sound with more in it than init clean names";
+
+        c.load();
+        const auto loaded = playingSound();
+        EXPECT_EQ (differences (sound(), expected), "");
+        EXPECT_EQ (loaded.macros, expectedPreset.macros);
+        EXPECT_EQ (loaded.pattern, expectedPreset.pattern);
+        editor->closeOverlayPanel();
     }
 }
 
