@@ -934,6 +934,137 @@ TEST_F (PresetActionsTest, TheReplaceQuestionShowsWholeOverTheEditor)
     }
 }
 
+//==============================================================================
+// A preset auditioned in the browser plays in place of the user's sound for
+// a moment. Whatever saves or captures the sound meanwhile keeps the user's,
+// and a save leaves it unmodified, also once the audition is over.
+TEST_F (PresetActionsTest, SavesAndCapturesDuringAPreviewKeepTheUsersSound)
+{
+    const auto folder = EditorActions::userPresetFolder();
+    const auto fileSound = [&] (const juce::String& name)
+    {
+        const auto document = ui::preset_files::readPresetFile (folder.getChildFile (name + ".xml"));
+        EXPECT_NE (document, nullptr) << name;
+        if (document == nullptr)
+            return PresetSound {};
+        // What createPresetXml gives any file.
+        EXPECT_EQ (document->getIntAttribute ("velmoraStateVersion"), 3);
+        EXPECT_EQ (document->getChildByName ("MIDILEARN"), nullptr);
+        EXPECT_EQ (document->getChildByName ("UISTATE"), nullptr);
+        return soundOf (*document);
+    };
+    // A compare slot holds no pattern: the one that plays must be the user's.
+    const auto slotSound = [&] (bool a)
+    {
+        const auto& slot = editor->getActions().getSnapshot (a);
+        PresetSound result = soundOf (*slot.state.createXml());
+        result.macros = {};
+        for (const auto& macro : slot.macroAssignments)
+            result.macros << macroText (macro);
+        result.pattern = playingSound().pattern;
+        return result;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        std::function<PresetSound()> kept;
+        bool saves;
+    };
+    const Case cases[] {
+        { "Save preset",
+          [&] { editor->handlePresetActionsMenuResult (ui::menus::preset_items::save); },
+          [&] { return fileSound ("Seq Furnace"); }, true },
+        { "Save preset as...",
+          [&]
+          {
+              editor->handlePresetActionsMenuResult (ui::menus::preset_items::saveAs);
+              typeInNamePrompt ("Seq Furnace 2");
+              answer ("Save");
+          },
+          [&] { return fileSound ("Seq Furnace 2"); }, true },
+        { "the Save As of the unsaved-changes question",
+          [&]
+          {
+              editor->getHeader().onNext();
+              answer ("Save As");
+              answer ("Save");
+          },
+          [&] { return fileSound ("Seq Furnace"); }, true },
+        { "Capture A",
+          [&] { editor->handleCompareMenuResult (ui::menus::compare_items::captureA); },
+          [&] { return slotSound (true); }, false },
+        { "Capture B",
+          [&] { editor->handleCompareMenuResult (ui::menus::compare_items::captureB); },
+          [&] { return slotSound (false); }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.deleteRecursively();
+        const auto user = makeUserSound();
+        startPreview ("init_sub.xml");
+        ASSERT_NE (units ("filterCutoff"), user.parameters.at ("filterCutoff")) << "the preview plays its own sound";
+        ASSERT_NE (processor.getMacroName (1), "WOBBLE");
+
+        c.act();
+        EXPECT_TRUE (skelda::widgets::openConfirmDialogs().isEmpty());
+        EXPECT_TRUE (skelda::widgets::openNamePrompts().isEmpty());
+        editor->closeOverlayPanel(); // whatever still previews ends
+        ASSERT_FALSE (preview().isRunning());
+
+        const auto kept = c.kept();
+        EXPECT_EQ (differences (kept.parameters, user.parameters), "");
+        EXPECT_EQ (kept.macros, user.macros);
+        EXPECT_EQ (kept.pattern, user.pattern);
+        if (c.saves)
+            EXPECT_FALSE (processor.presetDirty.load()) << "saved, also once the preview has ended";
+        else
+            EXPECT_TRUE (processor.presetDirty.load()) << "a capture saves nothing";
+    }
+}
+
+// Recall, morph and randomise replace the sound the user hears: when they
+// come during a preview, the preview's end takes none of them back, and the
+// pattern and macro names they leave alone stay the user's.
+TEST_F (PresetActionsTest, RecallMorphAndRandomiseDuringAPreviewStand)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Case cases[] {
+        { "Recall A", [&] { editor->handleCompareMenuResult (ui::menus::compare_items::recallA); } },
+        { "Morph A to B 50%", [&] { editor->handleCompareMenuResult (ui::menus::compare_items::morph50); } },
+        { "Randomise full preset", [&] { editor->handlePresetActionsMenuResult (ui::menus::preset_items::randomiseFull); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // A holds the user's sound at cutoff 432, B and the user's sound now at 3000.
+        makeUserSound();
+        editor->handleCompareMenuResult (ui::menus::compare_items::captureA);
+        setUnits ("filterCutoff", 3000.0f);
+        editor->handleCompareMenuResult (ui::menus::compare_items::captureB);
+        const auto user = playingSound();
+
+        startPreview ("init_sub.xml");
+        c.act();
+        const auto acted = sound();
+        EXPECT_NE (differences (acted, user.parameters), "") << "the action changed the sound";
+
+        editor->closeOverlayPanel();
+        ASSERT_FALSE (preview().isRunning());
+        EXPECT_EQ (differences (sound(), acted), "");
+        EXPECT_EQ (playingSound().pattern, user.pattern);
+        EXPECT_EQ (processor.getMacroName (1), "WOBBLE");
+    }
+}
+
 // "init clean" names only some parameters; whichever way it is loaded after
 // another preset, it sounds as it does in a new instance.
 TEST_F (PresetActionsTest, InitCleanAfterAnotherPresetIsTheSoundOfANewInstance)
