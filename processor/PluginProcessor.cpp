@@ -849,7 +849,8 @@ void VelmoraAudioProcessor::writeRawValuesIntoState()
     }
 }
 
-void VelmoraAudioProcessor::writeParameterValuesInPlace (const juce::ValueTree& tree)
+void VelmoraAudioProcessor::writeParameterValuesInPlace (const juce::ValueTree& tree,
+                                                         const std::map<juce::String, juce::var>& exactValues)
 {
     const juce::ScopedLock lock (stateLock);
 
@@ -871,7 +872,7 @@ void VelmoraAudioProcessor::writeParameterValuesInPlace (const juce::ValueTree& 
             continue;
         child->second.setProperty ("value", value->second, nullptr);
     }
-    takeExactRawValues (values);
+    takeExactRawValues (exactValues);
     suppressDirty.store (false);
 }
 
@@ -953,7 +954,11 @@ void VelmoraAudioProcessor::loadPresetXml (const juce::XmlElement& xml, bool kee
         velmora::readMacros (tree, macros);
         velmora::readPattern (tree, performEngine.pattern());
 
+        // A preset is a whole sound: what it leaves out is the layout's
+        // default, not what the sound before it had there.
+        const auto defaults = velmora::defaultUnnamedParameters (tree, parameters);
         replaceParameterState (tree);
+        takeExactRawValues (defaults);
         presetDirty.store (false);
         macros.zeroValues();
         if (keepPattern)

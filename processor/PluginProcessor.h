@@ -193,9 +193,10 @@ public:
     // Applying a state or preset tree (the message thread, or a host's thread
     // through the state and program calls). The tree is upgraded to the
     // current version and every value forced into its range first; then it
-    // replaces the parameter state without marking the preset modified,
-    // parameters it gives no value keep their current one, and the undo
-    // history is cleared.
+    // replaces the parameter state without marking the preset modified and
+    // the undo history is cleared. Parameters a state gives no value keep
+    // their current one (replaceParameterState); those a preset leaves out
+    // take their default (loadPresetXml).
     void sanitiseStateTree (juce::ValueTree& tree) const;
     // A stored state or preset as this instance's own "PARAMS" tree, whatever
     // its root is called, sanitised; invalid when the XML is no value tree.
@@ -212,8 +213,12 @@ public:
     // marking the preset modified and, unlike a replaced state, keeping the
     // undo history (an audition plays a preset and then puts the user's
     // values back); parameters the tree does not name keep their value.
+    // Each raw value lands where a replaced state would put it, one float
+    // step off on some ranges, as a preset load leaves it; those given in
+    // exactValues are put right to exactly that value.
     // Message thread only.
-    void writeParameterValuesInPlace (const juce::ValueTree& tree);
+    void writeParameterValuesInPlace (const juce::ValueTree& tree,
+                                      const std::map<juce::String, juce::var>& exactValues);
     // A copy of the parameter state holding every parameter's raw value, the
     // value that plays: the state itself may trail a learned controller by
     // one report, and a loaded value by a float step (see takeExactRawValues).
@@ -239,9 +244,10 @@ public:
 
     // Presets (message thread; a host's program change applies one on its own
     // thread, under the state lock). A preset is the parameters, the macros and
-    // the pattern, without MIDI learn or UI state. Applying one leaves the
-    // preset name and source to the caller (setPresetNameAndSource), clears
-    // the modified flag and the undo history and starts the macros at 0.
+    // the pattern, without MIDI learn or UI state. Applying one gives the
+    // parameters it does not name their defaults, leaves the preset name and
+    // source to the caller (setPresetNameAndSource), clears the modified
+    // flag and the undo history and starts the macros at 0.
     // With keepPattern the pattern, its root, its sync division and a
     // running preview loop stay as they are.
     std::unique_ptr<juce::XmlElement> createPresetXml();
@@ -294,9 +300,10 @@ private:
     void settleParameterListeners();
     velmora::UiState currentUiState() const;
     // After the tree has told the parameters their new values: each raw
-    // value exactly as the given values store it (a state, a snapshot or
-    // the values an audition puts back; preset applications keep the
-    // tree's own rounding, which the factory sounds were tuned with).
+    // value exactly as the given values store it (a state, a snapshot, the
+    // values an audition puts back, the defaults a preset leaves out; the
+    // values a preset names keep the tree's own rounding, which the factory
+    // sounds were tuned with).
     void takeExactRawValues (const std::map<juce::String, juce::var>& values);
     // Message thread: each PARAM child of the state takes its parameter's raw value.
     void writeRawValuesIntoState();

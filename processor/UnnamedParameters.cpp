@@ -3,6 +3,7 @@
 #include "processor/StateMigration.h"
 
 #include <map>
+#include <vector>
 
 namespace velmora
 {
@@ -35,24 +36,42 @@ std::map<juce::String, juce::ValueTree> boundParameterChildren (const juce::Valu
     return children;
 }
 
-void keepUnnamedParameters (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
+namespace
+{
+// The parameters of the tree's processor whose value the tree does not give.
+std::vector<const juce::RangedAudioParameter*> unnamedParameters (const juce::ValueTree& tree,
+                                                                  const juce::AudioProcessorValueTreeState& parameters)
 {
     const auto givesValue = boundParameterValues (tree);
 
-    for (auto* parameter : parameters.processor.getParameters())
+    std::vector<const juce::RangedAudioParameter*> unnamed;
+    for (const auto* parameter : parameters.processor.getParameters())
+        if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
+            if (! givesValue.contains (ranged->getParameterID()))
+                unnamed.push_back (ranged);
+    return unnamed;
+}
+} // namespace
+
+void keepUnnamedParameters (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& parameters)
+{
+    for (const auto* parameter : unnamedParameters (tree, parameters))
+        if (const auto* raw = parameters.getRawParameterValue (parameter->getParameterID()))
+            addParamChild (tree, parameter->getParameterID(), raw->load());
+}
+
+std::map<juce::String, juce::var> defaultUnnamedParameters (juce::ValueTree& tree,
+                                                            const juce::AudioProcessorValueTreeState& parameters)
+{
+    std::map<juce::String, juce::var> defaults;
+    for (const auto* parameter : unnamedParameters (tree, parameters))
     {
-        const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr)
-            continue;
-
-        const auto& id = ranged->getParameterID();
-        const auto* raw = parameters.getRawParameterValue (id);
-        if (raw == nullptr)
-            continue;
-
-        if (! givesValue.contains (id))
-            addParamChild (tree, id, raw->load());
+        // What the parameter tree starts a new instance's raw value at.
+        const auto value = parameter->convertFrom0to1 (parameter->getDefaultValue());
+        addParamChild (tree, parameter->getParameterID(), value);
+        defaults[parameter->getParameterID()] = value;
     }
+    return defaults;
 }
 
 } // namespace velmora

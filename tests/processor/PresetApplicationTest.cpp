@@ -137,18 +137,28 @@ TEST_F (Presets, InitCleanNamesItsParametersAndNothingElse)
     EXPECT_EQ (tree.getChildWithName ("MACROS").getNumChildren(), 4);
 }
 
-TEST_F (Presets, ParametersThePresetDoesNotNameKeepTheirValue)
+// A preset is a whole sound: what it leaves out is the layout's default, not
+// what the sound before it had. A state keeps the other rule (PluginState).
+TEST_F (Presets, ParametersThePresetDoesNotNameTakeTheirDefault)
 {
     setParameter ("delayEnable", 1.0f);
     setParameter ("reverbMix", 0.8f);
+    setParameter ("delayTimeMs", 450.0f);
     setParameter ("filterCutoff", 300.0f);
     processor->loadInitPreset();
 
-    EXPECT_EQ (rawValue ("delayEnable"), 1.0f);
-    EXPECT_FLOAT_EQ (rawValue ("reverbMix"), 0.8f);
-    EXPECT_FLOAT_EQ (savedParameterValue ("reverbMix"), 0.8f);
+    for (const auto* id : { "delayEnable", "reverbMix", "delayTimeMs" })
+    {
+        EXPECT_EQ (rawValue (id), defaultOf (id)) << id;
+        EXPECT_EQ (savedParameterValue (id), defaultOf (id)) << id << " in the saved state";
+        EXPECT_FLOAT_EQ (processor->parameters.getParameter (id)->getValue(),
+                         processor->parameters.getParameter (id)->getDefaultValue())
+            << id << " as the host reads it";
+    }
     EXPECT_FLOAT_EQ (rawValue ("filterCutoff"), 20000.0f) << "named by the preset";
     EXPECT_FLOAT_EQ (rawValue ("character"), 0.0f) << "a file from before the character amount plays without it";
+    EXPECT_FALSE (processor->presetDirty.load());
+    EXPECT_FALSE (processor->undoManager.canUndo());
 }
 
 TEST_F (Presets, APresetWrittenFromTheCurrentSoundHoldsEverySectionOnce)

@@ -8,8 +8,10 @@
 #include "support/TextContrast.h"
 #include "ui/editor/BrowseBody.h"
 #include "ui/editor/EditorActions.h"
+#include "ui/editor/EditorMenus.h"
 #include "ui/editor/PresetActions.h"
 #include "ui/editor/PresetDetail.h"
+#include "ui/editor/PresetPosition.h"
 
 #include <algorithm>
 #include <map>
@@ -88,6 +90,15 @@ protected:
             button->onClick();
     }
 
+    // Types a name into the open name prompt's field.
+    static void typeInNamePrompt (const juce::String& name)
+    {
+        ASSERT_FALSE (skelda::widgets::openNamePrompts().isEmpty());
+        auto* field = findChild<juce::TextEditor> (*skelda::widgets::openNamePrompts().getLast());
+        ASSERT_NE (field, nullptr);
+        field->setText (name);
+    }
+
     float units (const juce::String& id) { return processor.parameters.getRawParameterValue (id)->load(); }
 
     // A user's edit: one gesture, one undo step.
@@ -139,6 +150,94 @@ protected:
 
     // What plays: the raw value of every parameter.
     std::map<juce::String, float> sound() { return rawParameterValues (processor); }
+
+    void setUnits (const juce::String& id, float value)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    // The browser over the editor, with the factory preset of that file selected.
+    ui::views::BrowseView::Impl& browserAt (const juce::String& fileName)
+    {
+        editor->showOverlayPanel (ui::OverlayPanel::browser);
+        auto& body = editor->getBrowseView()->getBody();
+        const auto& entries = body.getResults().getEntries();
+        const auto at = std::find_if (entries.begin(), entries.end(), [&] (const auto& e) { return e.xml == fileName; });
+        EXPECT_NE (at, entries.end()) << fileName;
+        body.getResults().setSelectedIndex ((int) std::distance (entries.begin(), at));
+        return body;
+    }
+
+    ui::views::PresetPreviewController& preview()
+    {
+        return editor->getBrowseView()->getBody().getDetailPanel().getPreview();
+    }
+
+    // The browser's play button on that preset.
+    void startPreview (const juce::String& fileName)
+    {
+        browserAt (fileName).getDetailPanel().getPreviewButton().onClick();
+        ASSERT_TRUE (preview().isRunning()) << fileName;
+    }
+
+    // "id: a / b" for each parameter whose value differs, or that only one names.
+    static juce::String differences (const std::map<juce::String, float>& a, const std::map<juce::String, float>& b)
+    {
+        juce::StringArray lines;
+        for (const auto& [id, value] : a)
+            if (const auto other = b.find (id); other == b.end() || other->second != value)
+                lines.add (id + ": " + juce::String (value) + " / " + (other == b.end() ? "none" : juce::String (other->second)));
+        for (const auto& [id, value] : b)
+            if (! a.contains (id))
+                lines.add (id + ": none / " + juce::String (value));
+        return lines.joinIntoString (", ");
+    }
+
+    static juce::String macroText (const MacroAssignment& macro)
+    {
+        return macro.name + " on " + macro.targetParameterId + " at " + juce::String (macro.depth, 3) + "; ";
+    }
+
+    // A preset's sound as a file or the editor's preset writer holds it.
+    struct PresetSound
+    {
+        std::map<juce::String, float> parameters;
+        juce::String macros, pattern;
+    };
+
+    static PresetSound soundOf (const juce::XmlElement& preset)
+    {
+        PresetSound result;
+        for (const auto* param : preset.getChildWithTagNameIterator ("PARAM"))
+            result.parameters[param->getStringAttribute ("id")] = (float) param->getDoubleAttribute ("value");
+        if (const auto* macros = preset.getChildByName ("MACROS"))
+            for (const auto* macro : macros->getChildWithTagNameIterator ("MACRO"))
+                result.macros << macroText ({ macro->getStringAttribute ("name"), macro->getStringAttribute ("dest"),
+                                              (float) macro->getDoubleAttribute ("depth") });
+        if (const auto* pattern = preset.getChildByName ("PATTERN"))
+            result.pattern = pattern->toString();
+        return result;
+    }
+
+    PresetSound playingSound() { return soundOf (*processor.createPresetXml()); }
+
+    // A sound of the user's own, modified since it was named: parameters
+    // apart from any factory preset's, a renamed macro and a pattern.
+    PresetSound makeUserSound()
+    {
+        processor.setPresetNameAndSource ("Seq Furnace", {});
+        setUnits ("filterCutoff", 432.0f);
+        setUnits ("drive", 9.0f);
+        setUnits ("performMode", 1.0f);
+        processor.setMacroName (1, "WOBBLE");
+        processor.clearPattern();
+        processor.setSeqStepCount (8);
+        processor.setSeqStep (0, 40, false, true, 0.9f);
+        processor.setSeqStep (5, 43, true, false, 0.6f);
+        EXPECT_TRUE (processor.presetDirty.load());
+        return playingSound();
+    }
 
     // The newest confirmation as the user sees it: its title, the texts it
     // paints (each run of glyphs, in painting order) and its shown buttons.
@@ -832,6 +931,186 @@ TEST_F (PresetActionsTest, TheReplaceQuestionShowsWholeOverTheEditor)
         juce::FileOutputStream out (file);
         if (out.openedOk())
             juce::PNGImageFormat().writeImageToStream (editor->createComponentSnapshot (editor->getLocalBounds()), out);
+    }
+}
+
+//==============================================================================
+// A preset auditioned in the browser plays in place of the user's sound for
+// a moment. Whatever saves or captures the sound meanwhile keeps the user's,
+// and a save leaves it unmodified, also once the audition is over.
+TEST_F (PresetActionsTest, SavesAndCapturesDuringAPreviewKeepTheUsersSound)
+{
+    const auto folder = EditorActions::userPresetFolder();
+    const auto fileSound = [&] (const juce::String& name)
+    {
+        const auto document = ui::preset_files::readPresetFile (folder.getChildFile (name + ".xml"));
+        EXPECT_NE (document, nullptr) << name;
+        if (document == nullptr)
+            return PresetSound {};
+        // What createPresetXml gives any file.
+        EXPECT_EQ (document->getIntAttribute ("velmoraStateVersion"), 3);
+        EXPECT_EQ (document->getChildByName ("MIDILEARN"), nullptr);
+        EXPECT_EQ (document->getChildByName ("UISTATE"), nullptr);
+        return soundOf (*document);
+    };
+    // A compare slot holds no pattern: the one that plays must be the user's.
+    const auto slotSound = [&] (bool a)
+    {
+        const auto& slot = editor->getActions().getSnapshot (a);
+        PresetSound result = soundOf (*slot.state.createXml());
+        result.macros = {};
+        for (const auto& macro : slot.macroAssignments)
+            result.macros << macroText (macro);
+        result.pattern = playingSound().pattern;
+        return result;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        std::function<PresetSound()> kept;
+        bool saves;
+    };
+    const Case cases[] {
+        { "Save preset",
+          [&] { editor->handlePresetActionsMenuResult (ui::menus::preset_items::save); },
+          [&] { return fileSound ("Seq Furnace"); }, true },
+        { "Save preset as...",
+          [&]
+          {
+              editor->handlePresetActionsMenuResult (ui::menus::preset_items::saveAs);
+              typeInNamePrompt ("Seq Furnace 2");
+              answer ("Save");
+          },
+          [&] { return fileSound ("Seq Furnace 2"); }, true },
+        { "the Save As of the unsaved-changes question",
+          [&]
+          {
+              editor->getHeader().onNext();
+              answer ("Save As");
+              answer ("Save");
+          },
+          [&] { return fileSound ("Seq Furnace"); }, true },
+        { "Capture A",
+          [&] { editor->handleCompareMenuResult (ui::menus::compare_items::captureA); },
+          [&] { return slotSound (true); }, false },
+        { "Capture B",
+          [&] { editor->handleCompareMenuResult (ui::menus::compare_items::captureB); },
+          [&] { return slotSound (false); }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.deleteRecursively();
+        const auto user = makeUserSound();
+        startPreview ("init_sub.xml");
+        ASSERT_NE (units ("filterCutoff"), user.parameters.at ("filterCutoff")) << "the preview plays its own sound";
+        ASSERT_NE (processor.getMacroName (1), "WOBBLE");
+
+        c.act();
+        EXPECT_TRUE (skelda::widgets::openConfirmDialogs().isEmpty());
+        EXPECT_TRUE (skelda::widgets::openNamePrompts().isEmpty());
+        editor->closeOverlayPanel(); // whatever still previews ends
+        ASSERT_FALSE (preview().isRunning());
+
+        const auto kept = c.kept();
+        EXPECT_EQ (differences (kept.parameters, user.parameters), "");
+        EXPECT_EQ (kept.macros, user.macros);
+        EXPECT_EQ (kept.pattern, user.pattern);
+        if (c.saves)
+            EXPECT_FALSE (processor.presetDirty.load()) << "saved, also once the preview has ended";
+        else
+            EXPECT_TRUE (processor.presetDirty.load()) << "a capture saves nothing";
+    }
+}
+
+// Recall, morph and randomise replace the sound the user hears: when they
+// come during a preview, the preview's end takes none of them back, and the
+// pattern and macro names they leave alone stay the user's.
+TEST_F (PresetActionsTest, RecallMorphAndRandomiseDuringAPreviewStand)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Case cases[] {
+        { "Recall A", [&] { editor->handleCompareMenuResult (ui::menus::compare_items::recallA); } },
+        { "Morph A to B 50%", [&] { editor->handleCompareMenuResult (ui::menus::compare_items::morph50); } },
+        { "Randomise full preset", [&] { editor->handlePresetActionsMenuResult (ui::menus::preset_items::randomiseFull); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // A holds the user's sound at cutoff 432, B and the user's sound now at 3000.
+        makeUserSound();
+        editor->handleCompareMenuResult (ui::menus::compare_items::captureA);
+        setUnits ("filterCutoff", 3000.0f);
+        editor->handleCompareMenuResult (ui::menus::compare_items::captureB);
+        const auto user = playingSound();
+
+        startPreview ("init_sub.xml");
+        c.act();
+        const auto acted = sound();
+        EXPECT_NE (differences (acted, user.parameters), "") << "the action changed the sound";
+
+        editor->closeOverlayPanel();
+        ASSERT_FALSE (preview().isRunning());
+        EXPECT_EQ (differences (sound(), acted), "");
+        EXPECT_EQ (playingSound().pattern, user.pattern);
+        EXPECT_EQ (processor.getMacroName (1), "WOBBLE");
+    }
+}
+
+// "init clean" names only some parameters; whichever way it is loaded after
+// another preset, it sounds as it does in a new instance.
+TEST_F (PresetActionsTest, InitCleanAfterAnotherPresetIsTheSoundOfANewInstance)
+{
+    VelmoraAudioProcessor fresh;
+    const auto expected = rawParameterValues (fresh);
+    const auto expectedPreset = soundOf (*fresh.createPresetXml());
+    const auto cosmicBell = ui::positionOfFactoryFile (editor->getPresetCatalogue(), "bell_cosmic.xml");
+    ASSERT_GT (cosmicBell, 0);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> load;
+    };
+    const Case cases[] {
+        { "the browser",
+          [&]
+          {
+              auto& body = browserAt ("init_clean.xml");
+              body.loadPresetAt (body.getSelectedResult());
+          } },
+        { "Load init preset",
+          [&]
+          {
+              editor->handlePresetActionsMenuResult (ui::menus::preset_items::loadInit);
+              answer ("Load Init");
+          } },
+        { "a host's program change", [&] { processor.setCurrentProgram (0); } },
+        { "a preview", [&] { startPreview ("init_clean.xml"); } },
+    };
+
+    ASSERT_FALSE (processor.patternLock);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        editor->loadPresetByIndex (cosmicBell);
+        ASSERT_EQ (processor.getPresetSource(), "factory:bell_cosmic.xml");
+        ASSERT_EQ (units ("delayEnable"), 1.0f) << "a sound with more in it than init clean names";
+
+        c.load();
+        const auto loaded = playingSound();
+        EXPECT_EQ (differences (sound(), expected), "");
+        EXPECT_EQ (loaded.macros, expectedPreset.macros);
+        EXPECT_EQ (loaded.pattern, expectedPreset.pattern);
+        editor->closeOverlayPanel();
     }
 }
 

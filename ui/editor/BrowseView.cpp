@@ -595,11 +595,13 @@ bool BrowseView::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+void BrowseView::stopPreview() { body->getDetailPanel().stopPreview(); }
+
 void BrowseView::visibilityChanged()
 {
     // Closing the overlay ends an audition, as closing the editor does.
     if (! isVisible())
-        body->getDetailPanel().stopPreview();
+        stopPreview();
 }
 
 void BrowseView::paint (juce::Graphics& g)

@@ -32,6 +32,9 @@ public:
     void refresh();
     int getRefreshCount() const noexcept { return refreshCount; }
 
+    // Ends a running preset audition, bringing the user's sound back.
+    void stopPreview();
+
     Impl& getBody() noexcept { return *body; }
 
     bool keyPressed (const juce::KeyPress& key) override;

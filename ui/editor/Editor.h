@@ -249,6 +249,11 @@ private:
     void bringTooltipsToFront();
     void paintDebugGrid (juce::Graphics&) const;
 
+    // A preset auditioned in the browser plays in place of the user's sound:
+    // what saves, captures or replaces the sound ends the audition first, so
+    // that it works on the user's sound and the audition's end undoes nothing.
+    void endPresetPreview();
+
     void showGlobalMenu();
     void showCompareMenu (juce::Component& anchor);
     void showPresetActionsMenu (juce::Component& anchor);

@@ -198,6 +198,9 @@ void Editor::handleGlobalMenuResult (int itemId)
 
 void Editor::handleCompareMenuResult (int itemId)
 {
+    if (itemId != 0)
+        endPresetPreview();
+
     switch (itemId)
     {
         case menus::compare_items::captureA:
@@ -251,8 +254,12 @@ void Editor::handlePresetActionsMenuResult (int itemId)
             actions.revealUserPresetFolder();
             break;
         default:
-            if (const auto section = menus::randomiseSectionFor (itemId); section.isNotEmpty() && actions.randomise (section))
-                refreshPresetDisplay();
+            if (const auto section = menus::randomiseSectionFor (itemId); section.isNotEmpty())
+            {
+                endPresetPreview();
+                if (actions.randomise (section))
+                    refreshPresetDisplay();
+            }
             break;
     }
 }

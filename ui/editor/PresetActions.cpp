@@ -262,6 +262,7 @@ juce::String Editor::prepareUserPresetSave()
 
 bool Editor::writeUserPreset (const juce::String& name)
 {
+    endPresetPreview();
     // A failure must not pass for a saved preset.
     if (! actions.saveUserPreset (name))
     {
@@ -408,6 +409,12 @@ void Editor::onBrowserPresetLoaded (const juce::String& presetId)
 
     processor.setPresetNameAndSource (presetDisplayNameFor (presetId), (isUser ? kUserPrefix : kFactoryPrefix) + presetId);
     refreshPresetDisplay();
+}
+
+void Editor::endPresetPreview()
+{
+    if (browseView != nullptr)
+        browseView->stopPreview();
 }
 
 void Editor::refreshPresetDisplay()

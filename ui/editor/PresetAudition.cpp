@@ -2,6 +2,7 @@
 
 #include "processor/PluginProcessor.h"
 #include "processor/SafeXml.h"
+#include "processor/UnnamedParameters.h"
 
 namespace velmora::ui::views
 {
@@ -50,7 +51,8 @@ void PresetAudition::begin (const juce::XmlElement& preset)
     begun = true;
 
     zeroMacroValues (tree);
-    processor.writeParameterValuesInPlace (tree);
+    // As a load has it: what the preset leaves out plays at its default.
+    processor.writeParameterValuesInPlace (tree, defaultUnnamedParameters (tree, processor.parameters));
 
     auto& macros = processor.getMacroBank();
     readMacros (tree, macros);
@@ -73,7 +75,7 @@ void PresetAudition::end()
     if (! snapshot.has_value())
         return;
 
-    processor.writeParameterValuesInPlace (snapshot->state);
+    processor.writeParameterValuesInPlace (snapshot->state, boundParameterValues (snapshot->state));
 
     auto& macros = processor.getMacroBank();
     readMacros (snapshot->state, macros);

@@ -12,9 +12,10 @@ namespace velmora::ui::views
 // state in place, so the undo history, which refers to that state, stays
 // valid, and the end brings back the parameters, the macros, the pattern and
 // the modified flag exactly as they were. What is brought back is the
-// processor's audition snapshot, which a save stores meanwhile; a state or
-// preset load during the audition drops it, and the end then leaves the
-// loaded state alone.
+// processor's audition snapshot, which a project saved meanwhile stores (the
+// editor ends the audition before its own saves); a state or preset load
+// during the audition drops it, and the end then leaves the loaded state
+// alone.
 class PresetAudition
 {
 public:
