@@ -12,6 +12,7 @@
 #include "ui/editor/PresetActions.h"
 #include "ui/editor/PresetDetail.h"
 #include "ui/editor/PresetPosition.h"
+#include "ui/editor/RouteFunctions.h"
 
 #include <algorithm>
 #include <map>
@@ -1061,6 +1062,47 @@ TEST_F (PresetActionsTest, RecallMorphAndRandomiseDuringAPreviewStand)
         ASSERT_FALSE (preview().isRunning());
         EXPECT_EQ (differences (sound(), acted), "");
         EXPECT_EQ (playingSound().pattern, user.pattern);
+        EXPECT_EQ (processor.getMacroName (1), "WOBBLE");
+    }
+}
+
+// Undo and redo during a preview step through the user's history on the
+// user's sound: the preview's end neither takes the step back nor leaves the
+// history saying one thing while another plays.
+TEST_F (PresetActionsTest, UndoAndRedoDuringAPreviewStand)
+{
+    makeUserSound();
+    pump (40);
+    processor.undoManager.clearUndoHistory();
+    ui::setParameterFromUnits (processor.parameters, "filterCutoff", 3000.0f);
+    pump (40);
+    ASSERT_TRUE (processor.undoManager.canUndo());
+
+    struct Case
+    {
+        const char* what;
+        ui::menus::GlobalItem item;
+        float cutoff;
+    };
+    const Case cases[] {
+        { "Undo", ui::menus::global_items::undo, 432.0f },
+        { "Redo", ui::menus::global_items::redo, 3000.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto userPattern = playingSound().pattern;
+        startPreview ("init_sub.xml");
+        editor->handleGlobalMenuResult (c.item);
+        pump (40);
+        EXPECT_FLOAT_EQ (units ("filterCutoff"), c.cutoff);
+
+        editor->closeOverlayPanel();
+        pump (40);
+        ASSERT_FALSE (preview().isRunning());
+        EXPECT_FLOAT_EQ (units ("filterCutoff"), c.cutoff) << "the step stands after the preview";
+        EXPECT_EQ (playingSound().pattern, userPattern);
         EXPECT_EQ (processor.getMacroName (1), "WOBBLE");
     }
 }

@@ -712,11 +712,7 @@ std::function<void()> Editor::shortcutFor (const juce::KeyPress& key)
     if (keyIs (key, { 'z', 'Z' }) || keyIs (key, { 'y', 'Y' }))
     {
         const auto redo = modifiers.isShiftDown() || keyIs (key, { 'y', 'Y' });
-        return [this, redo]
-        {
-            if (redo ? actions.redo() : actions.undo())
-                refreshPresetDisplay();
-        };
+        return [this, redo] { stepHistory (redo); };
     }
     if (keyIs (key, { '+', '=' }))
         return [this]

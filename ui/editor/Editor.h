@@ -253,6 +253,8 @@ private:
     // what saves, captures or replaces the sound ends the audition first, so
     // that it works on the user's sound and the audition's end undoes nothing.
     void endPresetPreview();
+    // Undo or redo of one step, on the user's sound.
+    void stepHistory (bool redo);
 
     void showGlobalMenu();
     void showCompareMenu (juce::Component& anchor);

@@ -169,17 +169,24 @@ void Editor::showPresetActionsMenu (juce::Component& anchor)
                                              });
 }
 
+void Editor::stepHistory (bool redo)
+{
+    // The history holds the user's steps: taken back over an audition, the
+    // audition's end would put the step back while the history says it is gone.
+    endPresetPreview();
+    if (redo ? actions.redo() : actions.undo())
+        refreshPresetDisplay();
+}
+
 void Editor::handleGlobalMenuResult (int itemId)
 {
     switch (itemId)
     {
         case menus::global_items::undo:
-            if (actions.undo())
-                refreshPresetDisplay();
+            stepHistory (false);
             break;
         case menus::global_items::redo:
-            if (actions.redo())
-                refreshPresetDisplay();
+            stepHistory (true);
             break;
         case menus::global_items::openMatrix:
             closeOverlayPanel();
