@@ -197,6 +197,34 @@ TEST_F (AdsrRowTest, PressingBesideTheCurveStartsNoDrag)
     EXPECT_TRUE (attack.values.empty());
 }
 
+// A right-click asks for a menu: wherever it lands on the curve, it moves no
+// stage, with or without a drag, and opens no gesture.
+TEST_F (AdsrRowTest, APopupMenuClickMovesNoStage)
+{
+    setAll ({ 0.4f, 0.4f, 0.4f, 0.4f });
+    const auto p = row.curvePoints();
+    std::vector<std::unique_ptr<GestureCounter>> gestures;
+    for (auto* id : kAmpIds)
+        gestures.push_back (std::make_unique<GestureCounter> (parameter (id)));
+
+    SyntheticMouse mouse (row);
+    for (const auto from : { p.attack, p.decay, p.sustain, p.release, (p.decay + p.sustain) / 2.0f })
+    {
+        ASSERT_NE (row.modeAt (from), AdsrRow::none);
+        mouse.dragFromTo (from, from + Point (60.0f, -40.0f), 4, skelda::widgets::test::popupClick);
+        mouse.click (from, skelda::widgets::test::popupClick);
+    }
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ (normalised (i), 0.4f) << kAmpIds[i];
+        EXPECT_EQ (gestures[i]->begins, 0) << kAmpIds[i];
+    }
+
+    // The left button still drags.
+    mouse.dragFromTo (p.attack, p.attack + Point (60.0f, 0.0f));
+    EXPECT_GT (normalised (0), 0.4f);
+}
+
 class EnvelopesPanelTest : public SoundCardTest
 {
 protected:

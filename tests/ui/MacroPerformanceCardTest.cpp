@@ -178,6 +178,31 @@ TEST_F (MacroPerformanceCardTest, DraggingADepthBarSidewaysMovesItsDepthInOneGes
     }
 }
 
+// A right-click asks for a menu: on the disc or on a depth bar, with a drag
+// or a double-click, it moves neither the macro nor a depth.
+TEST_F (MacroPerformanceCardTest, APopupMenuClickMovesNeitherTheMacroNorADepth)
+{
+    using skelda::widgets::test::popupClick;
+    aimMacro (1, 2, 5, 0.3f);
+    setMacro (0.4f);
+    card.refresh();
+    GestureCounter depthGestures (*processor.parameters.getParameter (card.depthParameterId (2)));
+    GestureCounter macroGestures (*processor.parameters.getParameter ("macro1Value"));
+
+    mouse.dragFromTo (barCentre (0), barCentre (0).translated (40.0f, 0.0f), 4, popupClick);
+    mouse.dragFromTo (discCentre(), discCentre().translated (0.0f, -60.0f), 4, popupClick);
+    mouse.doubleClick (discCentre(), popupClick);
+
+    EXPECT_NEAR (units (card.depthParameterId (2)), 0.3f, 1.0e-5);
+    EXPECT_NEAR (processor.getMacroValue (0), 0.4f, 1.0e-5);
+    EXPECT_EQ (depthGestures.begins, 0);
+    EXPECT_EQ (macroGestures.begins, 0);
+
+    // The left button still plays the macro.
+    mouse.dragFromTo (discCentre(), discCentre().translated (0.0f, -60.0f));
+    EXPECT_GT (processor.getMacroValue (0), 0.4f);
+}
+
 TEST_F (MacroPerformanceCardTest, DraggingTheDiscUpPlaysTheMacroInOneGesture)
 {
     struct Row

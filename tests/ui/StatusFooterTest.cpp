@@ -179,6 +179,21 @@ TEST_F (StatusFooterTest, MacroControlsAreHiddenAndDescribeThemselves)
     EXPECT_EQ (changes, 0) << "the editor's setters call nothing back";
 }
 
+TEST_F (StatusFooterTest, APopupMenuClickMovesNoMacro)
+{
+    auto& control = footer.getMacroControl (0);
+    footer.setMacroValue (0, 0.5f);
+    const auto popupClick = skelda::widgets::test::popupClick;
+
+    control.mouseDown (mouseAt (control, 100, popupClick));
+    control.mouseDrag (mouseAt (control, 20, popupClick));
+    control.mouseUp (mouseAt (control, 20, popupClick));
+    control.mouseDoubleClick (mouseAt (control, 20, popupClick));
+
+    EXPECT_FLOAT_EQ (footer.getMacroValue (0), 0.5f);
+    EXPECT_TRUE (events.isEmpty()) << events.joinIntoString (",");
+}
+
 TEST_F (StatusFooterTest, MacroDragScalesWithShiftAndBracketsTheGesture)
 {
     auto& control = footer.getMacroControl (0);

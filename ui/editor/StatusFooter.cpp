@@ -181,6 +181,9 @@ void StatusFooter::MacroControl::refresh()
 void StatusFooter::MacroControl::mouseDown (const juce::MouseEvent& e)
 {
     grabKeyboardFocus();
+    // A right-click asks for a menu, not a macro value.
+    if (e.mods.isPopupMenu())
+        return;
     owner.dragMacro = macro;
     owner.dragStartValue = owner.macroValues[(size_t) macro];
     owner.dragStartY = e.getPosition().y;
@@ -206,9 +209,10 @@ void StatusFooter::MacroControl::mouseUp (const juce::MouseEvent&)
         owner.onMacroGestureEnd (ended);
 }
 
-void StatusFooter::MacroControl::mouseDoubleClick (const juce::MouseEvent&)
+void StatusFooter::MacroControl::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    owner.setMacroValueFromUi (macro, 0.0f);
+    if (! e.mods.isPopupMenu())
+        owner.setMacroValueFromUi (macro, 0.0f);
 }
 
 void StatusFooter::MacroControl::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

@@ -213,6 +213,10 @@ void AdsrRow::mouseExit (const juce::MouseEvent&)
 
 void AdsrRow::mouseDown (const juce::MouseEvent& e)
 {
+    // A right-click asks for a menu, not a new envelope: the curve has none.
+    if (e.mods.isPopupMenu())
+        return;
+
     dragMode = hoverMode = modeAt (e.position);
     if (dragMode == none)
         return;

@@ -329,6 +329,10 @@ void MacroPerformanceCard::paint (juce::Graphics& g)
 
 void MacroPerformanceCard::mouseDown (const juce::MouseEvent& e)
 {
+    // A right-click asks for a menu, not a macro value or a depth.
+    if (e.mods.isPopupMenu())
+        return;
+
     const auto p = e.getPosition();
     const int target = targetAt (p);
     if (target < 0)
@@ -392,7 +396,7 @@ void MacroPerformanceCard::mouseUp (const juce::MouseEvent&)
 
 void MacroPerformanceCard::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (! discHitArea().contains (e.getPosition()))
+    if (e.mods.isPopupMenu() || ! discHitArea().contains (e.getPosition()))
         return;
 
     // JUCE delivers this after the second click's press and release, whose
