@@ -13,6 +13,7 @@
 #include "kit/ScrubField.h"
 #include "processor/PresetCatalogue.h"
 #include "support/ParameterSetting.h"
+#include "support/RealValues.h"
 #include "ui/pages/LfoCard.h"
 #include "ui/pages/OscCard.h"
 #include "ui/pages/SourceCards.h"
@@ -20,7 +21,6 @@
 #include <cmath>
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -127,25 +127,8 @@ const SoundState kStates[] {
 class EditorOnHostThreadTest : public EditorTest
 {
 protected:
-    juce::RangedAudioParameter& parameter (const char* id)
-    {
-        auto* p = processor.parameters.getParameter (id);
-        if (p == nullptr)
-            throw std::runtime_error (std::string ("missing parameter ") + id);
-        return *p;
-    }
-
-    void setReal (const char* id, float value)
-    {
-        auto& p = parameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (value));
-    }
-
-    float real (const char* id)
-    {
-        auto& p = parameter (id);
-        return p.convertFrom0to1 (p.getValue());
-    }
+    void setReal (const char* id, float value) { setRealValue (processor.parameters, id, value); }
+    float real (const char* id) { return realValue (processor.parameters, id); }
 
     void load (const SoundState& state)
     {

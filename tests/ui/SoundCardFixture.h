@@ -4,6 +4,7 @@
 // tested one card at a time without an editor around them.
 
 #include "support/EditorFixture.h"
+#include "support/RealValues.h"
 #include "ui/editor/ComponentProperties.h"
 
 #include <gtest/gtest.h>
@@ -14,26 +15,9 @@ namespace velmora::test
 class SoundCardTest : public skelda::widgets::test::KitTest
 {
 protected:
-    juce::RangedAudioParameter& parameter (const char* id)
-    {
-        auto* p = tree.getParameter (id);
-        if (p == nullptr)
-            throw std::runtime_error (std::string ("missing parameter ") + id);
-        return *p;
-    }
-
-    // Sets a value in the parameter's units, as host automation would.
-    void setReal (const char* id, float value)
-    {
-        auto& p = parameter (id);
-        p.setValueNotifyingHost (p.convertTo0to1 (value));
-    }
-
-    float real (const char* id)
-    {
-        auto& p = parameter (id);
-        return p.convertFrom0to1 (p.getValue());
-    }
+    juce::RangedAudioParameter& parameter (const char* id) { return parameterOf (tree, id); }
+    void setReal (const char* id, float value) { setRealValue (tree, id, value); }
+    float real (const char* id) { return realValue (tree, id); }
 
     // Several turns of the shared listener poll (15 ms), with room for a
     // loaded machine.
