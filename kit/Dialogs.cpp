@@ -3,10 +3,10 @@
 #include "kit/Buttons.h"
 #include "kit/FloatingPanel.h"
 #include "kit/KeyboardFocus.h"
-#include "kit/TextField.h"
 #include "kit/SectionFrame.h"
 #include "kit/SurfacePainter.h"
 #include "kit/TextEditorStyle.h"
+#include "kit/TextField.h"
 #include "kit/Theme.h"
 #include "kit/Typography.h"
 

@@ -30,6 +30,19 @@ protected:
         return instance;
     }
 
+    // Loaded and prepared as a host activates it: stereo out at 48 kHz.
+    std::unique_ptr<juce::AudioPluginInstance> loadPrepared (int blockSize)
+    {
+        auto instance = load();
+        if (instance != nullptr)
+        {
+            instance->enableAllBuses();
+            instance->setPlayConfigDetails (0, 2, 48000.0, blockSize);
+            instance->prepareToPlay (48000.0, blockSize);
+        }
+        return instance;
+    }
+
     juce::ScopedJuceInitialiser_GUI gui;
     juce::VST3PluginFormat format;
     juce::PluginDescription description;
@@ -70,12 +83,8 @@ TEST_F (Vst3HostingTest, BundleIsFoundWithItsIdentity)
 
 TEST_F (Vst3HostingTest, PreparesAndProcessesBlocks)
 {
-    auto instance = load();
+    auto instance = loadPrepared (512);
     ASSERT_NE (instance, nullptr);
-
-    instance->enableAllBuses();
-    instance->setPlayConfigDetails (0, 2, 48000.0, 512);
-    instance->prepareToPlay (48000.0, 512);
 
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
@@ -105,11 +114,8 @@ TEST_F (Vst3HostingTest, ReportsItsLatencyBeforeTheFirstActivationWithoutARestar
     const int expected = inProcess->getLatencySamples();
     ASSERT_GT (expected, 0);
 
-    auto instance = load();
+    auto instance = loadPrepared (512);
     ASSERT_NE (instance, nullptr);
-    instance->enableAllBuses();
-    instance->setPlayConfigDetails (0, 2, 48000.0, 512);
-    instance->prepareToPlay (48000.0, 512);
     const int atActivation = instance->getLatencySamples();
     // A restart comes after, through the message loop.
     velmora::test::LatencyChanges changes;
@@ -128,11 +134,8 @@ TEST_F (Vst3HostingTest, ReportsItsLatencyBeforeTheFirstActivationWithoutARestar
 // turns and the audio thread plays.
 TEST_F (Vst3HostingTest, ProgramChangesAndStateCallsFromAHostThreadWhileItPlays)
 {
-    auto instance = load();
+    auto instance = loadPrepared (256);
     ASSERT_NE (instance, nullptr);
-    instance->enableAllBuses();
-    instance->setPlayConfigDetails (0, 2, 48000.0, 256);
-    instance->prepareToPlay (48000.0, 256);
     const int programs = instance->getNumPrograms();
     ASSERT_GT (programs, 1);
 
