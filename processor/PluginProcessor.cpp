@@ -544,9 +544,6 @@ bool VelmoraAudioProcessor::isMidiLearnArmedFor (const juce::String& parameterId
 
 void VelmoraAudioProcessor::timerCallback()
 {
-    if (rawValuesAheadOfState.load())
-        writeRawValuesIntoState();
-
     midiLearn.reportMoves ([this] (juce::RangedAudioParameter& parameter, float normalised, float value)
     {
         velmora::reportLearnedMove (parameters, parameter, normalised, value, stateLock);
@@ -749,8 +746,7 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
         const auto values = velmora::boundParameterValues (tree);
 
         // A reopened project plays exactly what was saved.
-        replaceParameterState (tree);
-        takeExactRawValues (values);
+        replaceParameterState (tree, values);
         applyUiState (uiState);
         macros.takeLoadedValues();
     }
@@ -779,14 +775,17 @@ void VelmoraAudioProcessor::sanitiseStateTree (juce::ValueTree& tree) const
     velmora::sanitiseStateTree (tree, parameters);
 }
 
-void VelmoraAudioProcessor::replaceParameterState (juce::ValueTree tree)
+void VelmoraAudioProcessor::replaceParameterState (juce::ValueTree tree,
+                                                   const std::map<juce::String, juce::var>& exactValues)
 {
     const juce::ScopedLock lock (stateLock);
     velmora::keepUnnamedParameters (tree, parameters);
 
     suppressDirty.store (true);
+    applyParameterValues (tree, exactValues);
     parameters.replaceState (tree);
     syncParametersFromRaw();
+    takeExactRawValues (exactValues);
     suppressDirty.store (false);
 
     undoRecorder->clearHistory();
@@ -801,6 +800,7 @@ void VelmoraAudioProcessor::recallSnapshot (
 
     {
         const juce::ScopedLock lock (stateLock);
+        applyParameterValues (tree, values);
         parameters.replaceState (tree);
         takeExactRawValues (values);
         macros.setAssignments (macroAssignments);
@@ -810,13 +810,49 @@ void VelmoraAudioProcessor::recallSnapshot (
     macrosChangedBroadcaster.sendChangeMessage();
 }
 
+void VelmoraAudioProcessor::applyParameterValues (juce::ValueTree& tree,
+                                                  const std::map<juce::String, juce::var>& exactValues)
+{
+    // Replacing the state, the tree would hand each value to its parameter
+    // itself, in the normalised form, and leave its own PARAM child at the
+    // value given, which can be a float step from what then plays; the
+    // exact values would be put right only afterwards. The state would trail
+    // what plays until a write on the message thread, and that write meets
+    // whatever a host sets meanwhile: it would call the host back from a
+    // thread of the plug-in's own. So every value goes to its parameter (and
+    // from there to the host) first, on the thread that loads, and the tree
+    // takes the value that plays; replaced, it finds each one equal.
+    auto bound = velmora::boundParameterChildren (tree);
+    for (size_t i = 0; i < parameterTable.size(); ++i)
+    {
+        auto* parameter = parameterTable[i];
+        auto* raw = rawValues[i];
+        if (parameter == nullptr || raw == nullptr)
+            continue;
+        const auto& id = parameter->getParameterID();
+        const auto child = bound.find (id);
+        if (child == bound.end() || ! child->second.hasProperty ("value"))
+            continue;
+
+        const auto exact = exactValues.find (id);
+        const auto value = (float) (exact != exactValues.end() ? exact->second : child->second["value"]);
+        if (raw->load() != value)
+        {
+            // What the tree itself would do: the normalised value, rounded on
+            // its way back (the rounding the factory sounds were tuned with).
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+            if (exact != exactValues.end())
+                raw->store (value);
+        }
+        if ((float) child->second["value"] != raw->load())
+            child->second.setProperty ("value", raw->load(), nullptr);
+    }
+}
+
 void VelmoraAudioProcessor::takeExactRawValues (const std::map<juce::String, juce::var>& values)
 {
-    // The tree hands each value to its parameter in the normalised form,
-    // which on a skewed range can land a float step away: a reloaded project
-    // would play, and save, something else. The raw values are put right at
-    // once; the state itself only on the message thread, where the tree's
-    // flush writes it (until then copyParameterState takes the raw values).
+    // What the tree moved after applyParameterValues (a tree that names a
+    // parameter twice, a value written in place) is put right here.
     for (size_t i = 0; i < parameterTable.size(); ++i)
     {
         if (parameterTable[i] == nullptr || rawValues[i] == nullptr)
@@ -826,17 +862,18 @@ void VelmoraAudioProcessor::takeExactRawValues (const std::map<juce::String, juc
     }
     syncParametersFromRaw();
 
+    // The state itself only on the message thread, beside the tree's flush:
+    // elsewhere it may trail by that float step, which nothing reads (saves
+    // and snapshots take the raw values) and the next move of the parameter
+    // writes over.
     if (juce::MessageManager::existsAndIsCurrentThread())
         writeRawValuesIntoState();
-    else
-        rawValuesAheadOfState.store (true);
 }
 
 void VelmoraAudioProcessor::writeRawValuesIntoState()
 {
     // The tree finds each raw value equal to what it is told and leaves both alone.
     const juce::ScopedLock lock (stateLock);
-    rawValuesAheadOfState.store (false);
     auto bound = velmora::boundParameterChildren (parameters.state);
     for (size_t i = 0; i < parameterTable.size(); ++i)
     {
@@ -957,8 +994,7 @@ void VelmoraAudioProcessor::loadPresetXml (const juce::XmlElement& xml, bool kee
         // A preset is a whole sound: what it leaves out is the layout's
         // default, not what the sound before it had there.
         const auto defaults = velmora::defaultUnnamedParameters (tree, parameters);
-        replaceParameterState (tree);
-        takeExactRawValues (defaults);
+        replaceParameterState (tree, defaults);
         presetDirty.store (false);
         macros.zeroValues();
         if (keepPattern)

@@ -201,7 +201,8 @@ public:
     // A stored state or preset as this instance's own "PARAMS" tree, whatever
     // its root is called, sanitised; invalid when the XML is no value tree.
     juce::ValueTree stateTreeFromXml (const juce::XmlElement& xml) const;
-    void replaceParameterState (juce::ValueTree tree);
+    // The values in exactValues play and stay exactly as given.
+    void replaceParameterState (juce::ValueTree tree, const std::map<juce::String, juce::var>& exactValues);
     // Replaces the parameters and the macro names and assignments by a
     // snapshot of them, together for anyone who saves meanwhile, as an edit:
     // every value that differs marks the preset modified. The undo history
@@ -299,11 +300,14 @@ private:
     // Spends the tree's special first notification of each parameter (construction only).
     void settleParameterListeners();
     velmora::UiState currentUiState() const;
-    // After the tree has told the parameters their new values: each raw
-    // value exactly as the given values store it (a state, a snapshot, the
-    // values an audition puts back, the defaults a preset leaves out; the
-    // values a preset names keep the tree's own rounding, which the factory
-    // sounds were tuned with).
+    // Values that must play exactly as given (a state, a snapshot, the values
+    // an audition puts back, the defaults a preset leaves out; the values a
+    // preset names keep the tree's own rounding, which the factory sounds
+    // were tuned with). applyParameterValues gives every value of a tree to
+    // its parameter before the tree replaces the parameter state, and writes
+    // into the tree what then plays; takeExactRawValues puts right, once the
+    // tree has told the parameters their values, what it moved after all.
+    void applyParameterValues (juce::ValueTree& tree, const std::map<juce::String, juce::var>& exactValues);
     void takeExactRawValues (const std::map<juce::String, juce::var>& values);
     // Message thread: each PARAM child of the state takes its parameter's raw value.
     void writeRawValuesIntoState();
@@ -351,8 +355,6 @@ private:
     velmora::AuditionSnapshot auditionSnapshot;
 
     std::atomic<bool> resetRequested { false };
-    // Raised by a load on another thread; the 30 Hz tick then writes the raw values into the state.
-    std::atomic<bool> rawValuesAheadOfState { false };
     std::atomic<bool> suppressDirty { false };
     DirtyTracker dirtyTracker { *this };
 

@@ -1,7 +1,9 @@
 #include "support/ProcessorFixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -128,4 +130,82 @@ TEST_F (HostThreads, ProgramChangesAndStateCallsRunBesideTheMessageAndAudioThrea
     processor->setStateInformation (first.getData(), (int) first.getSize());
     processor->getStateInformation (second);
     EXPECT_EQ (first, second);
+}
+
+namespace
+{
+// What reaches the host through the framework's wrapper: every parameter
+// notification, with the thread it came from.
+class HostNotifications final : public juce::AudioProcessorListener
+{
+public:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+        {
+            const juce::ScopedLock lock (guard);
+            onMessageThread.add (index);
+        }
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    juce::Array<int> fromMessageThread() const
+    {
+        const juce::ScopedLock lock (guard);
+        return onMessageThread;
+    }
+
+private:
+    juce::CriticalSection guard;
+    juce::Array<int> onMessageThread;
+};
+
+// Each parameter's value in a saved state, by ID.
+std::map<juce::String, double> savedValues (VelmoraAudioProcessor& processor)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    std::map<juce::String, double> values;
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize()))
+        for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+            values[child->getStringAttribute ("id")] = child->getDoubleAttribute ("value");
+    return values;
+}
+} // namespace
+
+// A program chosen on the host's thread is the host's own change: nothing it
+// leaves behind may reach the host later from the plug-in's message thread,
+// where the host's own calls would meet it on the same parameters.
+TEST_F (HostThreads, AProgramChangeOnTheHostsThreadLeavesNothingForTheMessageThread)
+{
+    const auto initClean = savedValues (*processor);
+
+    // A sound far from init clean, so the change moves most parameters.
+    const auto presets = VelmoraAudioProcessor::allFactoryPresets();
+    const auto bell = std::find_if (presets.begin(), presets.end(), [] (const auto& e) { return e.xml == "bell_cosmic.xml"; });
+    ASSERT_NE (bell, presets.end());
+    processor->setCurrentProgram ((int) (bell - presets.begin()));
+
+    HostNotifications host;
+    processor->addListener (&host);
+    std::thread hostThread ([&] { processor->setCurrentProgram (0); });
+    hostThread.join();
+
+    // Nothing is left for the message thread to write: the parameter state
+    // already holds every value that plays.
+    int behind = 0;
+    for (const auto& child : processor->parameters.state)
+        if (child.hasType ("PARAM") && (float) child["value"] != rawValue (child["id"].toString()))
+            ++behind;
+    EXPECT_EQ (behind, 0) << "parameter state values behind what plays, left for the message thread";
+
+    // An absence: the processor's timer runs at 30 Hz, the parameter tree's
+    // flush at up to 50 Hz; a quarter of a second gives each several turns.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (250);
+    processor->removeListener (&host);
+
+    EXPECT_TRUE (host.fromMessageThread().isEmpty())
+        << host.fromMessageThread().size() << " parameter notifications from the message thread, the first for "
+        << processor->getParameters()[host.fromMessageThread().getFirst()]->getName (64);
+    EXPECT_EQ (savedValues (*processor), initClean) << "the state is init clean's, to the bit";
 }
