@@ -1,12 +1,20 @@
 # The VST3 client compiles a mended copy of JUCE 7.0.5's VST3 wrapper, made in
 # the build folder at configure time; the framework itself stays Debian's, and
-# nothing else is compiled from the copy. The two mends:
+# nothing else is compiled from the copy. The three mends:
 #
 # - The edit controller starts each parameter at its current value, not at its
 #   default. The processor applies the initial preset in its constructor, and
 #   the wrapper brings the controller in line only in setComponentState: a host
 #   that never calls it after creating the plug-in would read, save and
 #   restore the defaults instead of the sound that plays.
+# - A state that the host loads drops the parameter changes still waiting to
+#   be reported to it. The wrapper reports a change made off the message
+#   thread (a program the host chose on its own thread) in the next audio
+#   block, and none made during the load, so a host that restores a project
+#   by choosing its last program and then loading the state (Ardour does)
+#   would be told the program's values after the state's, and apply them
+#   over the project. The host reads the state's values when it brings its
+#   controller in line with the loaded state.
 # - On Linux, an editor that closes takes one registration of the host's run
 #   loop away, not every one: a host that hands all plug-ins one run loop
 #   would otherwise leave the other open editors without events.
@@ -59,6 +67,9 @@ function(velmora_use_mended_vst3_wrapper)
     _velmora_replace_exactly(_text 1
         "valueNormalized = info.defaultNormalizedValue;"
         "valueNormalized = (Vst::ParamValue) param.getValue(); /* mended: the processor's value, not the default */")
+    _velmora_replace_exactly(_text 1
+        "pluginInstance->setStateInformation (data, static_cast<int> (size));"
+        "{ pluginInstance->setStateInformation (data, static_cast<int> (size)); comPluginInstance->forAllChangedParameters ([] (Vst::ParamID, float) {}); } /* mended: a loaded state supersedes the changes still waiting for the host */")
     _velmora_replace_exactly(_text 1
         "hostRunLoops.erase (runLoop);"
         "if (const auto registration = hostRunLoops.find (runLoop); registration != hostRunLoops.end()) hostRunLoops.erase (registration); /* mended: one registration */")

@@ -647,9 +647,12 @@ void VelmoraAudioProcessor::setCurrentProgram (int index)
         return;
 
     // The sound and its name change together for anyone who saves meanwhile.
+    // The host made this change itself and is not told of it: told while it
+    // sets the program, it would take the answer for an edit of its own.
     const juce::ScopedLock lock (stateLock);
     loadPresetXml (*xml, false);
-    setPresetNameAndSource (entry.displayName, factorySourcePrefix + entry.xml);
+    currentPreset.set (entry.displayName, factorySourcePrefix + entry.xml);
+    presetDirty.store (false);
     currentProgram = chosen;
 }
 
@@ -682,6 +685,24 @@ void VelmoraAudioProcessor::setPresetNameAndSource (const juce::String& name, co
 {
     currentPreset.set (name, source);
     presetDirty.store (false);
+
+    // The host's program names the factory preset that plays, so that the
+    // host's list shows it and a program chosen there loads whenever it is
+    // another. A user preset leaves the number the host was last told.
+    if (const auto program = programForSource (source); program.has_value() && currentProgram.exchange (*program) != *program)
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
+std::optional<int> VelmoraAudioProcessor::programForSource (const juce::String& source)
+{
+    if (! source.startsWith (factorySourcePrefix))
+        return std::nullopt;
+    const auto file = source.substring (factorySourcePrefix.length());
+    const auto presets = allFactoryPresets();
+    for (size_t i = 0; i < presets.size(); ++i)
+        if (presets[i].xml == file)
+            return (int) i;
+    return std::nullopt;
 }
 
 velmora::UndoRecorder::Action VelmoraAudioProcessor::beginUndoStep (juce::AudioProcessorValueTreeState& tree,
@@ -1008,7 +1029,7 @@ void VelmoraAudioProcessor::loadPresetXml (const juce::XmlElement& xml, bool kee
 velmora::UiState VelmoraAudioProcessor::currentUiState() const
 {
     return { currentPreset.getName(), currentPreset.getSource(), presetDirty.load(), activeView.load(),
-             canvasDisclosure.load() };
+             canvasDisclosure.load(), currentProgram.load() };
 }
 
 void VelmoraAudioProcessor::applyUiState (const velmora::UiState& state)
@@ -1017,6 +1038,17 @@ void VelmoraAudioProcessor::applyUiState (const velmora::UiState& state)
     presetDirty.store (state.presetDirty);
     activeView.store (state.activeView);
     canvasDisclosure = state.canvasDisclosure;
+
+    // The program the host showed when the project was saved: a host that
+    // sends it again while it restores the project changes nothing. A state
+    // from before the number was kept takes the factory preset it names.
+    // The host reads it when it brings its view of the plug-in in line with
+    // the state it has just set; told from here, it would hear of its own
+    // load while it is still loading.
+    if (state.hostProgram.has_value())
+        currentProgram = juce::jlimit (0, getNumPrograms() - 1, *state.hostProgram);
+    else
+        currentProgram = programForSource (state.presetSource).value_or (0);
 }
 
 bool VelmoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -162,6 +162,8 @@ public:
     // The current preset's display name and source, under the preset lock.
     juce::String getPresetName() const { return currentPreset.getName(); }
     juce::String getPresetSource() const { return currentPreset.getSource(); }
+    // Tells the message thread that the name or source was set, by anyone.
+    juce::ChangeBroadcaster& getPresetChangeBroadcaster() noexcept { return currentPreset.getChangeBroadcaster(); }
 
     // The host's tempo as the last audio block gave it to the engine (held to
     // the engine's ceiling), for the message thread: the play head itself is
@@ -187,8 +189,11 @@ public:
     // (an inert action when the tree belongs to another processor).
     static velmora::UndoRecorder::Action beginUndoStep (juce::AudioProcessorValueTreeState& tree,
                                                         const juce::String& name);
-    // A newly chosen preset counts as unmodified.
+    // A newly chosen preset counts as unmodified. A factory preset becomes
+    // the host's program, and the host is told (message thread).
     void setPresetNameAndSource (const juce::String& name, const juce::String& source);
+    // The host's program of a source naming an available factory preset.
+    static std::optional<int> programForSource (const juce::String& source);
 
     // Applying a state or preset tree (the message thread, or a host's thread
     // through the state and program calls). The tree is upgraded to the
@@ -358,6 +363,8 @@ private:
     std::atomic<bool> suppressDirty { false };
     DirtyTracker dirtyTracker { *this };
 
+    // The factory preset that plays, or, while something else plays, the one
+    // the host was last told of: VST3 has no "no program".
     std::atomic<int> currentProgram { 0 };
     std::optional<velmora::UndoRecorder> undoRecorder;
 };

@@ -22,7 +22,7 @@ const juce::Identifier index { "index" }, name { "name" }, dest { "dest" }, dept
 const juce::Identifier stepCount { "stepCount" }, note { "note" }, tie { "tie" }, accent { "accent" }, vel { "vel" };
 const juce::Identifier cc { "cc" }, param { "param" };
 const juce::Identifier presetName { "presetName" }, presetSource { "presetSource" }, presetDirty { "presetDirty" },
-    activeView { "activeView" }, canvasDisclosure { "canvasDisclosure" };
+    activeView { "activeView" }, canvasDisclosure { "canvasDisclosure" }, hostProgram { "hostProgram" };
 } // namespace ids
 
 void removeEveryChild (juce::ValueTree& tree, const juce::Identifier& type)
@@ -188,6 +188,8 @@ void writeUiState (juce::ValueTree& tree, const UiState& state)
     section.setProperty (ids::presetDirty, state.presetDirty, nullptr);
     section.setProperty (ids::activeView, state.activeView, nullptr);
     section.setProperty (ids::canvasDisclosure, state.canvasDisclosure, nullptr);
+    if (state.hostProgram.has_value())
+        section.setProperty (ids::hostProgram, *state.hostProgram, nullptr);
     tree.appendChild (section, nullptr);
 }
 
@@ -200,6 +202,8 @@ UiState readUiState (const juce::ValueTree& tree)
     state.presetDirty = readBoolProperty (section, ids::presetDirty, false);
     state.activeView = readIntProperty (section, ids::activeView, 0);
     state.canvasDisclosure = readIntProperty (section, ids::canvasDisclosure, 0);
+    if (section.hasProperty (ids::hostProgram))
+        state.hostProgram = readIntProperty (section, ids::hostProgram, 0);
     return state;
 }
 

@@ -6,6 +6,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <optional>
+
 namespace velmora
 {
 
@@ -19,7 +21,8 @@ namespace velmora
 //   MIDILEARN  one MAP per bound controller: "cc" 0..127, "param" (an ID);
 //              written only when a controller is bound
 //   UISTATE    "presetName" and "presetSource" (each only when not empty),
-//              "presetDirty", "activeView", "canvasDisclosure"
+//              "presetDirty", "activeView", "canvasDisclosure", "hostProgram"
+//              (the host's program number; missing in older states)
 //
 // Each writer removes every child of its kind before it appends a fresh one,
 // so a tree that arrived with duplicates leaves with exactly one. Each reader
@@ -47,6 +50,7 @@ struct UiState
     bool presetDirty = false;
     int activeView = 0;
     int canvasDisclosure = 0;
+    std::optional<int> hostProgram;
 
     bool operator== (const UiState&) const = default;
 };

@@ -23,8 +23,12 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wextra")
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <algorithm>
+#include <cmath>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
@@ -92,6 +96,83 @@ public:
 
 private:
     std::vector<ValueQueue> queues;
+};
+
+// The changes a plug-in reports in a block: the last value of each parameter.
+class ReportedChanges final : public Vst::IParameterChanges
+{
+public:
+    int32 PLUGIN_API getParameterCount() override { return (int32) queues.size(); }
+    Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override
+    {
+        return index >= 0 && index < getParameterCount() ? &queues[(size_t) index] : nullptr;
+    }
+    Vst::IParamValueQueue* PLUGIN_API addParameterData (const Vst::ParamID& id, int32& index) override
+    {
+        index = getParameterCount();
+        return &queues.emplace_back (id);
+    }
+
+    std::map<Vst::ParamID, Vst::ParamValue> values() const
+    {
+        std::map<Vst::ParamID, Vst::ParamValue> last;
+        for (const auto& queue : queues)
+            if (queue.value.has_value())
+                last[queue.id] = *queue.value;
+        return last;
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID, void** object) override { *object = nullptr; return kNoInterface; }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    struct Queue final : public Vst::IParamValueQueue
+    {
+        explicit Queue (Vst::ParamID idToKeep) : id (idToKeep) {}
+        Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+        int32 PLUGIN_API getPointCount() override { return value.has_value() ? 1 : 0; }
+        tresult PLUGIN_API getPoint (int32, int32& offset, Vst::ParamValue& valueOut) override
+        {
+            offset = 0;
+            valueOut = value.value_or (0.0);
+            return value.has_value() ? kResultTrue : kResultFalse;
+        }
+        tresult PLUGIN_API addPoint (int32, Vst::ParamValue valueIn, int32& index) override
+        {
+            value = valueIn;
+            index = 0;
+            return kResultTrue;
+        }
+        tresult PLUGIN_API queryInterface (const TUID, void** object) override { *object = nullptr; return kNoInterface; }
+        uint32 PLUGIN_API addRef() override { return 1; }
+        uint32 PLUGIN_API release() override { return 1; }
+
+        Vst::ParamID id;
+        std::optional<Vst::ParamValue> value;
+    };
+    std::deque<Queue> queues;
+};
+
+// What the plug-in's controller tells the host: its edits, and how often it
+// asks the host to read its parameters again.
+class RecordingHandler final : public Vst::IComponentHandler
+{
+public:
+    tresult PLUGIN_API beginEdit (Vst::ParamID) override { return kResultOk; }
+    tresult PLUGIN_API performEdit (Vst::ParamID id, Vst::ParamValue value) override
+    {
+        edits.emplace_back (id, value);
+        return kResultOk;
+    }
+    tresult PLUGIN_API endEdit (Vst::ParamID) override { return kResultOk; }
+    tresult PLUGIN_API restartComponent (int32) override { return kResultOk; }
+
+    tresult PLUGIN_API queryInterface (const TUID, void** object) override { *object = nullptr; return kNoInterface; }
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    std::vector<std::pair<Vst::ParamID, Vst::ParamValue>> edits;
 };
 
 // The bundle's shared object, entered and left as the VST3 module rules ask.
@@ -237,12 +318,7 @@ public:
     // without audio, to the processor.
     void restore (const juce::MemoryBlock& saved, const std::map<Vst::ParamID, Vst::ParamValue>& values)
     {
-        auto stream = owned (new MemoryStream());
-        stream->write (const_cast<void*> (saved.getData()), (int32) saved.getSize(), nullptr);
-        stream->seek (0, IBStream::kIBSeekSet, nullptr);
-        component->setState (stream);
-        stream->seek (0, IBStream::kIBSeekSet, nullptr);
-        controller->setComponentState (stream);
+        restoreState (saved);
         applyValues (values);
     }
 
@@ -251,19 +327,67 @@ public:
     {
         for (const auto& [id, value] : values)
             controller->setParamNormalized (id, value);
+        play (values);
+    }
 
+    // One block without audio carrying the values to the processor; what the
+    // plug-in reports back in it.
+    std::map<Vst::ParamID, Vst::ParamValue> play (const std::map<Vst::ParamID, Vst::ParamValue>& values = {})
+    {
         Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, 512, 48000.0 };
         processor->setupProcessing (setup);
         component->setActive (true);
         processor->setProcessing (true);
         ValueChanges changes (values);
+        ReportedChanges reported;
         Vst::ProcessData flush;
         flush.processMode = Vst::kRealtime;
         flush.symbolicSampleSize = Vst::kSample32;
         flush.inputParameterChanges = &changes;
+        flush.outputParameterChanges = &reported;
         processor->process (flush);
         processor->setProcessing (false);
         component->setActive (false);
+        return reported.values();
+    }
+
+    // The host's list of programs, as the controller's program parameter
+    // gives it: choosing a program sets that parameter.
+    Vst::ParamID programParameter() const
+    {
+        for (int32 i = 0; i < controller->getParameterCount(); ++i)
+        {
+            Vst::ParameterInfo info {};
+            if (controller->getParameterInfo (i, info) == kResultOk && (info.flags & Vst::ParameterInfo::kIsProgramChange) != 0)
+                return info.id;
+        }
+        return Vst::kNoParamId;
+    }
+    int lastProgram() const
+    {
+        for (int32 i = 0; i < controller->getParameterCount(); ++i)
+        {
+            Vst::ParameterInfo info {};
+            if (controller->getParameterInfo (i, info) == kResultOk && info.id == programParameter())
+                return info.stepCount;
+        }
+        return 0;
+    }
+    void chooseProgram (int program) { controller->setParamNormalized (programParameter(), (double) program / lastProgram()); }
+    int shownProgram() const { return juce::roundToInt (controller->getParamNormalized (programParameter()) * lastProgram()); }
+
+    // A host that reads back what the plug-in reported, as Ardour does: the
+    // values go to the controller, and with the next block to the processor.
+    void takeReported (const std::map<Vst::ParamID, Vst::ParamValue>& reported) { applyValues (reported); }
+
+    void restoreState (const juce::MemoryBlock& saved)
+    {
+        auto stream = owned (new MemoryStream());
+        stream->write (const_cast<void*> (saved.getData()), (int32) saved.getSize(), nullptr);
+        stream->seek (0, IBStream::kIBSeekSet, nullptr);
+        component->setState (stream);
+        stream->seek (0, IBStream::kIBSeekSet, nullptr);
+        controller->setComponentState (stream);
     }
 
     IPtr<Vst::IComponent> component;
@@ -368,4 +492,173 @@ TEST_F (Vst3BareHostTest, AProjectSavedWithTheControllersValuesReopensAsItWasSav
         EXPECT_NEAR (after.at (title), value, 1.0e-6) << title;
     EXPECT_NEAR (before.at ("cutoff"), 0.35, 1.0e-6);
     EXPECT_TRUE (resaved == saved) << "the reopened project's state differs from the saved one";
+}
+
+namespace
+{
+// A host's program list over an instance whose controller reports to a host.
+class Vst3ProgramTest : public Vst3BareHostTest
+{
+protected:
+    std::unique_ptr<BareInstance> createInstance (RecordingHandler& handler)
+    {
+        auto instance = std::make_unique<BareInstance> (module, *host);
+        if (instance->isReady())
+            instance->controller->setComponentHandler (&handler);
+        return instance;
+    }
+
+    int programNamed (const juce::String& name) const
+    {
+        for (int i = 0; i < reference->getNumPrograms(); ++i)
+            if (reference->getProgramName (i) == name)
+                return i;
+        return -1;
+    }
+
+    // The preset the state says plays.
+    static juce::String presetNameIn (const juce::MemoryBlock& state)
+    {
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        const auto* ui = xml != nullptr ? xml->getChildByName ("UISTATE") : nullptr;
+        return ui != nullptr ? ui->getStringAttribute ("presetName") : juce::String();
+    }
+
+    // The state as an older version saved it: with no program number, and
+    // naming the preset source given.
+    static juce::MemoryBlock olderState (const juce::MemoryBlock& state, const juce::String& source)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        auto* ui = xml->getChildByName ("UISTATE");
+        ui->removeAttribute ("hostProgram");
+        ui->setAttribute ("presetSource", source);
+        juce::MemoryBlock older;
+        juce::AudioProcessor::copyXmlToBinary (*xml, older);
+        return older;
+    }
+
+    // "title: saved / now" for each parameter whose value differs.
+    static juce::String differences (const std::map<juce::String, double>& saved, const std::map<juce::String, double>& now)
+    {
+        juce::StringArray lines;
+        for (const auto& [title, value] : saved)
+            if (std::abs (now.at (title) - value) > 1.0e-6)
+                lines.add (title + ": " + juce::String (value) + " / " + juce::String (now.at (title)));
+        return lines.joinIntoString (", ");
+    }
+};
+} // namespace
+
+// The program the host shows is the one that plays: a project reopens on the
+// program it was saved on, one from before the number was kept on the
+// factory preset it names, else the first. Choosing the program shown
+// changes nothing, also after an edit; choosing another loads it. The host's
+// own choices come back to it as no edit of its own.
+TEST_F (Vst3ProgramTest, AProgramChosenInTheHostsListLoadsWhenItIsNotTheOneShown)
+{
+    const int bell = programNamed ("cosmic bell");
+    ASSERT_GT (bell, 1);
+    juce::MemoryBlock savedOnBell;
+    {
+        RecordingHandler handler;
+        auto saving = createInstance (handler);
+        ASSERT_TRUE (saving->isReady());
+        saving->chooseProgram (bell);
+        savedOnBell = saving->state();
+        ASSERT_EQ (presetNameIn (savedOnBell), "cosmic bell");
+    }
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (BareInstance&)> change;
+        int shows;
+    };
+    const Case cases[] {
+        { "a program chosen in the host", [] (BareInstance& i) { i.chooseProgram (5); }, 5 },
+        { "a project saved on another program", [&] (BareInstance& i) { i.restoreState (savedOnBell); }, bell },
+        { "an older project on a factory preset",
+          [&] (BareInstance& i) { i.restoreState (olderState (savedOnBell, "factory:bell_cosmic.xml")); }, bell },
+        { "an older project on a user preset",
+          [&] (BareInstance& i) { i.restoreState (olderState (savedOnBell, "user:/home/someone/Mine.xml")); }, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        RecordingHandler handler;
+        auto instance = createInstance (handler);
+        ASSERT_TRUE (instance->isReady());
+        const auto program = instance->programParameter();
+        ASSERT_NE (program, Vst::kNoParamId);
+
+        c.change (*instance);
+        EXPECT_EQ (instance->shownProgram(), c.shows) << "the number the host reads";
+
+        const auto ids = instance->parameterIds();
+        instance->applyValues ({ { ids.at ("cutoff"), 0.123 } });
+        const auto edited = instance->state();
+        instance->chooseProgram (c.shows);
+        EXPECT_TRUE (instance->state() == edited) << "the program shown, chosen again, changed the sound";
+
+        const int other = c.shows == 0 ? 1 : 0;
+        instance->chooseProgram (other);
+        EXPECT_EQ (presetNameIn (instance->state()), reference->getProgramName (other)) << "another program loads";
+        EXPECT_EQ (instance->shownProgram(), other);
+
+        for (const auto& [id, value] : handler.edits)
+            EXPECT_NE (id, program) << "the host's own program choice came back to it as an edit, " << value;
+    }
+}
+
+// A project reopened as Ardour 7.3 reopens it: it sends the program its list
+// last showed, then the state (or the other way round), then applies to the
+// plug-in whatever the plug-in reported in the first blocks. The project
+// plays, and saves again, as it was saved.
+TEST_F (Vst3ProgramTest, AProjectReopenedWithItsProgramSentAgainIsAsSaved)
+{
+    const int reese = programNamed ("init reese");
+    ASSERT_GT (reese, 0);
+
+    // The user's edits, on parameters the program itself sets.
+    const auto initClean = valuesInState ([&] { juce::MemoryBlock b; reference->getStateInformation (b); return b; }());
+    reference->setCurrentProgram (reese);
+    const auto onReese = valuesInState ([&] { juce::MemoryBlock b; reference->getStateInformation (b); return b; }());
+    std::vector<juce::String> edited;
+    for (const auto& [title, value] : onReese)
+        if (std::abs (initClean.at (title) - value) > 1.0e-3 && edited.size() < 8)
+            edited.push_back (title);
+    ASSERT_GE (edited.size(), 4u);
+
+    juce::MemoryBlock saved;
+    {
+        RecordingHandler handler;
+        auto instance = createInstance (handler);
+        ASSERT_TRUE (instance->isReady());
+        instance->chooseProgram (reese);
+        const auto ids = instance->parameterIds();
+        std::map<Vst::ParamID, Vst::ParamValue> edits;
+        for (const auto& title : edited)
+            edits[ids.at (title)] = onReese.at (title) > 0.5 ? 0.2 : 0.8;
+        instance->applyValues (edits);
+        saved = instance->state();
+    }
+
+    for (const bool programFirst : { true, false })
+    {
+        SCOPED_TRACE (programFirst ? "the program, then the state" : "the state, then the program");
+        RecordingHandler handler;
+        auto reopened = createInstance (handler);
+        ASSERT_TRUE (reopened->isReady());
+        if (programFirst)
+            reopened->chooseProgram (reese);
+        reopened->restoreState (saved);
+        if (! programFirst)
+            reopened->chooseProgram (reese);
+        for (int block = 0; block < 2; ++block)
+            reopened->takeReported (reopened->play());
+
+        EXPECT_EQ (differences (valuesInState (saved), valuesInState (reopened->state())), "");
+        EXPECT_EQ (reopened->shownProgram(), reese);
+    }
 }

@@ -260,7 +260,7 @@ TEST_F (StateFormat, MidiLearnRoundTripAndReaderRules)
 
 TEST_F (StateFormat, UiStateRoundTripAndDefaults)
 {
-    const velmora::UiState state { "Deep Sub", "factory:deep_sub.xml", true, 3, 7 };
+    const velmora::UiState state { "Deep Sub", "factory:deep_sub.xml", true, 3, 7, 41 };
     juce::ValueTree tree ("PARAMS");
     velmora::writeUiState (tree, state);
     EXPECT_EQ (velmora::readUiState (tree), state);
@@ -271,6 +271,7 @@ TEST_F (StateFormat, UiStateRoundTripAndDefaults)
     EXPECT_FALSE (section.hasProperty ("presetName")) << "empty strings are not written";
     EXPECT_FALSE (section.hasProperty ("presetSource"));
     EXPECT_TRUE (section.hasProperty ("presetDirty"));
+    EXPECT_FALSE (section.hasProperty ("hostProgram")) << "no number, no attribute";
 
     EXPECT_EQ (velmora::readUiState (juce::ValueTree ("PARAMS")), velmora::UiState {}) << "no UISTATE";
     const auto odd = stateWith ("UISTATE", { { "activeView", "nan" }, { "canvasDisclosure", 1.0e30 } }, "X", {});
