@@ -17,15 +17,21 @@ juce::String CurrentPreset::getSource() const
 
 void CurrentPreset::setName (const juce::String& newName)
 {
-    const juce::ScopedLock lock (presetLock);
-    name = newName;
+    {
+        const juce::ScopedLock lock (presetLock);
+        name = newName;
+    }
+    changes.sendChangeMessage();
 }
 
 void CurrentPreset::set (const juce::String& newName, const juce::String& newSource)
 {
-    const juce::ScopedLock lock (presetLock);
-    name = newName;
-    source = newSource;
+    {
+        const juce::ScopedLock lock (presetLock);
+        name = newName;
+        source = newSource;
+    }
+    changes.sendChangeMessage();
 }
 
 } // namespace velmora

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 namespace velmora
 {
 
 // The current preset's display name and source (a factory preset's source is
 // "factory:" and its file name), as the editor shows them and the plug-in
-// state saves them. Guarded by the preset lock; message thread only.
+// state saves them. Guarded by the preset lock: the editor sets them on the
+// message thread, a host's program change or state load on the host's thread.
 class CurrentPreset
 {
 public:
@@ -16,9 +17,13 @@ public:
     void setName (const juce::String& name);
     void set (const juce::String& name, const juce::String& source);
 
+    // Tells its listeners, on the message thread, after every set, whoever set them.
+    juce::ChangeBroadcaster& getChangeBroadcaster() noexcept { return changes; }
+
 private:
     juce::CriticalSection presetLock;
     juce::String name, source;
+    juce::ChangeBroadcaster changes;
 };
 
 } // namespace velmora

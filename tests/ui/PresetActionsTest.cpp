@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <map>
+#include <thread>
 
 #if ! JUCE_WINDOWS
  #include <sys/stat.h>
@@ -1292,6 +1293,151 @@ TEST_F (PresetActionsTest, ASavedUserPresetKeepsTheTextsOfTheFileItCameFrom)
         const auto again = ui::views::readUserPresetEntry (folder.getChildFile ("Restored.xml"));
         EXPECT_EQ (again.description, entry.description);
         EXPECT_EQ (again.tags, entry.tags);
+    }
+}
+
+// What a host's program list is told: the program number a host shows.
+class ProgramListener final : public juce::AudioProcessorListener
+{
+public:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.programChanged)
+            ++told;
+    }
+    int told = 0;
+};
+
+// The host's program number of a factory file: its place among the
+// available presets, which the catalogue's positions count with gaps.
+int programOf (const juce::String& fileName)
+{
+    const auto presets = VelmoraAudioProcessor::allFactoryPresets();
+    const auto at = std::find_if (presets.begin(), presets.end(), [&] (const auto& e) { return e.xml == fileName; });
+    return at == presets.end() ? -1 : (int) std::distance (presets.begin(), at);
+}
+
+// Every way the editor loads a factory preset names it as the host's
+// program and tells the host, so a program chosen in the host's list loads
+// whenever it differs from the one that plays; a user preset leaves the
+// number where the host last saw it.
+TEST_F (PresetActionsTest, EveryFactoryLoadNamesTheHostsProgramAndTellsTheHost)
+{
+    const auto& catalogue = editor->getPresetCatalogue();
+    ASSERT_EQ (programOf ("init_clean.xml"), 0);
+    ASSERT_GT (programOf ("bell_cosmic.xml"), 0);
+
+    // A: cosmic bell, captured before each case.
+    editor->loadPresetByIndex (ui::positionOfFactoryFile (catalogue, "bell_cosmic.xml"));
+    editor->handleCompareMenuResult (ui::menus::compare_items::captureA);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* plays; // the factory file the host's program names afterwards
+    };
+    const Case cases[] {
+        { "the browser",
+          [&]
+          {
+              auto& body = browserAt ("bell_cosmic.xml");
+              body.loadPresetAt (body.getSelectedResult());
+              editor->closeOverlayPanel();
+          },
+          "bell_cosmic.xml" },
+        { "the next arrow", [&] { editor->getHeader().onNext(); }, "init_reese.xml" },
+        { "Load init preset",
+          [&]
+          {
+              editor->handlePresetActionsMenuResult (ui::menus::preset_items::loadInit);
+              answer ("Load Init");
+          },
+          "init_clean.xml" },
+        { "a recall of A", [&] { editor->handleCompareMenuResult (ui::menus::compare_items::recallA); },
+          "bell_cosmic.xml" },
+        { "a user preset", [&] { editor->openPresetFile (writePreset ("Mine.xml", presetText ({}, 432.0f))); },
+          "init_shape.xml" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        editor->loadPresetByIndex (ui::positionOfFactoryFile (catalogue, "init_shape.xml"));
+        if (! skelda::widgets::openConfirmDialogs().isEmpty())
+            answer ("Discard"); // the recall before left the sound modified
+        ASSERT_EQ (processor.getCurrentProgram(), programOf ("init_shape.xml"));
+
+        ProgramListener host;
+        processor.addListener (&host);
+        c.change();
+        processor.removeListener (&host);
+
+        EXPECT_EQ (processor.getCurrentProgram(), programOf (c.plays));
+        EXPECT_EQ (host.told, programOf (c.plays) == programOf ("init_shape.xml") ? 0 : 1) << "the host is told once";
+    }
+}
+
+// The header shows what the host sets, from whatever thread it sets it, and
+// the arrows step on from there.
+TEST_F (PresetActionsTest, TheNavigatorFollowsWhatTheHostSets)
+{
+    const auto& catalogue = editor->getPresetCatalogue();
+    const auto presets = VelmoraAudioProcessor::allFactoryPresets();
+
+    // A project saved on another program.
+    VelmoraAudioProcessor other;
+    other.setCurrentProgram (programOf ("bell_cosmic.xml"));
+    juce::MemoryBlock project;
+    other.getStateInformation (project);
+
+    struct Case
+    {
+        const char* what;
+        bool onHostThread;
+        std::function<void()> change;
+        const char* shows;
+    };
+    const Case cases[] {
+        { "a program change", false, [&] { processor.setCurrentProgram (programOf ("acid_diode_squelch.xml")); },
+          "acid_diode_squelch.xml" },
+        { "a program change on the host's thread", true,
+          [&] { processor.setCurrentProgram (programOf ("init_reese.xml")); }, "init_reese.xml" },
+        { "a state load", false, [&] { processor.setStateInformation (project.getData(), (int) project.getSize()); },
+          "bell_cosmic.xml" },
+        { "a state load on the host's thread", true,
+          [&] { processor.setStateInformation (project.getData(), (int) project.getSize()); }, "bell_cosmic.xml" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        editor->loadPresetByIndex (ui::positionOfFactoryFile (catalogue, "init_shape.xml"));
+        ASSERT_EQ (navigatorText(), "init shape");
+
+        if (c.onHostThread)
+        {
+            std::thread host (c.change);
+            host.join();
+        }
+        else
+        {
+            c.change();
+        }
+
+        const auto position = ui::positionOfFactoryFile (catalogue, c.shows);
+        const auto* entry = catalogue.findByXml (c.shows);
+        ASSERT_NE (entry, nullptr);
+        EXPECT_TRUE (pumpUntil ([&] { return navigatorPosition() == position && navigatorText() == entry->displayName; },
+                                5000))
+            << "the navigator shows " << navigatorText() << " at " << navigatorPosition() << ", not "
+            << entry->displayName << " at " << position;
+        EXPECT_FALSE (navigatorMarked());
+
+        editor->getHeader().onPrevious();
+        const auto* neighbour = catalogue.allPresets()[(size_t) position - 2];
+        EXPECT_EQ (processor.getPresetSource(), "factory:" + neighbour->xml) << "the previous arrow loads the neighbour";
     }
 }
 

@@ -157,6 +157,11 @@ Editor::Editor (VelmoraAudioProcessor& p)
 
     lastPresetDirty = processor.presetDirty.load (std::memory_order_relaxed);
     refreshPresetDisplay();
+    presetChanges = std::make_unique<skelda::widgets::AsyncChangeListener> (processor.getPresetChangeBroadcaster(), [this]
+    {
+        syncPresetIndexFromSource (processor.getPresetSource());
+        refreshPresetDisplay();
+    });
 
     settingsPanel.setTooltipsShown (showTooltips);
     settingsPanel.setThemeId (themeName);

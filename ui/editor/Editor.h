@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/AsyncListeners.h"
 #include "kit/QueuedXEvents.h"
 #include "ui/editor/BrowseView.h"
 #include "ui/editor/EditorActions.h"
@@ -287,6 +288,9 @@ private:
     juce::WeakReference<juce::Component> focusBeforeOverlay;
     int presetIndex = 1;
     bool lastPresetDirty = false;
+    // Whoever sets the current preset (this editor, another one, the host's
+    // program list or a loaded project, on any thread), the header follows.
+    std::unique_ptr<skelda::widgets::AsyncChangeListener> presetChanges;
     float displayScale = 1.0f;
     bool showTooltips = true;
     bool debugGridVisible = false;
