@@ -1,6 +1,7 @@
 // The built VST3 hosted with its editor open on a display, driven by real X
 // input as a user drives it: a project saved while the preset browser
-// auditions a preset holds the user's sound, and reopens as it.
+// auditions a preset holds the user's sound, and reopens as it; the host's
+// program list shows the preset the editor's arrows load.
 
 #include "support/EditorFixture.h"
 
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace
@@ -22,6 +24,7 @@ namespace
 const juce::Point<int> kBrowseButton { 736, 31 };
 const juce::Point<int> kSecondResult { 550, 264 }; // "init shape", below the current "init clean"
 const juce::Point<int> kPreviewButton { 965, 238 };
+const juce::Point<int> kNextArrow { 656, 31 };
 
 class Vst3PreviewDisplayTest : public ::testing::Test
 {
@@ -105,6 +108,33 @@ protected:
         return peak;
     }
 
+    // The preset the plug-in's component state says plays (the host wraps
+    // that state in a document of its own).
+    juce::String playingPreset()
+    {
+        const auto saved = saveOnHostThread();
+        const auto hostDocument = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        const auto* component = hostDocument != nullptr ? hostDocument->getChildByName ("IComponent") : nullptr;
+        juce::MemoryBlock state;
+        if (component == nullptr || ! state.fromBase64Encoding (component->getAllSubText()))
+            return {};
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        const auto* ui = xml != nullptr ? xml->getChildByName ("UISTATE") : nullptr;
+        return ui != nullptr ? ui->getStringAttribute ("presetName") : juce::String();
+    }
+
+    static bool pumpUntil (const std::function<bool()>& condition, int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            pump (10);
+        }
+        return true;
+    }
+
     // The editor's scale and the browser's favourites come from the settings file.
     velmora::test::PrivateHome home;
     juce::ScopedJuceInitialiser_GUI gui;
@@ -151,4 +181,20 @@ TEST_F (Vst3PreviewDisplayTest, AProjectSavedDuringAPreviewReopensAsTheUsersSoun
     juce::MemoryBlock resaved;
     reopened->getStateInformation (resaved);
     EXPECT_TRUE (resaved == user) << "the reopened project is not the user's sound";
+}
+
+// The editor's next arrow loads the next factory preset, and the host's
+// program list follows; the program the host then chooses, the first, loads
+// although the host had chosen it before.
+TEST_F (Vst3PreviewDisplayTest, TheHostsProgramFollowsTheEditorsArrowAndTheHostsChoiceLoads)
+{
+    ASSERT_EQ (instance->getCurrentProgram(), 0);
+    openEditor();
+    click (kNextArrow);
+    ASSERT_TRUE (pumpUntil ([&] { return playingPreset() == "init shape"; }, 5000)) << playingPreset();
+    EXPECT_TRUE (pumpUntil ([&] { return instance->getCurrentProgram() == 1; }, 5000))
+        << "the host's list shows program " << instance->getCurrentProgram();
+
+    instance->setCurrentProgram (0);
+    EXPECT_TRUE (pumpUntil ([&] { return playingPreset() == "init clean"; }, 5000)) << playingPreset();
 }
