@@ -1,6 +1,6 @@
 # The VST3 client compiles a mended copy of JUCE 7.0.5's VST3 wrapper, made in
 # the build folder at configure time; the framework itself stays Debian's, and
-# nothing else is compiled from the copy. The three mends:
+# nothing else is compiled from the copy. The four mends:
 #
 # - The edit controller starts each parameter at its current value, not at its
 #   default. The processor applies the initial preset in its constructor, and
@@ -15,6 +15,12 @@
 #   would be told the program's values after the state's, and apply them
 #   over the project. The host reads the state's values when it brings its
 #   controller in line with the loaded state.
+# - A program the plug-in itself moves to (its editor loaded a factory
+#   preset) is also announced through the host's unit handler, as a change of
+#   the program list. The wrapper tells the host only as an edit of the
+#   program parameter, which some hosts do not show: Ardour re-reads the
+#   current program when its program list changes, and its preset box then
+#   shows the preset the editor loaded.
 # - On Linux, an editor that closes takes one registration of the host's run
 #   loop away, not every one: a host that hands all plug-ins one run loop
 #   would otherwise leave the other open editors without events.
@@ -70,6 +76,9 @@ function(velmora_use_mended_vst3_wrapper)
     _velmora_replace_exactly(_text 1
         "pluginInstance->setStateInformation (data, static_cast<int> (size));"
         "{ pluginInstance->setStateInformation (data, static_cast<int> (size)); comPluginInstance->forAllChangedParameters ([] (Vst::ParamID, float) {}); } /* mended: a loaded state supersedes the changes still waiting for the host */")
+    _velmora_replace_exactly(_text 1
+        "endGesture (programParameterId);"
+        "endGesture (programParameterId); if (FUnknownPtr<Vst::IUnitHandler> units (componentHandler); units != nullptr && MessageManager::getInstance()->isThisTheMessageThread()) units->notifyProgramListChange (static_cast<Vst::ProgramListID> (programParameterId), currentProgram); /* mended: hosts that read the current program from the program list see it */")
     _velmora_replace_exactly(_text 1
         "hostRunLoops.erase (runLoop);"
         "if (const auto registration = hostRunLoops.find (runLoop); registration != hostRunLoops.end()) hostRunLoops.erase (registration); /* mended: one registration */")
