@@ -217,6 +217,8 @@ TEST_F (EditorSettingsTest, AChangeStillPendingIsWrittenWhenTheEditorCloses)
 // once that the settings could not be saved.
 TEST_F (EditorSettingsTest, AReadOnlySettingsFileKeepsTheChoiceAndSaysSoOnce)
 {
+    // Starred once and un-starred: the key stays in the file, false.
+    home.writeSettings ({ { "fav_init_clean.xml", false } });
     openEditor();
     settleSettings();
     const auto file = home.settingsFile();
