@@ -81,13 +81,26 @@ juce::Result writeTemporary (const juce::File& temporary, const char* data, size
     return juce::Result::ok();
 }
 
+// On Windows a virus scanner or an indexer that holds the target open for a
+// moment makes the rename fail: it is tried again there, as the framework does.
+#if JUCE_WINDOWS
+constexpr int kRenameAttempts = 5;
+#else
+constexpr int kRenameAttempts = 1;
+#endif
+
 juce::Result renameOver (const juce::File& temporary, const juce::File& target)
 {
     std::error_code error;
-    std::filesystem::rename (filesystemPath (temporary), filesystemPath (target), error);
-    if (error)
-        return juce::Result::fail (juce::String::fromUTF8 (error.message().c_str()));
-    return juce::Result::ok();
+    for (int attempt = 0; attempt < kRenameAttempts; ++attempt)
+    {
+        if (attempt > 0)
+            juce::Thread::sleep (100);
+        std::filesystem::rename (filesystemPath (temporary), filesystemPath (target), error);
+        if (! error)
+            return juce::Result::ok();
+    }
+    return juce::Result::fail (juce::String::fromUTF8 (error.message().c_str()));
 }
 } // namespace
 
