@@ -14,6 +14,7 @@
 // is over the goal.
 
 #include "bench/RealTimeAudio.h"
+#include "common/PropertiesFileWriter.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/Editor.h"
 #include "ui/editor/SettingsFile.h"
@@ -322,7 +323,7 @@ int main (int argc, char* argv[])
     {
         auto settings = velmora::ui::openSettingsFile ("Velmora", "settings");
         settings->setValue ("displayScale", 1.0);
-        settings->saveIfNeeded();
+        velmora::writePropertiesFile (*settings);
     }
 
     const auto result = run (*options);

@@ -2,8 +2,10 @@
 // device set-up and plug-in state in "Velmora.settings", which on Windows and
 // macOS is the very file the editor keeps its preferences in, each side
 // holding its own copy in memory and reverting the other's keys. This one is
-// the same application with its own file name.
+// the same application with its own file name, written whole or not at all.
 
+#include "common/PropertiesFileWriter.h"
+#include "common/WholeFileWriter.h"
 #include "plugin/StandaloneWindow.h"
 
 namespace velmora
@@ -25,6 +27,9 @@ public:
         options.folderName = "~/.config";
        #endif
         options.storageFormat = juce::PropertiesFile::storeAsXML;
+        // The framework's own save can move a cut file over the old one: the
+        // saver below writes it instead.
+        options.doNotSave = true;
         return options;
     }
 
@@ -35,17 +40,23 @@ public:
 
     void initialise (const juce::String&) override
     {
+        auto* settings = properties.getUserSettings();
+        removeStaleWriterTemporaries (settings->getFile().getParentDirectory(), settings->getFile().getFileName());
+        saver = std::make_unique<PropertiesFileSaver> (*settings, standaloneSettingsOptions().millisecondsBeforeSaving);
+
         window = std::make_unique<StandaloneWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-            properties.getUserSettings(), false);
+            settings, false);
         window->setVisible (true);
     }
 
     void shutdown() override
     {
+        // The window stores its state, position and audio set-up as it goes.
         window = nullptr;
-        properties.saveIfNeeded();
+        if (saver != nullptr)
+            saver->saveIfNeeded();
     }
 
     void systemRequestedQuit() override
@@ -69,7 +80,9 @@ public:
 
 private:
     juce::ApplicationProperties properties;
-    std::unique_ptr<juce::StandaloneFilterWindow> window;
+    // Declared after the properties, so that it goes before them.
+    std::unique_ptr<PropertiesFileSaver> saver;
+    std::unique_ptr<StandaloneWindow> window;
 };
 
 } // namespace velmora

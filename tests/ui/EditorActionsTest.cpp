@@ -88,7 +88,7 @@ TEST_F (EditorActionsTest, SavesTheStateUnderTheGivenNameAndMakesItCurrent)
     EditorActions actions (processor);
     setUnits ("filterCutoff", 640.0f);
 
-    ASSERT_TRUE (actions.saveUserPreset ("A/B: test"));
+    ASSERT_TRUE (actions.saveUserPreset ("A/B: test").wasOk());
     const auto file = EditorActions::userPresetFolder().getChildFile ("A_B_ test.xml");
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_EQ (processor.getPresetName(), "A/B: test");
@@ -106,7 +106,7 @@ TEST_F (EditorActionsTest, SavesTheStateUnderTheGivenNameAndMakesItCurrent)
 
     // Another name that sanitises alike replaces the same file.
     setUnits ("filterCutoff", 900.0f);
-    ASSERT_TRUE (actions.saveUserPreset ("A:B/ test"));
+    ASSERT_TRUE (actions.saveUserPreset ("A:B/ test").wasOk());
     EXPECT_EQ (EditorActions::userPresetFolder().findChildFiles (juce::File::findFiles, false).size(), 1);
     EXPECT_EQ (juce::parseXML (file)->getStringAttribute ("displayName"), "A:B/ test");
 }
@@ -120,7 +120,9 @@ TEST_F (EditorActionsTest, AFailedSaveChangesNothing)
     ASSERT_TRUE (folder.replaceWithText ("not a folder"));
 
     EditorActions actions (processor);
-    EXPECT_FALSE (actions.saveUserPreset ("Anything"));
+    const auto saved = actions.saveUserPreset ("Anything");
+    EXPECT_TRUE (saved.failed());
+    EXPECT_TRUE (saved.getErrorMessage().contains (folder.getFullPathName())) << saved.getErrorMessage();
     EXPECT_EQ (processor.getPresetName(), "Keep");
     EXPECT_EQ (processor.getPresetSource(), "factory:init_clean.xml");
 }

@@ -265,7 +265,7 @@ TEST_F (EditorMenusTest, RecallBringsBackThePresetPositionAndStepsFromIt)
 
     // A snapshot taken on a user preset keeps the position it stood at.
     editor->loadPresetByIndex (10);
-    ASSERT_TRUE (editor->getActions().saveUserPreset ("Mine"));
+    ASSERT_TRUE (editor->getActions().saveUserPreset ("Mine").wasOk());
     editor->refreshPresetDisplay();
     editor->handleCompareMenuResult (menus::compare_items::captureA);
     editor->loadPresetByIndex (60);

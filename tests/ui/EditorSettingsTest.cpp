@@ -2,9 +2,12 @@
 
 #include "kit/support/PixelProbes.h"
 #include "kit/support/RecordingContext.h"
+#include "support/FileFaults.h"
+#include "ui/editor/BrowseBody.h"
 #include "ui/editor/Typography.h"
 
 #include <limits>
+#include <sys/stat.h>
 
 namespace velmora::test
 {
@@ -207,6 +210,75 @@ TEST_F (EditorSettingsTest, AChangeStillPendingIsWrittenWhenTheEditorCloses)
     auto& reopened = openEditor();
     EXPECT_EQ (reopened.getActivePage(), MainPage::perform);
     EXPECT_FLOAT_EQ (reopened.getDisplayScale(), 1.25f);
+}
+
+// A settings file that cannot be written: the user's choice holds while the
+// program runs, also after another setting is written, and the editor says
+// once that the settings could not be saved.
+TEST_F (EditorSettingsTest, AReadOnlySettingsFileKeepsTheChoiceAndSaysSoOnce)
+{
+    // Starred once and un-starred: the key stays in the file, false.
+    home.writeSettings ({ { "fav_init_clean.xml", false } });
+    openEditor();
+    settleSettings();
+    const auto file = home.settingsFile();
+    ASSERT_TRUE (file.existsAsFile());
+    const auto before = file.loadFileAsString();
+
+    const auto folderPath = home.settingsFolder.getFullPathName().toStdString();
+    const auto filePath = file.getFullPathName().toStdString();
+    ::chmod (filePath.c_str(), 0444);
+    ::chmod (folderPath.c_str(), 0555);
+    {
+        const ScopedPermissionChecks asAnyUser;
+        ASSERT_FALSE (folderTakesNewFiles (home.settingsFolder)) << "the folder is not read-only here";
+
+        const auto star = [this]() -> juce::Button&
+        {
+            editor->showOverlayPanel (ui::OverlayPanel::browser);
+            auto& body = editor->getBrowseView()->getBody();
+            const auto& entries = body.getResults().getEntries();
+            for (size_t i = 0; i < entries.size(); ++i)
+                if (entries[i].xml == "init_clean.xml")
+                    body.getResults().setSelectedIndex ((int) i);
+            return body.getDetailPanel().getFavouriteButton();
+        };
+        const auto favourites = [this]
+        {
+            editor->getBrowseView()->refresh();
+            return editor->getBrowseView()->getBody().getRail().getCategories()[1].count;
+        };
+
+        star().onClick();
+        EXPECT_TRUE (star().getToggleState());
+        EXPECT_EQ (favourites(), 1);
+        EXPECT_EQ (toasts(), juce::StringArray ("Settings could not be saved"));
+
+        // Another setting's write reads the file again: the favourite stays.
+        editor->setTooltipsEnabled (false);
+        EXPECT_EQ (favourites(), 1);
+        EXPECT_TRUE (star().getToggleState());
+        EXPECT_EQ (toasts(), juce::StringArray ("Settings could not be saved"));
+
+        // So it does in the next editor of the program, which says nothing more.
+        openEditor();
+        EXPECT_FALSE (editor->areTooltipsShown());
+        EXPECT_EQ (favourites(), 1);
+        editor->setActivePage (MainPage::perform);
+        settleSettings();
+        EXPECT_TRUE (toasts().isEmpty());
+        EXPECT_EQ (file.loadFileAsString(), before);
+    }
+    ::chmod (folderPath.c_str(), 0755);
+    ::chmod (filePath.c_str(), 0644);
+
+    // Once the file can be written, the next write stores what was held.
+    editor->setActivePage (MainPage::matrix);
+    settleSettings();
+    EXPECT_EQ (home.storedValue ("fav_init_clean.xml"), juce::String ("1"));
+    EXPECT_EQ (home.storedValue ("showTooltips"), juce::String ("0"));
+    EXPECT_EQ (home.storedValue ("activePage"), juce::String ("4"));
+    EXPECT_TRUE (toasts().isEmpty());
 }
 
 TEST_F (EditorSettingsTest, DebugGridNumbersAreSetInTextRoleThirteen)

@@ -1,4 +1,5 @@
 #include "support/EditorFixture.h"
+#include "support/FileFaults.h"
 #include "support/RawParameterValues.h"
 
 #include "kit/Dialogs.h"
@@ -603,6 +604,66 @@ TEST_F (PresetActionsTest, SavingFromTheMenuIsSilentOnSuccessAndWarnsOnFailure)
     EXPECT_TRUE (processor.presetDirty.load());
 }
 
+// A disk that fills while the preset is written: the old file stays whole,
+// the save says it failed, and the preset stays marked modified.
+TEST_F (PresetActionsTest, ASaveOnAFullDiskKeepsTheOldPresetAndSaysSo)
+{
+    processor.setPresetNameAndSource ("Full Disk", "factory:init_clean.xml");
+    touchParameter();
+    editor->saveCurrentPreset (false);
+    const auto file = EditorActions::userPresetFolder().getChildFile ("Full Disk.xml");
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (file.loadFileAsData (saved));
+    const auto source = processor.getPresetSource();
+    ASSERT_EQ (source, "user:" + file.getFullPathName());
+
+    struct Path
+    {
+        const char* what;
+        std::function<void()> save; // the menu item, with the name prompt answered
+    };
+    const Path paths[] {
+        { "Save preset", [this] { editor->saveCurrentPreset (false); } },
+        { "Save preset as...",
+          [this]
+          {
+              editor->saveCurrentPreset (true);
+              ASSERT_EQ (skelda::widgets::openNamePrompts().size(), 1);
+              answer ("Save");
+          } },
+    };
+
+    juce::StringArray expectedToasts;
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE (path.what);
+        touchParameter();
+        ASSERT_TRUE (pumpUntil ([this] { return navigatorMarked(); }, 2000));
+
+        {
+            // The new file is as long as the old one: the disk takes all but its end.
+            const ScopedFileSizeLimit fullDisk ((juce::int64) saved.getSize() - 200);
+            path.save();
+        }
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (file.loadFileAsData (after));
+        EXPECT_EQ (after.getSize(), saved.getSize());
+        EXPECT_TRUE (after == saved) << "the old preset changed";
+        EXPECT_EQ (namesIn (EditorActions::userPresetFolder()), juce::StringArray ("Full Disk.xml"));
+        expectedToasts.add ("Could not save preset");
+        EXPECT_EQ (toasts(), expectedToasts);
+        EXPECT_TRUE (navigatorMarked());
+        EXPECT_TRUE (processor.presetDirty.load());
+        EXPECT_EQ (processor.getPresetSource(), source);
+    }
+
+    // With room on the disk again, the same save goes through.
+    editor->saveCurrentPreset (false);
+    EXPECT_FALSE (navigatorMarked());
+    EXPECT_NE (juce::parseXML (file), nullptr);
+}
+
 TEST_F (PresetActionsTest, SaveAsAsksForTheNameStartingFromTheCurrentOne)
 {
     processor.setPresetNameAndSource ({}, {});
@@ -906,7 +967,7 @@ TEST_F (PresetActionsTest, SavingOverAnotherUserPresetAsksFirst)
 TEST_F (PresetActionsTest, TheReplaceQuestionShowsWholeOverTheEditor)
 {
     const juce::String longName ("Deep Rolling Sub Bass For The Late Set 2");
-    ASSERT_TRUE (editor->getActions().saveUserPreset (longName));
+    ASSERT_TRUE (editor->getActions().saveUserPreset (longName).wasOk());
     processor.setPresetNameAndSource (longName, "factory:init_clean.xml");
     touchParameter();
 
@@ -1289,7 +1350,7 @@ TEST_F (PresetActionsTest, ASavedUserPresetKeepsTheTextsOfTheFileItCameFrom)
         EXPECT_NEAR (restored.parameters.getRawParameterValue ("filterCutoff")->load(), 555.0f, 0.5f);
         EXPECT_EQ (restored.getPresetSource(), "user:" + saved.getFullPathName());
 
-        ASSERT_TRUE (EditorActions (restored).saveUserPreset ("Restored"));
+        ASSERT_TRUE (EditorActions (restored).saveUserPreset ("Restored").wasOk());
         const auto again = ui::views::readUserPresetEntry (folder.getChildFile ("Restored.xml"));
         EXPECT_EQ (again.description, entry.description);
         EXPECT_EQ (again.tags, entry.tags);

@@ -396,6 +396,23 @@ TEST_F (BrowserTest, UserFolderScanNamesAndSortsNaturallyIgnoringCase)
     EXPECT_EQ (resultNames().joinIntoString ("|"), "|alpha|Preset 9|preset 10");
 }
 
+// What a save cut short (a crash, a power cut) left in the folder is never
+// listed, and goes once it is stale; a save running now keeps its own.
+TEST_F (BrowserTest, TheScanRemovesStaleTemporariesOfSavesAndListsNone)
+{
+    writeUserPreset ("Mine.xml", "displayName=\"Mine\"");
+    const auto stale = writeUserPreset (".Mine.xml.0123456789abcdef.tmp", "displayName=\"Stale\"");
+    const auto running = writeUserPreset (".Other.xml.fedcba9876543210.tmp", "displayName=\"Running\"");
+    ASSERT_TRUE (stale.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (10)));
+    openBrowser();
+
+    body().selectCategory (categoryIndexOf ("__user__"));
+    EXPECT_EQ (resultNames(), juce::StringArray ("Mine"));
+    EXPECT_FALSE (stale.exists());
+    EXPECT_TRUE (running.exists());
+    EXPECT_TRUE (userFolder.getChildFile ("Mine.xml").existsAsFile());
+}
+
 // Windows reads narrow paths in the ANSI code page; a user named Jürgen
 // must still see every preset.
 TEST_F (BrowserTest, AUserFolderUnderANonAsciiProfileIsScanned)

@@ -1,5 +1,6 @@
 #include "support/EditorFixture.h"
 
+#include "common/PropertiesFileWriter.h"
 #include "ui/editor/SettingsFile.h"
 
 namespace velmora::test
@@ -56,7 +57,7 @@ TEST_F (SettingsFileTest, SettingsHomeFolderHoldsTheFileAndTheDefaultStaysUntouc
 
     file->setValue ("showTooltips", true);
     file->setValue ("activePage", 3);
-    ASSERT_TRUE (file->saveIfNeeded());
+    ASSERT_TRUE (writePropertiesFile (*file).wasOk());
 
     EXPECT_TRUE (home.settingsFile().existsAsFile());
     EXPECT_FALSE (defaultLocation().exists());
@@ -67,7 +68,7 @@ TEST_F (SettingsFileTest, SettingsHomeFolderHoldsTheFileAndTheDefaultStaysUntouc
     EXPECT_TRUE (xml->hasTagName ("PROPERTIES"));
     EXPECT_EQ (home.storedValue ("showTooltips"), juce::String ("1"));
     file->setValue ("showTooltips", false);
-    file->saveIfNeeded();
+    ASSERT_TRUE (writePropertiesFile (*file).wasOk());
     EXPECT_EQ (home.storedValue ("showTooltips"), juce::String ("0"));
     EXPECT_EQ (home.storedValue ("activePage"), juce::String ("3"));
 }

@@ -1,4 +1,5 @@
 #include "support/EditorFixture.h"
+#include "support/FileFaults.h"
 
 #include "kit/Toast.h"
 #include "ui/editor/BuiltInThemes.h"
@@ -473,6 +474,15 @@ TEST_F (ThemeImportTest, TemplateRoundTripsTheLivePalette)
     folder.deleteRecursively();
     ui::EditorActions::writeThemeTemplate (text);
     EXPECT_TRUE (file.existsAsFile());
+
+    // A disk too full for it leaves no cut template: the folder opens without one.
+    folder.deleteRecursively();
+    {
+        const ScopedFileSizeLimit fullDisk ((juce::int64) text.getNumBytesAsUTF8() / 2);
+        EXPECT_EQ (ui::EditorActions::writeThemeTemplate (text), folder);
+    }
+    EXPECT_TRUE (folder.isDirectory());
+    EXPECT_EQ (namesIn (folder), juce::StringArray());
 }
 
 TEST_F (ThemeImportTest, DarkTemplateTextEnds)

@@ -11,6 +11,7 @@
 #include "LayoutWriter.h"
 #include "SnapshotOptions.h"
 
+#include "common/PropertiesFileWriter.h"
 #include "kit/ComponentSearch.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/Editor.h"
@@ -59,7 +60,8 @@ juce::String seedSettings (const juce::File& folder, const SnapshotOptions& opti
     settings->setValue ("appearanceBrightness", options.brightness);
     settings->setValue ("appearanceContrast", options.contrast);
     settings->setValue ("displayScale", options.scale);
-    return settings->saveIfNeeded() ? juce::String() : "cannot write the settings in " + folder.getFullPathName();
+    const auto written = velmora::writePropertiesFile (*settings);
+    return written.wasOk() ? juce::String() : "cannot write the settings: " + written.getErrorMessage();
 }
 
 juce::String loadRequested (VelmoraAudioProcessor& processor, const SnapshotOptions& options)

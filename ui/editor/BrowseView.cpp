@@ -1,6 +1,7 @@
 #include "ui/editor/BrowseView.h"
 
 #include "common/RegularFile.h"
+#include "common/WholeFileWriter.h"
 #include "kit/TextEditorStyle.h"
 #include "kit/Theme.h"
 #include "processor/PluginProcessor.h"
@@ -226,6 +227,10 @@ void BrowseView::Impl::scanUserPresets()
     const auto folder = EditorActions::userPresetFolder();
     if (! folder.isDirectory())
         return;
+
+    // What a save cut short (a crash, a power cut) left behind; the names
+    // never end in ".xml", so none is listed meanwhile.
+    removeStaleWriterTemporaries (folder);
 
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
     {

@@ -135,6 +135,7 @@ Editor::Editor (VelmoraAudioProcessor& p)
 
     installPanelCallbacks();
 
+    settingsFailureToast.emplace (*settings, content);
     settings->open();
     readSettings();
 
@@ -183,7 +184,9 @@ Editor::~Editor()
     if (keysWindow != nullptr)
         keysWindow->removeKeyListener (&windowKeys);
 
-    // The last size and page reach the file even when they have not settled.
+    // The last size and page reach the file even when they have not settled;
+    // a failure now has no editor left to be shown in.
+    settingsFailureToast.reset();
     settings->flush();
 
     if (openGLAttached)

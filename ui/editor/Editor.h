@@ -11,6 +11,7 @@
 #include "ui/editor/MainPage.h"
 #include "ui/editor/PresetPosition.h"
 #include "ui/editor/RoutingContext.h"
+#include "ui/editor/SettingsFailureToast.h"
 #include "ui/editor/SettingsFile.h"
 #include "ui/editor/SettingsPanel.h"
 #include "ui/editor/StatusFooter.h"
@@ -300,6 +301,8 @@ private:
     float appearanceContrast = 1.0f;
     // Shared by every editor and preset browser of the process.
     juce::SharedResourcePointer<SettingsStore> settings;
+    // Present while the editor is open to show it, not while it closes.
+    std::optional<SettingsFailureToast> settingsFailureToast;
     ThemeImporter themeImporter { *this };
     SnapScaleConstrainer constrainer { *this };
     juce::OpenGLContext openGLContext;

@@ -1,5 +1,6 @@
 #include "ui/editor/EditorActions.h"
 
+#include "common/WholeFileWriter.h"
 #include "processor/PluginProcessor.h"
 #include "ui/editor/PresetActions.h"
 #include "ui/editor/PresetFileTexts.h"
@@ -316,7 +317,7 @@ juce::File EditorActions::writeThemeTemplate (const juce::String& templateText)
     // A user who deleted only the template keeps it deleted; a failed write
     // is not worth an error here, the folder still opens.
     if (! folder.isDirectory() && folder.createDirectory().wasOk())
-        folder.getChildFile ("custom-theme-template.json").replaceWithText (templateText, false, false, "\r\n");
+        writeTextWhole (folder.getChildFile ("custom-theme-template.json"), templateText, "\r\n");
     return folder;
 }
 
@@ -345,31 +346,31 @@ juce::File EditorActions::userPresetFileFor (const juce::String& name)
     return userPresetFolder().getChildFile (sanitisePresetFileName (name) + kPresetExtension);
 }
 
-bool EditorActions::saveUserPreset (const juce::String& name)
+juce::Result EditorActions::saveUserPreset (const juce::String& name)
 {
     const auto folder = userPresetFolder();
-    if (! folder.isDirectory() && ! folder.createDirectory())
-        return false;
+    if (! folder.isDirectory())
+        if (const auto made = folder.createDirectory(); made.failed())
+            return juce::Result::fail (folder.getFullPathName() + ": " + made.getErrorMessage());
 
     const auto file = userPresetFileFor (name);
     if (file.getParentDirectory() != folder)
-        return false;
+        return juce::Result::fail ("\"" + name + "\" names no file in " + folder.getFullPathName());
 
     auto document = processor.createPresetXml();
     if (document == nullptr)
-        return false;
+        return juce::Result::fail ("the preset could not be made into XML");
 
     // Read before the write, which may replace that same file.
     if (const auto source = userPresetSourceDocument (processor.getPresetSource()))
         preset_files::keepElementTexts (*document, *source);
 
     document->setAttribute ("displayName", name);
-    // Written through a temporary file: a failed save leaves any old file whole.
-    if (! document->writeTo (file))
-        return false;
+    if (auto written = writeXmlWhole (file, *document); written.failed())
+        return written;
 
     processor.setPresetNameAndSource (name, kUserSourcePrefix + file.getFullPathName());
-    return true;
+    return juce::Result::ok();
 }
 
 } // namespace velmora::ui

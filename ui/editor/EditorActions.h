@@ -60,8 +60,9 @@ public:
     void revealUserPresetFolder();
 
     // "Themes" beside the user presets. When the folder is missing it is
-    // created with "custom-theme-template.json" holding the text; an existing
-    // folder is left as the user keeps it. Returns the folder.
+    // created with "custom-theme-template.json" holding the text (whole, or
+    // not at all); an existing folder is left as the user keeps it. Returns
+    // the folder.
     static juce::File themesFolder();
     static juce::File writeThemeTemplate (const juce::String& templateText);
 
@@ -74,8 +75,9 @@ public:
     static juce::File userPresetFileFor (const juce::String& name);
     // Writes the current state as a user preset and makes it the current
     // preset. Replaces whatever file of that name is there: asking first is
-    // the caller's part.
-    bool saveUserPreset (const juce::String& name);
+    // the caller's part. A failure leaves the old file and the current
+    // preset as they were, and says why.
+    juce::Result saveUserPreset (const juce::String& name);
 
     const Snapshot& getSnapshot (bool a) const noexcept { return a ? snapshotA : snapshotB; }
 

@@ -264,7 +264,7 @@ bool Editor::writeUserPreset (const juce::String& name)
 {
     endPresetPreview();
     // A failure must not pass for a saved preset.
-    if (! actions.saveUserPreset (name))
+    if (actions.saveUserPreset (name).failed())
     {
         showEditorToast (content, "Could not save preset", false);
         return false;

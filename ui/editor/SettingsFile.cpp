@@ -1,5 +1,9 @@
 #include "ui/editor/SettingsFile.h"
 
+#include "common/PropertiesFileWriter.h"
+#include "common/WholeFileWriter.h"
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace velmora::ui
@@ -15,6 +19,8 @@ juce::PropertiesFile::Options settingsOptions (const juce::String& applicationNa
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = false;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
+    // The framework's own save can move a cut file over the old one.
+    options.doNotSave = true;
     return options;
 }
 
@@ -25,6 +31,20 @@ juce::File settingsFileFor (const juce::PropertiesFile::Options& options)
 
     return options.getDefaultFile();
 }
+
+using Values = std::map<juce::String, juce::var>;
+
+// The values whose write failed, per settings file, for the life of the
+// process: editors come and go (a host closes and opens them), the user's
+// choices stay.
+Values& unsavedValuesFor (const juce::File& file)
+{
+    static std::map<juce::String, Values> unsaved;
+    return unsaved[file.getFullPathName()];
+}
+
+// A failed write is told once in the process: the user knows after the first.
+bool failureTold = false;
 } // namespace
 
 std::optional<juce::File> settingsFolderOverride()
@@ -62,18 +82,49 @@ bool envFlagEnabled (const char* name)
 }
 
 //==============================================================================
-SettingsStore::SettingsStore() : properties (openSettingsFile ("Velmora", "settings")) {}
+SettingsStore::SettingsStore() : properties (openSettingsFile ("Velmora", "settings"))
+{
+    removeLeftovers();
+    reread();
+}
 
 SettingsStore::~SettingsStore() { flush(); }
+
+void SettingsStore::addFailureListener (FailureListener& listener)
+{
+    removeFailureListener (listener);
+    failureListeners.push_back (&listener);
+}
+
+void SettingsStore::removeFailureListener (FailureListener& listener)
+{
+    failureListeners.erase (std::remove (failureListeners.begin(), failureListeners.end(), &listener),
+                            failureListeners.end());
+}
 
 void SettingsStore::open()
 {
     flush();
     if (settingsFileFor (settingsOptions ("Velmora", "settings")) != properties->getFile())
         properties = openSettingsFile ("Velmora", "settings");
-    else
-        properties->reload();
+    removeLeftovers();
+    reread();
 }
+
+void SettingsStore::reread()
+{
+    properties->reload();
+    for (const auto& [key, value] : unsavedValuesFor (properties->getFile()))
+        properties->setValue (key, value);
+}
+
+void SettingsStore::removeLeftovers()
+{
+    const auto& file = properties->getFile();
+    removeStaleWriterTemporaries (file.getParentDirectory(), file.getFileName());
+}
+
+bool SettingsStore::hasUnsavedValues() const { return ! unsavedValuesFor (properties->getFile()).empty(); }
 
 void SettingsStore::write (const juce::String& key, const juce::var& value)
 {
@@ -101,7 +152,7 @@ void SettingsStore::writeWhenSettled (std::initializer_list<std::pair<juce::Stri
 
 void SettingsStore::flush()
 {
-    if (hasPendingWrites())
+    if (hasPendingWrites() || hasUnsavedValues())
         save ({});
 }
 
@@ -110,13 +161,28 @@ void SettingsStore::timerCallback() { flush(); }
 void SettingsStore::save (std::initializer_list<std::pair<juce::String, juce::var>> values)
 {
     stopTimer();
-    properties->reload();
+    // Until the write has succeeded, the values count as unsaved: a re-read
+    // puts them back over what the file holds.
+    auto& unsaved = unsavedValuesFor (properties->getFile());
     for (const auto& [key, value] : pending)
-        properties->setValue (key, value);
+        unsaved[key] = value;
     pending.clear();
     for (const auto& [key, value] : values)
-        properties->setValue (key, value);
-    properties->saveIfNeeded();
+        unsaved[key] = value;
+
+    reread();
+    if (! properties->needsToBeSaved() || writePropertiesFile (*properties).wasOk())
+        unsaved.clear();
+    else
+        tellFailure();
+}
+
+void SettingsStore::tellFailure()
+{
+    if (failureTold || failureListeners.empty())
+        return;
+    failureTold = true;
+    failureListeners.back()->settingsCouldNotBeSaved();
 }
 
 } // namespace velmora::ui

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace velmora::ui
 {
@@ -15,7 +16,9 @@ namespace velmora::ui
 // The per-user properties file that the editor and the preset browser share,
 // as XML. SKELDA_SETTINGS_HOME moves it to another folder, but only when its
 // trimmed value is an absolute path: an empty or relative value would put the
-// file at the file-system root or in the host's working directory.
+// file at the file-system root or in the host's working directory. The
+// object never writes the file itself: velmora::writePropertiesFile does,
+// whole or not at all.
 std::unique_ptr<juce::PropertiesFile> openSettingsFile (juce::String applicationName, juce::String filenameSuffix);
 
 // The folder SKELDA_SETTINGS_HOME names, when it is usable.
@@ -31,11 +34,24 @@ bool envFlagEnabled (const char* name);
 // reverts keys another wrote. A write goes to the file at once; values that
 // change in bursts (a window resized step by step, pages flipped through)
 // wait until they settle and are then written together.
+// A value whose write fails is kept, as a waiting value is, for as long as
+// the process runs: every re-read puts it back and every write tries it
+// again, so the program goes on with what the user chose.
 class SettingsStore : private juce::Timer
 {
 public:
     SettingsStore();
     ~SettingsStore() override;
+
+    // Told when a write fails: the newest listener only, and only the first
+    // time in the process that one is there to be told.
+    struct FailureListener
+    {
+        virtual ~FailureListener() = default;
+        virtual void settingsCouldNotBeSaved() = 0;
+    };
+    void addFailureListener (FailureListener& listener);
+    void removeFailureListener (FailureListener& listener);
 
     // How long a settling value waits for the next change.
     static constexpr int settleMilliseconds = 500;
@@ -56,15 +72,24 @@ public:
     void writeWhenSettled (const juce::String& key, const juce::var& value);
     void writeWhenSettled (std::initializer_list<std::pair<juce::String, juce::var>> values);
     bool hasPendingWrites() const noexcept { return ! pending.empty(); }
-    // Writes the values still waiting now (an editor closing).
+    // Values kept in memory because their write failed.
+    bool hasUnsavedValues() const;
+    // Writes the values still waiting now (an editor closing), and tries the
+    // unsaved ones again.
     void flush();
 
 private:
     void timerCallback() override;
     void save (std::initializer_list<std::pair<juce::String, juce::var>> values);
+    // Re-reads the file and puts the unsaved values back over it.
+    void reread();
+    // The temporaries of a write to the file that was cut short.
+    void removeLeftovers();
+    void tellFailure();
 
     std::unique_ptr<juce::PropertiesFile> properties;
     std::map<juce::String, juce::var> pending;
+    std::vector<FailureListener*> failureListeners;
 };
 
 } // namespace velmora::ui

@@ -328,8 +328,8 @@ TEST_F (EditorKeysInAWindowTest, NoShortcutActsBehindADialog)
         { '-', false, '-' },  { '_', false, '_' }, { '0', false, '0' },  { 'G', true, 0x07 },
     };
 
-    ASSERT_TRUE (editor->getActions().saveUserPreset ("T1"));
-    ASSERT_TRUE (editor->getActions().saveUserPreset ("T2"));
+    ASSERT_TRUE (editor->getActions().saveUserPreset ("T1").wasOk());
+    ASSERT_TRUE (editor->getActions().saveUserPreset ("T2").wasOk());
     const auto t1 = ui::EditorActions::userPresetFileFor ("T1").loadFileAsString();
 
     for (const auto& dialog : dialogs)

@@ -1,5 +1,6 @@
 #include "support/EditorFixture.h"
 
+#include "common/PropertiesFileWriter.h"
 #include "kit/Theme.h"
 #include "kit/Toast.h"
 #include "support/XServerProbes.h"
@@ -76,7 +77,8 @@ void PrivateHome::writeSettings (std::initializer_list<std::pair<juce::String, j
     auto file = ui::openSettingsFile ("Velmora", "settings");
     for (const auto& [key, value] : values)
         file->setValue (key, value);
-    file->saveIfNeeded();
+    const auto written = writePropertiesFile (*file);
+    EXPECT_TRUE (written.wasOk()) << written.getErrorMessage();
 }
 
 //==============================================================================

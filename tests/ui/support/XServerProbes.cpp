@@ -130,6 +130,25 @@ unsigned long findTopLevelXWindow (const juce::String& title)
     return found;
 }
 
+bool closeXWindow (unsigned long window)
+{
+    const CaptureConnection connection;
+    auto* display = connection.get();
+    if (display == nullptr || window == 0)
+        return false;
+
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent (display, window, False, NoEventMask, &event);
+    XSync (display, False);
+    return ! captureErrorSeen;
+}
+
 int countDistinctColours (const juce::Image& image)
 {
     std::unordered_set<juce::uint32> colours;

@@ -3,7 +3,8 @@
 // Asks the X server itself: what a window shows, the windows inside it
 // included (what a user sees, however the program painted it: in software,
 // through OpenGL, or not at all), which error handler Xlib calls, and where
-// the keyboard focus is, with another client's window to take it.
+// the keyboard focus is, with another client's window to take it. And asks a
+// window to close, as a window manager's close button does.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -20,6 +21,10 @@ juce::Image captureXWindow (unsigned long window);
 // The first top-level window titled `title` (another process's too); 0 when
 // there is none.
 unsigned long findTopLevelXWindow (const juce::String& title);
+
+// Sends the window the request a window manager sends when the user clicks
+// its close button (WM_DELETE_WINDOW). False when there is no display.
+bool closeXWindow (unsigned long window);
 
 // How many different colours the image holds: 1 for a blank window.
 int countDistinctColours (const juce::Image& image);

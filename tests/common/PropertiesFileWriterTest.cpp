@@ -1,0 +1,146 @@
+// The program's properties files (the editor's settings, the standalone's
+// audio set-up and sound) are written by the program, whole, in exactly the
+// framework's form, at the moments the framework would have written them.
+
+#include "common/PropertiesFileWriter.h"
+#include "support/FileFaults.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace velmora::test
+{
+namespace
+{
+
+class PropertiesFileWriterTest : public ::testing::Test
+{
+protected:
+    ~PropertiesFileWriterTest() override { root.deleteRecursively(); }
+
+    static juce::PropertiesFile::Options options (bool doNotSave, int millisecondsBeforeSaving = 3000)
+    {
+        juce::PropertiesFile::Options o;
+        o.applicationName = "Velmora";
+        o.filenameSuffix = "settings";
+        o.storageFormat = juce::PropertiesFile::storeAsXML;
+        o.doNotSave = doNotSave;
+        o.millisecondsBeforeSaving = millisecondsBeforeSaving;
+        return o;
+    }
+
+    // Turns the message loop until the condition holds, for at most `seconds`.
+    static bool pumpUntil (const std::function<bool()>& condition, int seconds)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+        return true;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getChildFile ("velmora-properties-test-" + juce::Uuid().toDashedString());
+};
+
+TEST_F (PropertiesFileWriterTest, WritesTheFrameworksOwnFormByteForByte)
+{
+    // What the standalone and the editor store: an audio set-up (XML, stored
+    // as a child element), a state in base64, numbers, flags and free text.
+    const std::pair<const char*, juce::var> values[] {
+        { "audioSetup", "<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"default\" audioDeviceRate=\"48000.0\"/>" },
+        { "filterState", "VC2!ewQAAAAAAAB+QGVsbG9vbyBhbmQgPGdvb2RieWU+ICYgIm1vcmUi" },
+        { "shouldMuteInput", true },
+        { "windowX", -12 },
+        { "displayScale", 1.25 },
+        { "themeJson", juce::String::fromUTF8 ("{\n  \"name\": \"B\xc3\xa4ss & <Sub>\",\r\n  \"bg\": \"101010\"\n}") },
+        { "empty", "" },
+        { "notQuiteXml", "<open" },
+        { "fav_/home/user/.config/Velmora/User/A \"quoted\" name.xml", false },
+    };
+
+    const auto theirs = root.getChildFile ("theirs").getChildFile ("Velmora.settings");
+    const auto ours = root.getChildFile ("ours").getChildFile ("Velmora.settings");
+    juce::PropertiesFile framework (theirs, options (false));
+    juce::PropertiesFile program (ours, options (true));
+    for (const auto& [key, value] : values)
+    {
+        framework.setValue (key, value);
+        program.setValue (key, value);
+    }
+
+    ASSERT_TRUE (framework.save());
+    EXPECT_FALSE (program.save()) << "the framework writes it too";
+    EXPECT_FALSE (ours.exists());
+
+    const auto written = writePropertiesFile (program);
+    ASSERT_TRUE (written.wasOk()) << written.getErrorMessage();
+    EXPECT_FALSE (program.needsToBeSaved());
+    juce::MemoryBlock theirBytes, ourBytes;
+    ASSERT_TRUE (theirs.loadFileAsData (theirBytes));
+    ASSERT_TRUE (ours.loadFileAsData (ourBytes));
+    EXPECT_EQ (ourBytes.toString(), theirBytes.toString());
+    EXPECT_EQ (ourBytes, theirBytes);
+    EXPECT_TRUE (ourBytes.toString().contains ("<VALUE name=\"audioSetup\">")) << "the set-up is no child element";
+}
+
+TEST_F (PropertiesFileWriterTest, SaverWritesAfterTheDelayWhenAskedAndWhenItGoes)
+{
+    const auto file = root.getChildFile ("Velmora.standalone.settings");
+    juce::PropertiesFile properties (file, options (true, 50));
+    const auto stored = [&file] (const juce::String& key)
+    {
+        return juce::PropertiesFile (file, options (true)).getValue (key);
+    };
+
+    {
+        PropertiesFileSaver saver (properties, 50);
+        properties.setValue ("windowX", 10);
+        EXPECT_TRUE (pumpUntil ([&] { return stored ("windowX") == "10"; }, 10)) << "no save after the delay";
+
+        properties.setValue ("windowX", 20);
+        EXPECT_TRUE (saver.saveIfNeeded().wasOk());
+        EXPECT_EQ (stored ("windowX"), "20");
+
+        // Set as the application quits, with no message loop to turn.
+        properties.setValue ("windowX", 30);
+    }
+    EXPECT_EQ (stored ("windowX"), "30");
+}
+
+// A save that fails on a full disk stays due: the old file stays whole
+// meanwhile, and the next save writes the values.
+TEST_F (PropertiesFileWriterTest, AFailedSaveLeavesTheOldFileAndStaysDue)
+{
+    const auto file = root.getChildFile ("Velmora.standalone.settings");
+    juce::PropertiesFile properties (file, options (true, 0));
+    properties.setValue ("filterState", juce::String::repeatedString ("QUJD", 2000));
+    ASSERT_TRUE (writePropertiesFile (properties).wasOk());
+    juce::MemoryBlock before;
+    ASSERT_TRUE (file.loadFileAsData (before));
+
+    PropertiesFileSaver saver (properties, 0);
+    properties.setValue ("filterState", juce::String::repeatedString ("REVG", 2000));
+    {
+        const ScopedFileSizeLimit fullDisk ((juce::int64) before.getSize() - 100);
+        const auto result = saver.saveIfNeeded();
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains ("File too large")) << result.getErrorMessage();
+    }
+    juce::MemoryBlock after;
+    ASSERT_TRUE (file.loadFileAsData (after));
+    EXPECT_EQ (after, before);
+    EXPECT_EQ (namesIn (root), juce::StringArray ("Velmora.standalone.settings"));
+    EXPECT_TRUE (properties.needsToBeSaved());
+
+    EXPECT_TRUE (saver.saveIfNeeded().wasOk());
+    EXPECT_TRUE (juce::PropertiesFile (file, options (true)).getValue ("filterState").startsWith ("REVG"));
+}
+
+} // namespace
+} // namespace velmora::test

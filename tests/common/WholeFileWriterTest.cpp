@@ -1,0 +1,241 @@
+// Every file the program writes is written whole or not at all: a full disk,
+// a read-only folder or a missing one leaves the old file as it was, no
+// temporary behind, and a reason the user's system gives.
+
+#include "common/WholeFileWriter.h"
+#include "support/FileFaults.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
+
+namespace velmora::test
+{
+namespace
+{
+
+juce::MemoryBlock bytesOf (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+
+// Text that is not one byte repeated, so a cut or shifted file shows.
+juce::MemoryBlock numberedLines (int lines)
+{
+    juce::String text;
+    for (int i = 0; i < lines; ++i)
+        text << "<PARAM id=\"line" << i << "\" value=\"" << (i * 37 % 1000) << "\"/>\r\n";
+    return bytesOf (text);
+}
+
+juce::String systemReason (int error) { return juce::String::fromUTF8 (std::strerror (error)); }
+
+class WholeFileWriterTest : public ::testing::Test
+{
+protected:
+    WholeFileWriterTest() { folder.createDirectory(); }
+    ~WholeFileWriterTest() override
+    {
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+        root.deleteRecursively();
+    }
+
+    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getChildFile ("velmora-writer-test-" + juce::Uuid().toDashedString());
+    const juce::File folder = root.getChildFile ("User");
+    const juce::File target = folder.getChildFile ("Night Drive.xml");
+};
+
+TEST_F (WholeFileWriterTest, AFaultLeavesTheOldFileWholeNoTemporaryAndTheSystemsReason)
+{
+    const auto oldBytes = numberedLines (300);
+    const auto newBytes = numberedLines (900); // about 40 KB: more than one buffer of the framework's
+    const auto newSize = (juce::int64) newBytes.getSize();
+
+    struct Row
+    {
+        const char* what;
+        juce::File target;
+        int error; // the system's reason, as errno names it
+        std::function<juce::Result (const juce::File&)> write;
+    };
+
+    const auto underLimit = [&newBytes] (juce::int64 limit)
+    {
+        return [&newBytes, limit] (const juce::File& file)
+        {
+            const ScopedFileSizeLimit fileSizeLimit (limit);
+            return writeFileWhole (file, newBytes);
+        };
+    };
+    const auto plain = [&newBytes] (const juce::File& file) { return writeFileWhole (file, newBytes); };
+
+    const Row rows[] {
+        { "a disk that fills one byte short", target, EFBIG, underLimit (newSize - 1) },
+        { "a disk that fills a little short", target, EFBIG, underLimit (newSize - 3000) },
+        { "a disk that fills within the first buffer", target, EFBIG, underLimit (100) },
+        { "a read-only folder", target, EACCES,
+          [&] (const juce::File& file)
+          {
+              ::chmod (folder.getFullPathName().toRawUTF8(), 0555);
+              const ScopedPermissionChecks asAnyUser;
+              EXPECT_FALSE (folderTakesNewFiles (folder)) << "the folder is not read-only here";
+              auto result = writeFileWhole (file, newBytes);
+              ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+              return result;
+          } },
+        { "a missing folder", root.getChildFile ("gone").getChildFile ("Night Drive.xml"), ENOENT, plain },
+        { "a file where the folder should be", target.getChildFile ("inner.xml"), ENOTDIR, plain },
+        { "a folder where the file should be", folder.getChildFile ("Folder.xml"), EISDIR, plain },
+    };
+
+    ASSERT_TRUE (folder.getChildFile ("Folder.xml").getChildFile ("kept.txt").create().wasOk());
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ASSERT_TRUE (target.replaceWithData (oldBytes.getData(), oldBytes.getSize()));
+        const auto namesBefore = namesIn (folder);
+
+        const auto result = row.write (row.target);
+
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains (systemReason (row.error))) << result.getErrorMessage();
+        EXPECT_TRUE (result.getErrorMessage().contains (row.target.getFullPathName())) << result.getErrorMessage();
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (target.loadFileAsData (after));
+        EXPECT_EQ (after, oldBytes) << "the old file changed";
+        EXPECT_EQ (namesIn (folder), namesBefore) << "a temporary was left behind";
+        EXPECT_FALSE (root.getChildFile ("gone").exists());
+    }
+}
+
+TEST_F (WholeFileWriterTest, AWriteThatFitsGivesTheExactBytes)
+{
+    const auto newBytes = numberedLines (900);
+    const auto newSize = (juce::int64) newBytes.getSize();
+
+    struct Row
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        std::function<void()> prepare;
+        juce::int64 limit; // 0: none
+    };
+    const Row rows[] {
+        { "a new file", newBytes, [&] { target.deleteFile(); }, 0 },
+        { "over an old file", newBytes, [&] { target.replaceWithText ("old"); }, 0 },
+        { "an empty file over an old one", {}, [&] { target.replaceWithText ("old"); }, 0 },
+        { "under a limit it just fits", newBytes, [&] { target.replaceWithText ("old"); }, newSize },
+        // A read-only file in a writable folder is replaced, as a rename replaces it.
+        { "over a read-only file", newBytes,
+          [&]
+          {
+              target.replaceWithText ("old");
+              ::chmod (target.getFullPathName().toRawUTF8(), 0444);
+          },
+          0 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        row.prepare();
+
+        juce::Result result = juce::Result::ok();
+        {
+            const ScopedPermissionChecks asAnyUser;
+            std::optional<ScopedFileSizeLimit> limit;
+            if (row.limit > 0)
+                limit.emplace (row.limit);
+            result = writeFileWhole (target, row.bytes);
+        }
+
+        EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+        juce::MemoryBlock written;
+        ASSERT_TRUE (target.loadFileAsData (written));
+        EXPECT_EQ (written, row.bytes);
+        EXPECT_EQ (namesIn (folder), juce::StringArray ("Night Drive.xml"));
+    }
+}
+
+// The XML and text forms are the framework's own, byte for byte: the file
+// formats stay as they were.
+TEST_F (WholeFileWriterTest, XmlAndTextAreWrittenAsTheFrameworkWritesThem)
+{
+    juce::XmlElement document ("PARAMS");
+    document.setAttribute ("displayName", juce::String::fromUTF8 ("B\xc3\xa4ss & \"Sub\" <1>"));
+    for (int i = 0; i < 40; ++i)
+    {
+        auto* param = document.createNewChildElement ("PARAM");
+        param->setAttribute ("id", "param" + juce::String (i));
+        param->setAttribute ("value", i * 0.25);
+    }
+    document.createNewChildElement ("DESCRIPTION")->addTextElement ("two lines\nof text");
+
+    const auto theirs = folder.getChildFile ("theirs.xml");
+    ASSERT_TRUE (document.writeTo (theirs));
+    ASSERT_TRUE (writeXmlWhole (target, document).wasOk());
+    EXPECT_TRUE (target.hasIdenticalContentTo (theirs));
+
+    const auto text = juce::String::fromUTF8 ("{\n  \"name\": \"Th\xc3\xa9me\",\r\n  \"bg\": \"101010\"\n}\n");
+    const auto theirText = folder.getChildFile ("theirs.json");
+    ASSERT_TRUE (theirText.replaceWithText (text, false, false, "\r\n"));
+    const auto ourText = folder.getChildFile ("ours.json");
+    ASSERT_TRUE (writeTextWhole (ourText, text, "\r\n").wasOk());
+    EXPECT_TRUE (ourText.hasIdenticalContentTo (theirText));
+}
+
+TEST_F (WholeFileWriterTest, OnlyStaleTemporariesOfTheWriterAreRemoved)
+{
+    const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5);
+    struct Row
+    {
+        const char* name;
+        bool old;
+        bool removedForAny;       // removeStaleWriterTemporaries (folder)
+        bool removedForNightDrive; // ... (folder, "Night Drive.xml")
+    };
+    const Row rows[] {
+        { ".Night Drive.xml.0123456789abcdef.tmp", true, true, true },
+        { ".Other.xml.fedcba9876543210.tmp", true, true, false },
+        { ".Night Drive.xml.0123456789abcdee.tmp", false, false, false }, // a write running now
+        { ".Velmora.settings.00000000000000ff.tmp", true, true, false },
+        { ".Night Drive.xml.0123456789ABCDEF.tmp", true, false, false },
+        { ".Night Drive.xml.0123.tmp", true, false, false },
+        { "..0123456789abcdef.tmp", true, false, false },
+        { "Night Drive.xml.0123456789abcdef.tmp", true, false, false },
+        { ".Night Drive.xml.0123456789abcdef.tmp.xml", true, false, false },
+        { ".hidden.tmp", true, false, false },
+        { "Night Drive.xml", true, false, false },
+    };
+
+    for (const bool forNightDrive : { false, true })
+    {
+        SCOPED_TRACE (forNightDrive ? "for one target" : "for any target");
+        for (const auto& row : rows)
+        {
+            const auto file = folder.getChildFile (row.name);
+            ASSERT_TRUE (file.replaceWithText ("x"));
+            if (row.old)
+            {
+                ASSERT_TRUE (file.setLastModificationTime (longAgo));
+            }
+        }
+
+        if (forNightDrive)
+            removeStaleWriterTemporaries (folder, "Night Drive.xml");
+        else
+            removeStaleWriterTemporaries (folder);
+
+        for (const auto& row : rows)
+            EXPECT_EQ (folder.getChildFile (row.name).exists(), ! (forNightDrive ? row.removedForNightDrive : row.removedForAny))
+                << row.name;
+        EXPECT_FALSE (isWriterTemporary (folder.getChildFile (".Night Drive.xml.0123456789abcdef.tmp"), "Other.xml"));
+        EXPECT_TRUE (isWriterTemporary (folder.getChildFile (".Night Drive.xml.0123456789abcdef.tmp")));
+    }
+}
+
+} // namespace
+} // namespace velmora::test
