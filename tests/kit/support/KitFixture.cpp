@@ -81,19 +81,12 @@ KitTest::~KitTest()
 
 void KitTest::pump (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    velmora::test::pumpMessages (milliseconds);
 }
 
 bool KitTest::pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= deadline)
-            return false;
-        pump (5);
-    }
-    return true;
+    return velmora::test::pumpMessagesUntil (condition, timeoutMilliseconds);
 }
 
 } // namespace skelda::widgets::test

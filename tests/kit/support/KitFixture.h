@@ -11,6 +11,7 @@
 #include "kit/support/RecordingContext.h"
 #include "kit/support/RepaintCounter.h"
 #include "support/InertProcessor.h"
+#include "support/MessageLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
@@ -76,13 +77,45 @@ protected:
     KitTest();
     ~KitTest() override;
 
+    // How long a test waits for something asynchronous before it fails. A
+    // busy machine (a shared build host, CI beside other jobs) can hold a
+    // timer, a repaint or an X round trip back for far longer than a quiet
+    // one; a wait that is met returns at once, so a long deadline costs a
+    // passing test nothing.
+    static constexpr int waitMilliseconds = velmora::test::waitMilliseconds;
+
     // Turns the message loop for the given time: delivers callAsync, timers
-    // and animations.
+    // and animations. Not a way to wait for something (see pumpUntil).
     static void pump (int milliseconds);
 
     // Turns the message loop until the condition holds or the time runs out;
     // returns the condition.
-    static bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 1000);
+    //
+    // The waiting rule: a test that waits for something asynchronous (a
+    // listener poll, a timer, a repaint, a window or menu appearing, a focus
+    // change, an X round trip) waits for that condition here, with the
+    // default deadline or a longer one, and asserts the result with a
+    // message naming what never came:
+    //     ASSERT_TRUE (pumpUntil ([&] { return menuIsShowing(); })) << "the menu never opened";
+    // A fixed pump (N) stays only
+    //  - where the test checks that something does NOT happen within a time:
+    //    say so in a comment beside it (on a busy machine such a check may
+    //    pass without proof, which is accepted);
+    //  - where the framework demands a minimum time: wait for something
+    //    observable first, then pump that minimum, with a comment naming the
+    //    guard (a popup menu ignores a button release in its first 250 ms).
+    // Where one wait is followed by checks that something happened and that
+    // something else did not, wait for what happens first. A test whose
+    // outcome depends on paint or thread timing gets a set-up that fixes it.
+    // Never lengthen a fixed wait to make a failure rarer.
+    [[nodiscard]] static bool pumpUntil (const std::function<bool()>& condition,
+                                         int timeoutMilliseconds = waitMilliseconds);
+
+    // Turns the message loop until everything posted before the call
+    // (callAsync, async updaters, change messages; not timers) has been
+    // delivered: proof, not a guess, that a posted message did not do
+    // something.
+    [[nodiscard]] static bool pumpPostedMessages() { return velmora::test::pumpPostedMessages(); }
 
     juce::ScopedJuceInitialiser_GUI gui;
 };
