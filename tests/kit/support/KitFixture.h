@@ -117,8 +117,26 @@ protected:
     // something.
     [[nodiscard]] static bool pumpPostedMessages() { return velmora::test::pumpPostedMessages(); }
 
+    // Turns the message loop until the work pending now has run: the
+    // messages posted so far (a click, an async update, a change message),
+    // then two runs of the shared listener poll (the DirtyFlagNotifier timer
+    // that carries parameter changes to controls and cards) after them, then
+    // what those posted in turn. A change made before the call has reached
+    // every control and card that listens to it, and so has what one
+    // delivery changes in turn. Timers of their own (an animation, a delay,
+    // the parameter tree's flush) are not covered: wait for what they do.
+    [[nodiscard]] static bool pumpPendingWork();
+
+    // pumpPendingWork, asserted.
+    static void settle() { ASSERT_TRUE (pumpPendingWork()) << "the message loop never ran the pending work"; }
+
     juce::ScopedJuceInitialiser_GUI gui;
 };
+
+// Every floating panel (a dialog's card, an overlay) inside the component
+// has ended its entry: fully opaque, its animation over, so input and keys
+// meet it as they meet it once a person sees it.
+bool floatingPanelsAtRest (juce::Component& root);
 
 // A kit test with the dummy processor's parameters to bind to.
 class ParameterKitTest : public KitTest
