@@ -172,6 +172,19 @@ protected:
 
 
 
+    // The editor has had its first tick: its footer names the macros as the
+    // processor does (or by their numbers, for unnamed ones).
+    bool footerNamesTheMacros (ui::Editor& e)
+    {
+        for (int m = 0; m < 4; ++m)
+        {
+            const auto name = processor.getMacroName (m);
+            if (e.getFooter().getMacroName (m) != (name.isEmpty() ? "M" + juce::String (m + 1) : name))
+                return false;
+        }
+        return true;
+    }
+
     // Whether the card holding the button counts its source as off, as its
     // parameter listener last found it.
     static std::optional<bool> cardSaysOff (juce::Button& button)
@@ -217,12 +230,16 @@ TEST_F (EditorOnHostThreadTest, ShowsWhatAnEditorBuiltOnTheMessageThreadShows)
 
         auto reference = std::make_unique<ui::Editor> (processor);
         settle();
+        ASSERT_TRUE (pumpUntil ([&] { return footerNamesTheMacros (*reference); }))
+            << "the editor built on the message thread never had its first tick";
         const auto expected = controlStates (*reference);
         reference.reset();
 
         editor = buildOnHostThread();
         ASSERT_NE (editor, nullptr);
         settle();
+        ASSERT_TRUE (pumpUntil ([&] { return footerNamesTheMacros (*editor); }))
+            << "the editor built on the host thread never had its first tick";
         const auto lines = differences (expected, controlStates (*editor));
         EXPECT_TRUE (lines.isEmpty()) << "place: message thread | host thread\n"
                                       << lines.joinIntoString ("\n");

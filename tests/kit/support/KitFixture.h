@@ -97,6 +97,8 @@ protected:
     // default deadline or a longer one, and asserts the result with a
     // message naming what never came:
     //     ASSERT_TRUE (pumpUntil ([&] { return menuIsShowing(); })) << "the menu never opened";
+    // What reaches controls through posted messages (a click, an async
+    // update) or the shared listener poll is waited for with settle().
     // A fixed pump (N) stays only
     //  - where the test checks that something does NOT happen within a time:
     //    say so in a comment beside it (on a busy machine such a check may
