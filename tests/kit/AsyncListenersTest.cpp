@@ -36,7 +36,9 @@ protected:
         }).join();
     }
 
-    // Long enough for several polls of the shared timer.
+    // Several polls of the shared timer, for the checks that a second or a
+    // wrong delivery does NOT come: a fixed time on purpose (on a busy
+    // machine such a check may pass without proof).
     static void settle() { pump (6 * DirtyFlagNotifier::pollIntervalMs); }
 
     // Waits for an expected delivery (a loaded machine can hold the timer
@@ -44,7 +46,7 @@ protected:
     // delivery would still show.
     static void settleUntil (const std::function<bool()>& delivered)
     {
-        pumpUntil (delivered, 5000);
+        EXPECT_TRUE (pumpUntil (delivered)) << "the expected delivery never came";
         settle();
     }
 };

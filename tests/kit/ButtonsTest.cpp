@@ -196,14 +196,13 @@ TEST_F (ButtonsTest, AttachingTwiceLeavesOnlyTheSecondParameterDrivingTheBox)
     EXPECT_TRUE (box.isAttached());
     auto& mode = processor.parameter (ids::mode);
     mode.setValueNotifyingHost (mode.convertTo0to1 (2.0f));
-    pump (30);
-    EXPECT_EQ (box.getSelectedId(), 3);
+    EXPECT_TRUE (pumpUntil ([&] { return box.getSelectedId() == 3; })) << "the box never showed the parameter's choice";
 
     box.attachToParameter (tree, ids::single);
-    pump (30);
-    EXPECT_EQ (box.getSelectedId(), 1);
+    EXPECT_TRUE (pumpUntil ([&] { return box.getSelectedId() == 1; })) << "the box never showed the new parameter's choice";
 
     mode.setValueNotifyingHost (mode.convertTo0to1 (3.0f));
+    // A change that must NOT reach the box: a fixed time on purpose.
     pump (30);
     EXPECT_EQ (box.getSelectedId(), 1) << "the first parameter no longer drives the box";
 

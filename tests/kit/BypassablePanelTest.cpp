@@ -142,7 +142,9 @@ TEST_F (BypassablePanelTest, AMissingParameterLeavesAnInertSwitch)
     EXPECT_TRUE (card.isSectionEnabled());
 
     card.chip->triggerClick();
-    EXPECT_TRUE (pumpUntil ([&] { return ! card.chip->getToggleState(); }));
+    EXPECT_TRUE (pumpUntil ([&] { return ! card.chip->getToggleState(); })) << "the click never switched the chip off";
+    // What must NOT happen (a parameter sync disabling the section) gets a
+    // fixed time on purpose.
     pump (50);
     EXPECT_TRUE (card.isSectionEnabled()); // no parameter sync ever runs
 }

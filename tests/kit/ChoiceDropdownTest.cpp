@@ -48,7 +48,7 @@ TEST_F (ChoiceDropdownTest, ParameterChoicesBecomeUpperCaseItemsAndFollowThePara
     wheel.deltaY = -1.0f;
     for (int i = 0; i < 3; ++i)
         dropdown.getComboBox().mouseWheelMove (makeMouseEvent (dropdown.getComboBox(), {}), wheel);
-    pump (20);
+    pump (20); // a change that must NOT come: a fixed time on purpose
     EXPECT_EQ (dropdown.getSelectedId(), 3);
 
     // Not a choice parameter: no items.
@@ -154,12 +154,12 @@ TEST_F (ChoiceDropdownTest, PopupResultsSelectAsynchronouslyAndNothingChosenChan
     dropdown.getComboBox().onChange = [&] { ++changes; };
 
     dropdown.getComboBox().handlePopupResult (0);
-    pump (50);
+    pump (50); // a change that must NOT come: a fixed time on purpose
     EXPECT_EQ (changes, 0);
     EXPECT_EQ (dropdown.getSelectedId(), 2);
 
     dropdown.getComboBox().handlePopupResult (2); // the current item again: still selected
-    pump (50);
+    pump (50); // a change that must NOT come: a fixed time on purpose
     EXPECT_EQ (dropdown.getSelectedId(), 2);
 
     dropdown.getComboBox().handlePopupResult (1);

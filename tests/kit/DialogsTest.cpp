@@ -254,7 +254,9 @@ TEST_F (DialogTest, ParentDestroyedWhileOpenRunsNoCallbackAndFreesTheOwner)
     EXPECT_TRUE (openConfirmDialogs().isEmpty());
     EXPECT_TRUE (openNamePrompts().isEmpty());
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
-    EXPECT_TRUE (pumpUntil ([&] { return confirmOwner == nullptr && promptOwner == nullptr; }, 1000));
+    EXPECT_TRUE (pumpUntil ([&] { return confirmOwner == nullptr && promptOwner == nullptr; }))
+        << "the dialogs' windows were never deleted";
+    // No answer may come from the dialogs that went: a fixed time on purpose.
     pump (50);
     EXPECT_TRUE (calls.empty());
 }
@@ -313,9 +315,9 @@ TEST_F (DialogTest, NamePromptTrimsAndRefusesBlankNames)
     EXPECT_EQ (openNamePrompts().size(), 1);
 
     fieldOf (parent).setText ("  Night Bass  ", true);
-    EXPECT_TRUE (pumpUntil ([&] { return accept.isEnabled(); }, 500)); // change messages arrive asynchronously
+    EXPECT_TRUE (pumpUntil ([&] { return accept.isEnabled(); })); // change messages arrive asynchronously
     fieldOf (parent).setText ("\t ", true);
-    EXPECT_TRUE (pumpUntil ([&] { return ! accept.isEnabled(); }, 500));
+    EXPECT_TRUE (pumpUntil ([&] { return ! accept.isEnabled(); }));
     fieldOf (parent).setText ("  Night Bass  ", true);
     EXPECT_TRUE (content.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_EQ (calls, std::vector<juce::String> { "accept:Night Bass" });

@@ -75,7 +75,7 @@ TEST_F (KitFixture, PumpDeliversAsyncCallsAndTimers)
     int calls = 0;
     juce::MessageManager::callAsync ([&] { ++calls; });
     EXPECT_EQ (calls, 0);
-    pump (10);
+    ASSERT_TRUE (pumpPostedMessages()) << "the posted call never came back";
     EXPECT_EQ (calls, 1);
 
     int ticks = 0;
@@ -86,7 +86,7 @@ TEST_F (KitFixture, PumpDeliversAsyncCallsAndTimers)
     } ticker;
     ticker.onTick = [&] { ++ticks; };
     ticker.startTimer (5);
-    EXPECT_TRUE (pumpUntil ([&] { return ticks >= 3; }, 1000));
+    EXPECT_TRUE (pumpUntil ([&] { return ticks >= 3; }));
 }
 
 TEST_F (KitFixture, SyntheticMouseCarriesPressPositionDragAndButtons)

@@ -146,7 +146,7 @@ TEST_F (FloatingPanelTest, FadesInToFullOpacityAtItsFinalPlace)
     panel.present();
     EXPECT_EQ (panel.getAlpha(), 0.0f);
     EXPECT_EQ (panel.getPosition(), juce::Point<int>());
-    EXPECT_TRUE (pumpUntil ([this] { return panel.getAlpha() >= 1.0f; }, 2000));
+    EXPECT_TRUE (pumpUntil ([this] { return panel.getAlpha() >= 1.0f; }));
     panel.dismiss();
 }
 
@@ -164,7 +164,7 @@ TEST_F (FloatingPanelTest, SlidesInFromTheChosenEdge)
         presentAgain();
         EXPECT_EQ (panel.getPosition(), c.start) << c.edge;
         EXPECT_EQ (panel.getAlpha(), 1.0f) << c.edge;
-        EXPECT_TRUE (pumpUntil ([this] { return panel.getPosition() == juce::Point<int>(); }, 2000)) << c.edge;
+        EXPECT_TRUE (pumpUntil ([this] { return panel.getPosition() == juce::Point<int>(); })) << c.edge;
         panel.dismiss();
     }
 }

@@ -426,7 +426,7 @@ TEST_F (InlineChipsTest, ToggleFollowsItsParameterBothWays)
     EXPECT_EQ (toggle.specForPaint (false, false).valueText, "OFF");
 
     toggle.triggerClick();
-    pumpUntil ([&] { return power.getValue() >= 0.5f; });
+    EXPECT_TRUE (pumpUntil ([&] { return power.getValue() >= 0.5f; })) << "the click never switched the parameter on";
     EXPECT_GE (power.getValue(), 0.5f);
     EXPECT_EQ (toggle.specForPaint (false, false).valueText, "ON");
     EXPECT_TRUE (toggle.specForPaint (false, false).on);

@@ -126,8 +126,8 @@ TEST_F (InlineValueEditor, TheOwnerMayDeleteTheEditorInsideEitherCallback)
         editor = inline_value_editor::begin (host, { 0, 0, 80, 24 }, std::move (config));
 
         press (*editor, key);
-        ASSERT_TRUE (pumpUntil ([&] { return editor == nullptr; })) << key;
-        pump (30);
+        ASSERT_TRUE (pumpUntil ([&] { return editor == nullptr; })) << key << ": the editor was never deleted";
+        pump (30); // a second call must NOT come: a fixed time on purpose
         EXPECT_EQ (calls, 1) << key;
         EXPECT_EQ (host.getNumChildComponents(), 0) << key;
     }
@@ -139,7 +139,7 @@ TEST_F (InlineValueEditor, WithoutCallbacksTheEditorStaysUntilItsOwnerRemovesIt)
     editor->insertTextAtCaret ("7");
     press (*editor, juce::KeyPress::returnKey);
     press (*editor, juce::KeyPress::escapeKey);
-    pump (50);
+    pump (50); // the editor must NOT go by itself: a fixed time on purpose
     EXPECT_EQ (editor->getParentComponent(), &host);
     EXPECT_EQ (editor->getText(), "7");
 }

@@ -414,6 +414,8 @@ TEST_F (KnobTest, AFlashEndsOnTheFirstTickAfterItsDeadline)
         k->flashModulationAssigned();
     learning.setMidiLearnPending (true);
 
+    // A minimum, not a wait: the flash lasts a second from its start, and a
+    // busy machine only makes the sleep longer.
     std::this_thread::sleep_for (std::chrono::milliseconds (1020));
 
     plain.timerCallback();
@@ -454,7 +456,7 @@ TEST_F (KnobTest, AnAcceptedDropModulatesFlashesAndPostsTheMenu)
 
     // The posted menu finds no knob and does nothing.
     dropped.reset();
-    pump (50);
+    ASSERT_TRUE (pumpPostedMessages()) << "the posted menu was never delivered";
 }
 
 TEST_F (KnobTest, RefusedOrUnknownDropsChangeOnlyTheHover)

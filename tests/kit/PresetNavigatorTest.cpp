@@ -57,12 +57,12 @@ protected:
     }
 
     // Keys go straight to the field; the framework delivers Return and
-    // Escape through the message loop.
+    // Escape through the message loop, and either closes the field.
     void press (const juce::KeyPress& key)
     {
         ASSERT_NE (navigator.getNameEditor(), nullptr);
         navigator.getNameEditor()->keyPressed (key);
-        pump (20);
+        ASSERT_TRUE (pumpUntil ([this] { return ! navigator.isEditingName(); })) << "the key never closed the name field";
     }
 
     void typeName (const juce::String& text)
@@ -143,7 +143,7 @@ TEST_F (PresetNavigatorTest, ButtonsCallTheirCallbacksAndCarryTitlesAndTooltips)
     // Unset callbacks are skipped.
     navigator.onNext = nullptr;
     navigator.getNextButton().triggerClick();
-    pump (20);
+    ASSERT_TRUE (pumpPostedMessages()) << "the click was never delivered";
     EXPECT_EQ (calls.size(), 3);
 }
 

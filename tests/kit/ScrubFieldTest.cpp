@@ -735,7 +735,7 @@ TEST_F (ScrubFieldTest, DropsAcceptTheFirstSevenSourcesOnly)
 
     // The posted menu finds no field.
     field.reset();
-    pump (30);
+    ASSERT_TRUE (pumpPostedMessages()) << "the posted menu was never delivered";
 
     auto other = make (0);
     other->setAcceptsModulationDrops (true);
@@ -860,7 +860,7 @@ TEST_F (ScrubFieldTest, LearnPulsesAt30HzAndStopsCleanly)
 {
     auto field = make (0);
     field->setMidiLearnPending (true);
-    ASSERT_TRUE (pumpUntil ([&] { return field->getPulsePhase() > 0.0f; }, 500));
+    ASSERT_TRUE (pumpUntil ([&] { return field->getPulsePhase() > 0.0f; }));
 
     auto context = paintOnce (*field);
     const auto accent = currentTheme().colour (ColourRole::accentPrimary).getARGB() & 0x00ffffffu;
@@ -871,6 +871,8 @@ TEST_F (ScrubFieldTest, LearnPulsesAt30HzAndStopsCleanly)
 
     field->setMidiLearnPending (false);
     EXPECT_EQ (field->getPulsePhase(), 0.0f);
+    // A pulse that must NOT come back: a fixed time on purpose, a few turns
+    // of its 30 Hz timer.
     pump (80);
     EXPECT_EQ (field->getPulsePhase(), 0.0f);
 }

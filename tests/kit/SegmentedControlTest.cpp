@@ -34,7 +34,7 @@ TEST_F (SegmentedControlTest, ClicksWriteOnceInsideAGestureOnlyForANewIndex)
     EXPECT_EQ (states (control), (std::vector<bool> { true, false, false, false }));
 
     control.getCell (0)->triggerClick(); // already selected
-    pump (50);
+    ASSERT_TRUE (pumpPostedMessages()) << "the click was never delivered";
     EXPECT_TRUE (gestures.values.empty());
     EXPECT_EQ (gestures.begins, 0);
     EXPECT_TRUE (told.empty());
@@ -114,7 +114,10 @@ TEST_F (SegmentedControlTest, ADeliveryPendingAtDestructionIsDropped)
         SegmentedControl control (mode, { "Saw", "Square", "Pulse", "Sine" });
         setIndexFromHost (1);
     }
-    pump (60); // would touch the destroyed cells if the posted work survived
+    // Would touch the destroyed cells if the work marked for the shared poll
+    // survived: a crash that must NOT come, given several polls' time on
+    // purpose.
+    pump (60);
 
     SegmentedControl control (mode, { "Saw", "Square", "Pulse", "Sine" });
     EXPECT_EQ (states (control), (std::vector<bool> { false, true, false, false }));

@@ -14,7 +14,7 @@ protected:
     ~ToastTest() override
     {
         // Let every pending toast finish so none outlives the test.
-        pumpUntil ([this] { return parent.getNumChildComponents() == 0; }, 5000);
+        EXPECT_TRUE (pumpUntil ([this] { return parent.getNumChildComponents() == 0; })) << "a toast never finished";
     }
 };
 
@@ -49,7 +49,7 @@ TEST_F (ToastTest, NewToastsPushOlderOnesUpAndTheyNeverMoveBack)
     EXPECT_EQ (middle->getY(), 528 - 56);
     EXPECT_EQ (newest->getY(), 528);
 
-    ASSERT_TRUE (pumpUntil ([&] { return oldest == nullptr; }, 3000));
+    ASSERT_TRUE (pumpUntil ([&] { return oldest == nullptr; }));
     EXPECT_EQ (middle->getY(), 528 - 56);
     EXPECT_EQ (newest->getY(), 528);
 }
@@ -62,9 +62,9 @@ TEST_F (ToastTest, FadesInThenOutAndDeletesItself)
     EXPECT_FALSE (toast->isFading());
 
     // Display time 0: the fade-out follows the fade-in at once.
-    ASSERT_TRUE (pumpUntil ([&] { return toast != nullptr && toast->isFading(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return toast != nullptr && toast->isFading(); }));
     EXPECT_FALSE (toast->isVisible());
-    EXPECT_TRUE (pumpUntil ([&] { return toast == nullptr; }, 2000));
+    EXPECT_TRUE (pumpUntil ([&] { return toast == nullptr; }));
     EXPECT_EQ (parent.getNumChildComponents(), 0);
 }
 
@@ -72,8 +72,8 @@ TEST_F (ToastTest, StaysForItsDisplayTime)
 {
     const auto start = juce::Time::getMillisecondCounter();
     auto toast = Toast::show (parent, "Dialog warnings reset", Toast::neutral, 400);
-    EXPECT_TRUE (pumpUntil ([&] { return toast->getAlpha() >= 1.0f; }, 2000));
-    ASSERT_TRUE (pumpUntil ([&] { return toast != nullptr && toast->isFading(); }, 3000));
+    EXPECT_TRUE (pumpUntil ([&] { return toast->getAlpha() >= 1.0f; }));
+    ASSERT_TRUE (pumpUntil ([&] { return toast != nullptr && toast->isFading(); }));
     EXPECT_GE (juce::Time::getMillisecondCounter() - start, 400u + 240u - 20u);
 }
 
@@ -109,7 +109,7 @@ TEST_F (ToastTest, OutlivesItsParentAndStillCleansUp)
     doomed.reset();
     ASSERT_NE (toast, nullptr);
     EXPECT_EQ (toast->getParentComponent(), nullptr);
-    EXPECT_TRUE (pumpUntil ([&] { return toast == nullptr; }, 3000));
+    EXPECT_TRUE (pumpUntil ([&] { return toast == nullptr; }));
 }
 
 } // namespace skelda::widgets::test

@@ -1,4 +1,5 @@
 #include "support/LatencyChanges.h"
+#include "support/MessageLoop.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -120,6 +121,7 @@ TEST_F (Vst3HostingTest, ReportsItsLatencyBeforeTheFirstActivationWithoutARestar
     // A restart comes after, through the message loop.
     velmora::test::LatencyChanges changes;
     instance->addListener (&changes);
+    // A restart that must NOT come: a fixed time on purpose.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     instance->removeListener (&changes);
 
@@ -193,8 +195,8 @@ TEST_F (Vst3HostingTest, ProgramChangesAndStateCallsFromAHostThreadWhileItPlays)
 
     // The hosting side's state calls wait for this loop: it turns until they end.
     running = false;
-    while (! hostDone)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_TRUE (velmora::test::pumpMessagesUntil ([&] { return hostDone.load(); }))
+        << "the hosting side's state calls never ended";
     audio.join();
     host.join();
 

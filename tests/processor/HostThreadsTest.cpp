@@ -123,8 +123,9 @@ TEST_F (HostThreads, ProgramChangesAndStateCallsRunBesideTheMessageAndAudioThrea
     EXPECT_GT (editorEdits.load(), 100);
     EXPECT_EQ (badStates.load(), 0);
 
-    // Afterwards the plug-in is whole: a state still round-trips.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
+    // Afterwards the plug-in is whole: a state still round-trips, once what
+    // the threads handed to the message thread has run.
+    ASSERT_TRUE (velmora::test::pumpPostedMessages()) << "the message loop never turned";
     juce::MemoryBlock first, second;
     processor->getStateInformation (first);
     processor->setStateInformation (first.getData(), (int) first.getSize());

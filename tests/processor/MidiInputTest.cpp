@@ -310,11 +310,7 @@ TEST_F (MidiInput, EveryLearnedMoveReachesTheViewsAndNoneEntersTheUndoHistory)
         { "osc1Wave", 33, { 20, 127, 60 } },
     };
 
-    auto turnMessageLoop = [] (const std::function<bool()>& until)
-    {
-        for (int waited = 0; waited < 5000 && ! until(); waited += 5)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    };
+
 
     for (const auto& c : cases)
     {
@@ -333,7 +329,8 @@ TEST_F (MidiInput, EveryLearnedMoveReachesTheViewsAndNoneEntersTheUndoHistory)
             processMidi ({ cc (c.controller, c.values[i]) });
             const float learned = rawValue (c.id);
             processor->timerCallback();
-            turnMessageLoop ([&] { return heard.size() > i; });
+            ASSERT_TRUE (velmora::test::pumpMessagesUntil ([&] { return heard.size() > i; }))
+                << c.id << ", move " << i << ": the view never heard the move";
 
             ASSERT_EQ (heard.size(), i + 1) << c.id << ", move " << i;
             EXPECT_FLOAT_EQ (heard.back(), learned) << c.id << ", move " << i;
@@ -343,7 +340,8 @@ TEST_F (MidiInput, EveryLearnedMoveReachesTheViewsAndNoneEntersTheUndoHistory)
             EXPECT_FALSE (processor->undoManager.canUndo()) << c.id << ", move " << i;
         }
         processor->timerCallback();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+        // A report that must NOT come: a fixed time on purpose.
+        velmora::test::pumpMessages (60);
         EXPECT_EQ (heard.size(), c.values.size()) << c.id << ": nothing new, nothing heard";
     }
 }
@@ -396,6 +394,8 @@ TEST_F (MidiInput, StateCopiesWaitWhileALearnedMoveIsWrittenIntoTheState)
                 return;
             armed = false;
             copier = std::thread ([this] { take (owner); done = true; });
+            // A copy that must NOT finish while the write goes on: the time
+            // it is given is fixed on purpose.
             std::this_thread::sleep_for (std::chrono::milliseconds (200));
             doneDuringWrite = done.load();
         }

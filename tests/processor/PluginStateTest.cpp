@@ -314,11 +314,13 @@ TEST_F (PluginState, ALoadTellsTheEditorAndARefusedOneDoesNot)
 
     const auto state = save (*processor);
     load (*processor, wrap ("not xml"));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (velmora::test::pumpPostedMessages()) << "the message loop never turned";
     EXPECT_EQ (macrosChanged.messages + stateLoaded.messages, 0);
 
     load (*processor, state);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (velmora::test::pumpMessagesUntil ([&] { return macrosChanged.messages > 0 && stateLoaded.messages > 0; }))
+        << "the load never told the editor";
+    ASSERT_TRUE (velmora::test::pumpPostedMessages()) << "the message loop never turned";
     EXPECT_EQ (macrosChanged.messages, 1);
     EXPECT_EQ (stateLoaded.messages, 1);
 
@@ -535,7 +537,8 @@ TEST_F (PluginState, AStateLoadedOnAHostThreadReachesTheParameterStateExactly)
 
     std::thread host ([&] { load (*processor, saved); });
     host.join();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (120);
+    // What the load handed to the message thread has run.
+    ASSERT_TRUE (velmora::test::pumpPostedMessages()) << "the message loop never turned";
 
     int differing = 0;
     for (const auto& child : processor->parameters.copyState())

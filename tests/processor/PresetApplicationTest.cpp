@@ -251,7 +251,10 @@ TEST_F (Presets, WithThePatternLockNothingIsLeftToUndoOnceTheTreeHasFlushed)
     struct Flush { const char* what; void (*run) (VelmoraAudioProcessor&); };
     const Flush flushes[] = {
         { "a copy of the state", [] (VelmoraAudioProcessor& p) { p.parameters.copyState(); } },
-        { "the message loop", [] (VelmoraAudioProcessor&) { juce::MessageManager::getInstance()->runDispatchLoopUntil (400); } },
+        // The tree's own flush timer runs within this time on a quiet
+        // machine; what is checked after it is that nothing is left to
+        // flush, so a fixed time on purpose.
+        { "the message loop", [] (VelmoraAudioProcessor&) { velmora::test::pumpMessages (400); } },
     };
 
     for (const auto& flush : flushes)

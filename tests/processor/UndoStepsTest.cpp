@@ -33,14 +33,14 @@ protected:
         settle();
     }
 
-    // Lets the timers and pending messages run, then flushes the tree as its
-    // own timer would at its latest (half a second apart when idle).
+    // Lets the pending messages run, then flushes the tree as its own timer
+    // would at its latest (half a second apart when idle).
     void settle()
     {
         turn();
         processor->parameters.copyState();
     }
-    static void turn() { juce::MessageManager::getInstance()->runDispatchLoopUntil (40); }
+    static void turn() { ASSERT_TRUE (velmora::test::pumpPostedMessages()) << "the message loop never turned"; }
 
     juce::RangedAudioParameter& parameter (const juce::String& id) { return *processor->parameters.getParameter (id); }
     float raw (const juce::String& id) { return processor->parameters.getRawParameterValue (id)->load(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -73,21 +73,22 @@ void CardHelpersTest::typeInto (juce::Slider& control, const juce::String& text)
     }
 
     skelda::widgets::test::paintOnce (control);
-    juce::TextEditor* editor = nullptr;
+    std::function<juce::TextEditor*()> entry;
     if (auto* knob = dynamic_cast<skelda::widgets::Knob*> (&control))
     {
         knob->beginInlineEdit();
-        editor = knob->getInlineEditor();
+        entry = [knob] { return knob->getInlineEditor(); };
     }
     else if (auto* field = dynamic_cast<skelda::widgets::ScrubField*> (&control))
     {
         field->enterEditMode();
-        editor = field->getInlineEditor();
+        entry = [field] { return field->getInlineEditor(); };
     }
+    auto* editor = entry != nullptr ? entry() : nullptr;
     ASSERT_NE (editor, nullptr) << text;
     editor->setText (text);
     editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pump (0);
+    ASSERT_TRUE (pumpUntil ([&entry] { return entry() == nullptr; })) << text << ": Return never closed the entry";
 }
 
 float realValue (juce::AudioProcessorValueTreeState& tree, const juce::String& id)
@@ -186,7 +187,7 @@ TEST_F (CardHelpersTest, LevelAndTimeControlsOfTheEditorReadTypedTextAsTheHostDo
     {
         SCOPED_TRACE (row.what);
         setRealValue (tree, row.id, tree.getParameter (row.id)->getNormalisableRange().convertFrom0to1 (0.5f));
-        pump (50);
+        settle();
         const auto before = realValue (tree, row.id);
         typeInto (row.control(), row.typed);
         const auto expected = row.expected.value_or (before);

@@ -256,7 +256,7 @@ TEST_F (DcwVisualiserTest, AHiddenViewDoesNoWorkOnParameterChanges)
 
     setUnits ("osc1DcwDepth", 1.0f);
     setUnits ("osc1Wave", 8.0f);
-    pump (60); // the listener's delivery
+    settle(); // the listener's delivery
     EXPECT_EQ (view.getLiveCurve(), before);
     EXPECT_EQ (view.getBinding(), "osc1DcwDepth");
     EXPECT_EQ (repaints.count(), 0);

@@ -58,7 +58,7 @@ protected:
     {
         card = std::make_unique<DriveCard> (processor.parameters, processor);
         card->setSize (width, height);
-        pump (40);
+        settle();
         return *card;
     }
 
@@ -203,8 +203,7 @@ TEST_F (DriveCardTest, TypedEntryParsesClampsAndIgnoresWhatItCannotRead)
         EXPECT_EQ (editor->getText(), "3.0");
         editor->setText (row.typed, false);
         editor->keyPressed (row.key);
-        pump (20);
-        EXPECT_EQ (thumbnail().getInlineEditor(), nullptr) << row.typed;
+        EXPECT_TRUE (pumpUntil ([&] { return thumbnail().getInlineEditor() == nullptr; })) << row.typed << ": the entry never closed";
         EXPECT_NEAR (units ("drive"), row.expected, 1e-3f) << row.typed;
     }
 }

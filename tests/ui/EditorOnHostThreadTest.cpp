@@ -137,7 +137,7 @@ protected:
         processor.loadPreset (*preset);
         for (const auto& [id, value] : state.values)
             setReal (id, value);
-        pump (50);
+        settle();
     }
 
     std::unique_ptr<ui::Editor> buildOnHostThread()
@@ -164,15 +164,26 @@ protected:
         if (! finished)
         {
             host.signalThreadShouldExit();
-            pumpUntil ([&host] { return ! host.isThreadRunning(); }, 30000);
+            EXPECT_TRUE (pumpUntil ([&host] { return ! host.isThreadRunning(); }, 30000)) << "the host thread never ended";
         }
         EXPECT_TRUE (finished) << "the host thread never finished building the editor";
         return std::move (host.built);
     }
 
-    // Lets the attachments' first updates and the parameter listeners run
-    // (their shared poll turns every 15 ms), with room for a loaded machine.
-    static void settle() { pump (120); }
+
+
+    // The editor has had its first tick: its footer names the macros as the
+    // processor does (or by their numbers, for unnamed ones).
+    bool footerNamesTheMacros (ui::Editor& e)
+    {
+        for (int m = 0; m < 4; ++m)
+        {
+            const auto name = processor.getMacroName (m);
+            if (e.getFooter().getMacroName (m) != (name.isEmpty() ? "M" + juce::String (m + 1) : name))
+                return false;
+        }
+        return true;
+    }
 
     // Whether the card holding the button counts its source as off, as its
     // parameter listener last found it.
@@ -192,7 +203,7 @@ protected:
     void setByHost (juce::Button& button, const char* id, float value, bool on)
     {
         setReal (id, value);
-        pumpUntil ([&] { return cardSaysOff (button) == ! on; });
+        EXPECT_TRUE (pumpUntil ([&] { return cardSaysOff (button) == ! on; })) << id << ": the card never heard the host";
         EXPECT_EQ (cardSaysOff (button), ! on);
     }
 
@@ -203,7 +214,7 @@ protected:
         button.triggerClick();
         const auto reached = [&]
         { return std::abs (real (id) - value) < 1.0e-3f && button.getToggleState() == on && cardSaysOff (button) == ! on; };
-        pumpUntil (reached);
+        EXPECT_TRUE (pumpUntil (reached)) << id << ": the card never heard the click";
         EXPECT_NEAR (real (id), value, 1.0e-3f);
         EXPECT_EQ (button.getToggleState(), on);
         EXPECT_EQ (cardSaysOff (button), ! on);
@@ -219,12 +230,16 @@ TEST_F (EditorOnHostThreadTest, ShowsWhatAnEditorBuiltOnTheMessageThreadShows)
 
         auto reference = std::make_unique<ui::Editor> (processor);
         settle();
+        ASSERT_TRUE (pumpUntil ([&] { return footerNamesTheMacros (*reference); }))
+            << "the editor built on the message thread never had its first tick";
         const auto expected = controlStates (*reference);
         reference.reset();
 
         editor = buildOnHostThread();
         ASSERT_NE (editor, nullptr);
         settle();
+        ASSERT_TRUE (pumpUntil ([&] { return footerNamesTheMacros (*editor); }))
+            << "the editor built on the host thread never had its first tick";
         const auto lines = differences (expected, controlStates (*editor));
         EXPECT_TRUE (lines.isEmpty()) << "place: message thread | host thread\n"
                                       << lines.joinIntoString ("\n");

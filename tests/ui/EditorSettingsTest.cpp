@@ -180,7 +180,7 @@ TEST_F (EditorSettingsTest, WritesKeepKeysThatAnotherInstanceWroteMeanwhile)
 TEST_F (EditorSettingsTest, ResizeStepsAndPageChangesAreWrittenOnceTheySettle)
 {
     auto& editor = openEditor();
-    ASSERT_TRUE (pumpUntil ([this] { return home.storedValue ("activePage").has_value(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([this] { return home.storedValue ("activePage").has_value(); }));
     const auto written = home.settingsFile().loadFileAsString();
 
     // A host dragging the window's corner, and a few page changes meanwhile.
@@ -193,7 +193,7 @@ TEST_F (EditorSettingsTest, ResizeStepsAndPageChangesAreWrittenOnceTheySettle)
     }
     EXPECT_EQ (home.settingsFile().loadFileAsString(), written) << "nothing is written while the changes go on";
 
-    EXPECT_TRUE (pumpUntil ([this] { return home.storedValue ("activePage") == juce::String ("4"); }, 2000));
+    EXPECT_TRUE (pumpUntil ([this] { return home.storedValue ("activePage") == juce::String ("4"); }));
     EXPECT_NEAR (home.storedValue ("displayScale").value_or ("").getDoubleValue(), editor.getDisplayScale(), 1.0e-6);
     EXPECT_NEAR (editor.getDisplayScale(), 1.2f, 1.0e-3f);
 }

@@ -23,7 +23,7 @@ class EditorUndoSteps : public RoutingFixture
 protected:
     EditorUndoSteps()
     {
-        pump (40);
+        settle();
         history().clearHistory();
     }
 
@@ -35,7 +35,7 @@ protected:
     void undoOnce()
     {
         ASSERT_TRUE (history().undo());
-        pump (40);
+        settle();
     }
 
     PrivateHome home;
@@ -50,21 +50,21 @@ TEST_F (EditorUndoSteps, AMatrixSlotBuiltAndClearedComesBackWholeWithOneUndo)
     ui::setParameterFromUnits (tree, targetDepthParamId (4, 1), 0.6f);
     ui::setChoiceParameterIndex (tree, targetDestParamId (4, 2), kDrive);
     ui::setParameterFromUnits (tree, targetDepthParamId (4, 2), -0.3f);
-    pump (40);
+    settle();
     const auto built = allRaw();
 
     ui::widgets::RoutingRow row (tree, 4);
     row.setBounds (0, 0, 704, 96);
-    pump (40);
+    settle();
     row.getClearButton().triggerClick();
-    pump (40);
+    settle();
     ASSERT_FALSE (ui::widgets::slotHasSettings (tree, 4));
 
     undoOnce();
     EXPECT_EQ (allRaw(), built) << "source, destinations and depths together";
 
     ASSERT_TRUE (history().redo());
-    pump (40);
+    settle();
     EXPECT_FALSE (ui::widgets::slotHasSettings (tree, 4));
     undoOnce();
     EXPECT_EQ (allRaw(), built);
@@ -80,7 +80,7 @@ TEST_F (EditorUndoSteps, DroppingASourceOnAControlIsOneStep)
 {
     const auto before = allRaw();
     ASSERT_TRUE (assignRoute (processor, kLfo1, kCutoff));
-    pump (40);
+    settle();
     undoOnce();
     EXPECT_EQ (allRaw(), before);
     EXPECT_FALSE (history().canUndo());
@@ -90,17 +90,17 @@ TEST_F (EditorUndoSteps, MacroTargetEditsAndTheirClearAreOneStepEach)
 {
     ui::widgets::MacroAssignmentPanel panel (processor);
     panel.setSize (704, 300);
-    pump (40);
+    settle();
     auto& row = panel.getRow (1);
 
     const auto empty = allRaw();
     row.handleDestinationMenuResult (2, 5 + 1); // a destination and its fresh depth
-    pump (40);
+    settle();
     const auto picked = allRaw();
     ASSERT_NE (picked, empty);
 
     row.getClearButton().triggerClick();
-    pump (40);
+    settle();
     undoOnce();
     EXPECT_EQ (allRaw(), picked);
     undoOnce();
@@ -114,14 +114,14 @@ TEST_F (EditorUndoSteps, RandomiseAndMorphUndoInOneStepEach)
     const auto before = allRaw();
 
     ASSERT_TRUE (actions.randomise ("full"));
-    pump (40);
+    settle();
     const auto randomised = allRaw();
     ASSERT_NE (randomised, before);
     EXPECT_EQ (processor.undoManager.getUndoDescription(), "Randomise full");
 
     actions.captureSnapshot (false);
     ASSERT_TRUE (actions.morphSnapshots (0.5f)); // A is the opening state, B the random one
-    pump (40);
+    settle();
     ASSERT_NE (allRaw(), randomised);
 
     undoOnce();
@@ -138,17 +138,17 @@ TEST_F (EditorUndoSteps, ChoosingCloneCopiesInTheSameStepAndMirroringMakesNone)
     editUnits ("osc2DcwDepth", 0.1f);
     ui::widgets::CentrePanel centre (processor);
     centre.setBounds (0, 0, 300, 400);
-    pump (40);
+    settle();
     history().clearHistory();
     const auto split = allRaw();
 
     centre.getHub().getChip (2).triggerClick();
-    pump (40);
+    settle();
     EXPECT_NEAR (units ("osc2DcwDepth"), 0.8f, 1.0e-6f) << "clone copies oscillator 1";
 
     // An edit on oscillator 1 is mirrored, and undoing the edit undoes the mirror.
     editUnits ("osc1DcwDepth", 0.4f);
-    pump (40);
+    settle();
     EXPECT_NEAR (units ("osc2DcwDepth"), 0.4f, 1.0e-6f);
     undoOnce();
     EXPECT_NEAR (units ("osc1DcwDepth"), 0.8f, 1.0e-6f);
@@ -160,10 +160,10 @@ TEST_F (EditorUndoSteps, ChoosingCloneCopiesInTheSameStepAndMirroringMakesNone)
 
     // Automation of oscillator 1 is mirrored too, and leaves no step.
     centre.getHub().getChip (1).triggerClick();
-    pump (40);
+    settle();
     history().clearHistory();
     setUnits ("osc1DcwDepth", 0.25f);
-    pump (40);
+    settle();
     EXPECT_NEAR (units ("osc2DcwDepth"), 0.25f, 1.0e-6f);
     EXPECT_FALSE (history().canUndo());
 }

@@ -194,7 +194,7 @@ TEST_F (EffectCardsTest, KnobsShowTheirDefaultsInTheirOwnUnits)
     for (const auto& step : steps)
     {
         setUnits (step.parameterId, step.units);
-        pump (20);
+        settle();
         EXPECT_EQ (knob (step.kind, step.caption).getValueText(), step.text) << step.parameterId << " " << step.units;
     }
 }

@@ -247,7 +247,7 @@ TEST_F (EnvelopesPanelTest, FieldTextsAndTooltips)
                            Case { 0.9996, "1.00 s" }, Case { 1.2, "1.20 s" }, Case { 8.0, "8.00 s" } })
     {
         setReal ("filterAttack", (float) c.seconds);
-        pump (20);
+        settle();
         EXPECT_EQ (filter.getField (0).getValueText(), c.text) << c.seconds;
         EXPECT_EQ (attack->getCurrentValueAsText(), c.text) << c.seconds;
     }
@@ -317,13 +317,13 @@ TEST_F (EnvelopesPanelTest, DcwChipsSwapTheCardsWithoutWritingParameters)
     for (int i = 0; i < 2; ++i)
     {
         b.triggerClick();
-        pump (20);
+        settle();
         EXPECT_TRUE (shows (false));
         EXPECT_TRUE (b.isSelected());
         EXPECT_FALSE (a.isSelected());
     }
     a.triggerClick();
-    pump (20);
+    settle();
     EXPECT_TRUE (shows (true));
     EXPECT_TRUE (a.isSelected());
     EXPECT_FALSE (b.isSelected());

@@ -13,6 +13,8 @@ using ui::MainPage;
 namespace matrix = ui::matrix;
 
 constexpr const char* kTutorial = "modulate-filter-cutoff";
+// How long a run waits before its second hint.
+constexpr int secondHintDelayMilliseconds = 1200;
 
 class GuidedTutorialTest : public EditorTest
 {
@@ -73,7 +75,7 @@ TEST_F (GuidedTutorialTest, ASlotOfLfoOneWithRoomLetsItStartOnTheSoundPageWithTw
                coach().getLocalArea (&editor->getFooter(), editor->getFooter().lfoChipBounds()));
     EXPECT_FALSE (coach().getAssignButton().isVisible());
 
-    EXPECT_TRUE (pumpUntil ([&] { return coach().getMessage() == "Drag LFO 1 onto Filter Cutoff."; }, 2500));
+    EXPECT_TRUE (pumpUntil ([&] { return coach().getMessage() == "Drag LFO 1 onto Filter Cutoff."; }));
     EXPECT_TRUE (coach().getAssignButton().isVisible());
     EXPECT_EQ (coach().getTarget(), coach().getLocalArea (editor->getWorkspaceHost(),
                                                           editor->getWorkspaceHost()->tutorialTargetBounds()));
@@ -85,7 +87,7 @@ TEST_F (GuidedTutorialTest, AnExistingRouteEndsItOnTheNextTickWithTheSuccessToas
     setSlot (2, 5, { cutoff() });
     editor->startTutorial (kTutorial);
     EXPECT_EQ (editor->getTutorialId(), kTutorial);
-    EXPECT_TRUE (pumpUntil ([&] { return editor->getTutorialId().isEmpty(); }, 200));
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getTutorialId().isEmpty(); }));
     EXPECT_FALSE (coach().isVisible());
     EXPECT_EQ (toasts(), juce::StringArray ("LFO 1 now modulates Filter Cutoff"));
 }
@@ -95,7 +97,7 @@ TEST_F (GuidedTutorialTest, AssignForMeFillsTheNextTargetOfTheLfoSlotOrWarnsWhen
     setSlot (1, 5, { level() });
     editor->startTutorial (kTutorial);
     coach().getAssignButton().triggerClick();
-    pump (50);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getTutorialId().isEmpty(); })) << "assign for me never ended the tutorial";
     EXPECT_EQ (matrix::choiceIndex (processor.parameters, matrix::targetDestParamId (1, 2)), cutoff());
     EXPECT_TRUE (editor->getTutorialId().isEmpty());
     EXPECT_EQ (toasts(), juce::StringArray ("LFO 1 now modulates Filter Cutoff"));
@@ -118,7 +120,7 @@ TEST_F (GuidedTutorialTest, LeavingTheSoundPageEndsItWithoutAToast)
     editor->setActivePage (MainPage::effects);
     EXPECT_TRUE (editor->getTutorialId().isEmpty());
     EXPECT_FALSE (coach().isVisible());
-    pump (100);
+    pump (100); // a toast that must NOT come: a fixed time on purpose
     EXPECT_TRUE (toasts().isEmpty());
 }
 
@@ -128,16 +130,23 @@ TEST_F (GuidedTutorialTest, ARestartWaitsTheFullDelayForItsOwnSecondHint)
     {
         SCOPED_TRACE (cancelFirst ? "cancelled, then started" : "started again while running");
         editor->startTutorial (kTutorial);
+        // Most of the first run's delay passes before the restart: a time of
+        // the scenario, not a wait for something.
         pump (800);
         if (cancelFirst)
             editor->cancelTutorial (false);
         editor->startTutorial (kTutorial);
-
-        // The first run's hint would be due now; this run's is not.
-        pump (600);
+        const auto restarted = juce::Time::getMillisecondCounter();
         EXPECT_EQ (coach().getMessage(), "Start with LFO 1.");
         EXPECT_FALSE (coach().getAssignButton().isVisible());
-        EXPECT_TRUE (pumpUntil ([&] { return coach().getMessage() == "Drag LFO 1 onto Filter Cutoff."; }, 1500));
+
+        // The first run's hint falls due some 400 ms after the restart; this
+        // run's only its full delay after it. A busy machine can only make
+        // the hint later, never earlier.
+        EXPECT_TRUE (pumpUntil ([&] { return coach().getMessage() != "Start with LFO 1."; })) << "the second hint never came";
+        EXPECT_EQ (coach().getMessage(), "Drag LFO 1 onto Filter Cutoff.");
+        EXPECT_GE (juce::Time::getMillisecondCounter() - restarted, (juce::uint32) secondHintDelayMilliseconds - 20)
+            << "the first run's hint acted for the second run";
         editor->cancelTutorial (false);
     }
 }
@@ -169,12 +178,12 @@ TEST_F (GuidedTutorialTest, AMadeRouteSwitchesASilentLfoOnAsAStepOfItsOwn)
         if (c.byHand)
         {
             ASSERT_TRUE (matrix::assignRoute (processor, 5, cutoff()));
-            ASSERT_TRUE (pumpUntil ([&] { return editor->getTutorialId().isEmpty(); }, 500));
+            ASSERT_TRUE (pumpUntil ([&] { return editor->getTutorialId().isEmpty(); }));
         }
         else
         {
             coach().getAssignButton().triggerClick();
-            pump (30);
+            ASSERT_TRUE (pumpUntil (routed)) << "assign for me never made the route";
         }
 
         ASSERT_TRUE (routed());
@@ -184,7 +193,7 @@ TEST_F (GuidedTutorialTest, AMadeRouteSwitchesASilentLfoOnAsAStepOfItsOwn)
             continue;
 
         // Undo takes the LFO back off and leaves the route.
-        pump (50);
+        settle();
         ASSERT_TRUE (editor->getActions().undo());
         EXPECT_NEAR (depthNow(), 0.0f, 1e-4f);
         EXPECT_TRUE (routed());

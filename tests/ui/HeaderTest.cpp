@@ -126,7 +126,7 @@ TEST_F (HeaderTest, TheSyncedChipWithoutAHostTempoSetsTheTempo)
     ASSERT_TRUE (chip.isEditing());
     chip.getEditor()->setText ("132");
     chip.getEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pump (50); // the framework posts Return
+    ASSERT_TRUE (pumpUntil ([&] { return ! chip.isEditing(); })) << "Return never closed the tempo entry"; // the framework posts Return
 
     EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("lfoSyncBpm")->load(), 132.0f);
     header.refreshBpm();
@@ -141,13 +141,13 @@ TEST_F (HeaderTest, TheEditorsTimerFollowsAHostTempoThatComesAndGoes)
     setUnits ("lfoSyncBpm", 98.5f);
     setSync (true);
     auto& chip = openEditor().getHeader().getBpmChip();
-    EXPECT_TRUE (pumpUntil ([&] { return chip.getLabel() == "SYNC" && chip.isEnabled(); }, 1000));
+    EXPECT_TRUE (pumpUntil ([&] { return chip.getLabel() == "SYNC" && chip.isEnabled(); }));
 
     processor.publishHostTempo (128.5);
-    EXPECT_TRUE (pumpUntil ([&] { return ! chip.isEnabled() && chip.getValueText() == "129"; }, 1000));
+    EXPECT_TRUE (pumpUntil ([&] { return ! chip.isEnabled() && chip.getValueText() == "129"; }));
 
     processor.publishHostTempo (0.0);
-    EXPECT_TRUE (pumpUntil ([&] { return chip.isEnabled() && chip.getValueText() == "98.5"; }, 1000));
+    EXPECT_TRUE (pumpUntil ([&] { return chip.isEnabled() && chip.getValueText() == "98.5"; }));
 }
 
 // The editor's timer refreshes the chip 20 times a second: only a change of
@@ -241,7 +241,7 @@ TEST_F (HeaderTest, TheSyncedChipShowsTheEnginesTempo)
 TEST_F (HeaderTest, SyncChangesReachTheChipWithoutAnExplicitRefresh)
 {
     setSync (true);
-    EXPECT_TRUE (pumpUntil ([this] { return header.getBpmChip().getLabel() == "SYNC"; }, 1000));
+    EXPECT_TRUE (pumpUntil ([this] { return header.getBpmChip().getLabel() == "SYNC"; }));
 }
 
 TEST_F (HeaderTest, TempoAndMasterTexts)
@@ -401,7 +401,7 @@ TEST_F (HeaderTest, ButtonsCallTheirCallbacksWithThemselves)
     header.getMenuButton().triggerClick();
     header.getCompareButton().triggerClick();
     header.getManageButton().triggerClick(); // no callback installed: nothing happens
-    pump (50);
+    settle();
     EXPECT_EQ (calls.joinIntoString (","), "menu,compare");
     EXPECT_EQ (anchor, &header.getCompareButton());
     EXPECT_EQ (header.getMenuButton().getTitle(), "Workflow & settings");

@@ -77,7 +77,7 @@ TEST_F (HelpPanelTest, TheEmbeddedCatalogueOffersTheTutorialOnSoundAndMatrixOnly
             panel.getGuideMeButton().triggerClick();
         }
     }
-    pump (50);
+    settle();
     EXPECT_EQ (guided, juce::StringArray ("modulate-filter-cutoff", "modulate-filter-cutoff"));
     EXPECT_EQ (HelpPanel::relatedText (*catalogue.findPage ("sound")), "Phase distortion / Shape and DCW");
 }

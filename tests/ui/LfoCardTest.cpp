@@ -109,8 +109,7 @@ TEST_F (LfoCardTest, TypedRateReadsDivisionsWhileSyncedAndHertzWhileFree)
         ASSERT_NE (editor, nullptr);
         editor->setText (row.typed, false);
         editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        pump (0);
-        EXPECT_EQ (field.getInlineEditor(), nullptr);
+        ASSERT_TRUE (pumpUntil ([&] { return field.getInlineEditor() == nullptr; })) << "Return never closed the entry";
 
         if (row.hertz.has_value())
         {
@@ -211,7 +210,6 @@ TEST_F (LfoCardTest, PowerToggleZeroesTheDepthAndBringsBackTheLastOne)
     GestureCounter gestures (parameter ("lfo1Depth"));
 
     card.getPowerToggle().triggerClick();
-    pump (20);
     settle();
     EXPECT_FLOAT_EQ (real ("lfo1Depth"), 1.0f);
     EXPECT_FALSE (card.isPoweredOff());
@@ -221,13 +219,11 @@ TEST_F (LfoCardTest, PowerToggleZeroesTheDepthAndBringsBackTheLastOne)
     settle();
     gestures.reset();
     card.getPowerToggle().triggerClick();
-    pump (20);
     settle();
     EXPECT_FLOAT_EQ (real ("lfo1Depth"), 0.0f);
     EXPECT_TRUE (card.isPoweredOff());
 
     card.getPowerToggle().triggerClick();
-    pump (20);
     settle();
     EXPECT_NEAR (real ("lfo1Depth"), 0.35f, 1e-6f);
     EXPECT_EQ (gestures.begins, 2);
@@ -252,7 +248,8 @@ TEST_F (LfoCardTest, OffLooksDimmedWithABadgeAndOnRestoresTheSecondaryTier)
 
     // Typing a depth comes through the field's attachment, not the toggle.
     card.getDepthField().setValue (0.5, juce::sendNotificationSync);
-    settle();
+    ASSERT_TRUE (pumpUntil ([&] { return card.getTitleComponent().getActionText().isEmpty() && tierOf (card) == "secondary"; }))
+        << "the card never heard the depth and switched on";
     EXPECT_EQ (card.getTitleComponent().getActionText(), "");
     EXPECT_EQ (tierOf (card), "secondary");
     EXPECT_NEAR (card.getTitleComponent().getAlpha(), 0.88f, 0.005f);
@@ -262,9 +259,11 @@ TEST_F (LfoCardTest, OffLooksDimmedWithABadgeAndOnRestoresTheSecondaryTier)
 
     // Changes while on are remembered for the power toggle.
     card.getDepthField().setValue (0.4, juce::sendNotificationSync);
-    settle();
+    ASSERT_TRUE (pumpUntil ([&] { return std::abs (card.getStoredDepth() - 0.4f) < 1e-6f; }))
+        << "the card never heard the new depth";
     card.getDepthField().setValue (0.0, juce::sendNotificationSync);
-    settle();
+    ASSERT_TRUE (pumpUntil ([&] { return card.getTitleComponent().getActionText() == "OFF"; }))
+        << "the card never heard the depth of 0 and switched off";
     EXPECT_EQ (card.getTitleComponent().getActionText(), "OFF");
     EXPECT_FALSE (card.getPowerToggle().getToggleState());
     // The toggle keeps full opacity in both states.
@@ -281,12 +280,12 @@ TEST_F (LfoCardTest, SyncSwitchWritesOnlyRealChangesAndFollowsAutomation)
 
     // Free already: RATE changes nothing.
     segments.getCell (1)->triggerClick();
-    pump (20);
+    settle();
     EXPECT_TRUE (gestures.values.empty());
     EXPECT_EQ (gestures.begins, 0);
 
     segments.getCell (0)->triggerClick();
-    pump (20);
+    settle();
     EXPECT_EQ (real ("lfo1Sync"), 1.0f);
     EXPECT_EQ (gestures.begins, 1);
     EXPECT_TRUE (gestures.balanced());

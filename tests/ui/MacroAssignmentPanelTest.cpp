@@ -136,7 +136,7 @@ TEST_F (MacroAssignmentPanelTest, ClearEmptiesAllEightTargets)
         aimMacro (3, t, t + 2, -0.4f);
     aimMacro (4, 1, 9, 0.7f);
     panel.getRow (2).getClearButton().triggerClick();
-    pump (20);
+    settle();
     for (int t = 1; t <= 8; ++t)
     {
         EXPECT_EQ (destination (3, t).getIndex(), 0) << t;

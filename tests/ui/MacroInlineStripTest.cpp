@@ -246,7 +246,7 @@ TEST_F (MacroInlineStripTest, AChangeMessageQueuedBeforeDestructionFindsNoStrip)
 {
     processor.setMacroName (0, "GONE");
     strip.reset();
-    pump (50);
+    settle();
     SUCCEED();
 }
 

@@ -357,7 +357,7 @@ TEST_F (MacroPerformanceCardTest, RandomiseUsesTheVariationAmount)
     card.setVariationAmount (0.0f);
     setMacro (0.4f);
     card.getRandomiseButton().triggerClick();
-    pump (20);
+    settle();
     EXPECT_FLOAT_EQ (processor.getMacroValue (0), 0.4f) << "no variation leaves the value";
 }
 

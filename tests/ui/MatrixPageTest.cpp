@@ -50,8 +50,7 @@ protected:
         page->setBounds (0, 0, 1336, 776); // the workspace at the design size
     }
 
-    // Lets the parameter listeners deliver, then checks the page caught up.
-    void settle() { pump (40); }
+
 
     std::vector<int> opened;
     std::unique_ptr<MatrixPage> page;
@@ -291,7 +290,7 @@ TEST_F (MatrixPageTest, ContextCallbacksAfterThePageIsGoneDoNothing)
     EXPECT_EQ (opened, std::vector<int> { kCutoff }) << "the page still opens";
 
     setUnitsIn (processor, slotSourceParamId (4), 2.0f);
-    pump (40); // a parameter change after the page is gone reaches no listener
+    settle(); // a parameter change after the page is gone reaches no listener
 
     int heard = 0;
     context.setSlotListener ([&heard] (int) { ++heard; });

@@ -40,7 +40,7 @@ protected:
         skelda::widgets::AsyncParamListener probe (processor.parameters, juce::StringArray { id },
                                                    [&delivered] { delivered = true; });
         action();
-        ASSERT_TRUE (pumpUntil ([&] { return delivered; }, 5000)) << id;
+        ASSERT_TRUE (pumpUntil ([&] { return delivered; })) << id;
     }
 
     // Sets a parameter the way automation or a typed value would.
@@ -272,7 +272,7 @@ TEST_F (OscCardTest, CloneModeLocksOscillatorBButNotItsPitch)
 
     // The locked power button writes nothing: B's level is the hub's.
     b->getPowerButton().triggerClick();
-    pump (40);
+    settle();
     EXPECT_FLOAT_EQ (*processor.parameters.getRawParameterValue ("osc2Level"), 0.0f);
     for (auto* pitch : { &b->getSemitoneField(), &b->getFineField() })
     {

@@ -30,15 +30,21 @@ protected:
     {
         card = std::make_unique<CentrePanel> (processor);
         card->setSize (216, 216);
-        pump (40); // the listeners' first deliveries
+        settle(); // the listeners' first deliveries
         return card->getHub();
     }
 
     float normalised (const juce::String& id) { return processor.parameters.getParameter (id)->getValue(); }
 
-    // Waits for the hub's copies (a message-loop turn each, then their own
-    // notifications) to settle.
-    void settle() { pump (80); }
+
+
+    // Runs the pending work, then flushes the parameter tree into the undo
+    // history as the tree's own timer would at its latest.
+    void settleAndFlush()
+    {
+        settle();
+        processor.parameters.copyState();
+    }
 
     // Chooses an item of the DETUNE knob's context menu as the menu would.
     void chooseFromDetuneMenu (int itemId)
@@ -293,12 +299,12 @@ TEST_F (OscRelationHubTest, UndoingAUnitChangeKeepsTheDetuneOfTheOldUnit)
     setUnits ("osc2Detune", 12.0f);
     setUnits ("osc2DetuneHz", 0.0f);
     auto& hub = openCard();
-    pump (300);
+    settleAndFlush();
     auto& history = processor.getUndoRecorder();
     history.clearHistory();
 
     chooseFromDetuneMenu (OscRelationHub::hertzMenuId);
-    pump (300);
+    settleAndFlush();
     ASSERT_NEAR (units ("osc2DetuneHz"), 3.06f, 0.01f);
     ASSERT_TRUE (history.canUndo());
 

@@ -91,7 +91,7 @@ protected:
     void click (const juce::String& name)
     {
         button (name).triggerClick();
-        pump (20);
+        settle();
     }
 
     skelda::widgets::ComboBox& menu (const juce::String& tooltip)

@@ -84,7 +84,7 @@ TEST_F (PatternPageTest, NotesOutsideTheOctaveWindowSurviveLoadsMovesAndOtherEdi
     ASSERT_NE (preset, nullptr);
     processor.clearPattern();
     processor.loadPresetXml (*preset, false);
-    pump (50);
+    settle();
     EXPECT_EQ (grid().getStep (0).note, 90);
     EXPECT_EQ (grid().getStep (1).note, 20);
 }
@@ -139,7 +139,7 @@ TEST_F (PatternPageTest, ALoadedPatternMovesTheWindowButTheUsersOwnEditsDoNot)
     // The user's moves and notes stay where the user put them.
     click ("+ OCT");
     grid().setStepFromEdit (1, { 55, false, false, 0.72f });
-    pump (50);
+    settle();
     EXPECT_EQ (grid().getBaseNote(), 48);
     page->setVisible (false);
     page->setVisible (true);
@@ -172,7 +172,7 @@ TEST_F (PatternPageTest, LengthsAreNamedByTheirStepsAtEveryRate)
     {
         auto* syncDiv = processor.parameters.getParameter ("patternSyncDiv");
         syncDiv->setValueNotifyingHost (syncDiv->convertTo0to1 (rate));
-        pump (50);
+        settle();
         for (const auto& [id, text] : expected)
         {
             lengths.setSelectedId (id, juce::sendNotificationSync);
@@ -344,7 +344,7 @@ TEST_F (PatternPageTest, ALoopStoppedWhileThePageWasHiddenIsNotReportedWhenItSho
         page->setVisible (false);
         way.stopLoop (processor);
         process();
-        pump (20); // what the processor broadcasts reaches the hidden page
+        settle(); // what the processor broadcasts reaches the hidden page
         ASSERT_FALSE (processor.isPreviewLoopOn());
 
         page->setVisible (true);
@@ -587,7 +587,7 @@ TEST_F (PatternPageTest, ReadOutsShowNotesSemitonesAndMidiValues)
     openPage();
     auto* root = processor.parameters.getParameter ("patternRoot");
     root->setValueNotifyingHost (root->convertTo0to1 (61.0f));
-    pump (50);
+    settle();
     EXPECT_EQ (rootField().getValueText(), "C#4");
 
     control ("BEND").setValue (0.5f, false);

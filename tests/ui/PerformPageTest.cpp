@@ -23,7 +23,7 @@ protected:
         auto* button = dynamic_cast<juce::Button*> (findByTitle (page, title));
         ASSERT_NE (button, nullptr) << title;
         button->triggerClick();
-        pump (20);
+        settle();
     }
 
     juce::RangedAudioParameter& parameter (const char* id) { return *processor.parameters.getParameter (id); }
@@ -42,7 +42,7 @@ TEST_F (PerformPageTest, TheAmountButtonCyclesAndEveryCardTakesTheAmount)
     {
         if (step > 0)
             page.getAmountButton().triggerClick();
-        pump (10);
+        settle();
         EXPECT_EQ (page.getAmountButton().getButtonText(), texts[step]) << step;
         for (int m = 0; m < 4; ++m)
             EXPECT_FLOAT_EQ (page.getCard (m).getVariationAmount(), amounts[step]) << step << " card " << m;
@@ -53,7 +53,7 @@ TEST_F (PerformPageTest, DiceMovesEveryMacroByAtMostTheAmountAndResetZeroesThem)
 {
     page.getAmountButton().triggerClick();
     page.getAmountButton().triggerClick();
-    pump (10);
+    settle();
     ASSERT_EQ (page.getAmountButton().getButtonText(), "15%");
 
     for (int m = 0; m < 4; ++m)
@@ -197,7 +197,7 @@ TEST_F (PerformPageTest, MenusAreBoundToTheirChoices)
     {
         EXPECT_EQ (c.menu.getNumItems(), c.items) << c.id;
         setUnits (c.id, (float) c.index);
-        pump (20);
+        settle();
         EXPECT_EQ (c.menu.getText(), c.text) << c.id;
     }
 }
@@ -235,13 +235,13 @@ TEST_F (PerformPageTest, ModeTabsWriteOnlyAChangeInOneGesture)
     GestureCounter gestures (parameter ("performMode"));
 
     controls.getModeTab (1).triggerClick();
-    pump (10);
+    settle();
     EXPECT_EQ (gestures.begins, 0);
     EXPECT_TRUE (gestures.values.empty()) << "clicking SEQ while in Seq writes nothing";
     EXPECT_TRUE (controls.getModeTab (1).getToggleState()) << "and the refresh puts the tab back on";
 
     controls.getModeTab (2).triggerClick();
-    pump (10);
+    settle();
     EXPECT_EQ (gestures.begins, 1);
     EXPECT_TRUE (gestures.balanced());
     EXPECT_EQ (gestures.changesOutsideGesture, 0);
@@ -259,14 +259,14 @@ TEST_F (PerformPageTest, RetriggerWritesItsStateInOneGesture)
     GestureCounter gestures (parameter ("seqRetrigger"));
 
     controls.getRetrigger().triggerClick();
-    pump (10);
+    settle();
     EXPECT_EQ (units ("seqRetrigger"), 1.0f);
     EXPECT_EQ (gestures.begins, 1);
     EXPECT_TRUE (gestures.balanced());
     EXPECT_TRUE (controls.getRetrigger().getToggleState());
 
     controls.getRetrigger().triggerClick();
-    pump (10);
+    settle();
     EXPECT_EQ (units ("seqRetrigger"), 0.0f);
     EXPECT_EQ (gestures.begins, 2);
 }
@@ -274,14 +274,14 @@ TEST_F (PerformPageTest, RetriggerWritesItsStateInOneGesture)
 TEST_F (PerformPageTest, PreviewLoopAndLatchTabsDriveTheProcessorAndFollowIt)
 {
     controls.getPreviewLoop().triggerClick();
-    pump (10);
+    settle();
     EXPECT_TRUE (processor.isPreviewLoopOn());
     EXPECT_EQ (controls.getPreviewLoop().getButtonText(), "STOP LOOP");
     EXPECT_EQ (controls.getPreviewLoop().getTitle(), "Stop preview loop");
     EXPECT_EQ (controls.statusText(), "Preview loop running");
 
     controls.getLatch().triggerClick();
-    pump (10);
+    settle();
     EXPECT_TRUE (processor.latchNotes.load());
 
     // The audio thread clears both when it flushes notes; the refresh follows.

@@ -73,7 +73,7 @@ TEST_F (PerformTargetBarsTest, EveryTargetRowShowsItsDepthBarInBothModesAtEveryS
             editor->setDisplayScale (scale);
             if (page->isEditingTargets() != editing)
                 editToggle->triggerClick();
-            pump (20);
+            settle();
             ASSERT_EQ (page->isEditingTargets(), editing);
 
             for (int macro = 0; macro < 4; ++macro)

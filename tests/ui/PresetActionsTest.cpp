@@ -130,8 +130,7 @@ protected:
     {
         ASSERT_NE (navigator().getNameEditor(), nullptr);
         navigator().getNameEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        pump (20);
-        ASSERT_FALSE (navigator().isEditingName());
+        ASSERT_TRUE (pumpUntil ([this] { return ! navigator().isEditingName(); })) << "Return never closed the name field";
     }
     int navigatorPosition() { return editor->getHeader().getPresetNavigator().getPositionNumber(); }
 
@@ -362,7 +361,7 @@ TEST_F (PresetActionsTest, TheTimerMarksTheNavigatorWhenAParameterMoves)
     editor->loadPresetByIndex (1);
     const auto name = processor.getPresetName();
     touchParameter();
-    EXPECT_TRUE (pumpUntil ([&] { return navigatorMarked(); }, 1000));
+    EXPECT_TRUE (pumpUntil ([&] { return navigatorMarked(); }));
     EXPECT_EQ (navigatorText(), name);
 }
 
@@ -974,7 +973,7 @@ TEST_F (PresetActionsTest, TheReplaceQuestionShowsWholeOverTheEditor)
     editor->saveCurrentPreset (false);
     ASSERT_EQ (skelda::widgets::openConfirmDialogs().size(), 1);
     auto* panel = skelda::widgets::openConfirmDialogs().getLast()->getChildComponent (0);
-    ASSERT_TRUE (pumpUntil ([panel] { return panel->getAlpha() >= 1.0f; }, 2000));
+    ASSERT_TRUE (pumpUntil ([panel] { return panel->getAlpha() >= 1.0f; }));
 
     juce::String ink;
     for (const auto& run : measureTextRuns (*editor))
@@ -1134,10 +1133,10 @@ TEST_F (PresetActionsTest, RecallMorphAndRandomiseDuringAPreviewStand)
 TEST_F (PresetActionsTest, UndoAndRedoDuringAPreviewStand)
 {
     makeUserSound();
-    pump (40);
+    settle();
     processor.undoManager.clearUndoHistory();
     ui::setParameterFromUnits (processor.parameters, "filterCutoff", 3000.0f);
-    pump (40);
+    settle();
     ASSERT_TRUE (processor.undoManager.canUndo());
 
     struct Case
@@ -1157,11 +1156,11 @@ TEST_F (PresetActionsTest, UndoAndRedoDuringAPreviewStand)
         const auto userPattern = playingSound().pattern;
         startPreview ("init_sub.xml");
         editor->handleGlobalMenuResult (c.item);
-        pump (40);
+        settle();
         EXPECT_FLOAT_EQ (units ("filterCutoff"), c.cutoff);
 
         editor->closeOverlayPanel();
-        pump (40);
+        settle();
         ASSERT_FALSE (preview().isRunning());
         EXPECT_FLOAT_EQ (units ("filterCutoff"), c.cutoff) << "the step stands after the preview";
         EXPECT_EQ (playingSound().pattern, userPattern);

@@ -135,7 +135,7 @@ TEST_F (BrowserInEditorTest, ALongSearchStaysRightOfTheMagnifier)
             EXPECT_GE (placeholder, 40) << "search presets";
             EXPECT_LT (placeholder, 44) << "search presets";
             field.setText (longSearch, true);
-            pump (30);
+            settle();
         }
         ASSERT_EQ (field.getText(), longSearch);
 
@@ -151,13 +151,14 @@ TEST_F (BrowserInEditorTest, ALongSearchStaysRightOfTheMagnifier)
         if (reopened)
         {
             field.setText ({}, true);
-            pump (30);
+            settle();
             const auto placeholder = leftmostInk (field);
             EXPECT_GE (placeholder, 40) << "search presets";
             EXPECT_LT (placeholder, 44) << "search presets";
         }
         editor.closeOverlayPanel();
-        pump (30);
+        ASSERT_TRUE (pumpUntil ([&] { return editor.getBrowseView() == nullptr || ! editor.getBrowseView()->isShowing(); }))
+            << "the browser never closed";
     }
 }
 

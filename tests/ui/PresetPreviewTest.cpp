@@ -86,7 +86,7 @@ TEST_F (PresetPreviewTest, PlaysReleasesAfter900MsAndRestoresAfter1700Ms)
     EXPECT_TRUE (noteHeld (60));
 
     double releasedAt = -1.0, restoredAt = -1.0;
-    while (restoredAt < 0.0 && juce::Time::getMillisecondCounterHiRes() - started < 4000.0)
+    while (restoredAt < 0.0 && juce::Time::getMillisecondCounterHiRes() - started < 1700.0 + waitMilliseconds)
     {
         pump (5);
         const auto now = juce::Time::getMillisecondCounterHiRes() - started;
@@ -96,6 +96,7 @@ TEST_F (PresetPreviewTest, PlaysReleasesAfter900MsAndRestoresAfter1700Ms)
             restoredAt = now;
     }
 
+    ASSERT_GE (restoredAt, 0.0) << "the audition never ended";
     EXPECT_GE (releasedAt, 900.0);
     EXPECT_GE (restoredAt, 1700.0);
     EXPECT_LT (restoredAt, 2500.0);
@@ -303,7 +304,7 @@ TEST_F (PresetPreviewTest, TheBrowserLeavesPlayingPreviewWhenAStateIsLoaded)
     ui::views::DetailPanel panel (processor);
     panel.setEntry (&entry, "LEADS", false, false);
     panel.getPreviewButton().onClick();
-    pump (100);
+    settle(); // the audition's own load message has arrived, and must not end it
     ASSERT_EQ (panel.getPreviewButton().getState(), ui::views::PreviewState::playing);
     ASSERT_TRUE (panel.getPreview().isRunning());
 
@@ -311,7 +312,7 @@ TEST_F (PresetPreviewTest, TheBrowserLeavesPlayingPreviewWhenAStateIsLoaded)
     host.join();
     processor.parameters.getParameter ("filterReso")->setValueNotifyingHost (0.9f); // the host plays on
 
-    EXPECT_TRUE (pumpUntil ([&] { return ! panel.getPreview().isRunning(); }, 500));
+    EXPECT_TRUE (pumpUntil ([&] { return ! panel.getPreview().isRunning(); }));
     EXPECT_EQ (panel.getPreviewButton().getState(), ui::views::PreviewState::ready);
     EXPECT_EQ (panel.getPreview().getState(), ui::views::PreviewState::ready);
     EXPECT_FLOAT_EQ (units ("filterCutoff"), before);

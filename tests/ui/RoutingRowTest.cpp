@@ -45,7 +45,7 @@ protected:
     {
         auto row = std::make_unique<RoutingRow> (tree(), slot);
         row->setBounds (0, 0, width, 96);
-        pump (40);
+        settle();
         return row;
     }
 };

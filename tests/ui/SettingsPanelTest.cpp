@@ -126,7 +126,7 @@ TEST_F (SettingsPanelTest, ControlsReportThroughTheirCallbacks)
                           &panel.getPresetFolderButton(), &panel.getResetWarningsButton(),
                           static_cast<juce::Button*> (&panel.getCloseButton()) })
         button->triggerClick();
-    pump (50);
+    settle();
     EXPECT_EQ (reports.joinIntoString (", "), juce::StringArray ({ "scale 1.25", "mode light", "tooltips off", "import", "themes folder",
                                              "reset adjust", "preset folder", "reset warnings", "close" }).joinIntoString (", "));
     // The editor lights the scale and mode tabs, not the click.

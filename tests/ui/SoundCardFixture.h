@@ -19,10 +19,6 @@ protected:
     void setReal (const char* id, float value) { setRealValue (tree, id, value); }
     float real (const char* id) { return realValue (tree, id); }
 
-    // Several turns of the shared listener poll (15 ms), with room for a
-    // loaded machine.
-    static void settle() { pump (120); }
-
     static juce::String tierOf (const juce::Component& c)
     {
         return c.getProperties().getWithDefault (ui::properties::velmoraHierarchyTier, {}).toString();

@@ -123,7 +123,7 @@ TEST_F (SoundCardImagesTest, EachCardDrawsItsCurvesAndReadOutsAtItsCanvasSize)
     centre.setBounds (0, 0, 216, 216);
     filter.setBounds (0, 0, 328, 216);
     drive.setBounds (0, 0, 328, 216);
-    pump (60);
+    settle();
     auto& strip = filter.getResponseStrip();
     strip.refresh();
 
@@ -151,7 +151,7 @@ TEST_F (SoundCardImagesTest, EachCardDrawsItsCurvesAndReadOutsAtItsCanvasSize)
     setUnits ("oscRelation", 2.0f);
     setUnits ("driveMode", 2.0f);
     setUnits ("driveMix", 0.2f);
-    pump (80);
+    settle();
     {
         SCOPED_TRACE ("phase, off");
         paintCard (centre, "centre-card-clone");

@@ -38,7 +38,6 @@ protected:
     void pressPower (SourceCard& card)
     {
         card.getPowerButton().triggerClick();
-        pump (20);
         settle();
     }
 };
@@ -212,7 +211,7 @@ TEST_F (SourceCardsTest, ControlsDimWhenOffButThePowerButtonKeepsItsOpacity)
 
         writeSnapshotIfAsked (*card, juce::String (kind.name) + "-card-off");
         setReal (kind.levelId, -10.0f);
-        ASSERT_TRUE (pumpUntil ([&] { return ! card->isPowerOff(); }, 2000));
+        ASSERT_TRUE (pumpUntil ([&] { return ! card->isPowerOff(); }));
         for (auto* c : controls)
             EXPECT_NEAR (c->getAlpha(), 0.92f, 0.005f);
         EXPECT_NEAR (card->getTitleLabel().getAlpha(), 0.88f, 0.005f);

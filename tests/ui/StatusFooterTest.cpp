@@ -50,7 +50,7 @@ TEST_F (StatusFooterTest, TabsSitInTheirSlotsAndLightAlone)
         EXPECT_EQ (tab.getBounds(), juce::Rectangle<int> (c.x, 0, 108, 32)) << c.text;
         EXPECT_EQ (tab.getButtonText(), c.text);
         tab.triggerClick();
-        pump (20);
+        settle();
         EXPECT_EQ (selected, c.page) << c.text;
         EXPECT_EQ (footer.getActivePage(), c.page);
         for (int p = 0; p < ui::kNumMainPages; ++p)

@@ -111,7 +111,7 @@ protected:
     {
         ASSERT_LE (processor.parameters.getRawParameterValue ("osc2Level")->load(), -90.0f);
         setUnits ("osc2Wave", 1.0f); // square
-        pump (60);
+        settle();
     }
 
     void chooseTheme (const juce::String& id, bool dark)
@@ -129,7 +129,7 @@ protected:
             auto* toggle = skelda::widgets::test::findByTitle (perform, "Show macro target editing");
             dynamic_cast<juce::Button&> (*toggle).onClick();
         }
-        pump (60);
+        settle();
     }
 };
 
@@ -139,7 +139,7 @@ TEST_F (TextContrastTest, EveryTextReadsOnEveryPageInEveryBuiltInTheme)
     setCardStates();
     home.writeSettings ({ { "activePage", 0 } });
     openEditor().setSize (ui::Editor::designWidth, ui::Editor::designHeight);
-    pump (120);
+    settle();
     choosePulseWaveOnTheOffOscillator();
 
     // A text that fails on several pages (the header's, the footer's) is

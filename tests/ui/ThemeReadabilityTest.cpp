@@ -87,7 +87,7 @@ protected:
                               { "activePage", (int) page } });
         auto& shown = openEditor();
         shown.setActivePage (page);
-        pump (80);
+        settle();
         // At twice the scale, as on a high-density display: the strokes of
         // small text then reach their full colour in some pixels.
         return shown.createComponentSnapshot (shown.getLocalBounds(), true, kImageScale);

@@ -90,7 +90,8 @@ protected:
         return tinted;
     }
 
-    // Both editors' 20 Hz timers get a few ticks.
+    // Both editors' 20 Hz timers get a few ticks, for the checks that a mark
+    // does NOT show: a fixed time on purpose.
     static void letTimersRun() { pump (200); }
 
     VelmoraAudioProcessor otherProcessor;
@@ -107,14 +108,14 @@ TEST_F (TwoEditorsTest, EachEditorsTimerMarksItsOwnKnobsFromItsOwnProcessor)
     EXPECT_FALSE (knobFor (*second, kCutoff).isModulated());
 
     ASSERT_TRUE (ui::matrix::assignRoute (processor, kLfo1, kCutoff));
+    EXPECT_TRUE (pumpUntil ([&] { return knobFor (first(), kCutoff).isModulated(); })) << "A's route shows in A";
     letTimersRun();
-    EXPECT_TRUE (knobFor (first(), kCutoff).isModulated()) << "A's route shows in A";
     EXPECT_FALSE (knobFor (*second, kCutoff).isModulated()) << "and nowhere else";
 
     second.reset();
     clearRouting (processor);
-    letTimersRun();
-    EXPECT_FALSE (knobFor (first(), kCutoff).isModulated()) << "A keeps refreshing once B is closed";
+    EXPECT_TRUE (pumpUntil ([&] { return ! knobFor (first(), kCutoff).isModulated(); }))
+        << "A keeps refreshing once B is closed";
 }
 
 TEST_F (TwoEditorsTest, RevealInMatrixSwitchesTheWindowOfTheControl)

@@ -24,7 +24,7 @@ protected:
     {
         card = std::make_unique<VoiceFilterPanel> (processor.parameters, processor);
         card->setSize (width, height);
-        pump (40);
+        settle();
         return *card;
     }
 
@@ -115,7 +115,7 @@ TEST_F (VoiceFilterPanelTest, ThePhaseModelReadsAllPassWhileItsChoiceStaysPhase)
     for (const auto& [index, text] : { std::pair { 0.0f, "LADDER" }, std::pair { 3.0f, "ALL-PASS" } })
     {
         setUnits ("filterModel", index);
-        pump (40);
+        settle();
         EXPECT_EQ (combo.getText(), text);
     }
 }
@@ -136,7 +136,7 @@ TEST_F (VoiceFilterPanelTest, ControlsShowTheirUnitsAndTakeModulation)
                                         std::pair { -48.0f, "-48.0 st" } })
     {
         setUnits ("filterEnvAmount", amount);
-        pump (40);
+        settle();
         EXPECT_EQ (envelope.getValueText(), text);
         EXPECT_EQ (amountParameter->getCurrentValueAsText(), text);
     }
@@ -177,7 +177,7 @@ protected:
         setUnits ("filterReso", 0.0f);
         setUnits ("filterEnvAmount", 0.0f);
         setUnits ("filterModel", 0.0f);
-        pump (40);
+        settle();
         strip.refresh();
     }
 
@@ -317,7 +317,7 @@ TEST_F (FilterResponseStripTest, OnlyCurveShapingChangesRebuildButEveryWatchedCh
         const auto builds = strip.getCurveBuildCount();
         repaints.reset();
         setUnits (row.id, row.value);
-        pump (60); // the listener's delivery
+        settle(); // the listener's delivery
         EXPECT_EQ (strip.getCurveBuildCount() - builds, row.rebuilds ? 1 : 0) << row.id;
         EXPECT_GT (repaints.count(), 0) << row.id;
     }

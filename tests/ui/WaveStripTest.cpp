@@ -137,7 +137,7 @@ TEST_F (WaveStripTest, AFocusedCellTakesReturnAndSpaceAsAClick)
     setWave (0);
     strip.setEnabled (false);
     EXPECT_FALSE (keyOnCell (4, juce::KeyPress::returnKey));
-    pump (50);
+    settle();
     EXPECT_EQ (wave().getIndex(), 0);
 }
 
@@ -228,7 +228,7 @@ TEST_F (WaveStripTest, ShapeDrawingsDoNotFollowTheOscillatorsDcw)
     setUnits ("osc2DcwDepth", 1.0f);
     WaveStrip second { processor.parameters, 2 };
     second.setSize (296, 36);
-    pump (40);
+    settle();
 
     for (int shape : { 5, 6, 7, 9 })
     {

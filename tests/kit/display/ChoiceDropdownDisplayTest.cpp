@@ -39,7 +39,7 @@ protected:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pump (50);
+        EXPECT_TRUE (pumpUntil ([] { return shownMenu() == nullptr; })) << "a menu stayed open";
         if (window.isOnDesktop())
             window.removeFromDesktop();
     }
@@ -47,7 +47,7 @@ protected:
     void open()
     {
         dropdown.getComboBox().showPopup();
-        ASSERT_TRUE (pumpUntil ([] { return shownMenu() != nullptr; }, 2000));
+        ASSERT_TRUE (pumpUntil ([] { return shownMenu() != nullptr; }));
     }
 
     juce::Component window;
@@ -60,12 +60,12 @@ TEST_F (ChoiceDropdownOnDisplay, AnEmptyPopupOffersNothingToChoose)
     open();
     press (juce::KeyPress::downKey);
     press (juce::KeyPress::returnKey); // the placeholder is disabled: nothing happens
-    pump (100);
+    pump (100); // a change that must NOT come: a fixed time on purpose
     EXPECT_EQ (changes, 0);
 
     press (juce::KeyPress::escapeKey);
-    EXPECT_TRUE (pumpUntil ([] { return shownMenu() == nullptr; }, 2000));
-    pump (50);
+    EXPECT_TRUE (pumpUntil ([] { return shownMenu() == nullptr; })) << "Escape never closed the menu";
+    pump (50); // a change that must NOT come: a fixed time on purpose
     EXPECT_EQ (changes, 0);
     EXPECT_EQ (dropdown.getSelectedId(), 0);
 }
@@ -79,19 +79,19 @@ TEST_F (ChoiceDropdownOnDisplay, ChoosingFromThePopupSelectsTheItem)
 
     open(); // the current item starts highlighted: Return chooses it again
     press (juce::KeyPress::returnKey);
-    EXPECT_TRUE (pumpUntil ([] { return shownMenu() == nullptr; }, 2000));
-    pump (50);
+    EXPECT_TRUE (pumpUntil ([] { return shownMenu() == nullptr; })) << "Return never closed the menu";
+    pump (50); // a change that must NOT come: a fixed time on purpose
     EXPECT_EQ (dropdown.getSelectedId(), 2);
 
     open();
     press (juce::KeyPress::downKey);
     press (juce::KeyPress::returnKey);
-    EXPECT_TRUE (pumpUntil ([&] { return changes == 1; }, 2000));
+    EXPECT_TRUE (pumpUntil ([&] { return changes == 1; })) << "the chosen item never reached the box";
     EXPECT_EQ (dropdown.getSelectedId(), 3);
 
     dropdown.getComboBox().setEnabled (false); // a disabled box opens nothing
     dropdown.getComboBox().showPopup();
-    pump (100);
+    pump (100); // a menu that must NOT open: a fixed time on purpose
     EXPECT_EQ (shownMenu(), nullptr);
 }
 

@@ -29,7 +29,7 @@ protected:
         window.setVisible (true);
         window.toFront (true);
         before.grabKeyboardFocus();
-        ASSERT_TRUE (pumpUntil ([this] { return before.hasKeyboardFocus (false); }, 2000));
+        ASSERT_TRUE (pumpUntil ([this] { return before.hasKeyboardFocus (false); }));
     }
 
     void TearDown() override
@@ -55,6 +55,19 @@ protected:
         NamePromptDialog::show (window, config, [this] (juce::String name) { accepted.add (name); }, {});
     }
 
+    // The prompt's card has faded in: what its opening left for the message
+    // loop to do has run.
+    static bool promptHasOpened()
+    {
+        auto* owner = openNamePrompts().getFirst();
+        if (owner == nullptr)
+            return false;
+        for (auto* child : owner->getChildren())
+            if (auto* panel = dynamic_cast<FloatingPanel*> (child))
+                return panel->getAlpha() >= 1.0f && ! juce::Desktop::getInstance().getAnimator().isAnimating (panel);
+        return false;
+    }
+
     juce::Component window;
     Focusable before;
     juce::StringArray accepted;
@@ -74,7 +87,7 @@ TEST_F (FocusOnDisplay, PanelKeepsTabInsideAndGivesTheFocusBack)
     panel.setPreferredSize (200, 100);
 
     panel.present();
-    ASSERT_TRUE (pumpUntil ([&] { return focused() == &first; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return focused() == &first; }));
 
     tab (true);
     EXPECT_EQ (focused(), &second);
@@ -86,7 +99,7 @@ TEST_F (FocusOnDisplay, PanelKeepsTabInsideAndGivesTheFocusBack)
     EXPECT_EQ (focused(), &first);
 
     panel.dismiss();
-    EXPECT_TRUE (pumpUntil ([&] { return before.hasKeyboardFocus (false); }, 2000));
+    EXPECT_TRUE (pumpUntil ([&] { return before.hasKeyboardFocus (false); }));
 }
 
 TEST_F (FocusOnDisplay, ConfirmationOpensOnCancelAndTabCyclesThroughTheCard)
@@ -102,7 +115,7 @@ TEST_F (FocusOnDisplay, ConfirmationOpensOnCancelAndTabCyclesThroughTheCard)
     ASSERT_EQ (openConfirmDialogs().size(), 1);
     auto* owner = openConfirmDialogs().getFirst();
 
-    ASSERT_TRUE (pumpUntil ([] { return focused() != nullptr && focused()->getTitle() == "Cancel"; }, 2000));
+    ASSERT_TRUE (pumpUntil ([] { return focused() != nullptr && focused()->getTitle() == "Cancel"; }));
 
     std::set<juce::String> seen;
     for (int i = 0; i < 8; ++i)
@@ -119,9 +132,9 @@ TEST_F (FocusOnDisplay, ConfirmationOpensOnCancelAndTabCyclesThroughTheCard)
     while (focused()->getTitle() != "Cancel")
         tab (true);
     EXPECT_TRUE (focused()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
-    EXPECT_TRUE (pumpUntil ([&] { return cancels == 1; }, 2000));
+    EXPECT_TRUE (pumpUntil ([&] { return cancels == 1; }));
     EXPECT_TRUE (openConfirmDialogs().isEmpty());
-    EXPECT_TRUE (pumpUntil ([&] { return before.hasKeyboardFocus (false); }, 2000));
+    EXPECT_TRUE (pumpUntil ([&] { return before.hasKeyboardFocus (false); }));
 }
 
 TEST_F (FocusOnDisplay, AccessibilityActionsAnswerTheDialog)
@@ -140,7 +153,7 @@ TEST_F (FocusOnDisplay, AccessibilityActionsAnswerTheDialog)
         config.message = "All steps are cleared.";
         juce::StringArray answers;
         ConfirmDialog::show (window, config, [&] { answers.add ("confirm"); }, [&] { answers.add ("cancel"); }, {});
-        ASSERT_TRUE (pumpUntil ([] { return focused() != nullptr && focused()->getTitle() == "Cancel"; }, 2000));
+        ASSERT_TRUE (pumpUntil ([] { return focused() != nullptr && focused()->getTitle() == "Cancel"; }));
 
         auto* handler = focused()->getParentComponent()->getAccessibilityHandler();
         ASSERT_NE (handler, nullptr);
@@ -158,12 +171,13 @@ TEST_F (FocusOnDisplay, NamePromptOpensWithItsTextSelected)
     showNamePrompt();
 
     juce::TextEditor* field = nullptr;
-    ASSERT_TRUE (pumpUntil ([&] { return (field = dynamic_cast<juce::TextEditor*> (focused())) != nullptr; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return (field = dynamic_cast<juce::TextEditor*> (focused())) != nullptr; }));
     EXPECT_EQ (field->getHighlightedText(), "Rubber Floor");
-    pump (50); // a turn of the loop before typing, as with any real keys
+    // A turn of the loop before typing, as with any real keys.
+    ASSERT_TRUE (pumpPostedMessages()) << "the message loop never turned";
     field->insertTextAtCaret ("Night Bass ");
     field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_TRUE (pumpUntil ([&] { return accepted.size() == 1; }, 2000));
+    EXPECT_TRUE (pumpUntil ([&] { return accepted.size() == 1; }));
     EXPECT_EQ (accepted.joinIntoString ("|"), "Night Bass");
     EXPECT_TRUE (openNamePrompts().isEmpty());
 }
@@ -181,11 +195,11 @@ TEST_F (FocusOnDisplay, NamePromptKeepsKeysTypedBeforeTheMessageLoopTurns)
     ASSERT_NE (field, nullptr);
     EXPECT_EQ (field->getHighlightedText(), "Rubber Floor");
     peer->handleKeyPress (juce::KeyPress ('Z', {}, 'Z'));
-    pump (FloatingPanel::animationMs + 50);
+    ASSERT_TRUE (pumpUntil (promptHasOpened)) << "the prompt never finished opening";
     EXPECT_EQ (field->getText(), "Z");
     peer->handleKeyPress (juce::KeyPress ('e', {}, 'e'));
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_TRUE (pumpUntil ([&] { return accepted.size() == 1; }, 2000));
+    EXPECT_TRUE (pumpUntil ([&] { return accepted.size() == 1; }));
     EXPECT_EQ (accepted.joinIntoString ("|"), "Ze");
 }
 
@@ -200,7 +214,7 @@ TEST_F (FocusOnDisplay, NamePromptTakesBackItsKeysOnlyUntilTheFieldLosesTheFocus
     // the control that had it before, behind the card.
     peer->handleFocusLoss();
     showNamePrompt();
-    pump (50);
+    ASSERT_TRUE (pumpPostedMessages()) << "the message loop never turned";
     peer->handleFocusGain();
     ASSERT_EQ (focused(), &before);
     peer->handleKeyPress (juce::KeyPress ('N', {}, 'N'));
@@ -217,7 +231,7 @@ TEST_F (FocusOnDisplay, NamePromptTakesBackItsKeysOnlyUntilTheFieldLosesTheFocus
 
     field->grabKeyboardFocus();
     field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    EXPECT_TRUE (pumpUntil ([&] { return accepted.size() == 1; }, 2000));
+    EXPECT_TRUE (pumpUntil ([&] { return accepted.size() == 1; }));
     EXPECT_EQ (accepted.joinIntoString ("|"), "N");
 }
 

@@ -40,7 +40,7 @@ TEST_F (FocusRingOnDisplay, DrawsOnlyWhileTheComponentItselfHasKeyboardFocus)
     window.toFront (true);
 
     first.grabKeyboardFocus();
-    ASSERT_TRUE (pumpUntil ([&] { return first.hasKeyboardFocus (false); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return first.hasKeyboardFocus (false); }));
     const auto focused = ringFor (first);
     ASSERT_EQ (focused.size(), 1u);
     EXPECT_TRUE (focused[0].isOutline());
@@ -51,7 +51,7 @@ TEST_F (FocusRingOnDisplay, DrawsOnlyWhileTheComponentItselfHasKeyboardFocus)
     EXPECT_TRUE (ringFor (window).empty());
 
     second.grabKeyboardFocus();
-    ASSERT_TRUE (pumpUntil ([&] { return second.hasKeyboardFocus (false); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return second.hasKeyboardFocus (false); }));
     EXPECT_TRUE (ringFor (first).empty());
     EXPECT_EQ (ringFor (second).size(), 1u);
 

@@ -9,6 +9,20 @@
 
 namespace skelda::widgets::test
 {
+// A knob that paints itself without a read-out, as a macro's disc does: its
+// value text has no area however often (or seldom) its window has painted it.
+class DiscKnob final : public Knob
+{
+public:
+    using Knob::Knob;
+
+    void paint (juce::Graphics& g) override
+    {
+        g.setColour (juce::Colours::grey);
+        g.fillEllipse (getLocalBounds().toFloat());
+    }
+};
+
 class InlineEntryOnDisplay : public ParameterKitTest
 {
 protected:
@@ -42,11 +56,11 @@ TEST_F (InlineEntryOnDisplay, MovingTheFocusElsewhereCommitsTheTypedText)
     config.onCancel = [&] { ++cancels; };
 
     auto editor = inline_value_editor::begin (window, { 10, 10, 80, 24 }, std::move (config));
-    ASSERT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (false); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (false); }));
     editor->insertTextAtCaret ("2.5 k");
 
     elsewhere.grabKeyboardFocus();
-    ASSERT_TRUE (pumpUntil ([&] { return commits.size() == 1; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return commits.size() == 1; }));
     EXPECT_EQ (commits[0], "2.5 k");
     EXPECT_EQ (cancels, 0);
 }
@@ -63,24 +77,24 @@ TEST_F (InlineEntryOnDisplay, AKnobKeepsWhatWasTypedWhenTheUserClicksAway)
     knob.beginInlineEdit();
     auto* editor = knob.getInlineEditor();
     ASSERT_NE (editor, nullptr);
-    ASSERT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (false); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (false); }));
     EXPECT_EQ (editor->getHighlightedRegion().getLength(), editor->getTotalNumChars());
     editor->insertTextAtCaret ("2.5k");
 
     elsewhere.grabKeyboardFocus();
-    ASSERT_TRUE (pumpUntil ([&] { return knob.getInlineEditor() == nullptr; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return knob.getInlineEditor() == nullptr; }));
     EXPECT_NEAR (knob.getValue(), 2500.0, 0.5);
     EXPECT_EQ (gestures.begins, 1);
     EXPECT_TRUE (gestures.balanced());
 }
 
-// A knob that has painted no read-out, and a scrub field narrower than its
-// entry, open the entry in the window beside them; the entry still takes the
-// focus, commits what was typed when the focus leaves it (elsewhere, or
-// because the control hides or leaves the window) and cancels on Escape.
+// A knob that paints no read-out, and a scrub field narrower than its entry,
+// open the entry in the window beside them; the entry still takes the focus,
+// commits what was typed when the focus leaves it (elsewhere, or because the
+// control hides or leaves the window) and cancels on Escape.
 TEST_F (InlineEntryOnDisplay, AnEntryBesideTheControlCommitsOnFocusLossAndCancelsOnEscape)
 {
-    Knob knob (KnobSize::small, false, false);
+    DiscKnob knob (KnobSize::small, false, false);
     knob.attach (tree, ids::amount);
     ScrubField field (1, false);
     field.attach (tree, ids::amount);
@@ -123,11 +137,11 @@ TEST_F (InlineEntryOnDisplay, AnEntryBesideTheControlCommitsOnFocusLossAndCancel
             auto* editor = control.entry();
             ASSERT_NE (editor, nullptr);
             ASSERT_EQ (editor->getParentComponent(), &window);
-            ASSERT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (false); }, 2000));
+            ASSERT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (false); })) << "the entry never took the focus";
             editor->insertTextAtCaret ("0.6");
 
             c.leave();
-            ASSERT_TRUE (pumpUntil ([&] { return control.entry() == nullptr; }, 2000));
+            ASSERT_TRUE (pumpUntil ([&] { return control.entry() == nullptr; })) << "the entry never closed";
             EXPECT_NEAR (control.slider.getValue(), c.expected, 1.0e-6);
             EXPECT_EQ (window.getIndexOfChildComponent (editor), -1);
             control.slider.setVisible (true);

@@ -50,13 +50,13 @@ protected:
         window.setVisible (true);
         window.toFront (true);
         knob->grabKeyboardFocus();
-        pumpUntil ([&] { return knob->hasKeyboardFocus (false); }, 2000);
+        ASSERT_TRUE (pumpUntil ([&] { return knob->hasKeyboardFocus (false); })) << "the knob never took the focus";
     }
 
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pump (50);
+        EXPECT_TRUE (pumpUntil ([] { return ! menuIsShowing(); })) << "a menu stayed open";
         knob.reset();
         if (window.isOnDesktop())
             window.removeFromDesktop();
@@ -82,9 +82,11 @@ TEST_F (KnobMenuOnDisplay, DraggingTheDepthRowSetsTheDepthAndClosesTheMenu)
 {
     wireDepth();
     knob->showContextMenu();
-    ASSERT_TRUE (pumpUntil ([] { return shownDepthRow() != nullptr; }, 2000));
+    ASSERT_TRUE (pumpUntil ([] { return shownDepthRow() != nullptr; }));
 
-    // The menu stays open until the row is released.
+    // The menu stays open until the row is released: it must NOT close by
+    // itself, so a fixed time on purpose, past the 250 ms in which a menu
+    // takes no release.
     pump (300);
     ASSERT_TRUE (menuIsShowing());
 
@@ -98,8 +100,8 @@ TEST_F (KnobMenuOnDisplay, DraggingTheDepthRowSetsTheDepthAndClosesTheMenu)
 
     EXPECT_EQ (calls, (std::vector<std::string> { "begin", "set", "set", "end" }));
     EXPECT_FLOAT_EQ (depth, -0.5f);
-    EXPECT_TRUE (pumpUntil ([] { return ! menuIsShowing(); }, 2000));
-    pump (50);
+    EXPECT_TRUE (pumpUntil ([] { return ! menuIsShowing(); })) << "the released row never closed the menu";
+    pump (50); // no further call may come: a fixed time on purpose
     EXPECT_EQ (calls.size(), 4u);
 }
 
@@ -113,7 +115,7 @@ TEST_F (KnobMenuOnDisplay, AnAcceptedDropOpensTheMenuOnceTheDropIsOver)
     juce::Component chip;
     knob->itemDropped ({ juce::var ("lfo1"), &chip, {} });
     EXPECT_FALSE (menuIsShowing());
-    EXPECT_TRUE (pumpUntil (menuIsShowing, 2000));
+    EXPECT_TRUE (pumpUntil (menuIsShowing));
     EXPECT_NE (shownDepthRow(), nullptr);
 }
 
@@ -124,19 +126,18 @@ TEST_F (KnobMenuOnDisplay, ARightPressInRoutingModeStillOpensTheMenu)
     mouse.down ({ 52, 24 }, juce::ModifierKeys::rightButtonModifier);
     mouse.up ({ 52, 24 });
     EXPECT_FALSE (knob->isDepthDragActive());
-    EXPECT_TRUE (pumpUntil (menuIsShowing, 2000));
+    EXPECT_TRUE (pumpUntil (menuIsShowing));
 }
 
 TEST_F (KnobMenuOnDisplay, AKnobDeletedWhileItsMenuIsOpenIgnoresTheResult)
 {
     wireDepth();
     knob->showContextMenu();
-    ASSERT_TRUE (pumpUntil (menuIsShowing, 2000));
+    ASSERT_TRUE (pumpUntil (menuIsShowing));
     knob.reset();
-    pump (100);
+    pump (100); // the open menu must NOT reach the deleted knob: a fixed time on purpose
     juce::PopupMenu::dismissAllActiveMenus();
-    pump (100);
-    EXPECT_FALSE (menuIsShowing());
+    EXPECT_TRUE (pumpUntil ([] { return ! menuIsShowing(); })) << "the menu never closed";
 }
 
 } // namespace skelda::widgets::test

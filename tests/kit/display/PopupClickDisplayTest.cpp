@@ -16,7 +16,7 @@ protected:
             GTEST_SKIP() << "needs a display";
         window.setBounds (200, 200, 400, 200);
         window.show();
-        pump (50);
+        ASSERT_TRUE (pumpUntil ([this] { return window.isShowing(); })) << "the window never showed";
     }
 
     void TearDown() override
@@ -28,7 +28,7 @@ protected:
     static void closeMenus()
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpUntil ([] { return ! menuIsShowing(); }, 2000);
+        EXPECT_TRUE (pumpUntil ([] { return ! menuIsShowing(); })) << "a menu stayed open";
     }
 
     DisplayWindow window;
@@ -72,7 +72,7 @@ TEST_F (PopupClickOnDisplay, AControlWithAMenuOpensItAndMovesNoValue)
         SyntheticMouse mouse (control);
 
         mouse.click (rig.from, popupClick);
-        EXPECT_TRUE (pumpUntil (menuIsShowing, 2000)) << "no menu";
+        EXPECT_TRUE (pumpUntil (menuIsShowing)) << "no menu";
         closeMenus();
         mouse.dragFromTo (rig.from, rig.to, 4, popupClick);
         closeMenus();

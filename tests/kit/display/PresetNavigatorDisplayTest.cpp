@@ -52,12 +52,12 @@ TEST_F (PresetNavigatorOnDisplay, ClickingElsewhereCommitsTheTypedName)
         navigator.beginPresetNameEdit();
         auto* editor = navigator.getNameEditor();
         ASSERT_NE (editor, nullptr);
-        ASSERT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (false); }, 2000));
+        ASSERT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (false); }));
         if (row.typed != nullptr)
             editor->insertTextAtCaret (row.typed);
 
         elsewhere.grabKeyboardFocus();
-        ASSERT_TRUE (pumpUntil ([&] { return ! navigator.isEditingName(); }, 2000));
+        ASSERT_TRUE (pumpUntil ([&] { return ! navigator.isEditingName(); }));
         const juce::String expected (row.renamedTo != nullptr ? row.renamedTo : "Old Name");
         EXPECT_EQ (renames, row.renamedTo != nullptr ? juce::StringArray (row.renamedTo) : juce::StringArray());
         EXPECT_EQ (navigator.getPresetName(), expected);

@@ -40,7 +40,7 @@ protected:
         canvas.addAndMakeVisible (field);
         field.setBounds (20, 100, 100, 40);
         window.show();
-        pump (200);
+        ASSERT_TRUE (pumpUntil ([this] { return canvas.paints > 0; })) << "the window never painted";
     }
 
     void TearDown() override
@@ -70,13 +70,15 @@ protected:
 
     // Hands the framework whatever waits in the queue with new data on its
     // connection (an expose of one pixel), so that setting up a case does
-    // not depend on the watcher.
+    // not depend on the watcher; the expose's repaint shows that the events
+    // before it have been handled.
     void nudge()
     {
+        const auto paintsBefore = canvas.paints;
         otherClient.sync();
         otherClient.sendExpose (xWindow(), { 0, 0, 1, 1 });
         otherClient.sync();
-        pump (50);
+        EXPECT_TRUE (pumpUntil ([&] { return canvas.paints > paintsBefore; })) << "the nudging expose was never handled";
     }
 
     OtherXClient otherClient;
@@ -90,8 +92,7 @@ protected:
 
 // The queue is emptied on the watcher's next tick; what the events start (a
 // menu's result, a repaint) then runs on the framework's own next turn.
-constexpr int handledWithinMilliseconds = 3 * queuedXEventsIntervalMilliseconds;
-
+// Without the watcher they wait for more input, however long.
 TEST_F (QueuedXEventsDisplayTest, EventsWaitingInXlibsQueueAreHandledWithoutFurtherInput)
 {
     const QueuedXEventsWatcher watcher;
@@ -122,7 +123,7 @@ TEST_F (QueuedXEventsDisplayTest, EventsWaitingInXlibsQueueAreHandledWithoutFurt
                                       .withTargetScreenArea (juce::Rectangle<int> (150, 120, 1, 1))
                                       .withStandardItemHeight (30),
                                   [this] (int result) { chosen = result; });
-              ASSERT_TRUE (pumpUntil (menuIsShowing, 1000));
+              ASSERT_TRUE (pumpUntil (menuIsShowing));
               pump (300); // a menu takes no release in its first 250 ms
               auto* menuWindow = juce::ModalComponentManager::getInstance()->getModalComponent (0);
               ASSERT_NE (menuWindow, nullptr);
@@ -162,8 +163,7 @@ TEST_F (QueuedXEventsDisplayTest, EventsWaitingInXlibsQueueAreHandledWithoutFurt
         if (HasFatalFailure())
             return;
         sendAndReadIntoQueue (c.send);
-        pump (handledWithinMilliseconds);
-        EXPECT_TRUE (c.handled()) << c.what << " waits for more input";
+        EXPECT_TRUE (pumpUntil (c.handled)) << c.what << " waits for more input";
         nudge();
     }
 }

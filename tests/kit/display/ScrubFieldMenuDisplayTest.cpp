@@ -20,13 +20,13 @@ protected:
         window.addAndMakeVisible (field);
         field.setTopLeftPosition (10, 10);
         window.show();
-        pump (50);
+        ASSERT_TRUE (pumpUntil ([this] { return window.isShowing(); })) << "the window never showed";
     }
 
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pump (50);
+        EXPECT_TRUE (pumpUntil ([] { return ! menuIsShowing(); })) << "a menu stayed open";
         window.hide();
     }
 
@@ -46,12 +46,12 @@ TEST_F (ScrubFieldMenuOnDisplay, ARightPressOpensTheMenuOnlyWhileTheFieldIsEnabl
 {
     field.setEnabled (false);
     rightClick();
-    pump (300);
+    pump (300); // a menu that must NOT open: a fixed time on purpose
     EXPECT_FALSE (menuIsShowing()) << "a disabled field opened its menu";
 
     field.setEnabled (true);
     rightClick();
-    EXPECT_TRUE (pumpUntil (menuIsShowing, 2000));
+    EXPECT_TRUE (pumpUntil (menuIsShowing)) << "the enabled field's menu never opened";
 }
 
 TEST_F (ScrubFieldMenuOnDisplay, OnlyADropThatMadeARouteOpensTheMenu)
@@ -72,10 +72,10 @@ TEST_F (ScrubFieldMenuOnDisplay, OnlyADropThatMadeARouteOpensTheMenu)
         EXPECT_FALSE (field.isDragHover());
         EXPECT_FALSE (menuIsShowing()) << "the menu waits until the drop is over";
         if (routed)
-            EXPECT_TRUE (pumpUntil (menuIsShowing, 2000));
+            EXPECT_TRUE (pumpUntil (menuIsShowing));
         else
         {
-            pump (300);
+            pump (300); // a menu that must NOT open: a fixed time on purpose
             EXPECT_FALSE (menuIsShowing()) << "a full matrix made no route: nothing to show";
         }
     }

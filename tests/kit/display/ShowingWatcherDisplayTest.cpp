@@ -61,7 +61,7 @@ TEST_F (ShowingWatcherDisplayTest, HearsEveryAncestorAndRunsATimerOnlyWhileShowi
     {
         heard.clear();
         step.change();
-        pump (20);
+        ASSERT_TRUE (pumpUntil ([&] { return ! heard.empty(); })) << step.what << ": never heard";
         EXPECT_EQ (heard, std::vector<bool> { step.showing }) << step.what;
         EXPECT_EQ (view.isTimerRunning(), step.showing) << step.what;
         if (view.isTimerRunning())

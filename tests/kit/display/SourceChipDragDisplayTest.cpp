@@ -46,13 +46,14 @@ protected:
         host.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         host.setVisible (true);
         host.toFront (true);
-        pump (100);
+        ASSERT_TRUE (pumpUntil ([this] { return host.isShowing(); })) << "the window never showed";
     }
 
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pump (50);
+        EXPECT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }))
+            << "a menu stayed open";
         if (host.isOnDesktop())
             host.removeFromDesktop();
     }
@@ -62,7 +63,8 @@ protected:
         time += 20;
         host.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
                                           juce::MouseInputSource::defaultPressure, 0.0f, time);
-        pump (20);
+        // What the event posted runs before the next one, as between real events.
+        EXPECT_TRUE (pumpPostedMessages()) << "the message loop never turned";
     }
 
     DragHost host;
@@ -93,10 +95,11 @@ TEST_F (SourceChipDragOnDisplay, ADragCarriesTheSourceIdToADropTargetWithoutActi
 
     mouse ({ 320.0f, 32.0f }, down);
     mouse ({ 320.0f, 32.0f }, {});
-    pump (50);
 
     // The framework delivers the drop after the release, so the drop and the
     // drag end come in either order.
+    ASSERT_TRUE (pumpUntil ([this] { return log.size() >= 3 && ! host.isDragAndDropActive(); }))
+        << "the drop and the drag's end never both came";
     ASSERT_EQ (log.size(), 3u);
     EXPECT_EQ (log[0], "start lfo1");
     std::sort (log.begin() + 1, log.end());

@@ -1,6 +1,8 @@
 #include "kit/support/KitFixture.h"
 
 #include "kit/Clipboard.h"
+#include "kit/DirtyFlagNotifier.h"
+#include "kit/FloatingPanel.h"
 #include "kit/SurfacePainter.h"
 #include "kit/Theme.h"
 
@@ -79,21 +81,42 @@ KitTest::~KitTest()
     resetKitGlobals();
 }
 
+bool floatingPanelsAtRest (juce::Component& root)
+{
+    if (auto* panel = dynamic_cast<FloatingPanel*> (&root))
+        if (panel->getAlpha() < 1.0f || juce::Desktop::getInstance().getAnimator().isAnimating (panel))
+            return false;
+    for (auto* child : root.getChildren())
+        if (! floatingPanelsAtRest (*child))
+            return false;
+    return true;
+}
+
 void KitTest::pump (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    velmora::test::pumpMessages (milliseconds);
+}
+
+bool KitTest::pumpPendingWork()
+{
+    if (! pumpPostedMessages())
+        return false;
+    // The poll delivers every notifier in the order they were made, so a
+    // probe made now is delivered after everything marked before it.
+    for (int poll = 0; poll < 2; ++poll)
+    {
+        bool delivered = false;
+        DirtyFlagNotifier probe (1, [&delivered] (int) { delivered = true; });
+        probe.markDirty (0);
+        if (! pumpUntil ([&delivered] { return delivered; }))
+            return false;
+    }
+    return pumpPostedMessages();
 }
 
 bool KitTest::pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() >= deadline)
-            return false;
-        pump (5);
-    }
-    return true;
+    return velmora::test::pumpMessagesUntil (condition, timeoutMilliseconds);
 }
 
 } // namespace skelda::widgets::test

@@ -4,6 +4,8 @@
 // program list shows the preset the editor's arrows load.
 
 #include "support/EditorFixture.h"
+#include "support/MessageLoop.h"
+#include "support/XServerProbes.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -64,22 +66,55 @@ protected:
         editor->setTopLeftPosition (40, 40);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        pump (2500);
+        // Drawn, and no longer changing: two pictures a turn of the loop apart agree.
+        juce::Image last;
+        const auto drawn = velmora::test::pumpMessagesUntil ([&]
+        {
+            auto now = shownEditor();
+            const auto same = last.isValid() && velmora::test::countDistinctColours (now) > 50 && sameImage (now, last);
+            last = now;
+            return same;
+        });
+        ASSERT_TRUE (drawn) << "the editor's window never finished drawing itself";
     }
 
+    juce::Image shownEditor() const
+    {
+        return velmora::test::captureXWindow ((unsigned long) (juce::pointer_sized_uint) editor->getWindowHandle());
+    }
+
+    // Whether two pictures of the window agree but for a few pixels (a
+    // meter or a caret that moves on its own).
+    static bool sameImage (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+        int differing = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    ++differing;
+        return differing <= a.getWidth() * a.getHeight() / 500;
+    }
+
+    // A click on a control of the editor, and the wait until the window
+    // shows what it did.
     void click (juce::Point<int> inEditor)
     {
+        const auto before = shownEditor();
         const auto at = editor->localPointToGlobal (inEditor);
         XTestFakeMotionEvent (display, -1, at.x, at.y, 0);
         XTestFakeButtonEvent (display, 1, True, 0);
         XTestFakeButtonEvent (display, 1, False, 0);
         XFlush (display);
+        // The pace of a hand before it moves on, part of the input. A click
+        // read into Xlib's queue by a round trip waits for the next event on
+        // the socket: a move away brings it.
         pump (150);
-        // A click read into Xlib's queue by a round trip waits for the next
-        // event on the socket: a move away brings it.
         XTestFakeMotionEvent (display, -1, at.x + 1, at.y + 1, 0);
         XFlush (display);
-        pump (250);
+        EXPECT_TRUE (velmora::test::pumpMessagesUntil ([&] { return ! sameImage (shownEditor(), before); }))
+            << "the click at " << inEditor.toString() << " never showed";
     }
 
     juce::MemoryBlock saveOnHostThread()
@@ -88,8 +123,8 @@ protected:
         std::atomic<bool> done { false };
         std::thread host ([&] { instance->getStateInformation (state); done = true; });
         // The hosting side's state calls wait for this loop.
-        while (! done)
-            pump (5);
+        EXPECT_TRUE (velmora::test::pumpMessagesUntil ([&done] { return done.load(); }))
+            << "the host thread never saved the state";
         host.join();
         return state;
     }
@@ -154,7 +189,7 @@ TEST_F (Vst3PreviewDisplayTest, AProjectSavedDuringAPreviewReopensAsTheUsersSoun
             cutoff = parameter;
     ASSERT_EQ (cutoff->getName (64), "cutoff");
     cutoff->setValueNotifyingHost (0.3f);
-    pump (200);
+    ASSERT_TRUE (velmora::test::pumpPostedMessages()) << "the message loop never turned";
 
     openEditor();
     click (kBrowseButton);
@@ -177,7 +212,7 @@ TEST_F (Vst3PreviewDisplayTest, AProjectSavedDuringAPreviewReopensAsTheUsersSoun
         ASSERT_NE (reopened, nullptr) << error;
     }
     reopened->setStateInformation (duringPreview.getData(), (int) duringPreview.getSize());
-    pump (200);
+    ASSERT_TRUE (velmora::test::pumpPostedMessages()) << "the message loop never turned";
     juce::MemoryBlock resaved;
     reopened->getStateInformation (resaved);
     EXPECT_TRUE (resaved == user) << "the reopened project is not the user's sound";

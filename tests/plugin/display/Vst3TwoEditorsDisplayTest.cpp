@@ -4,6 +4,7 @@
 // taking real input.
 
 #include "support/EditorFixture.h"
+#include "support/MessageLoop.h"
 #include "support/XServerProbes.h"
 
 #include "kit/support/OtherXClient.h"
@@ -72,7 +73,22 @@ protected:
         hosted.editor->setTopLeftPosition (topLeft);
         hosted.editor->addToDesktop (0);
         hosted.editor->setVisible (true);
-        pump (2500);
+    }
+
+    // What the editor's window shows once it has drawn itself and stopped
+    // changing: two pictures a turn of the loop apart agree.
+    static juce::Image settledImage (const Hosted& hosted)
+    {
+        juce::Image last;
+        const auto settled = velmora::test::pumpMessagesUntil ([&]
+        {
+            auto now = shown (hosted);
+            const auto same = last.isValid() && velmora::test::countDistinctColours (now) > 50 && differingShare (now, last) < 0.001;
+            last = now;
+            return same;
+        });
+        EXPECT_TRUE (settled) << "the editor's window never finished drawing itself";
+        return last;
     }
 
     // What the editor's window shows on the display, the plug-in's own
@@ -89,12 +105,13 @@ protected:
         input.pressButton (1);
         input.releaseButton (1);
         input.sync();
+        // The pace of a hand before it moves on, part of the input. A click
+        // read into Xlib's queue by a round trip waits for the next event on
+        // the socket: a move away brings it. The caller waits for what the
+        // click does.
         pump (150);
-        // A click read into Xlib's queue by a round trip waits for the next
-        // event on the socket: a move away brings it.
         input.movePointerTo (at + juce::Point<int> { 1, 1 });
         input.sync();
-        pump (500);
     }
 
     // The page the instance's editor shows, as its saved state records it:
@@ -124,22 +141,25 @@ protected:
 TEST_F (Vst3TwoEditorsDisplayTest, TheOtherEditorDrawsAndTakesClicksAfterOneCloses)
 {
     open (second, { 40, 40 });
-    const auto alone = shown (second);
+    const auto alone = settledImage (second);
     ASSERT_GT (velmora::test::countDistinctColours (alone), 50) << "the editor draws itself";
 
     // The first editor over most of the second's lower right part.
     open (first, { 440, 260 });
-    ASSERT_GT (differingShare (shown (second), alone), 0.1) << "the first editor covers the second";
+    ASSERT_TRUE (velmora::test::pumpMessagesUntil ([&] { return differingShare (shown (second), alone) > 0.1; }))
+        << "the first editor covers the second";
 
     first.editor.reset();
-    pump (1500);
     // The part the closed editor covered shows the second editor again,
     // not what the closed one left there.
-    EXPECT_LT (differingShare (shown (second), alone), 0.01);
+    EXPECT_TRUE (velmora::test::pumpMessagesUntil ([&] { return differingShare (shown (second), alone) < 0.01; }))
+        << "the second editor never showed itself again whole";
 
     ASSERT_EQ (pageInState (*second.instance), 0);
     const auto beforeClick = shown (second);
     click (second, kEffectsTab);
-    EXPECT_EQ (pageInState (*second.instance), kEffectsPage) << "the click reached the editor";
-    EXPECT_GT (differingShare (shown (second), beforeClick), 0.1) << "the editor shows the page it turned to";
+    EXPECT_TRUE (velmora::test::pumpMessagesUntil ([&] { return pageInState (*second.instance) == kEffectsPage; }))
+        << "the click reached the editor";
+    EXPECT_TRUE (velmora::test::pumpMessagesUntil ([&] { return differingShare (shown (second), beforeClick) > 0.1; }))
+        << "the editor shows the page it turned to";
 }

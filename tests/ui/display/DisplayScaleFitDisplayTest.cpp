@@ -42,7 +42,7 @@ TEST_F (DisplayScaleFitDisplayTest, StepsStopAtTheLargestScaleThatFitsTheDisplay
 
     // The panel's 150% offers nothing either; smaller steps stay offered.
     editor->getSettingsPanel().getScaleTab (3).triggerClick();
-    pump (30);
+    settle(); // the tab offers nothing: the click must change nothing
     EXPECT_FLOAT_EQ (editor->getDisplayScale(), 1.25f);
     EXPECT_TRUE (press ('-', ctrl(), '-'));
     EXPECT_FLOAT_EQ (editor->getDisplayScale(), 1.0f);

@@ -54,11 +54,11 @@ TEST_F (DriveThumbnailDisplayTest, ClickingAwayCommitsTheTypedAmount)
                                                   juce::Time::getCurrentTime(), 2, false));
     auto* editor = thumbnail.getInlineEditor();
     ASSERT_NE (editor, nullptr);
-    ASSERT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (false); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return editor->hasKeyboardFocus (false); }));
     editor->setText ("7.5", false);
 
     elsewhere.grabKeyboardFocus();
-    ASSERT_TRUE (pumpUntil ([&] { return thumbnail.getInlineEditor() == nullptr; }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return thumbnail.getInlineEditor() == nullptr; }));
     EXPECT_NEAR (units ("drive"), 7.5f, 1e-3f);
     EXPECT_EQ (gestures.begins, 1);
     EXPECT_TRUE (gestures.balanced());

@@ -36,25 +36,35 @@ protected:
         window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         window.setVisible (true);
         window.toFront (true);
-        ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); }, 2000));
-        pump (50);
+        // Nothing has the keyboard focus until the framework hears from the X
+        // server that the window has it (see ShownEditorTest).
+        juce::Component::unfocusAllComponents();
+        ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); })) << "the window never showed";
+        ASSERT_TRUE (pumpUntil ([this] { return window.hasKeyboardFocus (true); }))
+            << "the framework never heard that the window has the focus";
+        settle();
         processor.getUndoRecorder().clearHistory();
     }
 
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pump (50);
+        EXPECT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }))
+            << "a menu stayed open";
         window.removeFromDesktop();
     }
 
     juce::ComponentPeer& peer() { return *window.getPeer(); }
 
-    // A key as the window receives it from the system.
+    // The X server's focus and the framework's agree: while the window has
+    // the X focus, the framework has heard of it and focused a component.
+    bool focusSettled() { return ! peer().isFocused() || juce::Component::getCurrentlyFocusedComponent() != nullptr; }
+
+    // A key as the window receives it from the system, and what it posted.
     void sendKey (int code, juce::ModifierKeys modifiers = {}, juce::juce_wchar character = 0)
     {
         peer().handleKeyPress (juce::KeyPress (code, modifiers, character));
-        pump (50);
+        settle();
     }
 
     // Ctrl with a lower-case letter as X11 delivers it: the letter's key
@@ -96,7 +106,7 @@ protected:
     void step (const juce::String& id, float units)
     {
         ui::setParameterFromUnits (processor.parameters, id, units);
-        pump (50);
+        settle();
     }
 
     skelda::widgets::Knob* knobFor (const char* paramId)
@@ -159,7 +169,7 @@ TEST_F (EditorKeysInAWindowTest, UndoAndRedoKeysWorkAfterTheFocusedControlGoesAw
               ui::setChoiceParameterIndex (tree, targetDestParamId (4, 1), kCutoff);
               ui::setParameterFromUnits (tree, targetDepthParamId (4, 1), 0.6f);
               editor->setActivePage (ui::MainPage::matrix);
-              pump (100);
+              settle();
           },
           [this]
           {
@@ -167,9 +177,8 @@ TEST_F (EditorKeysInAWindowTest, UndoAndRedoKeysWorkAfterTheFocusedControlGoesAw
               auto& clear = editor->getWorkspaceHost()->getMatrixPage().getRow (4).getClearButton();
               ASSERT_TRUE (clear.isShowing());
               mouse.click (clear);
-              pump (100);
-              EXPECT_FALSE (ui::widgets::slotHasSettings (tree, 4));
-              EXPECT_FALSE (clear.isVisible());
+              EXPECT_TRUE (pumpUntil ([&] { return ! ui::widgets::slotHasSettings (tree, 4) && ! clear.isVisible(); }))
+                  << "the click never cleared the slot and hid the button";
           } },
         { "a deleted child: a knob's typed value, committed with Return", [] {},
           [this]
@@ -180,7 +189,7 @@ TEST_F (EditorKeysInAWindowTest, UndoAndRedoKeysWorkAfterTheFocusedControlGoesAw
               knob.beginInlineEdit();
               ASSERT_NE (knob.getInlineEditor(), nullptr);
               knob.getInlineEditor()->grabKeyboardFocus();
-              ASSERT_TRUE (pumpUntil ([&] { return knob.getInlineEditor()->hasKeyboardFocus (false); }, 2000));
+              ASSERT_TRUE (pumpUntil ([&] { return knob.getInlineEditor()->hasKeyboardFocus (false); }));
               knob.getInlineEditor()->selectAll();
               type ("2.5k");
               sendKey (juce::KeyPress::returnKey);
@@ -196,28 +205,28 @@ TEST_F (EditorKeysInAWindowTest, UndoAndRedoKeysWorkAfterTheFocusedControlGoesAw
               skelda::widgets::ConfirmDialog::Config config;
               config.title = "Replace preset?";
               skelda::widgets::ConfirmDialog::show (editor->getContent(), config, [] {}, [] {}, {});
-              pump (skelda::widgets::FloatingPanel::animationMs + 100);
               ASSERT_EQ (skelda::widgets::openConfirmDialogs().size(), 1);
+              ASSERT_TRUE (pumpUntil ([] { return skelda::widgets::test::floatingPanelsAtRest (*skelda::widgets::openConfirmDialogs().getFirst()); }))
+                  << "the dialog never finished opening";
               auto* button = findButton (*skelda::widgets::openConfirmDialogs().getFirst(), "Cancel");
               ASSERT_NE (button, nullptr);
               mouse.click (*button);
-              pump (skelda::widgets::FloatingPanel::animationMs + 100);
-              EXPECT_TRUE (skelda::widgets::openConfirmDialogs().isEmpty());
+              EXPECT_TRUE (pumpUntil ([] { return skelda::widgets::openConfirmDialogs().isEmpty(); })) << "Cancel never closed the dialog";
+              EXPECT_TRUE (pumpUntil ([this] { return focusSettled(); })) << "the window's focus never settled";
           } },
         { "a dismissed menu: the global menu, closed with Escape", [] {},
           [this]
           {
               step ("filterCutoff", 700.0f);
               mouse.click (editor->getHeader().getMenuButton());
-              ASSERT_TRUE (pumpUntil ([] { return shownMenuItem ("Help") != nullptr; }, 2000));
-              pump (100);
+              ASSERT_TRUE (pumpUntil ([] { return shownMenuItem ("Help") != nullptr; })) << "the menu never opened";
               // The menu's window has the keyboard, as after a click on it.
               auto* menuPeer = shownMenuItem ("Help")->getTopLevelComponent()->getPeer();
               menuPeer->toFront (true);
-              pump (50);
+              ASSERT_TRUE (pumpUntil ([menuPeer] { return menuPeer->isFocused(); })) << "the menu's window never took the focus";
               menuPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
-              ASSERT_TRUE (pumpUntil ([] { return shownMenuItem ("Help") == nullptr; }, 2000));
-              pump (100);
+              ASSERT_TRUE (pumpUntil ([] { return shownMenuItem ("Help") == nullptr; })) << "Escape never closed the menu";
+              EXPECT_TRUE (pumpUntil ([this] { return focusSettled(); })) << "the window's focus never settled";
           } },
     };
 
@@ -225,7 +234,7 @@ TEST_F (EditorKeysInAWindowTest, UndoAndRedoKeysWorkAfterTheFocusedControlGoesAw
     {
         SCOPED_TRACE (row.what);
         editor->setActivePage (ui::MainPage::sound);
-        pump (50);
+        settle();
         step ("filterResonance", 0.2f + 0.1f * (float) (&row - rows));
         row.prepare();
         const auto beforeLastStep = allRaw();
@@ -254,11 +263,10 @@ TEST_F (EditorKeysInAWindowTest, EscapeLeavesTheMatrixPageAfterItsClearButtonHid
 {
     ui::setChoiceParameterIndex (processor.parameters, slotSourceParamId (2), kLfo1);
     editor->setActivePage (ui::MainPage::matrix);
-    pump (100);
+    settle();
     auto& clear = editor->getWorkspaceHost()->getMatrixPage().getRow (2).getClearButton();
     mouse.click (clear);
-    pump (100);
-    ASSERT_FALSE (clear.isVisible());
+    ASSERT_TRUE (pumpUntil ([&] { return ! clear.isVisible(); })) << "the click never hid the clear button";
 
     sendKey (juce::KeyPress::escapeKey);
     EXPECT_EQ (editor->getActivePage(), ui::MainPage::sound);
@@ -296,8 +304,9 @@ TEST_F (EditorKeysInAWindowTest, NoShortcutActsBehindADialog)
               editor->saveCurrentPreset (true);
               auto* field = nameField();
               ASSERT_NE (field, nullptr);
-              ASSERT_TRUE (pumpUntil ([&] { return field->hasKeyboardFocus (false); }, 2000));
-              pump (skelda::widgets::FloatingPanel::animationMs + 50);
+              ASSERT_TRUE (pumpUntil ([&] { return field->hasKeyboardFocus (false); })) << "the name field never took the focus";
+              ASSERT_TRUE (pumpUntil ([] { return skelda::widgets::test::floatingPanelsAtRest (*skelda::widgets::openNamePrompts().getLast()); }))
+                  << "the name prompt never finished opening";
               field->selectAll();
               type ("T1");
               ASSERT_EQ (field->getText(), "T1");
@@ -338,7 +347,7 @@ TEST_F (EditorKeysInAWindowTest, NoShortcutActsBehindADialog)
             SCOPED_TRACE (juce::String (dialog.what) + ", focus " + focus.what);
             editor->setActivePage (ui::MainPage::matrix);
             editor->setDisplayScale (1.0f);
-            pump (50);
+            settle();
             // Something to undo and something to redo.
             step ("filterCutoff", 900.0f);
             step ("filterCutoff", 700.0f);
@@ -347,10 +356,11 @@ TEST_F (EditorKeysInAWindowTest, NoShortcutActsBehindADialog)
             dialog.open();
             if (HasFatalFailure())
                 return;
-            ASSERT_TRUE (pumpUntil ([&] { return dialog.registry.size() == 1; }, 2000));
-            pump (skelda::widgets::FloatingPanel::animationMs + 50);
+            ASSERT_TRUE (pumpUntil ([&] { return dialog.registry.size() == 1; })) << "the dialog never opened";
+            ASSERT_TRUE (pumpUntil ([&] { return skelda::widgets::test::floatingPanelsAtRest (*dialog.registry.getLast()); }))
+                << "the dialog never finished opening";
             focus.place();
-            pump (50);
+            settle();
             const auto before = allRaw();
 
             for (const auto& shortcut : shortcuts)
@@ -376,7 +386,7 @@ TEST_F (EditorKeysInAWindowTest, NoShortcutActsBehindADialog)
             }
 
             sendKey (juce::KeyPress::escapeKey);
-            ASSERT_TRUE (pumpUntil ([&] { return dialog.registry.isEmpty(); }, 2000));
+            ASSERT_TRUE (pumpUntil ([&] { return dialog.registry.isEmpty(); }));
             EXPECT_EQ (editor->getActivePage(), ui::MainPage::matrix) << "Escape was the dialog's";
             EXPECT_EQ (differences (allRaw(), before), "");
             EXPECT_EQ (ui::EditorActions::userPresetFileFor ("T1").loadFileAsString(), t1);
@@ -421,7 +431,7 @@ TEST_F (EditorKeysInAWindowTest, AFieldBeingTypedInKeepsItsKeys)
 
         auto& field = row.openField();
         field.grabKeyboardFocus();
-        ASSERT_TRUE (pumpUntil ([&] { return field.hasKeyboardFocus (false); }, 2000));
+        ASSERT_TRUE (pumpUntil ([&] { return field.hasKeyboardFocus (false); }));
         const auto original = field.getText();
         field.selectAll();
         type ("Dark");

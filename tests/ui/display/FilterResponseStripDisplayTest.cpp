@@ -35,15 +35,15 @@ protected:
 // while it is showing and catches up as it shows again.
 TEST_F (FilterResponseStripDisplayTest, TheCurvesAreRebuiltOnlyWhileTheStripIsShowing)
 {
-    ASSERT_TRUE (pumpUntil ([&] { return ! strip.getResponsePath().isEmpty(); }, 1000)) << "built once shown";
+    ASSERT_TRUE (pumpUntil ([&] { return ! strip.getResponsePath().isEmpty(); })) << "built once shown";
 
     window.setVisible (false);
     strip.setBounds (0, 0, 400, 96); // clears the curves
-    pump (300);
+    pump (300); // a rebuild that must NOT come: a fixed time on purpose
     EXPECT_TRUE (strip.getResponsePath().isEmpty()) << "hidden: nothing rebuilt";
 
     window.setVisible (true);
-    EXPECT_TRUE (pumpUntil ([&] { return ! strip.getResponsePath().isEmpty(); }, 1000)) << "redrawn once shown again";
+    EXPECT_TRUE (pumpUntil ([&] { return ! strip.getResponsePath().isEmpty(); })) << "redrawn once shown again";
 }
 
 } // namespace

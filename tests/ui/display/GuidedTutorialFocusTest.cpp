@@ -18,20 +18,20 @@ TEST_F (GuidedTutorialFocusTest, CancellingGivesFocusBackOrToTheCurrentPageWhenT
     editor->getContent().addAndMakeVisible (*control);
     control->setBounds (0, 0, 10, 10);
     control->grabKeyboardFocus();
-    ASSERT_TRUE (pumpUntil ([&] { return control->hasKeyboardFocus (false); }, 1000));
+    ASSERT_TRUE (pumpUntil ([&] { return control->hasKeyboardFocus (false); }));
 
     editor->startTutorial ("modulate-filter-cutoff");
-    ASSERT_TRUE (pumpUntil ([&] { return coach.hasKeyboardFocus (true); }, 1000));
+    ASSERT_TRUE (pumpUntil ([&] { return coach.hasKeyboardFocus (true); }));
     EXPECT_TRUE (coach.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_TRUE (editor->getTutorialId().isEmpty());
-    EXPECT_TRUE (pumpUntil ([&] { return control->hasKeyboardFocus (false); }, 1000));
+    EXPECT_TRUE (pumpUntil ([&] { return control->hasKeyboardFocus (false); }));
 
     editor->startTutorial ("modulate-filter-cutoff");
-    ASSERT_TRUE (pumpUntil ([&] { return coach.hasKeyboardFocus (true); }, 1000));
+    ASSERT_TRUE (pumpUntil ([&] { return coach.hasKeyboardFocus (true); }));
     control.reset();
     coach.getCancelButton().triggerClick();
     auto* page = editor->getWorkspaceHost()->getPageComponent (ui::MainPage::sound);
-    EXPECT_TRUE (pumpUntil ([&] { return page->hasKeyboardFocus (true); }, 1000));
+    EXPECT_TRUE (pumpUntil ([&] { return page->hasKeyboardFocus (true); }));
 }
 
 } // namespace

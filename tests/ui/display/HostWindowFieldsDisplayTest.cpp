@@ -65,15 +65,17 @@ protected:
         editor->setTopLeftPosition (0, 0);
         editor->addToDesktop (0, (void*) (juce::pointer_sized_uint) hostWindow.windowId());
         editor->setVisible (true);
-        ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); }, 2000));
-        pump (200);
+        ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); })) << "the editor never showed";
+        ASSERT_TRUE (pumpUntil ([this] { return xWindowIsViewable (editorWindow()); }))
+            << "the editor's window never became viewable";
         giveHostTheFocus();
     }
 
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pump (50);
+        EXPECT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }))
+            << "a menu stayed open";
         if (editor != nullptr)
             editor->removeFromDesktop();
     }
@@ -84,19 +86,24 @@ protected:
     {
         input.setInputFocus (hostWindow.windowId());
         input.sync();
-        ASSERT_TRUE (pumpUntil ([this] { return hostWindow.hasFocus(); }, 1000));
-        pump (50);
+        ASSERT_TRUE (pumpUntil ([this] { return hostWindow.hasFocus(); })) << "the host's window never took the focus";
+        // The editor's window hears of it (if it had the focus) before any
+        // input sent after this: the X server keeps the order.
+        settle();
     }
 
     void closeBrowser()
     {
         if (auto* view = editor->getBrowseView(); view != nullptr && view->isShowing() && view->onClose)
             view->onClose();
-        ASSERT_TRUE (pumpUntil ([this] { return editor->getBrowseView() == nullptr || ! editor->getBrowseView()->isShowing(); }, 1000));
+        ASSERT_TRUE (pumpUntil ([this] { return editor->getBrowseView() == nullptr || ! editor->getBrowseView()->isShowing(); }))
+            << "the browser never closed";
     }
 
     // One press and release of a button at a point on the screen, with the
-    // host's focus moves that a press brings.
+    // host's focus moves that a press brings. The pumps are the pace of a
+    // person's hand and the host's 15 ms, part of the input: what the click
+    // opens, the caller waits for.
     void clickAt (juce::Point<int> screen, unsigned int button, HostFocus host, int clicks = 1)
     {
         input.movePointerTo (screen);
@@ -132,17 +139,19 @@ protected:
         clickAt (component.localPointToGlobal (area.getCentre()), button, host, clicks);
     }
 
-    // As a click on the item: a menu takes no release in its first 250 ms.
+    // As a click on the item, once the menu shows it: a menu takes no
+    // release in its first 250 ms, so that minimum passes first.
     void chooseFromMenu (const juce::String& text)
     {
-        ASSERT_TRUE (pumpUntil ([&] { return shownMenuItem (text) != nullptr; }, 2000)) << text;
+        ASSERT_TRUE (pumpUntil ([&] { return shownMenuItem (text) != nullptr; })) << "no menu showed " << text;
         pump (300);
         auto* item = shownMenuItem (text);
         ASSERT_NE (item, nullptr);
         clickAt (item->getScreenBounds().getCentre(), 1, HostFocus::stays);
     }
 
-    // Keys held together, pressed in order and released in reverse.
+    // Keys held together, pressed in order and released in reverse, at the
+    // pace of a person's typing.
     void chord (std::initializer_list<const char*> keys)
     {
         for (const auto* key : keys)
@@ -182,16 +191,42 @@ protected:
         return nullptr;
     }
 
-    // A text field as a user opens it with the mouse, the field itself, and
-    // what shows that the typed text and Return reached it.
+    // A text field as a user opens it with the mouse, the field itself,
+    // whether the typed text and Return have reached it, and what it shows.
     struct ClickedField
     {
         const char* what;
         std::function<void (HostFocus)> open;
         std::function<juce::TextEditor*()> field;
         juce::String typed;
-        std::function<void()> expectCommitted;
+        std::function<bool()> committed;
+        std::function<juce::String()> shown;
     };
+
+    // Opens the field as a user does and waits until it is there.
+    juce::TextEditor* openField (const ClickedField& c, HostFocus host)
+    {
+        c.open (host);
+        if (HasFatalFailure())
+            return nullptr;
+        EXPECT_TRUE (pumpUntil ([&c] { return c.field() != nullptr; })) << "the click never opened the field";
+        return c.field();
+    }
+
+    // Types the field's text and waits until the field shows it.
+    void typeInto (juce::TextEditor& field, const ClickedField& c)
+    {
+        type (c.typed);
+        EXPECT_TRUE (pumpUntil ([&] { return field.getText() == c.typed; }))
+            << "the field never showed what was typed: " << field.getText();
+    }
+
+    // Return, and the wait for what it commits.
+    void commit (const ClickedField& c)
+    {
+        chord ({ "Return" });
+        EXPECT_TRUE (pumpUntil (c.committed)) << "Return never committed " << c.typed << ": " << c.shown();
+    }
 
     // Each round types other names and values, so that none is there already.
     std::vector<ClickedField> clickedFields (int round)
@@ -208,33 +243,36 @@ protected:
             return view != nullptr && view->isShowing() ? &view->getBody() : nullptr;
         };
         const auto cutoffIs = [this] (float expected) {
-            return [this, expected] { EXPECT_NEAR (valueOf ("filterCutoff"), expected, expected * 1.0e-3f); };
+            return [this, expected] { return std::abs (valueOf ("filterCutoff") - expected) <= expected * 1.0e-3f; };
         };
+        const auto cutoffShown = [this] { return "the cutoff is " + juce::String (valueOf ("filterCutoff")); };
+        const auto nameShown = [this] { return "the preset is " + processor.getPresetName(); };
 
         return {
             { "the browser's search field",
               [this, browser] (HostFocus host) {
                   if (browser() == nullptr)
                       editor->getHeader().onBrowse();
-                  ASSERT_TRUE (pumpUntil ([&] { return browser() != nullptr; }, 2000));
+                  ASSERT_TRUE (pumpUntil ([&] { return browser() != nullptr; }));
                   giveHostTheFocus();
                   auto& search = browser()->getSearchField();
                   search.clear();
                   clickOn (search, search.getLocalBounds(), host);
               },
               [browser] { return browser() != nullptr ? &browser()->getSearchField() : nullptr; }, "acid",
-              [this] { EXPECT_TRUE (processor.getPresetName().containsIgnoreCase ("acid")) << processor.getPresetName(); } },
+              [this] { return processor.getPresetName().containsIgnoreCase ("acid"); }, nameShown },
             { "the header's preset name",
               [this, &navigator] (HostFocus host) { clickOn (navigator, navigator.nameArea(), host); },
               [&navigator] { return navigator.getNameEditor(); }, name + " Bass",
-              [this, name] { EXPECT_EQ (processor.getPresetName(), name + " Bass"); } },
+              [this, name] { return processor.getPresetName() == name + " Bass"; }, nameShown },
             { "a knob's value, double-clicked",
               [this, knob] (HostFocus host) { clickOn (*knob, knob->getValueTextBounds(), host, 2); },
-              [knob] { return knob->getInlineEditor(); }, juce::String (cutoff), cutoffIs (cutoff) },
+              [knob] { return knob->getInlineEditor(); }, juce::String (cutoff), cutoffIs (cutoff), cutoffShown },
             { "the tempo chip, double-clicked",
               [this, &tempoChip] (HostFocus host) { clickOn (tempoChip, tempoChip.getLocalBounds(), host, 2); },
               [&tempoChip] { return tempoChip.getEditor(); }, juce::String (tempo),
-              [this, tempo] { EXPECT_NEAR (valueOf ("lfoSyncBpm"), tempo, 0.01f); } },
+              [this, tempo] { return std::abs (valueOf ("lfoSyncBpm") - tempo) <= 0.01f; },
+              [this] { return "the tempo is " + juce::String (valueOf ("lfoSyncBpm")); } },
             { "the name prompt of \"Save preset as...\"",
               [this, &header] (HostFocus host) {
                   clickOn (header.getManageButton(), header.getManageButton().getLocalBounds(), host);
@@ -245,13 +283,15 @@ protected:
                   return prompts.isEmpty() ? nullptr : firstTextField (*prompts.getFirst());
               },
               name + " Saved",
-              [name] { EXPECT_TRUE (ui::EditorActions::userPresetFolder().getChildFile (name + " Saved.xml").existsAsFile()); } },
+              [name] { return ui::EditorActions::userPresetFolder().getChildFile (name + " Saved.xml").existsAsFile(); },
+              [] { return juce::String ("no such file"); } },
             { "\"Enter value...\" of a knob's menu",
               [this, knob] (HostFocus host) {
                   clickOn (*knob, knob->getLocalBounds(), host, 1, 3);
                   chooseFromMenu ("Enter value...");
               },
-              [knob] { return knob->getInlineEditor(); }, juce::String (cutoff + 50.0f), cutoffIs (cutoff + 50.0f) },
+              [knob] { return knob->getInlineEditor(); }, juce::String (cutoff + 50.0f), cutoffIs (cutoff + 50.0f),
+              cutoffShown },
         };
     }
 
@@ -272,17 +312,13 @@ TEST_F (HostWindowFieldsDisplayTest, AClickedFieldTakesTheKeysTypedAfterIt)
             SCOPED_TRACE (c.what);
             closeBrowser();
             giveHostTheFocus();
-            c.open (host);
+            auto* field = openField (c, host);
             if (HasFatalFailure())
                 return;
-            auto* field = c.field();
             ASSERT_NE (field, nullptr) << "the click opens the field";
 
-            type (c.typed);
-            EXPECT_EQ (field->getText(), c.typed);
-            chord ({ "Return" });
-            pump (200);
-            c.expectCommitted();
+            typeInto (*field, c);
+            commit (c);
         }
     }
 }
@@ -304,6 +340,8 @@ TEST_F (HostWindowFieldsDisplayTest, AFieldLeftForAnotherWindowTakesNoFocusBack)
         if (HasFatalFailure())
             return;
         other.takeFocus();
+        // The field must NOT take the focus back while it waits for its
+        // window: a fixed time on purpose, past its patience.
         pump (skelda::widgets::windowFocusPatienceMilliseconds + 200);
 
         EXPECT_TRUE (other.hasFocus());
@@ -337,21 +375,19 @@ TEST_F (HostWindowFieldsDisplayTest, NoCtrlChordTypesIntoAField)
         SCOPED_TRACE (c.what);
         closeBrowser();
         giveHostTheFocus();
-        c.open (HostFocus::stays);
+        auto* field = openField (c, HostFocus::stays);
         if (HasFatalFailure())
             return;
-        auto* field = c.field();
         ASSERT_NE (field, nullptr) << "the click opens the field";
 
-        type (c.typed);
+        typeInto (*field, c);
         for (const auto& chord : chords)
         {
+            // Text that must NOT come: the chord's own pace is the time given.
             this->chord (chord.keys);
             EXPECT_EQ (field->getText(), c.typed) << chord.what;
         }
-        this->chord ({ "Return" });
-        pump (200);
-        c.expectCommitted();
+        commit (c);
     }
 }
 

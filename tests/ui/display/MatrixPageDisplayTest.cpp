@@ -20,7 +20,7 @@ protected:
     {
         ShownEditorTest::SetUp();
         editor->setActivePage (ui::MainPage::matrix);
-        pump (50);
+        settle();
     }
 
     ui::widgets::MatrixPage& page() { return editor->getWorkspaceHost()->getMatrixPage(); }
@@ -43,16 +43,16 @@ TEST_F (MatrixPageDisplayTest, ChipClickSelectsItsSlotAndOpensTheSourceMenu)
     EXPECT_EQ (context().getSelectedSlot(), 4);
     EXPECT_TRUE (page().getRow (4).isSelected());
     // Dismissing reports whether a menu was open; it also leaves none behind.
-    EXPECT_TRUE (pumpUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }, 2000));
+    EXPECT_TRUE (pumpUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(); }));
 }
 
 TEST_F (MatrixPageDisplayTest, FocusMovingIntoARowSelectsItsSlot)
 {
     page().getRow (6).getDestinationDropdown().getComboBox().grabKeyboardFocus();
-    EXPECT_TRUE (pumpUntil ([this] { return context().getSelectedSlot() == 6; }, 2000));
+    EXPECT_TRUE (pumpUntil ([this] { return context().getSelectedSlot() == 6; }));
 
     page().getRow (2).getSourceChip().grabKeyboardFocus();
-    EXPECT_TRUE (pumpUntil ([this] { return context().getSelectedSlot() == 2; }, 2000));
+    EXPECT_TRUE (pumpUntil ([this] { return context().getSelectedSlot() == 2; }));
 }
 
 TEST_F (MatrixPageDisplayTest, RevealKeepsTheRevealedSlotWhenThePageTakesFocus)
@@ -62,10 +62,11 @@ TEST_F (MatrixPageDisplayTest, RevealKeepsTheRevealedSlotWhenThePageTakesFocus)
     setUnits (slotSourceParamId (3), 2.0f);
     setUnits (targetDestParamId (3, 1), (float) kCutoff);
     editor->setActivePage (ui::MainPage::sound);
-    pump (50);
+    settle();
 
     context().revealInMatrix (kCutoff);
-    pump (150);
+    EXPECT_TRUE (pumpUntil ([&] { return editor->getActivePage() == ui::MainPage::matrix && context().getSelectedSlot() == 3; }))
+        << "the reveal never showed the slot on the matrix page";
     EXPECT_EQ (editor->getActivePage(), ui::MainPage::matrix);
     EXPECT_EQ (context().getSelectedSlot(), 3);
     EXPECT_TRUE (page().getRow (3).isSelected());
@@ -79,7 +80,7 @@ TEST_F (MatrixPageDisplayTest, DestroyedRowHearsNoMoreFocusChanges)
         row.onSelect = [&selections] { ++selections; };
     }
     page().getRow (7).getSourceChip().grabKeyboardFocus();
-    EXPECT_TRUE (pumpUntil ([this] { return context().getSelectedSlot() == 7; }, 2000));
+    EXPECT_TRUE (pumpUntil ([this] { return context().getSelectedSlot() == 7; }));
     EXPECT_EQ (selections, 0);
 }
 

@@ -29,7 +29,8 @@ protected:
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pump (50);
+        EXPECT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }))
+            << "a menu stayed open";
         ShownEditorTest::TearDown();
     }
 
@@ -44,32 +45,39 @@ protected:
     // the front with the keyboard focus, the release chooses the item.
     void chooseFromMenu (const juce::String& text)
     {
-        ASSERT_TRUE (pumpUntil ([&] { return shownMenuItem (text) != nullptr; }, 2000)) << text;
-        pump (100);
+        ASSERT_TRUE (pumpUntil ([&] { return shownMenuItem (text) != nullptr; })) << "no menu showed " << text;
         auto* item = shownMenuItem (text);
         ASSERT_NE (item, nullptr);
-        item->getTopLevelComponent()->getPeer()->toFront (true);
-        pump (50);
+        auto* menuPeer = item->getTopLevelComponent()->getPeer();
+        menuPeer->toFront (true);
+        ASSERT_TRUE (pumpUntil ([menuPeer] { return menuPeer->isFocused(); })) << "the menu's window never took the focus";
         ASSERT_TRUE (item->getAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press));
     }
 
     // Keys as the editor's window receives them: the focused component first.
     // A person starts typing a moment after the field shows, once the window
-    // has settled its focus.
+    // has settled its focus: the window has the X focus back from the menu
+    // and a text field has the keyboard focus.
     void type (const juce::String& text)
     {
-        pump (300);
+        ASSERT_TRUE (pumpUntil ([this] { return editor->getPeer()->isFocused() && focusedField() != nullptr; }))
+            << "the field never had the focus to type into";
         for (auto c : text)
         {
             editor->getPeer()->handleKeyPress (juce::KeyPress ((int) c, {}, c));
-            pump (10);
+            ASSERT_TRUE (pumpPostedMessages()) << "the message loop never turned";
         }
     }
 
     void pressKey (int keyCode)
     {
         editor->getPeer()->handleKeyPress (juce::KeyPress (keyCode));
-        pump (30);
+        ASSERT_TRUE (pumpPostedMessages()) << "the message loop never turned";
+    }
+
+    static juce::TextEditor* focusedField()
+    {
+        return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
     }
 
     template <typename Control>
@@ -175,11 +183,11 @@ TEST_F (MenuOpenedFieldsDisplayTest, EnterValueOnAKnobOrAMacroDialTakesTypingAnd
         click (*knob, juce::ModifierKeys::rightButtonModifier);
         chooseFromMenu ("Enter value...");
 
-        ASSERT_TRUE (pumpUntil ([&] { return knob->getInlineEditor() != nullptr; }, 2000));
+        ASSERT_TRUE (pumpUntil ([&] { return knob->getInlineEditor() != nullptr; }));
         type (c.typed);
         pressKey (juce::KeyPress::returnKey);
 
-        EXPECT_TRUE (pumpUntil ([&] { return knob->getInlineEditor() == nullptr; }, 1000));
+        EXPECT_TRUE (pumpUntil ([&] { return knob->getInlineEditor() == nullptr; }));
         auto* parameter = processor.parameters.getParameter (c.paramId);
         EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getValue()), c.expected, c.expected * 1.0e-3f);
     }
@@ -198,11 +206,11 @@ TEST_F (MenuOpenedFieldsDisplayTest, EnterValueOnAScrubFieldTakesTypingAndEscape
         click (*field, juce::ModifierKeys::rightButtonModifier);
         chooseFromMenu ("Enter value...");
 
-        ASSERT_TRUE (pumpUntil ([&] { return field->isEditing(); }, 2000));
+        ASSERT_TRUE (pumpUntil ([&] { return field->isEditing(); }));
         type ("7.5");
         pressKey (key);
 
-        EXPECT_TRUE (pumpUntil ([&] { return ! field->isEditing(); }, 1000)) << "no editor is left behind";
+        EXPECT_TRUE (pumpUntil ([&] { return ! field->isEditing(); })) << "no editor is left behind";
         if (key == juce::KeyPress::escapeKey)
             EXPECT_EQ (rate->getValue(), before);
         else
@@ -215,11 +223,11 @@ TEST_F (MenuOpenedFieldsDisplayTest, SavePresetAsFromManageTakesTheTypedName)
     click (editor->getHeader().getManageButton());
     chooseFromMenu ("Save preset as...");
 
-    ASSERT_TRUE (pumpUntil ([] { return ! skelda::widgets::openNamePrompts().isEmpty(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([] { return ! skelda::widgets::openNamePrompts().isEmpty(); }));
     type ("Deep Wobble");
     pressKey (juce::KeyPress::returnKey);
 
-    EXPECT_TRUE (pumpUntil ([] { return skelda::widgets::openNamePrompts().isEmpty(); }, 2000));
+    EXPECT_TRUE (pumpUntil ([] { return skelda::widgets::openNamePrompts().isEmpty(); }));
     EXPECT_TRUE (ui::EditorActions::userPresetFolder().getChildFile ("Deep Wobble.xml").existsAsFile());
 }
 
@@ -240,30 +248,30 @@ TEST_F (MenuOpenedFieldsDisplayTest, AFieldOpenedBeforeTheWindowHandledItsFocusT
         for (const auto& c : menuFields())
         {
             SCOPED_TRACE (c.what);
-            ASSERT_TRUE (pumpUntil ([peer] { return peer->isFocused(); }, 2000)) << "the X server gives the window the focus";
+            ASSERT_TRUE (pumpUntil ([peer] { return peer->isFocused(); })) << "the X server gives the window the focus";
             auto* control = c.control();
             ASSERT_NE (control, nullptr);
             control->grabKeyboardFocus();
-            ASSERT_TRUE (pumpUntil ([control] { return control->hasKeyboardFocus (false); }, 1000));
+            ASSERT_TRUE (pumpUntil ([control] { return control->hasKeyboardFocus (false); }));
 
             if (! focusBackAtTheChoice)
             {
                 other.takeFocus();
-                ASSERT_TRUE (pumpUntil ([peer] { return ! peer->isFocused(); }, 1000));
+                ASSERT_TRUE (pumpUntil ([peer] { return ! peer->isFocused(); }));
             }
             peer->handleFocusLoss();
             ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
 
             skelda::widgets::callWhenWindowIsActive (*control, [&c, control] { c.choose (*control); });
-            EXPECT_TRUE (pumpUntil ([&c] { return c.isOpen(); }, 100)) << "opens once the X server says the window has the focus";
-            pump (100);
+            EXPECT_TRUE (pumpUntil ([&c] { return c.isOpen(); })) << "opens once the X server says the window has the focus";
+            EXPECT_TRUE (pumpUntil ([] { return focusedField() != nullptr; })) << "the open field never took the focus";
 
             peer->handleFocusGain();
             for (auto ch : juce::String (c.typed))
                 peer->handleKeyPress (juce::KeyPress ((int) ch, {}, ch));
             peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
 
-            EXPECT_TRUE (pumpUntil ([&c] { return ! c.isOpen(); }, 1000)) << "Return closes the field";
+            EXPECT_TRUE (pumpUntil ([&c] { return ! c.isOpen(); })) << "Return closes the field";
             c.expectTaken();
         }
     }
@@ -280,16 +288,18 @@ TEST_F (MenuOpenedFieldsDisplayTest, AChoiceWhoseWindowNeverGetsTheFocusBackOpen
     auto* control = field.control();
     ASSERT_NE (control, nullptr);
     control->grabKeyboardFocus();
-    ASSERT_TRUE (pumpUntil ([control] { return control->hasKeyboardFocus (false); }, 1000));
+    ASSERT_TRUE (pumpUntil ([control] { return control->hasKeyboardFocus (false); }));
 
     other.takeFocus();
-    ASSERT_TRUE (pumpUntil ([peer] { return ! peer->isFocused(); }, 1000)) << "the X server moved the focus";
+    ASSERT_TRUE (pumpUntil ([peer] { return ! peer->isFocused(); })) << "the X server moved the focus";
     peer->handleFocusLoss();
     ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
 
     skelda::widgets::callWhenWindowIsActive (*control, [&field, control] { field.choose (*control); });
     ASSERT_TRUE (peer->isFocused()) << "the window asked for the focus back (a round trip: the request has gone)";
     other.takeFocus();
+    // No field may open, nor the focus move: a fixed time on purpose, past
+    // the wait's patience.
     pump (skelda::widgets::windowFocusPatienceMilliseconds + 300);
 
     EXPECT_TRUE (other.hasFocus());

@@ -21,20 +21,21 @@ protected:
     static void closeMenus()
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 2000);
-        pump (50);
+        EXPECT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }))
+            << "a menu stayed open";
+        settle();
     }
 
     // The height on screen of an item of the menu that `open` shows.
     static float shownItemHeight (const std::function<void()>& open, const juce::String& text)
     {
         open();
-        if (! pumpUntil ([&] { return shownMenuItem (text) != nullptr; }, 2000))
+        if (! pumpUntil ([&] { return shownMenuItem (text) != nullptr; }))
         {
             ADD_FAILURE() << "no menu with " << text;
             return 0.0f;
         }
-        pump (50);
+        settle();
         auto* item = shownMenuItem (text);
         const auto height = item->getScreenBounds().toFloat().getHeight();
         closeMenus();

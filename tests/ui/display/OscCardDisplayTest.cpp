@@ -31,8 +31,8 @@ protected:
         b.setBounds (448, 0, 440, 216);
         window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         window.setVisible (true);
-        ASSERT_TRUE (pumpUntil ([this] { return window.isShowing(); }, 2000));
-        pump (50);
+        ASSERT_TRUE (pumpUntil ([this] { return window.isShowing(); })) << "the window never showed";
+        settle();
     }
 
     void TearDown() override
@@ -61,13 +61,16 @@ protected:
 TEST_F (OscCardDisplayTest, TheCopyIsConfirmedOnTheWindow)
 {
     a.getCopyButton().triggerClick();
-    pump (50);
 
     skelda::widgets::Toast* toast = nullptr;
-    for (auto* child : window.getChildren())
-        if (auto* t = dynamic_cast<skelda::widgets::Toast*> (child))
-            toast = t;
-    ASSERT_NE (toast, nullptr) << "the toast sits on the top-level component, not on the card";
+    const auto toastOnTheWindow = [&]
+    {
+        for (auto* child : window.getChildren())
+            if (auto* t = dynamic_cast<skelda::widgets::Toast*> (child))
+                toast = t;
+        return toast != nullptr;
+    };
+    ASSERT_TRUE (pumpUntil (toastOnTheWindow)) << "the toast sits on the top-level component, not on the card";
     EXPECT_EQ (toast->getMessage(), "OSC A copied from OSC B. Undo");
     EXPECT_EQ (toast->getTone(), skelda::widgets::Toast::success);
     EXPECT_EQ (toast->getDisplayTime(), 4000);
@@ -90,7 +93,7 @@ TEST_F (OscCardDisplayTest, ALockedWaveStripIsDrawnWithoutFramesAndIgnoresReleas
     EXPECT_GT (skelda::widgets::test::countPixels (lockedImage, skelda::widgets::test::isNear (disabledInk, 24)), 0);
 
     SyntheticMouse (cell).click (cell.getLocalBounds().getCentre().toFloat());
-    pump (50);
+    settle(); // a write that must NOT come
     EXPECT_EQ (processor.parameters.getParameter ("osc2Wave")->getValue(), 0.0f);
     EXPECT_FALSE (a.getWaveStrip().getCell (3).getToggleState()) << "oscillator A is not locked";
 }
@@ -108,7 +111,7 @@ TEST_F (OscCardDisplayTest, ThePreviewFollowsTheParametersOnlyWhileItShows)
     page.setVisible (false);
     const auto hidden = view.getLiveCurve();
     setUnits ("osc1DcwDepth", 0.0f);
-    pump (150);
+    pump (150); // a change that must NOT show while hidden: a fixed time on purpose
     EXPECT_EQ (view.getLiveCurve(), hidden);
 
     page.setVisible (true);

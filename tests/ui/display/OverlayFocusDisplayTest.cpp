@@ -16,7 +16,7 @@ protected:
     {
         editor->toFront (true);
         component.grabKeyboardFocus();
-        return pumpUntil ([&] { return component.hasKeyboardFocus (false); }, 2000);
+        return pumpUntil ([&] { return component.hasKeyboardFocus (false); });
     }
 
     static juce::Component& remembered (ui::Editor& editor)
@@ -82,8 +82,9 @@ TEST_F (OverlayFocusDisplayTest, FocusGoesToTheCurrentPageWhenTheRememberedContr
 TEST_F (OverlayFocusDisplayTest, EditorOpensAtItsScaledSizeOnScreen)
 {
     editor->setDisplayScale (1.25f);
-    pump (50);
     ASSERT_NE (editor->getPeer(), nullptr);
+    EXPECT_TRUE (pumpUntil ([this] { return editor->getPeer()->getBounds().getWidth() == 1710; }))
+        << "the window never took the scaled size";
     EXPECT_EQ (editor->getPeer()->getBounds().getWidth(), 1710);
     EXPECT_EQ (editor->getPeer()->getBounds().getHeight(), 1130);
 }

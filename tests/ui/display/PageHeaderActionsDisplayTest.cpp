@@ -28,14 +28,14 @@ protected:
         for (auto* dialog : skelda::widgets::openConfirmDialogs())
             if (auto* cancel = button (*dialog, "Cancel"))
                 cancel->triggerClick();
-        pumpUntil ([] { return skelda::widgets::openConfirmDialogs().isEmpty(); }, 2000);
+        EXPECT_TRUE (pumpUntil ([] { return skelda::widgets::openConfirmDialogs().isEmpty(); })) << "a question stayed open";
         ShownEditorTest::TearDown();
     }
 
     juce::Component& show (MainPage page)
     {
         editor->setActivePage (page);
-        pump (50);
+        settle();
         return *editor->getWorkspaceHost()->getPageComponent (page);
     }
 
@@ -90,15 +90,15 @@ TEST_F (PageHeaderActionsDisplayTest, PatternRandomAndClearAreReachedByAClick)
     expectReachable (page, *clear);
 
     mouse.click (*random);
-    ASSERT_TRUE (pumpUntil ([this] { return patternHasNotes(); }, 2000)) << "RANDOM wrote a pattern";
+    ASSERT_TRUE (pumpUntil ([this] { return patternHasNotes(); })) << "RANDOM wrote a pattern";
 
     mouse.click (*clear);
-    ASSERT_TRUE (pumpUntil ([] { return ! skelda::widgets::openConfirmDialogs().isEmpty(); }, 2000))
+    ASSERT_TRUE (pumpUntil ([] { return ! skelda::widgets::openConfirmDialogs().isEmpty(); }))
         << "CLEAR asks first";
     auto* confirm = button (*skelda::widgets::openConfirmDialogs().getLast(), "Clear");
     ASSERT_NE (confirm, nullptr);
     confirm->triggerClick();
-    EXPECT_TRUE (pumpUntil ([this] { return ! patternHasNotes(); }, 2000));
+    EXPECT_TRUE (pumpUntil ([this] { return ! patternHasNotes(); }));
 }
 
 TEST_F (PageHeaderActionsDisplayTest, PerformEditTargetsAndResetAreReachedByAClickInBothModes)
@@ -132,11 +132,11 @@ TEST_F (PageHeaderActionsDisplayTest, PerformEditTargetsAndResetAreReachedByACli
         }
         mouse.click (*reset);
         for (int m = 0; m < 4; ++m)
-            EXPECT_TRUE (pumpUntil ([&] { return processor.getMacroValue (m) == 0.0f; }, 2000)) << "macro " << m;
+            EXPECT_TRUE (pumpUntil ([&] { return processor.getMacroValue (m) == 0.0f; })) << "macro " << m;
 
         mouse.click (*toggle);
-        EXPECT_TRUE (pumpUntil ([&] { return page.isEditingTargets() != mode.editing; }, 2000));
-        pump (50);
+        EXPECT_TRUE (pumpUntil ([&] { return page.isEditingTargets() != mode.editing; })) << "the toggle never switched the mode";
+        settle();
     }
     EXPECT_FALSE (page.isEditingTargets()) << "HIDE EDIT took the page back";
 }

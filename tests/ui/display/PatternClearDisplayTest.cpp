@@ -17,7 +17,7 @@ protected:
         openPage();
         page->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         page->toFront (false);
-        ASSERT_TRUE (pumpUntil ([this] { return page->isShowing(); }, 2000));
+        ASSERT_TRUE (pumpUntil ([this] { return page->isShowing(); }));
     }
 
     void TearDown() override
@@ -26,7 +26,7 @@ protected:
             if (auto* cancel = findComponent<juce::Button> (*dialog, [] (const juce::Button& b)
                                                             { return b.getButtonText() == "Cancel"; }))
                 cancel->triggerClick();
-        pumpUntil ([] { return skelda::widgets::openConfirmDialogs().isEmpty(); }, 2000);
+        EXPECT_TRUE (pumpUntil ([] { return skelda::widgets::openConfirmDialogs().isEmpty(); })) << "a question stayed open";
         if (page != nullptr)
             page->removeFromDesktop();
     }
@@ -74,7 +74,7 @@ TEST_F (PatternClearDisplayTest, WithNotesItAsksAndCancelKeepsEveryStep)
     auto* cancel = dialogButton ("Cancel");
     ASSERT_NE (cancel, nullptr);
     cancel->triggerClick();
-    ASSERT_TRUE (pumpUntil ([] { return skelda::widgets::openConfirmDialogs().isEmpty(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([] { return skelda::widgets::openConfirmDialogs().isEmpty(); }));
 
     EXPECT_EQ (processorStep (0), (Step { 40, false, true, 0.9f }));
     EXPECT_EQ (processorStep (5), (Step { 44, false, false, 0.6f }));
@@ -85,7 +85,7 @@ TEST_F (PatternClearDisplayTest, WithNotesItAsksAndCancelKeepsEveryStep)
     auto* confirm = dialogButton ("Clear");
     ASSERT_NE (confirm, nullptr);
     confirm->triggerClick();
-    ASSERT_TRUE (pumpUntil ([this] { return patternIsEmpty(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([this] { return patternIsEmpty(); }));
     EXPECT_EQ (grid().getStep (0).note, -1);
     EXPECT_TRUE (findComponent<skelda::widgets::EmptyState> (*page)->isVisible());
 }

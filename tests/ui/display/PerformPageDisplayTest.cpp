@@ -29,8 +29,8 @@ protected:
         host.setPage (MainPage::sound);
         window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         window.setVisible (true);
-        ASSERT_TRUE (pumpUntil ([this] { return window.isShowing(); }, 2000));
-        pump (50);
+        ASSERT_TRUE (pumpUntil ([this] { return window.isShowing(); })) << "the window never showed";
+        settle();
     }
 
     void TearDown() override { window.removeFromDesktop(); }
@@ -160,9 +160,9 @@ TEST_F (PerformPageDisplayTest, ThePageAndControlsTimersRunOnlyWhileThePageShows
     for (const auto shown : { MainPage::perform, MainPage::matrix, MainPage::perform })
     {
         host.setPage (shown);
-        pump (20);
         const bool showing = shown == MainPage::perform;
-        EXPECT_EQ (running(), std::pair (showing, showing)) << (int) shown;
+        EXPECT_TRUE (pumpUntil ([&] { return running() == std::pair (showing, showing); }))
+            << (int) shown << ": the timers never followed the page";
     }
 }
 

@@ -14,7 +14,7 @@ protected:
     void key (int code, juce::juce_wchar character = 0)
     {
         editor->getPeer()->handleKeyPress (juce::KeyPress (code, {}, character));
-        pump (30);
+        settle();
     }
 };
 
@@ -39,7 +39,7 @@ TEST_F (PresetBrowserFocusDisplayTest, FocusWalksTheBrowserAndKeysReachTheListFr
         EXPECT_TRUE (browser.isParentOf (focused)) << focused->getTitle();
         visited.addIfNotAlreadyThere (focused);
         focused->moveKeyboardFocusToSibling (true);
-        pump (5);
+        ASSERT_TRUE (pumpPostedMessages()) << "the message loop never turned";
     }
     auto& detail = body.getDetailPanel();
     for (juce::Component* expected : { (juce::Component*) &body.getSearchField(), (juce::Component*) &detail.getLoadButton(),

@@ -42,7 +42,7 @@ protected:
     void type (int keyCode)
     {
         editor->getPeer()->handleKeyPress (juce::KeyPress (keyCode));
-        pump (20);
+        settle();
     }
 
     juce::Component* newestDialog (const juce::Array<juce::Component*>& registry)
@@ -58,7 +58,9 @@ protected:
         auto* prompt = newestDialog (skelda::widgets::openNamePrompts());
         auto* field = prompt != nullptr ? findChild<juce::TextEditor> (*prompt) : nullptr;
         if (field != nullptr)
-            pumpUntil ([field] { return field->hasKeyboardFocus (false); }, 2000);
+        {
+            EXPECT_TRUE (pumpUntil ([field] { return field->hasKeyboardFocus (false); })) << "the name field never took the focus";
+        }
         return field;
     }
 
@@ -70,10 +72,10 @@ protected:
         ASSERT_NE (question, nullptr);
         auto* cancel = findChild<juce::Button> (*question, "Cancel");
         ASSERT_NE (cancel, nullptr);
-        EXPECT_TRUE (pumpUntil ([&] { return cancel->hasKeyboardFocus (false); }, 2000));
+        EXPECT_TRUE (pumpUntil ([&] { return cancel->hasKeyboardFocus (false); }));
 
         type (key);
-        EXPECT_TRUE (pumpUntil ([] { return skelda::widgets::openConfirmDialogs().isEmpty(); }, 2000));
+        EXPECT_TRUE (pumpUntil ([] { return skelda::widgets::openConfirmDialogs().isEmpty(); }));
     }
 
     int runs = 0;
@@ -104,7 +106,7 @@ TEST_F (PresetDialogsDisplayTest, TheSavePromptFocusesTheSelectedNameAndAnswersT
         EXPECT_EQ (field->getHighlightedText(), "Live Set");
 
         type (key);
-        EXPECT_TRUE (pumpUntil ([] { return skelda::widgets::openNamePrompts().isEmpty(); }, 2000));
+        EXPECT_TRUE (pumpUntil ([] { return skelda::widgets::openNamePrompts().isEmpty(); }));
         // Escape abandons the save; Return saves under the offered name.
         EXPECT_EQ (saved.existsAsFile(), key == juce::KeyPress::returnKey);
         EXPECT_EQ (processor.presetDirty.load(), key == juce::KeyPress::escapeKey);
@@ -139,12 +141,12 @@ TEST_F (PresetDialogsDisplayTest, SaveAsFromTheQuestionRunsTheReplacementAfterSa
     ASSERT_NE (dialog, nullptr);
     findChild<juce::Button> (*dialog, "Save As")->onClick();
 
-    ASSERT_TRUE (pumpUntil ([] { return ! skelda::widgets::openNamePrompts().isEmpty(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([] { return ! skelda::widgets::openNamePrompts().isEmpty(); }));
     auto* field = findChild<juce::TextEditor> (*newestDialog (skelda::widgets::openNamePrompts()));
-    ASSERT_TRUE (pumpUntil ([&] { return field->hasKeyboardFocus (false); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return field->hasKeyboardFocus (false); }));
     type (juce::KeyPress::returnKey);
 
-    EXPECT_TRUE (pumpUntil ([this] { return runs == 1; }, 2000));
+    EXPECT_TRUE (pumpUntil ([this] { return runs == 1; }));
     EXPECT_TRUE (ui::EditorActions::userPresetFolder().getChildFile ("Live Set.xml").existsAsFile());
 }
 

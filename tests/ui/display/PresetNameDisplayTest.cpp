@@ -28,7 +28,7 @@ TEST_F (PresetNameDisplayTest, LeavingTheNameAsItOpenedKeepsThePreset)
     const auto name = processor.getPresetName();
     auto* parameter = processor.parameters.getParameter ("filterReso");
     parameter->setValueNotifyingHost (parameter->getValue() > 0.5f ? 0.1f : 0.9f);
-    ASSERT_TRUE (pumpUntil ([this] { return navigator().isModified(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([this] { return navigator().isModified(); }));
 
     auto& elsewhere = editor->getFooter().getTab (ui::MainPage::sound);
     for (int click = 0; click < 4; ++click)
@@ -38,14 +38,14 @@ TEST_F (PresetNameDisplayTest, LeavingTheNameAsItOpenedKeepsThePreset)
         mouse.click (navigator());
         auto* field = navigator().getNameEditor();
         ASSERT_NE (field, nullptr);
-        ASSERT_TRUE (pumpUntil ([&] { return field->hasKeyboardFocus (false); }, 2000));
+        ASSERT_TRUE (pumpUntil ([&] { return field->hasKeyboardFocus (false); }));
         EXPECT_EQ (field->getText(), name);
 
         if (byReturn)
             editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
         else
             mouse.click (elsewhere);
-        ASSERT_TRUE (pumpUntil ([this] { return ! navigator().isEditingName(); }, 2000));
+        ASSERT_TRUE (pumpUntil ([this] { return ! navigator().isEditingName(); }));
 
         EXPECT_EQ (processor.getPresetName(), name);
         EXPECT_TRUE (processor.presetDirty.load());

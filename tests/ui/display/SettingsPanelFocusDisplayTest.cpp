@@ -24,7 +24,7 @@ TEST_F (SettingsPanelFocusDisplayTest, TabbingReachesTheButtonsAndChipsButNotThe
             break;
         visited.addIfNotAlreadyThere (focused);
         focused->moveKeyboardFocusToSibling (true);
-        pump (5);
+        ASSERT_TRUE (pumpPostedMessages()) << "the message loop never turned";
     }
 
     juce::Component* expected[] { &panel.getImportButton(),      &panel.getThemesFolderButton(),

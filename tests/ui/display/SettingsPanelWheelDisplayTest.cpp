@@ -17,7 +17,8 @@ protected:
             return;
         editor->setDisplayScale (1.0f);
         editor->showOverlayPanel (ui::OverlayPanel::settings);
-        pump (30);
+        ASSERT_TRUE (pumpUntil ([this] { return skelda::widgets::test::floatingPanelsAtRest (*editor); }))
+            << "the settings panel never finished opening";
     }
 
     ui::widgets::SettingsPanel& panel() { return editor->getSettingsPanel(); }
@@ -67,7 +68,7 @@ TEST_F (SettingsPanelWheelDisplayTest, ASliderTakesAGestureThatStartsOverItOrWhi
     // as it arrives under the pointer.
     brightness.setValue (0.0, juce::sendNotificationSync);
     brightness.grabKeyboardFocus();
-    ASSERT_TRUE (pumpUntil ([&] { return brightness.hasKeyboardFocus (false); }, 1000));
+    ASSERT_TRUE (pumpUntil ([&] { return brightness.hasKeyboardFocus (false); }));
     panel().getViewport().setViewPosition (0, 0);
     wheel (-0.05f, 1000);
     for (int step = 0; step < 40; ++step)

@@ -29,7 +29,7 @@ protected:
         envelopes.setBounds (0, 448, 1336, 328);
         window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         window.setVisible (true);
-        ASSERT_TRUE (pumpUntil ([this] { return window.isShowing(); }, 2000));
+        ASSERT_TRUE (pumpUntil ([this] { return window.isShowing(); }));
     }
 
     void TearDown() override { window.removeFromDesktop(); }
@@ -39,13 +39,13 @@ protected:
     bool previewMoves()
     {
         const auto start = phase();
-        return pumpUntil ([&] { return phase() != start; }, 1000);
+        return pumpUntil ([&] { return phase() != start; });
     }
 
     bool previewStays()
     {
         const auto start = phase();
-        pump (200);
+        pump (200); // a move that must NOT come: a fixed time on purpose
         return phase() == start;
     }
 
@@ -92,19 +92,19 @@ TEST_F (SoundCardsDisplayTest, PreviewAnimatesOnlyWhileItsPageIsShownAndTheSynth
 TEST_F (SoundCardsDisplayTest, CurvesReadTheirParametersOnlyWhileShown)
 {
     auto& row = envelopes.getAmpCard().getRow();
-    pump (200);
+    pump (200); // a read that must NOT come while hidden: a fixed time on purpose
     EXPECT_EQ (row.getCachedValues()[0], -1.0f) << "nothing read while hidden";
 
     page.setVisible (true);
-    ASSERT_TRUE (pumpUntil ([&] { return row.getCachedValues()[0] >= 0.0f; }, 1000));
+    ASSERT_TRUE (pumpUntil ([&] { return row.getCachedValues()[0] >= 0.0f; }));
 
     page.setVisible (false);
     parameter ("ampAttack").setValueNotifyingHost (0.8f);
-    pump (200);
+    pump (200); // a read that must NOT come while hidden: a fixed time on purpose
     EXPECT_NE (row.getCachedValues()[0], 0.8f);
 
     page.setVisible (true);
-    EXPECT_TRUE (pumpUntil ([&] { return std::abs (row.getCachedValues()[0] - 0.8f) < 1e-4f; }, 1000))
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (row.getCachedValues()[0] - 0.8f) < 1e-4f; }))
         << "a change made while hidden shows as soon as the page is back";
 }
 

@@ -42,7 +42,7 @@ protected:
 
         window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         window.setVisible (true);
-        ASSERT_TRUE (pumpUntil ([this] { return window.isShowing(); }, 2000));
+        ASSERT_TRUE (pumpUntil ([this] { return window.isShowing(); }));
     }
 
     void TearDown() override

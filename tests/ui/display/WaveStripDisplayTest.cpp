@@ -22,7 +22,7 @@ protected:
         window.addAndMakeVisible (strip);
         strip.setBounds (10, 10, 296, 36);
         window.show();
-        ASSERT_TRUE (pumpUntil ([this] { return window.isShowing(); }, 2000));
+        ASSERT_TRUE (pumpUntil ([this] { return window.isShowing(); }));
     }
 
     void TearDown() override { window.hide(); }

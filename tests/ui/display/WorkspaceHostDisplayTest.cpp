@@ -24,15 +24,15 @@ protected:
         window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
         window.setVisible (true);
         window.toFront (true);
-        ASSERT_TRUE (pumpUntil ([this] { return window.isShowing(); }, 2000));
-        pump (50);
+        ASSERT_TRUE (pumpUntil ([this] { return window.isShowing(); })) << "the window never showed";
+        settle();
     }
 
     void TearDown() override { window.removeFromDesktop(); }
 
     bool focused (juce::Component& component)
     {
-        return pumpUntil ([&] { return component.hasKeyboardFocus (false); }, 2000);
+        return pumpUntil ([&] { return component.hasKeyboardFocus (false); });
     }
 
     VelmoraAudioProcessor processor;
@@ -50,7 +50,7 @@ TEST_F (WorkspaceHostDisplayTest, ANewPageTakesFocusAndTheCurrentOneLeavesItAlon
     elsewhere.grabKeyboardFocus();
     ASSERT_TRUE (focused (elsewhere));
     host.setPage (MainPage::effects);
-    pump (50);
+    settle(); // a focus move that must NOT come
     EXPECT_TRUE (elsewhere.hasKeyboardFocus (false)) << "setting the current page again moves no focus";
 
     host.focusCurrentPage();

@@ -75,7 +75,7 @@ protected:
     void search (const juce::String& text)
     {
         body().getSearchField().setText (text, true);
-        pump (30); // the field reports text changes through the message loop
+        settle(); // the field reports text changes through the message loop
     }
 
     int resultIndexOf (const juce::String& displayName)

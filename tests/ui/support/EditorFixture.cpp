@@ -128,19 +128,34 @@ void ShownOpenGLEditorTest::expectWindowShowsSoftwarePainting()
 
     auto* peer = editor->getPeer();
     ASSERT_NE (peer, nullptr);
-    const auto shown = captureXWindow ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle());
-    ASSERT_TRUE (shown.isValid());
-    const auto painted = editor->createComponentSnapshot (editor->getLocalBounds());
-    ASSERT_EQ (shown.getBounds(), painted.getBounds());
+    const auto window = (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle();
 
-    // The window is put together from partial repaints, whose clip edges
-    // anti-alias a few pixels differently from one whole painting.
-    int differing = 0;
-    for (int y = 0; y < shown.getHeight(); ++y)
-        for (int x = 0; x < shown.getWidth(); ++x)
-            if (! skelda::widgets::test::coloursNear (shown.getPixelAt (x, y), painted.getPixelAt (x, y)))
-                ++differing;
-    EXPECT_LE (differing, shown.getWidth() * shown.getHeight() / 1000);
+    // The window shows the painting once its repaints have reached the
+    // display, which a busy machine can hold back: waits for that. It is put
+    // together from partial repaints, whose clip edges anti-alias a few
+    // pixels differently from one whole painting.
+    juce::String found = "no image of the window";
+    const auto showsPainting = [&]
+    {
+        const auto shown = captureXWindow (window);
+        if (! shown.isValid())
+            return false;
+        const auto painted = editor->createComponentSnapshot (editor->getLocalBounds());
+        if (shown.getBounds() != painted.getBounds())
+        {
+            found = "the window's size differs from the editor's";
+            return false;
+        }
+        int differing = 0;
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+                if (! skelda::widgets::test::coloursNear (shown.getPixelAt (x, y), painted.getPixelAt (x, y)))
+                    ++differing;
+        const auto allowed = shown.getWidth() * shown.getHeight() / 1000;
+        found = juce::String (differing) + " pixels differ where at most " + juce::String (allowed) + " may";
+        return differing <= allowed;
+    };
+    EXPECT_TRUE (pumpUntil (showsPainting)) << "the window never showed the editor's painting: " << found;
 }
 
 ThemedEditorTest::~ThemedEditorTest()

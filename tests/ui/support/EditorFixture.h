@@ -98,8 +98,14 @@ protected:
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor->setVisible (true);
         editor->toFront (true);
-        ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); }, 2000));
-        pump (50);
+        // The framework hears from the X server that the window has the focus
+        // some time later, and then gives the keyboard focus to the editor,
+        // away from wherever a test has put it meanwhile. Until it has heard,
+        // nothing has the keyboard focus.
+        juce::Component::unfocusAllComponents();
+        ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); })) << "the editor's window never showed";
+        ASSERT_TRUE (pumpUntil ([this] { return editor->hasKeyboardFocus (true); }))
+            << "the framework never heard that the editor's window has the focus";
     }
 
     void TearDown() override

@@ -43,6 +43,8 @@ private:
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
                                 window->getLocalPoint (&component, position), mods,
                                 juce::MouseInputSource::defaultPressure, 0.0f, time);
+        // The pace of a person's hand between events: part of the input, not
+        // a wait for something (the caller waits for what the input does).
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
 

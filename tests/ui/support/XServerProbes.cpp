@@ -2,6 +2,8 @@
 // file compiles on its own, outside the unity batches.
 #include "support/XServerProbes.h"
 
+#include "support/MessageLoop.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -65,6 +67,15 @@ private:
     XErrorHandler previous = nullptr;
 };
 } // namespace
+
+bool xWindowIsViewable (unsigned long window)
+{
+    const CaptureConnection connection;
+    auto* display = connection.get();
+    XWindowAttributes attributes {};
+    return display != nullptr && window != 0 && XGetWindowAttributes (display, window, &attributes) != 0
+        && attributes.map_state == IsViewable;
+}
 
 juce::Image captureXWindow (unsigned long window)
 {
@@ -195,7 +206,9 @@ OtherClientWindow::OtherClientWindow (juce::Rectangle<int> bounds) : connection 
     XSync (display, False);
 
     // A window manager maps it in its own time; the focus needs it viewable.
-    for (int i = 0; i < 200; ++i)
+    // Nothing else waits on this thread meanwhile, so a plain poll will do.
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) waitMilliseconds;
+    while (juce::Time::getMillisecondCounter() < deadline)
     {
         XWindowAttributes attributes {};
         if (XGetWindowAttributes (display, connection->window, &attributes) != 0 && attributes.map_state == IsViewable)

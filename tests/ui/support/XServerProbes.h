@@ -18,6 +18,10 @@ namespace velmora::test
 // when there is no display or the window cannot be read (unmapped, gone).
 juce::Image captureXWindow (unsigned long window);
 
+// Whether the X window and every window above it are mapped, so that it can
+// take input and the focus.
+bool xWindowIsViewable (unsigned long window);
+
 // The first top-level window titled `title` (another process's too); 0 when
 // there is none.
 unsigned long findTopLevelXWindow (const juce::String& title);

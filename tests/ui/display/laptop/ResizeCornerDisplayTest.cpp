@@ -70,10 +70,10 @@ protected:
             for (int step = 1; step <= 8; ++step)
             {
                 mouse.drag (centre + drag.distance * ((float) step / 8.0f));
-                pump (10);
+                ASSERT_TRUE (pumpPostedMessages()) << "the message loop never turned";
             }
             mouse.up (centre + drag.distance);
-            pump (50);
+            settle();
 
             const auto outer = outerBounds (window);
             const auto area = userAreaFor (outer);
@@ -109,8 +109,8 @@ TEST_F (ResizeCornerDisplayTest, PluginWindowGrowsNoFurtherThanTheDisplay)
     openEditor();
     editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor->setVisible (true);
-    ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); }, 2000));
-    pump (100);
+    ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); })) << "the editor never showed";
+    settle();
 
     expectCornerDragsStayOnTheDisplay (*editor);
     editor->removeFromDesktop();
@@ -121,8 +121,10 @@ TEST_F (ResizeCornerDisplayTest, StandaloneWindowGrowsNoFurtherThanTheDisplay)
     juce::PropertySet standaloneSettings;
     StandaloneWindow window ("Velmora", juce::Colours::black, &standaloneSettings, false);
     window.setVisible (true);
-    ASSERT_TRUE (pumpUntil ([&window] { return window.isShowing(); }, 3000));
-    pump (200);
+    ASSERT_TRUE (pumpUntil ([&window] { return window.isShowing(); })) << "the window never showed";
+    ASSERT_TRUE (pumpUntil ([&window] { return window.getAudioProcessor()->getActiveEditor() != nullptr; }))
+        << "the window never made its editor";
+    settle();
 
     auto* windowEditor = dynamic_cast<ui::Editor*> (window.getAudioProcessor()->getActiveEditor());
     ASSERT_NE (windowEditor, nullptr);

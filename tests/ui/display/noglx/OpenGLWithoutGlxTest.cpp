@@ -27,7 +27,8 @@ using NoGlxEditorTest = ShownOpenGLEditorTest;
 TEST_F (NoGlxEditorTest, OpensAndPaintsInSoftware)
 {
     // Long enough for the framework's render thread to have started and
-    // crashed, had a context been attached.
+    // crashed, had a context been attached: a crash that must NOT come, so a
+    // fixed time on purpose. The wait for the painted window comes after it.
     pump (1000);
     expectWindowShowsSoftwarePainting();
 }
@@ -62,9 +63,9 @@ TEST (StandaloneWithoutGlx, KeepsRunningAndShowsItsWindow)
                 break;
         juce::Thread::sleep (200);
     }
-    EXPECT_GE (colours, paintedColours);
+    EXPECT_GE (colours, paintedColours) << "the application's window never showed its painting";
 
-    juce::Thread::sleep (1000);
+    juce::Thread::sleep (1000); // an end that must NOT come: a fixed time on purpose
     EXPECT_TRUE (app.process.isRunning()) << "the application has ended";
 }
 

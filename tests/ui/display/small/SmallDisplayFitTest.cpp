@@ -25,8 +25,8 @@ protected:
     {
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor->setVisible (true);
-        ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); }, 2000));
-        pump (50);
+        ASSERT_TRUE (pumpUntil ([this] { return editor->isShowing(); })) << "the editor never showed";
+        settle();
     }
 
     // The lit scale tab of the settings panel, -1 for none.
@@ -116,8 +116,10 @@ TEST_F (SmallDisplayFitTest, StandaloneWindowFitsTheDisplay)
     juce::PropertySet standaloneSettings;
     StandaloneWindow window ("Velmora", juce::Colours::black, &standaloneSettings, false);
     window.setVisible (true);
-    ASSERT_TRUE (pumpUntil ([&window] { return window.isShowing(); }, 3000));
-    pump (200);
+    ASSERT_TRUE (pumpUntil ([&window] { return window.isShowing(); })) << "the window never showed";
+    ASSERT_TRUE (pumpUntil ([&window] { return window.getAudioProcessor()->getActiveEditor() != nullptr; }))
+        << "the window never made its editor";
+    settle();
 
     auto* windowEditor = window.getAudioProcessor()->getActiveEditor();
     ASSERT_NE (windowEditor, nullptr);

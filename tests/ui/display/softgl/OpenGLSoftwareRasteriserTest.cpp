@@ -26,6 +26,9 @@ using SoftwareRasteriserEditorTest = ShownOpenGLEditorTest;
 
 TEST_F (SoftwareRasteriserEditorTest, PaintsInSoftware)
 {
+    // Long enough for a render thread to have started painting, had a
+    // context been attached: what must NOT happen gets a fixed time on
+    // purpose. The wait for the painted window comes after it.
     pump (1000);
     expectWindowShowsSoftwarePainting();
 }
