@@ -4,10 +4,10 @@
 
 #include "common/PropertiesFileWriter.h"
 #include "support/FileFaults.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace velmora::test
 {
@@ -30,18 +30,6 @@ protected:
         return o;
     }
 
-    // Turns the message loop until the condition holds, for at most `seconds`.
-    static bool pumpUntil (const std::function<bool()>& condition, int seconds)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) seconds * 1000;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        }
-        return true;
-    }
 
     juce::ScopedJuceInitialiser_GUI gui;
     const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
@@ -101,7 +89,7 @@ TEST_F (PropertiesFileWriterTest, SaverWritesAfterTheDelayWhenAskedAndWhenItGoes
     {
         PropertiesFileSaver saver (properties, 50);
         properties.setValue ("windowX", 10);
-        EXPECT_TRUE (pumpUntil ([&] { return stored ("windowX") == "10"; }, 10)) << "no save after the delay";
+        EXPECT_TRUE (velmora::test::pumpMessagesUntil ([&] { return stored ("windowX") == "10"; })) << "no save after the delay";
 
         properties.setValue ("windowX", 20);
         EXPECT_TRUE (saver.saveIfNeeded().wasOk());

@@ -637,7 +637,7 @@ TEST_F (PresetActionsTest, ASaveOnAFullDiskKeepsTheOldPresetAndSaysSo)
     {
         SCOPED_TRACE (path.what);
         touchParameter();
-        ASSERT_TRUE (pumpUntil ([this] { return navigatorMarked(); }, 2000));
+        ASSERT_TRUE (pumpUntil ([this] { return navigatorMarked(); })) << "the edit never marked the preset modified";
 
         {
             // The new file is as long as the old one: the disk takes all but its end.
@@ -1489,8 +1489,7 @@ TEST_F (PresetActionsTest, TheNavigatorFollowsWhatTheHostSets)
         const auto position = ui::positionOfFactoryFile (catalogue, c.shows);
         const auto* entry = catalogue.findByXml (c.shows);
         ASSERT_NE (entry, nullptr);
-        EXPECT_TRUE (pumpUntil ([&] { return navigatorPosition() == position && navigatorText() == entry->displayName; },
-                                5000))
+        EXPECT_TRUE (pumpUntil ([&] { return navigatorPosition() == position && navigatorText() == entry->displayName; }))
             << "the navigator shows " << navigatorText() << " at " << navigatorPosition() << ", not "
             << entry->displayName << " at " << position;
         EXPECT_FALSE (navigatorMarked());

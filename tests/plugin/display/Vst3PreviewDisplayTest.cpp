@@ -17,7 +17,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <functional>
 #include <thread>
 
 namespace
@@ -158,17 +157,6 @@ protected:
         return ui != nullptr ? ui->getStringAttribute ("presetName") : juce::String();
     }
 
-    static bool pumpUntil (const std::function<bool()>& condition, int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            pump (10);
-        }
-        return true;
-    }
 
     // The editor's scale and the browser's favourites come from the settings file.
     velmora::test::PrivateHome home;
@@ -226,10 +214,10 @@ TEST_F (Vst3PreviewDisplayTest, TheHostsProgramFollowsTheEditorsArrowAndTheHosts
     ASSERT_EQ (instance->getCurrentProgram(), 0);
     openEditor();
     click (kNextArrow);
-    ASSERT_TRUE (pumpUntil ([&] { return playingPreset() == "init shape"; }, 5000)) << playingPreset();
-    EXPECT_TRUE (pumpUntil ([&] { return instance->getCurrentProgram() == 1; }, 5000))
+    ASSERT_TRUE (velmora::test::pumpMessagesUntil ([&] { return playingPreset() == "init shape"; })) << playingPreset();
+    EXPECT_TRUE (velmora::test::pumpMessagesUntil ([&] { return instance->getCurrentProgram() == 1; }))
         << "the host's list shows program " << instance->getCurrentProgram();
 
     instance->setCurrentProgram (0);
-    EXPECT_TRUE (pumpUntil ([&] { return playingPreset() == "init clean"; }, 5000)) << playingPreset();
+    EXPECT_TRUE (velmora::test::pumpMessagesUntil ([&] { return playingPreset() == "init clean"; })) << playingPreset();
 }
