@@ -352,29 +352,31 @@ public:
     }
 
     // The host's list of programs, as the controller's program parameter
-    // gives it: choosing a program sets that parameter.
-    Vst::ParamID programParameter() const
+    // gives it: choosing a program sets that parameter. Its id is
+    // Vst::kNoParamId when there is none.
+    Vst::ParameterInfo programInfo() const
     {
         for (int32 i = 0; i < controller->getParameterCount(); ++i)
         {
             Vst::ParameterInfo info {};
             if (controller->getParameterInfo (i, info) == kResultOk && (info.flags & Vst::ParameterInfo::kIsProgramChange) != 0)
-                return info.id;
+                return info;
         }
-        return Vst::kNoParamId;
+        Vst::ParameterInfo none {};
+        none.id = Vst::kNoParamId;
+        return none;
     }
-    int lastProgram() const
+    Vst::ParamID programParameter() const { return programInfo().id; }
+    void chooseProgram (int program)
     {
-        for (int32 i = 0; i < controller->getParameterCount(); ++i)
-        {
-            Vst::ParameterInfo info {};
-            if (controller->getParameterInfo (i, info) == kResultOk && info.id == programParameter())
-                return info.stepCount;
-        }
-        return 0;
+        const auto info = programInfo();
+        controller->setParamNormalized (info.id, (double) program / info.stepCount);
     }
-    void chooseProgram (int program) { controller->setParamNormalized (programParameter(), (double) program / lastProgram()); }
-    int shownProgram() const { return juce::roundToInt (controller->getParamNormalized (programParameter()) * lastProgram()); }
+    int shownProgram() const
+    {
+        const auto info = programInfo();
+        return juce::roundToInt (controller->getParamNormalized (info.id) * info.stepCount);
+    }
 
     // A host that reads back what the plug-in reported, as Ardour does: the
     // values go to the controller, and with the next block to the processor.
