@@ -622,6 +622,13 @@ void Knob::paint (juce::Graphics& g)
 //==============================================================================
 void Knob::timerCallback()
 {
+    if (midiLearnEndedElsewhere())
+    {
+        setMidiLearnPending (false);
+        if (! isTimerRunning())
+            return;
+    }
+
     advancePulse();
 
     if (flashActive && flashDeadlinePassed())

@@ -30,6 +30,7 @@ struct ModulationHooks
     std::function<void (float depth)> setModulationDepth;
     std::function<void()> endDepthGesture;
     std::function<void()> onToggleMidiLearn;
+    std::function<bool()> isMidiLearnArmed;               // whether learning still waits for this control
     std::function<void()> onRevealInMatrix;
     std::function<juce::Colour()> modulationColour;
     std::function<std::vector<SourceDot>()> sourceDots;

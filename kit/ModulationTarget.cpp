@@ -4,6 +4,7 @@
 #include "kit/KeyboardFocus.h"
 
 #include <cmath>
+#include <utility>
 
 namespace skelda::widgets
 {
@@ -85,6 +86,12 @@ void ModulationTarget<DropResult>::setOnToggleMidiLearn (std::function<void()> h
 }
 
 template <typename DropResult>
+void ModulationTarget<DropResult>::setMidiLearnArmedProvider (std::function<bool()> provider)
+{
+    hooks.isMidiLearnArmed = std::move (provider);
+}
+
+template <typename DropResult>
 void ModulationTarget<DropResult>::setOnRevealInMatrix (std::function<void()> hook)
 {
     hooks.onRevealInMatrix = std::move (hook);
@@ -94,6 +101,7 @@ void ModulationTarget<DropResult>::setOnRevealInMatrix (std::function<void()> ho
 template <typename DropResult>
 juce::PopupMenu ModulationTarget<DropResult>::buildContextMenu()
 {
+    menuOfferedLearnCancel = midiLearnPending;
     return modulation::buildContextMenu (hooks, midiLearnPending);
 }
 
@@ -131,6 +139,8 @@ void ModulationTarget<DropResult>::handleMenuResult (int result)
         return safe != nullptr;
     };
 
+    const bool offeredLearnCancel = std::exchange (menuOfferedLearnCancel, false);
+
     if (const auto source = modulation::sourceForMenuResult (hooks, result); source > 0)
     {
         const auto chosen = hooks.onModulationSourceChosen;
@@ -142,7 +152,11 @@ void ModulationTarget<DropResult>::handleMenuResult (int result)
 
     switch (result)
     {
-        case menu_ids::midiLearn:      call (hooks.onToggleMidiLearn); break;
+        case menu_ids::midiLearn:
+            // A cancel whose learning has already ended has nothing left to do.
+            if (! (offeredLearnCancel && ! midiLearnPending))
+                call (hooks.onToggleMidiLearn);
+            break;
         case menu_ids::resetToDefault: resetToDefault(); break;
         case menu_ids::copyValue:      clipboard::write (juce::String (slider.getValue())); break;
         case menu_ids::pasteValue:     pasteValue(); break;
@@ -174,6 +188,12 @@ void ModulationTarget<DropResult>::advancePulse() noexcept
 {
     pulsePhase += 1.0f / static_cast<float> (pulseHz);
     pulsePhase -= std::floor (pulsePhase);
+}
+
+template <typename DropResult>
+bool ModulationTarget<DropResult>::midiLearnEndedElsewhere() const
+{
+    return midiLearnPending && hooks.isMidiLearnArmed != nullptr && ! hooks.isMidiLearnArmed();
 }
 
 //==============================================================================

@@ -43,6 +43,11 @@ public:
     void setModulationColourProvider (std::function<juce::Colour()> provider);
     void setSourceDotProvider (std::function<std::vector<SourceDot>()> provider);
     void setOnToggleMidiLearn (std::function<void()> hook);
+    // Whether learning still waits for this control's parameter. Learning
+    // ends where the control cannot see it (a controller bound, another
+    // control armed), so while it pulses the control asks, and stops
+    // pulsing once the answer is no. Without it only the toggle ends it.
+    void setMidiLearnArmedProvider (std::function<bool()> provider);
     void setOnRevealInMatrix (std::function<void()> hook);
 
     // The context menu, shown asynchronously; its items come from
@@ -71,6 +76,8 @@ protected:
     void resetToDefault();
     // One step of the MIDI-learn pulse, at pulseHz.
     void advancePulse() noexcept;
+    // The control still pulses, but learning no longer waits for it.
+    bool midiLearnEndedElsewhere() const;
 
     // The summary or the depth hooks changed.
     virtual void modulationTextChanged() = 0;
@@ -92,6 +99,9 @@ protected:
 private:
     juce::Slider& slider;
     const int highestSource;
+    // What the last menu built offered: "Cancel MIDI learn" chosen after a
+    // controller ended the learning meanwhile must not arm it again.
+    bool menuOfferedLearnCancel = false;
     std::function<DropResult (int)> onModulationSourceDropped;
 };
 

@@ -433,6 +433,12 @@ void ScrubField::pasteValue()
 
 void ScrubField::PulseTimer::timerCallback()
 {
+    if (field.midiLearnEndedElsewhere())
+    {
+        field.setMidiLearnPending (false);
+        return;
+    }
+
     field.advancePulse();
     field.repaint();
 }

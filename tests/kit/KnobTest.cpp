@@ -405,6 +405,31 @@ TEST_F (KnobTest, TheTimerRunsWhileLearnPendsOrAFlashShows)
     EXPECT_TRUE (knob.isFlashActive()); // the deadline is a second away
 }
 
+TEST_F (KnobTest, ThePulseEndsOnTheFirstTickOnceLearningNoLongerWaits)
+{
+    bool armed = true;
+    knob.setMidiLearnArmedProvider ([&armed] { return armed; });
+    knob.setMidiLearnPending (true);
+    knob.timerCallback();
+    EXPECT_TRUE (knob.isMidiLearnPending());
+
+    armed = false;
+    knob.timerCallback();
+    EXPECT_FALSE (knob.isMidiLearnPending());
+    EXPECT_FALSE (knob.isTimerRunning());
+    EXPECT_EQ (knob.getPulsePhase(), 0.0f);
+
+    // A flash that shows meanwhile keeps its own time.
+    armed = true;
+    knob.setMidiLearnPending (true);
+    knob.flashModulationAssigned();
+    armed = false;
+    knob.timerCallback();
+    EXPECT_FALSE (knob.isMidiLearnPending());
+    EXPECT_TRUE (knob.isTimerRunning());
+    EXPECT_TRUE (knob.isFlashActive());
+}
+
 TEST_F (KnobTest, AFlashEndsOnTheFirstTickAfterItsDeadline)
 {
     Knob plain (KnobSize::small, false, false);

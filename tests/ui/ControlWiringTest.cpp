@@ -168,36 +168,141 @@ TEST_F (ControlWiringTest, RemoveModulationClearsEveryRouteToTheDestination)
     EXPECT_EQ (findSlotForDestination (processor, kDrive), 2);
 }
 
-TEST_F (ControlWiringTest, MidiLearnFollowsTheProcessorsArmedState)
+// A knob and a scrub field learn alike; each case wires one kind.
+enum class LearnControl { knob, field };
+
+class MidiLearnWiringTest : public ControlWiringTest, public ::testing::WithParamInterface<LearnControl>
 {
-    auto& knob = wiredKnob (kCutoff);
-    const auto toggle = knob.installed().onToggleMidiLearn;
+protected:
+    MidiLearnWiringTest() { processor.prepareToPlay (48000.0, 256); }
+    ~MidiLearnWiringTest() override { processor.releaseResources(); }
 
-    toggle();
-    EXPECT_TRUE (processor.isMidiLearnArmedFor ("filterCutoff"));
-    EXPECT_TRUE (knob.paintState().midiLearnPending);
-    toggle();
-    EXPECT_FALSE (processor.isMidiLearnArmedFor ("filterCutoff"));
-    EXPECT_FALSE (knob.paintState().midiLearnPending);
+    skelda::widgets::ModulationTarget<bool>& wired (const juce::String& paramId)
+    {
+        if (GetParam() == LearnControl::knob)
+            return wiredKnob (modDestinationForParamId (paramId), paramId);
+        fields.push_back (std::make_unique<ProbeField>());
+        wireScrubField (*fields.back(), processor, paramId, modDestinationForParamId (paramId));
+        return *fields.back();
+    }
 
-    // A controller arrives: the processor binds it and disarms itself.
-    toggle();
-    processor.prepareToPlay (48000.0, 256);
-    juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::controllerEvent (1, 21, 64), 0);
-    processor.processBlock (buffer, midi);
-    ASSERT_FALSE (processor.isMidiLearnArmedFor ("filterCutoff"));
-    EXPECT_TRUE (knob.paintState().midiLearnPending) << "nothing but the toggle switches pending off";
+    // The MIDI-learn item of the control's context menu as it would open now.
+    static std::pair<int, juce::String> learnItem (skelda::widgets::ModulationTarget<bool>& control)
+    {
+        const auto menu = control.buildContextMenu();
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+            if (it.getItem().text.contains ("MIDI learn"))
+                return { it.getItem().itemID, it.getItem().text };
+        return { 0, {} };
+    }
 
-    toggle();
-    EXPECT_TRUE (processor.isMidiLearnArmedFor ("filterCutoff")) << "the next use arms again";
-    EXPECT_TRUE (knob.paintState().midiLearnPending);
-    toggle();
-    EXPECT_FALSE (processor.isMidiLearnArmedFor ("filterCutoff"));
-    EXPECT_FALSE (knob.paintState().midiLearnPending);
-    processor.releaseResources();
+    static void chooseLearnItem (skelda::widgets::ModulationTarget<bool>& control, const juce::String& expectedText)
+    {
+        const auto [id, text] = learnItem (control);
+        ASSERT_EQ (text, expectedText);
+        control.handleMenuResult (id);
+    }
+
+    // A controller reaches the processor in a block, as from a keyboard.
+    void sendController (int controller)
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, 64), 0);
+        processor.processBlock (buffer, midi);
+    }
+
+    std::vector<int> controllersFor (const juce::String& paramId) const
+    {
+        const auto& learn = processor.getMidiLearn();
+        std::vector<int> controllers;
+        for (int controller = 0; controller < velmora::MidiLearn::numControllers; ++controller)
+            if (learn.parameterForController (controller) == learn.parameterIndexFor (paramId))
+                controllers.push_back (controller);
+        return controllers;
+    }
+
+    std::vector<std::unique_ptr<ProbeField>> fields;
+};
+
+TEST_P (MidiLearnWiringTest, ALearnedControllerEndsTheWaitAndTheNextUseArmsAgain)
+{
+    const juce::String paramId = "filterCutoff";
+    auto& control = wired (paramId);
+
+    chooseLearnItem (control, "MIDI learn");
+    ASSERT_TRUE (processor.isMidiLearnArmedFor (paramId));
+    ASSERT_TRUE (control.isMidiLearnPending());
+
+    sendController (75);
+    ASSERT_EQ (controllersFor (paramId), std::vector<int> { 75 });
+    ASSERT_TRUE (pumpUntil ([&] { return ! control.isMidiLearnPending(); })) << "the control still waits for a controller";
+    EXPECT_EQ (learnItem (control).second, "MIDI learn");
+
+    sendController (76);
+    EXPECT_EQ (controllersFor (paramId), std::vector<int> { 75 }) << "a second controller is not learned without asking";
+
+    chooseLearnItem (control, "MIDI learn");
+    EXPECT_TRUE (processor.isMidiLearnArmedFor (paramId)) << "the next use arms again";
+    EXPECT_TRUE (control.isMidiLearnPending());
+
+    chooseLearnItem (control, "Cancel MIDI learn");
+    EXPECT_FALSE (processor.isMidiLearnArmedFor (paramId));
+    EXPECT_FALSE (control.isMidiLearnPending());
 }
+
+TEST_P (MidiLearnWiringTest, ArmingAnotherControlEndsTheFirstsWait)
+{
+    auto& first = wired ("filterCutoff");
+    auto& second = wired ("filterReso");
+
+    chooseLearnItem (first, "MIDI learn");
+    chooseLearnItem (second, "MIDI learn");
+    EXPECT_TRUE (processor.isMidiLearnArmedFor ("filterReso"));
+    ASSERT_TRUE (pumpUntil ([&] { return ! first.isMidiLearnPending(); })) << "the first control still waits";
+    EXPECT_TRUE (second.isMidiLearnPending());
+
+    chooseLearnItem (first, "MIDI learn");
+    EXPECT_TRUE (processor.isMidiLearnArmedFor ("filterCutoff"));
+    ASSERT_TRUE (pumpUntil ([&] { return ! second.isMidiLearnPending(); })) << "the second control still waits";
+}
+
+TEST_P (MidiLearnWiringTest, ACancelChosenAfterAControllerLandedArmsNothing)
+{
+    // The controller lands while the menu is open: before or after the
+    // control's pulse has noticed.
+    for (const bool pulseNoticed : { false, true })
+    {
+        SCOPED_TRACE (pulseNoticed ? "pulse noticed" : "pulse not yet");
+        auto& control = wired ("filterCutoff");
+        chooseLearnItem (control, "MIDI learn");
+
+        const auto [cancelId, cancelText] = learnItem (control);
+        ASSERT_EQ (cancelText, "Cancel MIDI learn");
+        sendController (pulseNoticed ? 80 : 81);
+        if (pulseNoticed)
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return ! control.isMidiLearnPending(); }));
+        }
+        control.handleMenuResult (cancelId);
+
+        EXPECT_FALSE (processor.isMidiLearnArmedFor ("filterCutoff"));
+        EXPECT_EQ (processor.getMidiLearn().armedParameter(), -1) << "nothing is armed";
+        EXPECT_FALSE (control.isMidiLearnPending());
+    }
+}
+
+TEST_P (MidiLearnWiringTest, AControlBuiltWhileItsParameterIsArmedWaits)
+{
+    processor.beginMidiLearn ("filterCutoff");
+    auto& control = wired ("filterCutoff");
+    EXPECT_TRUE (control.isMidiLearnPending());
+    EXPECT_EQ (learnItem (control).second, "Cancel MIDI learn");
+    EXPECT_FALSE (wired ("filterReso").isMidiLearnPending());
+}
+
+INSTANTIATE_TEST_SUITE_P (Controls, MidiLearnWiringTest, ::testing::Values (LearnControl::knob, LearnControl::field),
+                          [] (const auto& info) { return info.param == LearnControl::knob ? "Knob" : "ScrubField"; });
 
 TEST_F (ControlWiringTest, RevealSelectsThroughTheActiveContext)
 {

@@ -56,18 +56,24 @@ void installDepthAccess (auto& control, VelmoraAudioProcessor& processor, int de
         });
 }
 
-// Learning follows the processor's armed state only, so after a controller
-// was bound the next use arms again.
+// The control shows learning as pending exactly while the processor waits
+// for a controller for its parameter: the processor ends the wait on the
+// audio thread when a controller binds, or when another control arms, and
+// the control's pulse asks until then. The toggle acts on what the control
+// shows, and cancels only a wait that is still this parameter's.
 template <typename Control>
-std::function<void()> midiLearnToggle (Control& control, VelmoraAudioProcessor& processor, const juce::String& paramId)
+void installMidiLearn (Control& control, VelmoraAudioProcessor& processor, const juce::String& paramId)
 {
     const juce::Component::SafePointer<juce::Component> safe (&control);
-    return [safe, &processor, paramId]
+    control.setOnToggleMidiLearn ([safe, &processor, paramId]
     {
         auto* target = dynamic_cast<Control*> (safe.getComponent());
-        if (processor.isMidiLearnArmedFor (paramId))
+        const bool shownPending = target != nullptr ? target->isMidiLearnPending()
+                                                    : processor.isMidiLearnArmedFor (paramId);
+        if (shownPending)
         {
-            processor.cancelMidiLearn();
+            if (processor.isMidiLearnArmedFor (paramId))
+                processor.cancelMidiLearn();
             if (target != nullptr)
                 target->setMidiLearnPending (false);
         }
@@ -77,7 +83,12 @@ std::function<void()> midiLearnToggle (Control& control, VelmoraAudioProcessor& 
             if (target != nullptr)
                 target->setMidiLearnPending (true);
         }
-    };
+    });
+    control.setMidiLearnArmedProvider ([&processor, paramId] { return processor.isMidiLearnArmedFor (paramId); });
+
+    // An editor reopened while learning waits shows the wait at once.
+    if (processor.isMidiLearnArmedFor (paramId) && ! control.isMidiLearnPending())
+        control.setMidiLearnPending (true);
 }
 
 // The hooks both kinds of control share, after the drop hook.
@@ -139,7 +150,7 @@ void wireKnob (skelda::widgets::Knob& knob, VelmoraAudioProcessor& processor, co
         clearModulationHooks (knob);
         knob.setModulated (false);
         knob.setModulationOverlayProvider ({});
-        knob.setOnToggleMidiLearn (midiLearnToggle (knob, processor, paramId));
+        installMidiLearn (knob, processor, paramId);
         return;
     }
 
@@ -152,7 +163,7 @@ void wireKnob (skelda::widgets::Knob& knob, VelmoraAudioProcessor& processor, co
                                        { return modulationOverlays (processor, destination); });
     knob.setModulationColourProvider ([&processor, destination] { return overlayColour (processor, destination); });
     knob.setSourceDotProvider ([&processor, destination] { return sourceDots (processor, destination); });
-    knob.setOnToggleMidiLearn (midiLearnToggle (knob, processor, paramId));
+    installMidiLearn (knob, processor, paramId);
     knob.setOnRevealInMatrix (revealHook (knob, destination));
 }
 
@@ -166,7 +177,7 @@ void wireScrubField (skelda::widgets::ScrubField& field, VelmoraAudioProcessor& 
     if (destination <= 0)
     {
         clearModulationHooks (field);
-        field.setOnToggleMidiLearn (midiLearnToggle (field, processor, paramId));
+        installMidiLearn (field, processor, paramId);
         return;
     }
 
@@ -182,7 +193,7 @@ void wireScrubField (skelda::widgets::ScrubField& field, VelmoraAudioProcessor& 
                                         dots.push_back ({ dot.source, dot.colour });
                                     return dots;
                                 });
-    field.setOnToggleMidiLearn (midiLearnToggle (field, processor, paramId));
+    installMidiLearn (field, processor, paramId);
     field.setOnRevealInMatrix (revealHook (field, destination));
 }
 
