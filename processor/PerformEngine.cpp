@@ -59,9 +59,13 @@ void PerformEngine::resetRunState() noexcept
     displayNote.store (-1, std::memory_order_relaxed);
 }
 
+// A running loop is the sequencer whatever the perform mode, the
+// arpeggiator's included: the loop switch says the pattern plays, so it must.
+// Outside sequencer mode, switching the loop changes the effective mode and
+// so resets the run as a perform-mode change does.
 int PerformEngine::effectiveMode() const noexcept
 {
-    if (settings.performMode == PerformSettings::off && isPreviewLoopOn())
+    if (isPreviewLoopOn())
         return PerformSettings::sequencer;
     return settings.performMode;
 }

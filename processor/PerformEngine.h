@@ -60,8 +60,8 @@ public:
     Pattern& pattern() noexcept { return steps; }
     const Pattern& pattern() const noexcept { return steps; }
 
-    // The preview loop plays the pattern with no key held, even with the
-    // perform mode off.
+    // The preview loop plays the pattern as the sequencer does, with or
+    // without keys, in every perform mode; the perform mode itself stays.
     void setPreviewLoop (bool on) noexcept { previewLoop.store (on, std::memory_order_relaxed); }
     bool isPreviewLoopOn() const noexcept { return previewLoop.load (std::memory_order_relaxed); }
 

@@ -514,29 +514,38 @@ TEST_F (PatternPageTest, FollowsTheAudioSideAndOtherPages)
     EXPECT_FALSE (keyboard().isNoteActive (38));
 }
 
-TEST_F (PatternPageTest, ThePreviewLoopMovesThePlayheadAndMarksTheSoundingKey)
+TEST_F (PatternPageTest, ThePreviewLoopMovesThePlayheadAndMarksTheSoundingKeyInEveryPerformMode)
 {
     writePattern (16, {});
     for (int i = 0; i < 16; ++i)
         processor.setSeqStep (i, 43, false, false, 0.72f);
     openPage();
 
-    click ("PREVIEW LOOP");
-    EXPECT_TRUE (processor.isPreviewLoopOn());
-    EXPECT_EQ (button ("STOP LOOP").getTitle(), "Stop preview loop");
-    // The first step sounds one step (1/16 at 120 BPM) after the start.
-    for (int block = 0; block < 40 && processor.currentPerformNote() < 0; ++block)
+    struct Case { const char* mode; float performMode; };
+    for (const auto& c : { Case { "off", 0.0f }, Case { "arp", 2.0f } })
+    {
+        auto* mode = processor.parameters.getParameter ("performMode");
+        mode->setValueNotifyingHost (mode->convertTo0to1 (c.performMode));
+
+        click ("PREVIEW LOOP");
+        EXPECT_TRUE (processor.isPreviewLoopOn()) << c.mode;
+        EXPECT_EQ (button ("STOP LOOP").getTitle(), "Stop preview loop") << c.mode;
+        // The first step sounds one step (1/16 at 120 BPM) after the start.
+        for (int block = 0; block < 40 && processor.currentPerformNote() < 0; ++block)
+            process (512);
+        ASSERT_EQ (processor.currentPerformNote(), 43) << c.mode;
+
+        page->followProcessor();
+        EXPECT_EQ (grid().getPlayheadStep(), processor.getSeqPlayStep()) << c.mode;
+        EXPECT_GE (grid().getPlayheadStep(), 0) << c.mode;
+        EXPECT_TRUE (keyboard().isNoteMarked (43)) << c.mode;
+
+        click ("STOP LOOP");
+        EXPECT_FALSE (processor.isPreviewLoopOn()) << c.mode;
+        EXPECT_EQ (button ("PREVIEW LOOP").getTitle(), "Preview loop") << c.mode;
         process (512);
-    ASSERT_EQ (processor.currentPerformNote(), 43);
-
-    page->followProcessor();
-    EXPECT_EQ (grid().getPlayheadStep(), processor.getSeqPlayStep());
-    EXPECT_GE (grid().getPlayheadStep(), 0);
-    EXPECT_TRUE (keyboard().isNoteMarked (43));
-
-    click ("STOP LOOP");
-    EXPECT_FALSE (processor.isPreviewLoopOn());
-    EXPECT_EQ (button ("PREVIEW LOOP").getTitle(), "Preview loop");
+        EXPECT_EQ (processor.currentPerformNote(), -1) << c.mode << ": the loop's note ends with it";
+    }
 }
 
 TEST_F (PatternPageTest, ControlsAndCaptionsSitAtTheirPlacesAtTheDesignSize)
