@@ -212,4 +212,13 @@ void removeStaleWriterTemporaries (const juce::File& folder, const juce::String&
             file.deleteFile();
 }
 
+void removeStaleWriterTemporariesOf (const juce::File& target)
+{
+    removeStaleWriterTemporaries (target.getParentDirectory(), target.getFileName());
+
+    juce::File linked;
+    if (followLinks (target, linked).wasOk() && linked != target && linked.getFileName().isNotEmpty())
+        removeStaleWriterTemporaries (linked.getParentDirectory(), linked.getFileName());
+}
+
 } // namespace velmora

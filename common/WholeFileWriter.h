@@ -42,4 +42,8 @@ bool isWriterTemporary (const juce::File& file, const juce::String& targetName =
 // write still running in another process keeps its own.
 void removeStaleWriterTemporaries (const juce::File& folder, const juce::String& targetName = {});
 
+// The same for one target: its stale temporaries beside it and, when it is a
+// symbolic link, beside the file its links lead to, where its writes go.
+void removeStaleWriterTemporariesOf (const juce::File& target);
+
 } // namespace velmora

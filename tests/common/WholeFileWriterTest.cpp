@@ -383,5 +383,51 @@ TEST_F (LinkedFileTest, ALinkThatLeadsNowhereWritableFailsAndStays)
     }
 }
 
+// A write through a link that was cut short leaves its temporary beside the
+// far file: the sweep for the link looks there as well as beside the link.
+TEST_F (LinkedFileTest, TheSweepForALinkedTargetAlsoLooksBesideTheFileItLeadsTo)
+{
+    const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5);
+    struct Row
+    {
+        const char* path;
+        bool old;
+        bool removed;
+    };
+    const Row rows[] {
+        { "Synced/Deep/.Kept.settings.0123456789abcdef.tmp", true, true },
+        { "Synced/Deep/.Kept.settings.0123456789abcdee.tmp", false, false }, // a write running now
+        { "Synced/Deep/.Other.xml.0123456789abcdef.tmp", true, false },
+        { "Synced/.hop.settings.0123456789abcdef.tmp", true, false },        // no write goes to a link
+        { "User/.Velmora.settings.0123456789abcdef.tmp", true, true },
+        { "User/.Other.xml.0123456789abcdef.tmp", true, false },
+    };
+
+    makeLinks ({ { "User/Velmora.settings", "../Synced/hop.settings" },
+                 { "Synced/hop.settings", "Deep/Kept.settings" } });
+    for (const auto& row : rows)
+    {
+        const auto file = root.getChildFile (row.path);
+        ASSERT_TRUE (file.replaceWithText ("x"));
+        if (row.old)
+        {
+            ASSERT_TRUE (file.setLastModificationTime (longAgo));
+        }
+    }
+
+    removeStaleWriterTemporariesOf (root.getChildFile ("User/Velmora.settings"));
+
+    for (const auto& row : rows)
+        EXPECT_EQ (root.getChildFile (row.path).exists(), ! row.removed) << row.path;
+
+    // A cycle of links leaves the sweep beside the link alone.
+    makeLinks ({ { "User/Velmora.settings", "../Synced/back" }, { "Synced/back", "../User/Velmora.settings" } });
+    const auto besideLink = root.getChildFile ("User/.Velmora.settings.0123456789abcdef.tmp");
+    ASSERT_TRUE (besideLink.replaceWithText ("x"));
+    ASSERT_TRUE (besideLink.setLastModificationTime (longAgo));
+    removeStaleWriterTemporariesOf (root.getChildFile ("User/Velmora.settings"));
+    EXPECT_FALSE (besideLink.exists());
+}
+
 } // namespace
 } // namespace velmora::test
