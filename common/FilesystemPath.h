@@ -19,4 +19,16 @@ inline std::filesystem::path filesystemPath (const juce::File& file)
 #endif
 }
 
+// A standard library path as text, exactly as it stands: a juce::File made
+// from it would drop each "../" with the part before it, which is not where
+// the system goes when that part is a link.
+inline juce::String pathText (const std::filesystem::path& path)
+{
+#if JUCE_WINDOWS
+    return juce::String (path.wstring().c_str());
+#else
+    return juce::String::fromUTF8 (path.string().c_str());
+#endif
+}
+
 } // namespace velmora

@@ -12,7 +12,8 @@ namespace velmora
 // Options::doNotSave, so that the framework writes nothing, and saved here:
 // in the framework's own XML form (a value that reads as XML is stored as a
 // child element), through writeFileWhole. A missing folder is created, as
-// the framework does. Success marks the values saved.
+// the framework does; the missing far folder of a file that is a symbolic
+// link is not (writeFileWhole fails there). Success marks the values saved.
 juce::Result writePropertiesFile (juce::PropertiesFile& properties);
 
 // Saves a properties file at the moments the framework would: a while after

@@ -32,6 +32,54 @@ juce::String targetNameOf (const juce::String& name)
     return stem.substring (1, dot);
 }
 
+// As many links as Linux follows in one path before it gives up with ELOOP:
+// a cycle fails, with the system's own reason, instead of going round.
+constexpr int kMaxLinkHops = 40;
+
+// Where a write to `target` lands: the target itself, or, when it is a
+// symbolic link, the file at the end of its chain, each link read as the
+// system reads it (a relative one from the folder the link is in, wherever
+// that folder really is). The far file's folder must exist: a write makes
+// no folder at a link's far end.
+juce::Result followLinks (const juce::File& target, juce::File& linked)
+{
+    namespace fs = std::filesystem;
+    auto path = filesystemPath (target);
+    int hops = 0;
+    for (std::error_code error; fs::is_symlink (fs::symlink_status (path, error)); ++hops)
+    {
+        if (hops == kMaxLinkHops)
+        {
+            const auto reason = std::make_error_code (std::errc::too_many_symbolic_link_levels).message();
+            return juce::Result::fail (juce::String::fromUTF8 (reason.c_str()));
+        }
+
+        auto text = fs::read_symlink (path, error);
+        if (error)
+            return juce::Result::fail (pathText (path) + ": " + juce::String::fromUTF8 (error.message().c_str()));
+        path = text.is_absolute() ? std::move (text) : path.parent_path() / text;
+    }
+
+    if (hops == 0)
+    {
+        linked = target;
+        return juce::Result::ok();
+    }
+
+    // The folder's real place, so that the temporary's path and the file's
+    // hold no "../" for juce::File to read as text.
+    const auto name = path.filename();
+    const auto ownName = ! name.empty() && name != "." && name != "..";
+    std::error_code error;
+    const auto real = fs::canonical (ownName ? path.parent_path() : path, error);
+    if (error)
+        return juce::Result::fail ("it links to " + pathText (path) + ": "
+                                   + juce::String::fromUTF8 (error.message().c_str()));
+
+    linked = juce::File (pathText (ownName ? real / name : real));
+    return juce::Result::ok();
+}
+
 juce::File newTemporaryFor (const juce::File& target)
 {
     auto& random = juce::Random::getSystemRandom();
@@ -109,15 +157,20 @@ juce::Result writeFileWhole (const juce::File& target, const void* data, size_t 
     if (target == juce::File())
         return juce::Result::fail ("no file named");
 
-    const auto temporary = newTemporaryFor (target);
+    juce::File linked;
+    if (const auto followed = followLinks (target, linked); followed.failed())
+        return juce::Result::fail (target.getFullPathName() + ": " + followed.getErrorMessage());
+
+    const auto temporary = newTemporaryFor (linked);
     auto result = writeTemporary (temporary, static_cast<const char*> (data), numBytes);
     if (result.wasOk())
-        result = renameOver (temporary, target);
+        result = renameOver (temporary, linked);
 
     if (result.failed())
     {
         temporary.deleteFile();
-        return juce::Result::fail (target.getFullPathName() + ": " + result.getErrorMessage());
+        const auto place = linked == target ? juce::String() : "it links to " + linked.getFullPathName() + ": ";
+        return juce::Result::fail (target.getFullPathName() + ": " + place + result.getErrorMessage());
     }
     return result;
 }
@@ -157,6 +210,15 @@ void removeStaleWriterTemporaries (const juce::File& folder, const juce::String&
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*" + kTemporaryEnd))
         if (isWriterTemporary (file, targetName) && file.getLastModificationTime() < staleBefore)
             file.deleteFile();
+}
+
+void removeStaleWriterTemporariesOf (const juce::File& target)
+{
+    removeStaleWriterTemporaries (target.getParentDirectory(), target.getFileName());
+
+    juce::File linked;
+    if (followLinks (target, linked).wasOk() && linked != target && linked.getFileName().isNotEmpty())
+        removeStaleWriterTemporaries (linked.getParentDirectory(), linked.getFileName());
 }
 
 } // namespace velmora

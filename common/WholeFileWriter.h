@@ -15,6 +15,14 @@ namespace velmora
 // was, and the result carries the system's reason. The target's folder must
 // exist: creating it is the caller's part. A read-only target in a writable
 // folder is replaced, as a rename replaces it.
+//
+// A target that is a symbolic link (a preset kept in a synced folder and
+// linked into the user's) is written where its chain of links ends, each
+// link read as the system reads it, a relative one from the link's own
+// folder: the temporary goes beside that far file, is renamed over it, and
+// the links stay. A far file missing from an existing folder is made; a far
+// folder that does not exist is not, and the write fails with the reason,
+// as does a cycle of links ("Too many levels of symbolic links").
 juce::Result writeFileWhole (const juce::File& target, const void* data, size_t numBytes);
 juce::Result writeFileWhole (const juce::File& target, const juce::MemoryBlock& bytes);
 
@@ -33,5 +41,9 @@ bool isWriterTemporary (const juce::File& file, const juce::String& targetName =
 // that a write cut short left behind: those untouched for a minute, so that a
 // write still running in another process keeps its own.
 void removeStaleWriterTemporaries (const juce::File& folder, const juce::String& targetName = {});
+
+// The same for one target: its stale temporaries beside it and, when it is a
+// symbolic link, beside the file its links lead to, where its writes go.
+void removeStaleWriterTemporariesOf (const juce::File& target);
 
 } // namespace velmora

@@ -41,7 +41,7 @@ public:
     void initialise (const juce::String&) override
     {
         auto* settings = properties.getUserSettings();
-        removeStaleWriterTemporaries (settings->getFile().getParentDirectory(), settings->getFile().getFileName());
+        removeStaleWriterTemporariesOf (settings->getFile());
         saver = std::make_unique<PropertiesFileSaver> (*settings, standaloneSettingsOptions().millisecondsBeforeSaving);
 
         window = std::make_unique<StandaloneWindow> (

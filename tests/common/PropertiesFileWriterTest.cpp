@@ -5,9 +5,14 @@
 #include "common/PropertiesFileWriter.h"
 #include "support/FileFaults.h"
 #include "support/MessageLoop.h"
+#include "support/SymbolicLinks.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace velmora::test
 {
@@ -128,6 +133,68 @@ TEST_F (PropertiesFileWriterTest, AFailedSaveLeavesTheOldFileAndStaysDue)
 
     EXPECT_TRUE (saver.saveIfNeeded().wasOk());
     EXPECT_TRUE (juce::PropertiesFile (file, options (true)).getValue ("filterState").startsWith ("REVG"));
+}
+
+// The standalone's settings file kept in another folder and linked into its
+// own: the saver writes the kept file and the link stays; a link into a
+// folder that is gone fails with the system's reason, makes no folder there
+// and stays due.
+TEST_F (PropertiesFileWriterTest, ALinkedFileIsSavedWhereTheLinkLeads)
+{
+    const auto folder = root.getChildFile ("config");
+    const auto synced = root.getChildFile ("Synced");
+    const auto link = folder.getChildFile ("Velmora.standalone.settings");
+    struct Row
+    {
+        const char* what;
+        std::vector<std::pair<juce::File, juce::String>> links; // the first is the settings file
+        juce::File kept;
+        bool saves;
+    };
+    const Row rows[] {
+        { "an absolute link", { { link, synced.getChildFile ("Velmora.settings").getFullPathName() } },
+          synced.getChildFile ("Velmora.settings"), true },
+        { "a relative link", { { link, "../Synced/Velmora.settings" } }, synced.getChildFile ("Velmora.settings"),
+          true },
+        { "a chain of two links",
+          { { link, "../Synced/hop.settings" }, { synced.getChildFile ("hop.settings"), "Deep/Kept.settings" } },
+          synced.getChildFile ("Deep/Kept.settings"), true },
+        { "a link into a folder that is gone", { { link, "../Gone/Velmora.settings" } },
+          root.getChildFile ("Gone/Velmora.settings"), false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        root.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        ASSERT_TRUE (synced.getChildFile ("Deep").createDirectory().wasOk());
+        for (const auto& [at, text] : row.links)
+            ASSERT_EQ (makeSymbolicLink (at, text), juce::String());
+
+        juce::PropertiesFile properties (link, options (true, 0));
+        PropertiesFileSaver saver (properties, 0);
+        properties.setValue ("windowX", 40);
+        const auto result = saver.saveIfNeeded();
+
+        for (const auto& [at, text] : row.links)
+            EXPECT_EQ (symbolicLinkText (at), text) << at.getFullPathName() << " is no longer that link";
+        EXPECT_EQ (namesIn (folder), juce::StringArray ("Velmora.standalone.settings"));
+        if (row.saves)
+        {
+            EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+            EXPECT_EQ (juce::PropertiesFile (row.kept, options (true)).getValue ("windowX"), juce::String ("40"));
+            EXPECT_FALSE (properties.needsToBeSaved());
+        }
+        else
+        {
+            EXPECT_TRUE (result.failed());
+            EXPECT_TRUE (result.getErrorMessage().contains (juce::String (std::strerror (ENOENT))))
+                << result.getErrorMessage();
+            EXPECT_FALSE (row.kept.getParentDirectory().exists()) << "a folder was made at the link's far end";
+            EXPECT_TRUE (properties.needsToBeSaved());
+        }
+    }
 }
 
 } // namespace

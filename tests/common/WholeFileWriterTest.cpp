@@ -1,9 +1,11 @@
 // Every file the program writes is written whole or not at all: a full disk,
 // a read-only folder or a missing one leaves the old file as it was, no
-// temporary behind, and a reason the user's system gives.
+// temporary behind, and a reason the user's system gives. A file that is a
+// symbolic link is written where the link leads, and the link stays.
 
 #include "common/WholeFileWriter.h"
 #include "support/FileFaults.h"
+#include "support/SymbolicLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
+#include <vector>
 
 namespace velmora::test
 {
@@ -45,6 +48,54 @@ protected:
                                 .getChildFile ("velmora-writer-test-" + juce::Uuid().toDashedString());
     const juce::File folder = root.getChildFile ("User");
     const juce::File target = folder.getChildFile ("Night Drive.xml");
+};
+
+// The writer's temporaries in a folder: none may stay after a write.
+juce::StringArray temporariesIn (const juce::File& folder)
+{
+    juce::StringArray temporaries;
+    for (const auto& name : namesIn (folder))
+        if (isWriterTemporary (folder.getChildFile (name)))
+            temporaries.add (name);
+    return temporaries;
+}
+
+// A file kept elsewhere (a synced folder) and linked into the folder the
+// program writes to, as `ln -s` makes it. Paths are relative to the test's
+// root folder; a link's text is the system's, read from the link's folder.
+class LinkedFileTest : public WholeFileWriterTest
+{
+protected:
+    struct Link
+    {
+        const char* at;
+        juce::String text;
+    };
+
+    juce::String absolute (const char* path) const { return root.getChildFile (path).getFullPathName(); }
+
+    // A fresh root with the folders the links lead into, then the links.
+    void makeLinks (const std::vector<Link>& links)
+    {
+        root.deleteRecursively();
+        for (const auto* path : { "User", "Synced/Deep", "Real/Sub" })
+            ASSERT_TRUE (root.getChildFile (path).createDirectory().wasOk());
+        for (const auto& link : links)
+            ASSERT_EQ (makeSymbolicLink (root.getChildFile (link.at), link.text), juce::String());
+    }
+
+    void expectLinksKept (const std::vector<Link>& links) const
+    {
+        for (const auto& link : links)
+            EXPECT_EQ (symbolicLinkText (root.getChildFile (link.at)), link.text)
+                << link.at << " is no longer that link";
+    }
+
+    void expectNoTemporaries() const
+    {
+        for (const auto* path : { "User", "Synced", "Synced/Deep", "Real", "Real/Sub" })
+            EXPECT_EQ (temporariesIn (root.getChildFile (path)), juce::StringArray()) << path;
+    }
 };
 
 TEST_F (WholeFileWriterTest, AFaultLeavesTheOldFileWholeNoTemporaryAndTheSystemsReason)
@@ -235,6 +286,147 @@ TEST_F (WholeFileWriterTest, OnlyStaleTemporariesOfTheWriterAreRemoved)
         EXPECT_FALSE (isWriterTemporary (folder.getChildFile (".Night Drive.xml.0123456789abcdef.tmp"), "Other.xml"));
         EXPECT_TRUE (isWriterTemporary (folder.getChildFile (".Night Drive.xml.0123456789abcdef.tmp")));
     }
+}
+
+TEST_F (LinkedFileTest, AWriteThroughALinkWritesTheLinkedFileAndKeepsTheLink)
+{
+    const auto oldBytes = numberedLines (300);
+    const auto newBytes = numberedLines (900);
+
+    struct Row
+    {
+        const char* what;
+        const char* written; // the path the program writes to
+        std::vector<Link> links;
+        const char* linked; // where the bytes land
+        bool linkedExists;
+    };
+    const Row rows[] {
+        { "an absolute link", "User/Night Drive.xml",
+          { { "User/Night Drive.xml", absolute ("Synced/Night Drive.xml") } }, "Synced/Night Drive.xml", true },
+        { "a relative link", "User/Night Drive.xml", { { "User/Night Drive.xml", "../Synced/Night Drive.xml" } },
+          "Synced/Night Drive.xml", true },
+        { "a chain of two links", "User/Night Drive.xml",
+          { { "User/Night Drive.xml", "../Synced/hop.xml" }, { "Synced/hop.xml", absolute ("Synced/Deep/Kept.xml") } },
+          "Synced/Deep/Kept.xml", true },
+        // Read as text, "Alias/../Kept.xml" would be the root's Kept.xml; the
+        // system reads ".." from where the folder link leads.
+        { "a relative link in a linked folder", "Alias/Night Drive.xml",
+          { { "Alias", "Real/Sub" }, { "Real/Sub/Night Drive.xml", "../Kept.xml" } }, "Real/Kept.xml", true },
+        { "a link to a missing file in an existing folder", "User/Night Drive.xml",
+          { { "User/Night Drive.xml", "../Synced/New.xml" } }, "Synced/New.xml", false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        makeLinks (row.links);
+        const auto linked = root.getChildFile (row.linked);
+        if (row.linkedExists)
+        {
+            ASSERT_TRUE (linked.replaceWithData (oldBytes.getData(), oldBytes.getSize()));
+        }
+
+        const auto result = writeFileWhole (root.getChildFile (row.written), newBytes);
+
+        EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+        expectLinksKept (row.links);
+        juce::MemoryBlock written;
+        ASSERT_TRUE (linked.loadFileAsData (written));
+        EXPECT_TRUE (written == newBytes) << "the linked file does not hold the new bytes";
+        expectNoTemporaries();
+    }
+}
+
+// A link that leads nowhere it can be written fails with the system's
+// reason: no folder is made at its far end, and the link stays as it was.
+TEST_F (LinkedFileTest, ALinkThatLeadsNowhereWritableFailsAndStays)
+{
+    const auto newBytes = numberedLines (10);
+
+    struct Row
+    {
+        const char* what;
+        std::vector<Link> links; // the first at the path written
+        int error;
+    };
+    const Row rows[] {
+        { "a relative link into a missing folder", { { "User/Night Drive.xml", "../Gone/Night Drive.xml" } }, ENOENT },
+        { "an absolute link into a missing folder",
+          { { "User/Night Drive.xml", absolute ("Gone/Deeper/Night Drive.xml") } }, ENOENT },
+        { "a chain into a missing folder",
+          { { "User/Night Drive.xml", "../Synced/hop.xml" }, { "Synced/hop.xml", "../Gone/Night Drive.xml" } },
+          ENOENT },
+        { "a cycle of two links",
+          { { "User/Night Drive.xml", "../Synced/back.xml" },
+            { "Synced/back.xml", absolute ("User/Night Drive.xml") } },
+          ELOOP },
+        { "a link to itself", { { "User/Night Drive.xml", "Night Drive.xml" } }, ELOOP },
+        { "a link to a folder", { { "User/Night Drive.xml", "../Synced" } }, EISDIR },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        makeLinks (row.links);
+        const auto written = root.getChildFile (row.links.front().at);
+
+        const auto result = writeFileWhole (written, newBytes);
+
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains (systemReason (row.error))) << result.getErrorMessage();
+        EXPECT_TRUE (result.getErrorMessage().contains (written.getFullPathName())) << result.getErrorMessage();
+        expectLinksKept (row.links);
+        EXPECT_FALSE (root.getChildFile ("Gone").exists());
+        EXPECT_EQ (namesIn (root.getChildFile ("Synced/Deep")), juce::StringArray());
+        expectNoTemporaries();
+    }
+}
+
+// A write through a link that was cut short leaves its temporary beside the
+// far file: the sweep for the link looks there as well as beside the link.
+TEST_F (LinkedFileTest, TheSweepForALinkedTargetAlsoLooksBesideTheFileItLeadsTo)
+{
+    const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5);
+    struct Row
+    {
+        const char* path;
+        bool old;
+        bool removed;
+    };
+    const Row rows[] {
+        { "Synced/Deep/.Kept.settings.0123456789abcdef.tmp", true, true },
+        { "Synced/Deep/.Kept.settings.0123456789abcdee.tmp", false, false }, // a write running now
+        { "Synced/Deep/.Other.xml.0123456789abcdef.tmp", true, false },
+        { "Synced/.hop.settings.0123456789abcdef.tmp", true, false },        // no write goes to a link
+        { "User/.Velmora.settings.0123456789abcdef.tmp", true, true },
+        { "User/.Other.xml.0123456789abcdef.tmp", true, false },
+    };
+
+    makeLinks ({ { "User/Velmora.settings", "../Synced/hop.settings" },
+                 { "Synced/hop.settings", "Deep/Kept.settings" } });
+    for (const auto& row : rows)
+    {
+        const auto file = root.getChildFile (row.path);
+        ASSERT_TRUE (file.replaceWithText ("x"));
+        if (row.old)
+        {
+            ASSERT_TRUE (file.setLastModificationTime (longAgo));
+        }
+    }
+
+    removeStaleWriterTemporariesOf (root.getChildFile ("User/Velmora.settings"));
+
+    for (const auto& row : rows)
+        EXPECT_EQ (root.getChildFile (row.path).exists(), ! row.removed) << row.path;
+
+    // A cycle of links leaves the sweep beside the link alone.
+    makeLinks ({ { "User/Velmora.settings", "../Synced/back" }, { "Synced/back", "../User/Velmora.settings" } });
+    const auto besideLink = root.getChildFile ("User/.Velmora.settings.0123456789abcdef.tmp");
+    ASSERT_TRUE (besideLink.replaceWithText ("x"));
+    ASSERT_TRUE (besideLink.setLastModificationTime (longAgo));
+    removeStaleWriterTemporariesOf (root.getChildFile ("User/Velmora.settings"));
+    EXPECT_FALSE (besideLink.exists());
 }
 
 } // namespace

@@ -3,10 +3,13 @@
 #include "kit/support/PixelProbes.h"
 #include "kit/support/RecordingContext.h"
 #include "support/FileFaults.h"
+#include "support/SymbolicLinks.h"
 #include "ui/editor/BrowseBody.h"
 #include "ui/editor/Typography.h"
 
 #include <limits>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 
 namespace velmora::test
@@ -279,6 +282,86 @@ TEST_F (EditorSettingsTest, AReadOnlySettingsFileKeepsTheChoiceAndSaysSoOnce)
     EXPECT_EQ (home.storedValue ("showTooltips"), juce::String ("0"));
     EXPECT_EQ (home.storedValue ("activePage"), juce::String ("4"));
     EXPECT_TRUE (toasts().isEmpty());
+}
+
+// A settings file kept in another folder (a synced one) and linked into the
+// settings folder: the editor writes the kept file, the link stays, and a
+// write cut short beside the kept file is swept when the editor opens. A
+// link into a folder that is gone makes no folder there: the choice holds
+// in memory, as for any file that cannot be written.
+TEST_F (EditorSettingsTest, ALinkedSettingsFileIsWrittenWhereTheLinkLeads)
+{
+    const auto link = home.settingsFile();
+    const auto synced = home.root.getChildFile ("Synced");
+    struct Row
+    {
+        const char* what;
+        std::vector<std::pair<juce::File, juce::String>> links; // the first is the settings file
+        juce::File kept;
+        bool saves;
+    };
+    const Row rows[] {
+        { "an absolute link", { { link, synced.getChildFile ("Velmora.settings").getFullPathName() } },
+          synced.getChildFile ("Velmora.settings"), true },
+        { "a relative link", { { link, "../Synced/Velmora.settings" } }, synced.getChildFile ("Velmora.settings"),
+          true },
+        { "a chain of two links",
+          { { link, "../Synced/hop.settings" },
+            { synced.getChildFile ("hop.settings"), synced.getChildFile ("Deep/Kept.settings").getFullPathName() } },
+          synced.getChildFile ("Deep/Kept.settings"), true },
+        { "a link into a folder that is gone", { { link, "../Gone/Velmora.settings" } },
+          home.root.getChildFile ("Gone/Velmora.settings"), false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        closeEditor();
+        home.settingsFolder.deleteRecursively();
+        synced.deleteRecursively();
+        ASSERT_TRUE (home.settingsFolder.createDirectory().wasOk());
+        ASSERT_TRUE (synced.getChildFile ("Deep").createDirectory().wasOk());
+        for (const auto& [at, text] : row.links)
+            ASSERT_EQ (makeSymbolicLink (at, text), juce::String());
+
+        const auto cutShort = row.kept.getSiblingFile ("." + row.kept.getFileName() + ".0123456789abcdef.tmp");
+        if (row.saves)
+        {
+            // Another instance's key, kept through the editor's writes.
+            ASSERT_TRUE (
+                row.kept.replaceWithText ("<PROPERTIES><VALUE name=\"fav_init_clean.xml\" val=\"1\"/></PROPERTIES>\n"));
+            ASSERT_TRUE (cutShort.replaceWithText ("<PROPERTIES>"));
+            const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (5);
+            ASSERT_TRUE (cutShort.setLastModificationTime (longAgo));
+        }
+
+        auto& editor = openEditor();
+        editor.setTooltipsEnabled (false);
+        settleSettings();
+
+        for (const auto& [at, text] : row.links)
+            EXPECT_EQ (symbolicLinkText (at), text) << at.getFullPathName() << " is no longer that link";
+        EXPECT_EQ (namesIn (home.settingsFolder), juce::StringArray ("Velmora.settings"));
+        EXPECT_FALSE (editor.areTooltipsShown());
+        if (row.saves)
+        {
+            const auto kept = juce::parseXML (row.kept);
+            ASSERT_NE (kept, nullptr);
+            const auto stored = [&] (const char* key)
+            {
+                const auto* value = kept->getChildByAttribute ("name", key);
+                return value != nullptr ? value->getStringAttribute ("val") : juce::String ("(none)");
+            };
+            EXPECT_EQ (stored ("showTooltips"), "0");
+            EXPECT_EQ (stored ("fav_init_clean.xml"), "1");
+            EXPECT_FALSE (cutShort.exists()) << "the cut write beside the kept file stayed";
+        }
+        else
+        {
+            EXPECT_FALSE (row.kept.getParentDirectory().exists()) << "a folder was made at the link's far end";
+            EXPECT_TRUE (juce::SharedResourcePointer<ui::SettingsStore>()->hasUnsavedValues());
+        }
+    }
 }
 
 TEST_F (EditorSettingsTest, DebugGridNumbersAreSetInTextRoleThirteen)

@@ -1,6 +1,7 @@
 #include "support/EditorFixture.h"
 #include "support/FileFaults.h"
 #include "support/RawParameterValues.h"
+#include "support/SymbolicLinks.h"
 
 #include "kit/Dialogs.h"
 #include "kit/FloatingPanel.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <map>
 #include <thread>
+#include <vector>
 
 #if ! JUCE_WINDOWS
  #include <sys/stat.h>
@@ -993,6 +995,94 @@ TEST_F (PresetActionsTest, TheReplaceQuestionShowsWholeOverTheEditor)
         juce::FileOutputStream out (file);
         if (out.openedOk())
             juce::PNGImageFormat().writeImageToStream (editor->createComponentSnapshot (editor->getLocalBounds()), out);
+    }
+}
+
+// A user preset kept in another folder (a synced one) and linked into the
+// user-preset folder: "Save preset" writes the kept file and the link stays
+// the user's preset. A link into a folder that is gone fails and says so.
+TEST_F (PresetActionsTest, SavePresetOntoALinkedUserPresetWritesTheLinkedFile)
+{
+    const auto folder = EditorActions::userPresetFolder();
+    const auto synced = home.root.getChildFile ("Synced");
+    const auto link = folder.getChildFile ("Night Drive.xml");
+    const auto relativeTo = [&] (const juce::File& file) { return file.getRelativePathFrom (folder); };
+
+    struct Row
+    {
+        const char* what;
+        std::vector<std::pair<juce::File, juce::String>> links; // the first is the user's preset
+        juce::File kept;                                        // where the preset lives
+        bool saves;
+    };
+    const Row rows[] {
+        { "an absolute link", { { link, synced.getChildFile ("Night Drive.xml").getFullPathName() } },
+          synced.getChildFile ("Night Drive.xml"), true },
+        { "a relative link", { { link, relativeTo (synced.getChildFile ("Night Drive.xml")) } },
+          synced.getChildFile ("Night Drive.xml"), true },
+        { "a chain of two links",
+          { { link, synced.getChildFile ("hop.xml").getFullPathName() },
+            { synced.getChildFile ("hop.xml"), "Deep/Kept.xml" } },
+          synced.getChildFile ("Deep").getChildFile ("Kept.xml"), true },
+        { "a link into a folder that is gone",
+          { { link, relativeTo (home.root.getChildFile ("Gone/Night Drive.xml")) } },
+          home.root.getChildFile ("Gone/Night Drive.xml"), false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        folder.deleteRecursively();
+        synced.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        ASSERT_TRUE (synced.getChildFile ("Deep").createDirectory().wasOk());
+        for (const auto& [at, text] : row.links)
+            ASSERT_EQ (makeSymbolicLink (at, text), juce::String());
+
+        if (row.saves)
+        {
+            ASSERT_TRUE (row.kept.replaceWithText (presetText ("displayName=\"Night Drive\"", 432.0f)));
+            editor->openPresetFile (link);
+        }
+        else
+        {
+            processor.setPresetNameAndSource ("Night Drive", "factory:init_clean.xml");
+        }
+        ASSERT_EQ (processor.getPresetName(), "Night Drive");
+        touchParameter();
+        const auto soundBefore = sound();
+        const auto sourceBefore = processor.getPresetSource();
+
+        editor->saveCurrentPreset (false);
+
+        EXPECT_TRUE (skelda::widgets::openConfirmDialogs().isEmpty()) << "the preset's own file needs no question";
+        for (const auto& [at, text] : row.links)
+            EXPECT_EQ (symbolicLinkText (at), text) << at.getFullPathName() << " is no longer that link";
+        EXPECT_EQ (namesIn (folder), juce::StringArray ("Night Drive.xml"));
+
+        if (row.saves)
+        {
+            const auto saved = ui::preset_files::readPresetFile (row.kept);
+            ASSERT_NE (saved, nullptr);
+            EXPECT_EQ (saved->getStringAttribute ("displayName"), "Night Drive");
+            const auto* reso = saved->getChildByAttribute ("id", "filterReso");
+            ASSERT_NE (reso, nullptr) << "the kept file holds the old preset";
+            EXPECT_NEAR ((float) reso->getDoubleAttribute ("value"), soundBefore.at ("filterReso"), 1.0e-4f);
+            EXPECT_EQ (processor.getPresetSource(), "user:" + link.getFullPathName());
+            EXPECT_FALSE (processor.presetDirty.load());
+            EXPECT_TRUE (toasts().isEmpty());
+        }
+        else
+        {
+            EXPECT_FALSE (row.kept.getParentDirectory().exists()) << "a folder was made at the link's far end";
+            EXPECT_EQ (toasts(), juce::StringArray ("Could not save preset"));
+            EXPECT_EQ (processor.getPresetSource(), sourceBefore);
+            EXPECT_TRUE (processor.presetDirty.load());
+        }
+
+        for (auto* toast : juce::Array<juce::Component*> (editor->getContent().getChildren()))
+            if (dynamic_cast<skelda::widgets::Toast*> (toast) != nullptr)
+                delete toast;
     }
 }
 

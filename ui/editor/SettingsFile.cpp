@@ -120,8 +120,7 @@ void SettingsStore::reread()
 
 void SettingsStore::removeLeftovers()
 {
-    const auto& file = properties->getFile();
-    removeStaleWriterTemporaries (file.getParentDirectory(), file.getFileName());
+    removeStaleWriterTemporariesOf (properties->getFile());
 }
 
 bool SettingsStore::hasUnsavedValues() const { return ! unsavedValuesFor (properties->getFile()).empty(); }
