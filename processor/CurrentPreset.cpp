@@ -26,10 +26,27 @@ void CurrentPreset::setName (const juce::String& newName)
 
 void CurrentPreset::set (const juce::String& newName, const juce::String& newSource)
 {
+    assign (newName, newSource, false);
+}
+
+void CurrentPreset::setFromState (const juce::String& newName, const juce::String& newSource)
+{
+    assign (newName, newSource, true);
+}
+
+bool CurrentPreset::isFromState() const
+{
+    const juce::ScopedLock lock (presetLock);
+    return setByState;
+}
+
+void CurrentPreset::assign (const juce::String& newName, const juce::String& newSource, bool fromState)
+{
     {
         const juce::ScopedLock lock (presetLock);
         name = newName;
         source = newSource;
+        setByState = fromState;
     }
     changes.sendChangeMessage();
 }

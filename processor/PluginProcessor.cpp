@@ -705,6 +705,14 @@ std::optional<int> VelmoraAudioProcessor::programForSource (const juce::String& 
     return std::nullopt;
 }
 
+juce::String VelmoraAudioProcessor::sourceForProgram (int program)
+{
+    const auto presets = allFactoryPresets();
+    if (program < 0 || program >= (int) presets.size())
+        return {};
+    return factorySourcePrefix + presets[(size_t) program].xml;
+}
+
 velmora::UndoRecorder::Action VelmoraAudioProcessor::beginUndoStep (juce::AudioProcessorValueTreeState& tree,
                                                                      const juce::String& name)
 {
@@ -1034,11 +1042,6 @@ velmora::UiState VelmoraAudioProcessor::currentUiState() const
 
 void VelmoraAudioProcessor::applyUiState (const velmora::UiState& state)
 {
-    currentPreset.set (state.presetName, state.presetSource);
-    presetDirty.store (state.presetDirty);
-    activeView.store (state.activeView);
-    canvasDisclosure = state.canvasDisclosure;
-
     // The program the host showed when the project was saved: a host that
     // sends it again while it restores the project changes nothing. A state
     // from before the number was kept takes the factory preset it names.
@@ -1049,6 +1052,13 @@ void VelmoraAudioProcessor::applyUiState (const velmora::UiState& state)
         currentProgram = juce::jlimit (0, getNumPrograms() - 1, *state.hostProgram);
     else
         currentProgram = programForSource (state.presetSource).value_or (0);
+
+    // Announced once the program is in place: an editor on the message
+    // thread may read it while this thread is still loading.
+    presetDirty.store (state.presetDirty);
+    currentPreset.setFromState (state.presetName, state.presetSource);
+    activeView.store (state.activeView);
+    canvasDisclosure = state.canvasDisclosure;
 }
 
 bool VelmoraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

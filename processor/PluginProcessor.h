@@ -164,6 +164,10 @@ public:
     juce::String getPresetSource() const { return currentPreset.getSource(); }
     // Tells the message thread that the name or source was set, by anyone.
     juce::ChangeBroadcaster& getPresetChangeBroadcaster() noexcept { return currentPreset.getChangeBroadcaster(); }
+    // Whether the name and source came with a loaded state, no preset having
+    // been chosen since. The host's program came with them, stored before
+    // they were announced.
+    bool isPresetFromState() const { return currentPreset.isFromState(); }
 
     // The host's tempo as the last audio block gave it to the engine (held to
     // the engine's ceiling), for the message thread: the play head itself is
@@ -194,6 +198,8 @@ public:
     void setPresetNameAndSource (const juce::String& name, const juce::String& source);
     // The host's program of a source naming an available factory preset.
     static std::optional<int> programForSource (const juce::String& source);
+    // The source of the factory preset a program names; empty when none does.
+    static juce::String sourceForProgram (int program);
 
     // Applying a state or preset tree (the message thread, or a host's thread
     // through the state and program calls). The tree is upgraded to the

@@ -1590,5 +1590,71 @@ TEST_F (PresetActionsTest, TheNavigatorFollowsWhatTheHostSets)
     }
 }
 
+// A project saved while a user preset plays reopens with the header at the
+// factory place the user preset was opened over, which the host's program
+// still names: whether the editor is open during the load or opened after
+// it, and whichever thread loads it. The arrows step on from there.
+TEST_F (PresetActionsTest, AReopenedUserPresetKeepsItsFactoryPlace)
+{
+    // The test's own: the editor, and its catalogue, are built again.
+    const presets::Catalogue catalogue;
+    const auto presets = VelmoraAudioProcessor::allFactoryPresets();
+    ASSERT_GT (presets.size(), 10u);
+    const auto place = ui::positionOfFactoryFile (catalogue, presets[9].xml);
+    ASSERT_LT (place, catalogueCount());
+    const auto* following = catalogue.allPresets()[(size_t) place];
+    ASSERT_TRUE (following->available);
+
+    editor->loadPresetByIndex (place);
+    editor->openPresetFile (writePreset ("bright.xml", presetText ("displayName=\"my bright brass\"", 1234.0f)));
+    ASSERT_EQ (navigatorText(), "my bright brass");
+    ASSERT_EQ (navigatorPosition(), place);
+    juce::MemoryBlock project;
+    processor.getStateInformation (project);
+
+    struct Case
+    {
+        const char* what;
+        bool editorOpen;
+        bool onHostThread;
+    };
+    const Case cases[] {
+        { "the editor open, the message thread", true, false },
+        { "the editor open, the host's thread", true, true },
+        { "the editor opened after, the message thread", false, false },
+        { "the editor opened after, the host's thread", false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        openEditor();
+        editor->loadPresetByIndex (ui::positionOfFactoryFile (catalogue, "init_shape.xml"));
+        ASSERT_EQ (navigatorText(), "init shape");
+        if (! c.editorOpen)
+            closeEditor();
+
+        const auto reopen = [&] { processor.setStateInformation (project.getData(), (int) project.getSize()); };
+        if (c.onHostThread)
+        {
+            std::thread host (reopen);
+            host.join();
+        }
+        else
+        {
+            reopen();
+        }
+        if (! c.editorOpen)
+            openEditor();
+
+        EXPECT_TRUE (pumpUntil ([&] { return navigatorPosition() == place && navigatorText() == "my bright brass"; }))
+            << "the navigator shows " << navigatorText() << " at " << navigatorPosition() << ", not my bright brass at "
+            << place;
+
+        editor->getHeader().onNext();
+        EXPECT_EQ (processor.getPresetSource(), "factory:" + following->xml) << "the next arrow loads the following preset";
+    }
+}
+
 } // namespace
 } // namespace velmora::test

@@ -154,13 +154,13 @@ Editor::Editor (VelmoraAudioProcessor& p)
 
     installNavigationCallbacks();
 
-    syncPresetIndexFromSource (processor.getPresetSource());
+    syncPresetIndexFromProcessor();
 
     lastPresetDirty = processor.presetDirty.load (std::memory_order_relaxed);
     refreshPresetDisplay();
     presetChanges = std::make_unique<skelda::widgets::AsyncChangeListener> (processor.getPresetChangeBroadcaster(), [this]
     {
-        syncPresetIndexFromSource (processor.getPresetSource());
+        syncPresetIndexFromProcessor();
         refreshPresetDisplay();
     });
 
@@ -602,10 +602,12 @@ void Editor::setThemeSelection (const juce::String& name, const juce::String& js
     settingsPanel.setThemeId (themeName);
 }
 
-void Editor::syncPresetIndexFromFileName (const juce::String& fileName)
+bool Editor::syncPresetIndexFromFileName (const juce::String& fileName)
 {
-    if (const auto position = positionOfFactoryFile (presetCatalogue, fileName); position > 0)
+    const auto position = positionOfFactoryFile (presetCatalogue, fileName);
+    if (position > 0)
         presetIndex = position;
+    return position > 0;
 }
 
 //==============================================================================

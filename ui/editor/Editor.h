@@ -89,9 +89,10 @@ public:
     // (every scale when no display is known; the smallest always).
     bool isScaleOffered (float scale) const;
     void setTooltipsEnabled (bool on);
-    void syncPresetIndexFromFileName (const juce::String& fileName);
+    // Each returns whether it found a place; when not, the position stays.
+    bool syncPresetIndexFromFileName (const juce::String& fileName);
     // The same for a preset source; a user preset's source leaves the position.
-    void syncPresetIndexFromSource (const juce::String& source);
+    bool syncPresetIndexFromSource (const juce::String& source);
     void saveDisplayScale();
     void saveAppearanceAdjust();
     void setThemeSelection (const juce::String& name, const juce::String& json);
@@ -255,6 +256,8 @@ private:
     // what saves, captures or replaces the sound ends the audition first, so
     // that it works on the user's sound and the audition's end undoes nothing.
     void endPresetPreview();
+    // The position for the processor's current preset, whoever set it.
+    void syncPresetIndexFromProcessor();
     // Undo or redo of one step, on the user's sound.
     void stepHistory (bool redo);
 

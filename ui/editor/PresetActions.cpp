@@ -395,10 +395,20 @@ void Editor::setSuppressUnsavedChangesWarning (bool suppress)
     settings->write ("suppressUnsavedChangesWarning", suppress);
 }
 
-void Editor::syncPresetIndexFromSource (const juce::String& source)
+bool Editor::syncPresetIndexFromSource (const juce::String& source)
 {
-    if (source.startsWith (kFactoryPrefix))
-        syncPresetIndexFromFileName (source.substring (kFactoryPrefix.length()));
+    return source.startsWith (kFactoryPrefix) && syncPresetIndexFromFileName (source.substring (kFactoryPrefix.length()));
+}
+
+void Editor::syncPresetIndexFromProcessor()
+{
+    if (syncPresetIndexFromSource (processor.getPresetSource()) || ! processor.isPresetFromState())
+        return;
+
+    // A reopened project that names no factory preset (a user preset played)
+    // stands where the user left it: at the factory preset the host's
+    // program names, the last one the host was told of before the save.
+    syncPresetIndexFromSource (VelmoraAudioProcessor::sourceForProgram (processor.getCurrentProgram()));
 }
 
 void Editor::onBrowserPresetLoaded (const juce::String& presetId)
