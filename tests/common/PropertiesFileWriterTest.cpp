@@ -144,26 +144,7 @@ TEST_F (PropertiesFileWriterTest, ALinkedFileIsSavedWhereTheLinkLeads)
     const auto folder = root.getChildFile ("config");
     const auto synced = root.getChildFile ("Synced");
     const auto link = folder.getChildFile ("Velmora.standalone.settings");
-    struct Row
-    {
-        const char* what;
-        std::vector<std::pair<juce::File, juce::String>> links; // the first is the settings file
-        juce::File kept;
-        bool saves;
-    };
-    const Row rows[] {
-        { "an absolute link", { { link, synced.getChildFile ("Velmora.settings").getFullPathName() } },
-          synced.getChildFile ("Velmora.settings"), true },
-        { "a relative link", { { link, "../Synced/Velmora.settings" } }, synced.getChildFile ("Velmora.settings"),
-          true },
-        { "a chain of two links",
-          { { link, "../Synced/hop.settings" }, { synced.getChildFile ("hop.settings"), "Deep/Kept.settings" } },
-          synced.getChildFile ("Deep/Kept.settings"), true },
-        { "a link into a folder that is gone", { { link, "../Gone/Velmora.settings" } },
-          root.getChildFile ("Gone/Velmora.settings"), false },
-    };
-
-    for (const auto& row : rows)
+    for (const auto& row : linkedSettingsCases (link, synced))
     {
         SCOPED_TRACE (row.what);
         root.deleteRecursively();

@@ -293,27 +293,7 @@ TEST_F (EditorSettingsTest, ALinkedSettingsFileIsWrittenWhereTheLinkLeads)
 {
     const auto link = home.settingsFile();
     const auto synced = home.root.getChildFile ("Synced");
-    struct Row
-    {
-        const char* what;
-        std::vector<std::pair<juce::File, juce::String>> links; // the first is the settings file
-        juce::File kept;
-        bool saves;
-    };
-    const Row rows[] {
-        { "an absolute link", { { link, synced.getChildFile ("Velmora.settings").getFullPathName() } },
-          synced.getChildFile ("Velmora.settings"), true },
-        { "a relative link", { { link, "../Synced/Velmora.settings" } }, synced.getChildFile ("Velmora.settings"),
-          true },
-        { "a chain of two links",
-          { { link, "../Synced/hop.settings" },
-            { synced.getChildFile ("hop.settings"), synced.getChildFile ("Deep/Kept.settings").getFullPathName() } },
-          synced.getChildFile ("Deep/Kept.settings"), true },
-        { "a link into a folder that is gone", { { link, "../Gone/Velmora.settings" } },
-          home.root.getChildFile ("Gone/Velmora.settings"), false },
-    };
-
-    for (const auto& row : rows)
+    for (const auto& row : linkedSettingsCases (link, synced))
     {
         SCOPED_TRACE (row.what);
         closeEditor();
