@@ -153,9 +153,11 @@ void ModulationTarget<DropResult>::handleMenuResult (int result)
     switch (result)
     {
         case menu_ids::midiLearn:
-            // A cancel whose learning has already ended has nothing left to do.
-            if (! (offeredLearnCancel && ! midiLearnPending))
-                call (hooks.onToggleMidiLearn);
+            // A cancel whose learning ended while the menu was open has
+            // nothing left to do; toggling would arm learning again.
+            if (offeredLearnCancel && ! midiLearnPending)
+                break;
+            call (hooks.onToggleMidiLearn);
             break;
         case menu_ids::resetToDefault: resetToDefault(); break;
         case menu_ids::copyValue:      clipboard::write (juce::String (slider.getValue())); break;

@@ -1,7 +1,7 @@
+#include "support/AudioMeasures.h"
 #include "support/FloatBits.h"
 #include "support/ProcessorFixture.h"
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -38,14 +38,6 @@ protected:
         int noteAt (std::int64_t sample) const { return notes.at ((size_t) (sample / blockSize)); }
         int playStepAt (std::int64_t sample) const { return playSteps.at ((size_t) (sample / blockSize)); }
 
-        float peak() const
-        {
-            float p = 0.0f;
-            for (auto s : samples)
-                p = std::max (p, std::abs (s));
-            return p;
-        }
-
         // -1 when both hold the same bits throughout.
         std::int64_t firstDifference (const Take& other) const
         {
@@ -59,22 +51,6 @@ protected:
     };
 
     using Script = std::function<void (VelmoraAudioProcessor&, int block)>;
-
-    // A processor of its own, prepared as the fixture's is.
-    static std::unique_ptr<VelmoraAudioProcessor> freshProcessor()
-    {
-        auto p = std::make_unique<VelmoraAudioProcessor>();
-        p->setPlayConfigDetails (0, 2, sampleRate, blockSize);
-        p->prepareToPlay (sampleRate, blockSize);
-        return p;
-    }
-
-    static void set (VelmoraAudioProcessor& p, const char* id, float value)
-    {
-        auto* parameter = p.parameters.getParameter (id);
-        ASSERT_NE (parameter, nullptr) << id;
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
 
     // 64, a rest, an accented 67, 60: written at the default pattern root 60.
     static void writeLoopPattern (VelmoraAudioProcessor& p)
@@ -299,8 +275,8 @@ TEST_F (PerformRoad, ThePreviewLoopPlaysTheWrittenPatternInEveryPerformMode)
     struct Case { const char* mode; float performMode; };
     for (const auto& c : { Case { "off", 0.0f }, Case { "sequencer", 1.0f }, Case { "arp", 2.0f } })
     {
-        auto p = freshProcessor();
-        set (*p, "performMode", c.performMode);
+        auto p = preparedProcessor();
+        setParameter (*p, "performMode", c.performMode);
         writeLoopPattern (*p);
         p->setPreviewLoop (true);
         const auto take = perform (*p, blockAt (5 * sixteenth) + 1, [] (auto&, int) {});
@@ -313,7 +289,7 @@ TEST_F (PerformRoad, ThePreviewLoopPlaysTheWrittenPatternInEveryPerformMode)
             EXPECT_EQ (take.noteAt ((k + 1) * sixteenth), expected[k]) << c.mode << ", step " << k;
             EXPECT_EQ (take.playStepAt ((k + 1) * sixteenth), k % 4) << c.mode << ", step " << k;
         }
-        EXPECT_GT (take.peak(), 0.01f) << c.mode;
+        EXPECT_GT (velmora::test::peak (take.samples), 0.01f) << c.mode;
         EXPECT_TRUE (p->isPreviewLoopOn()) << c.mode;
         EXPECT_FLOAT_EQ (p->parameters.getRawParameterValue ("performMode")->load(), c.performMode)
             << c.mode << ": the perform mode stays as it was";
@@ -339,12 +315,12 @@ TEST_F (PerformRoad, InArpModeTheLoopPlaysAsTheSequencerDoesKeysTransposingAndRe
     };
     const auto takeIn = [&script] (float performMode)
     {
-        auto p = freshProcessor();
-        set (*p, "performMode", performMode);
-        set (*p, "seqRetrigger", 1.0f);
+        auto p = preparedProcessor();
+        setParameter (*p, "performMode", performMode);
+        setParameter (*p, "seqRetrigger", 1.0f);
         // The arpeggiator's own timing must not reach the pattern.
-        set (*p, "arpRate", 2.0f);
-        set (*p, "arpSwing", 0.5f);
+        setParameter (*p, "arpRate", 2.0f);
+        setParameter (*p, "arpSwing", 0.5f);
         writeLoopPattern (*p);
         p->setPreviewLoop (true);
         return perform (*p, numBlocks, script);
@@ -371,8 +347,8 @@ TEST_F (PerformRoad, WithTheLoopOffTheArpeggiatorPlaysAsIfTheLoopWasNeverUsed)
     // then the keys are held.
     const auto takeWith = [] (bool loopFirst)
     {
-        auto p = freshProcessor();
-        set (*p, "performMode", 2.0f);
+        auto p = preparedProcessor();
+        setParameter (*p, "performMode", 2.0f);
         writeLoopPattern (*p);
         return perform (*p, 40, [loopFirst] (VelmoraAudioProcessor& q, int block)
         {
@@ -403,8 +379,8 @@ TEST_F (PerformRoad, SwitchingTheLoopInArpModeActsAsAPerformModeChange)
     constexpr int onBlock = 24, offBlock = 50, numBlocks = 70;
     const auto takeWith = [] (const std::function<void (VelmoraAudioProcessor&, bool)>& loopSwitch)
     {
-        auto p = freshProcessor();
-        set (*p, "performMode", 2.0f);
+        auto p = preparedProcessor();
+        setParameter (*p, "performMode", 2.0f);
         writeLoopPattern (*p);
         return perform (*p, numBlocks, [&loopSwitch] (VelmoraAudioProcessor& q, int block)
         {
@@ -428,7 +404,7 @@ TEST_F (PerformRoad, SwitchingTheLoopInArpModeActsAsAPerformModeChange)
     EXPECT_EQ (loop.noteAt (loopOff), 60) << "off again, the arpeggio starts afresh at its lowest key";
     EXPECT_EQ (loop.playStepAt (loopOff), -1);
 
-    const auto modeChange = takeWith ([] (VelmoraAudioProcessor& p, bool on) { set (p, "performMode", on ? 1.0f : 2.0f); });
+    const auto modeChange = takeWith ([] (VelmoraAudioProcessor& p, bool on) { setParameter (p, "performMode", on ? 1.0f : 2.0f); });
     EXPECT_EQ (loop.firstDifference (modeChange), -1);
 }
 

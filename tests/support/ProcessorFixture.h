@@ -26,11 +26,15 @@ protected:
     static constexpr double sampleRate = 48000.0;
     static constexpr int blockSize = 512;
 
-    void SetUp() override
+    void SetUp() override { processor = preparedProcessor(); }
+
+    // A processor of the test's own, prepared as the fixture's is.
+    static std::unique_ptr<VelmoraAudioProcessor> preparedProcessor()
     {
-        processor = std::make_unique<VelmoraAudioProcessor>();
-        processor->setPlayConfigDetails (0, 2, sampleRate, blockSize);
-        processor->prepareToPlay (sampleRate, blockSize);
+        auto prepared = std::make_unique<VelmoraAudioProcessor>();
+        prepared->setPlayConfigDetails (0, 2, sampleRate, blockSize);
+        prepared->prepareToPlay (sampleRate, blockSize);
+        return prepared;
     }
 
     void TearDown() override { processor.reset(); }
@@ -44,9 +48,11 @@ protected:
         return buffer;
     }
 
-    void setParameter (const juce::String& id, float value)
+    void setParameter (const juce::String& id, float value) { setParameter (*processor, id, value); }
+
+    static void setParameter (VelmoraAudioProcessor& target, const juce::String& id, float value)
     {
-        auto* parameter = processor->parameters.getParameter (id);
+        auto* parameter = target.parameters.getParameter (id);
         ASSERT_NE (parameter, nullptr) << id;
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
