@@ -3,6 +3,15 @@
 #include "common/FilesystemPath.h"
 
 #include <system_error>
+#include <utility>
+
+#if ! JUCE_WINDOWS
+ #include <cerrno>
+ #include <cstring>
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 namespace velmora
 {
@@ -80,27 +89,37 @@ juce::Result followLinks (const juce::File& target, juce::File& linked)
     return juce::Result::ok();
 }
 
-juce::File newTemporaryFor (const juce::File& target)
+juce::String newTemporaryName (const juce::File& target)
 {
-    auto& random = juce::Random::getSystemRandom();
-    for (;;)
-    {
-        const auto digits = juce::String::toHexString (random.nextInt64()).paddedLeft ('0', kRandomDigits);
-        const auto temporary = target.getSiblingFile ("." + target.getFileName() + "." + digits + kTemporaryEnd);
-        if (! temporary.exists())
-            return temporary;
-    }
+    const auto random = juce::Random::getSystemRandom().nextInt64();
+    const auto digits = juce::String::toHexString (random).paddedLeft ('0', kRandomDigits);
+    return "." + target.getFileName() + "." + digits + kTemporaryEnd;
 }
 
+juce::Result checkedSize (juce::int64 size, size_t numBytes)
+{
+    if (size != (juce::int64) numBytes)
+        return juce::Result::fail ("only " + juce::String (size) + " of " + juce::String ((juce::int64) numBytes)
+                                   + " bytes reached the disk");
+    return juce::Result::ok();
+}
+
+#if JUCE_WINDOWS
 // Unbuffered, so that each write's count is the system's: a short count (a
 // disk that fills, a file-size limit) is written on from where it stopped,
-// and the system then names the reason.
-juce::Result writeTemporary (const juce::File& temporary, const char* data, size_t numBytes)
+// and the system then names the reason. `temporary` is set once the file
+// exists, so that a failure removes it.
+juce::Result writeTemporary (const juce::File& target, juce::File& temporary, const char* data, size_t numBytes)
 {
+    auto candidate = target.getSiblingFile (newTemporaryName (target));
+    while (candidate.exists())
+        candidate = target.getSiblingFile (newTemporaryName (target));
+
     {
-        juce::FileOutputStream out (temporary, 0);
+        juce::FileOutputStream out (candidate, 0);
         if (out.failedToOpen())
             return out.getStatus();
+        temporary = candidate;
 
         size_t written = 0;
         while (written < numBytes)
@@ -122,12 +141,109 @@ juce::Result writeTemporary (const juce::File& temporary, const char* data, size
             return out.getStatus();
     }
 
-    const auto size = temporary.getSize();
-    if (size != (juce::int64) numBytes)
-        return juce::Result::fail ("only " + juce::String (size) + " of " + juce::String ((juce::int64) numBytes)
-                                   + " bytes reached the disk");
-    return juce::Result::ok();
+    return checkedSize (temporary.getSize(), numBytes);
 }
+#else
+juce::Result systemFailure (int error) { return juce::Result::fail (juce::String::fromUTF8 (std::strerror (error))); }
+
+// Closes the temporary's descriptor however the write ends.
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close (fd);
+    }
+    juce::Result close()
+    {
+        const auto closed = ::close (std::exchange (fd, -1));
+        return closed == 0 ? juce::Result::ok() : systemFailure (errno);
+    }
+};
+
+// The replaced file's permission bits and group go to the temporary that
+// replaces it; the owner cannot be given away. The group is carried where
+// the system lets this user give it (a group the user is in), the bits
+// always: a change of group clears the set-id bits, so the bits come after
+// it. A file system that keeps one mode for every file (a FAT stick)
+// refuses any other, and the temporary has that one already.
+juce::Result takeModeOf (const struct stat& replaced, const struct stat& temporary, int fd)
+{
+    if (replaced.st_gid != temporary.st_gid)
+    {
+        // Refused for a group this user is not in: the file then has the user's.
+        [[maybe_unused]] const auto grouped = ::fchown (fd, (uid_t) -1, replaced.st_gid);
+    }
+
+    const auto bits = replaced.st_mode & 07777;
+    if (::fchmod (fd, bits) == 0)
+        return juce::Result::ok();
+
+    const auto error = errno;
+    struct stat now {};
+    if (::fstat (fd, &now) == 0 && (now.st_mode & 07777) == bits)
+        return juce::Result::ok();
+    return systemFailure (error);
+}
+
+// The temporary is made exclusively: a file someone else put there is never
+// written. One that will replace a file is the owner's alone until it takes
+// that file's mode, just before the rename, so a file kept private is never
+// readable by others, not even for a moment; one that makes a new file gets
+// the framework's mode for new files (0644 less the umask). A short count (a
+// disk that fills, a file-size limit) is written on from where it stopped,
+// and the system then names the reason. `temporary` is set once the file
+// exists, so that a failure removes it.
+juce::Result writeTemporary (const juce::File& target, juce::File& temporary, const char* data, size_t numBytes)
+{
+    struct stat replaced {};
+    const auto replaces = ::stat (target.getFullPathName().toRawUTF8(), &replaced) == 0 && S_ISREG (replaced.st_mode);
+
+    Descriptor file;
+    for (;;)
+    {
+        const auto candidate = target.getSiblingFile (newTemporaryName (target));
+        file.fd = ::open (candidate.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          replaces ? 0600 : 0644);
+        if (file.fd >= 0)
+        {
+            temporary = candidate;
+            break;
+        }
+        if (errno != EEXIST)
+            return systemFailure (errno);
+    }
+
+    size_t written = 0;
+    while (written < numBytes)
+    {
+        const auto count = ::write (file.fd, data + written, numBytes - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return systemFailure (errno);
+        if (count == 0)
+            return juce::Result::fail ("the file system took no more bytes");
+        written += (size_t) count;
+    }
+
+    struct stat made {};
+    if (::fstat (file.fd, &made) != 0)
+        return systemFailure (errno);
+    if (auto size = checkedSize ((juce::int64) made.st_size, numBytes); size.failed())
+        return size;
+
+    if (replaces)
+        if (auto mode = takeModeOf (replaced, made, file.fd); mode.failed())
+            return mode;
+
+    // The bytes and the mode reach the disk before the rename can.
+    if (::fsync (file.fd) != 0)
+        return systemFailure (errno);
+    return file.close();
+}
+#endif
 
 // On Windows a virus scanner or an indexer that holds the target open for a
 // moment makes the rename fail: it is tried again there, as the framework does.
@@ -161,14 +277,15 @@ juce::Result writeFileWhole (const juce::File& target, const void* data, size_t 
     if (const auto followed = followLinks (target, linked); followed.failed())
         return juce::Result::fail (target.getFullPathName() + ": " + followed.getErrorMessage());
 
-    const auto temporary = newTemporaryFor (linked);
-    auto result = writeTemporary (temporary, static_cast<const char*> (data), numBytes);
+    juce::File temporary;
+    auto result = writeTemporary (linked, temporary, static_cast<const char*> (data), numBytes);
     if (result.wasOk())
         result = renameOver (temporary, linked);
 
     if (result.failed())
     {
-        temporary.deleteFile();
+        if (temporary != juce::File())
+            temporary.deleteFile();
         const auto place = linked == target ? juce::String() : "it links to " + linked.getFullPathName() + ": ";
         return juce::Result::fail (target.getFullPathName() + ": " + place + result.getErrorMessage());
     }

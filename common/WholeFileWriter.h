@@ -14,7 +14,13 @@ namespace velmora
 // failure the temporary is removed, an old target stays byte for byte as it
 // was, and the result carries the system's reason. The target's folder must
 // exist: creating it is the caller's part. A read-only target in a writable
-// folder is replaced, as a rename replaces it.
+// folder is replaced, as a rename replaces it, and stays read-only.
+//
+// Who may read or write a file stays as the user set it: on POSIX systems
+// the new file takes the permission bits of the file it replaces (for a
+// link, of the file at its far end), and its group where the system lets
+// this user give it. Until then the temporary is the owner's alone. A new
+// file gets what the framework gives one: 0644 less the umask.
 //
 // A target that is a symbolic link (a preset kept in a synced folder and
 // linked into the user's) is written where its chain of links ends, each
