@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace velmora::test
@@ -379,6 +380,92 @@ TEST_F (LinkedFileTest, ALinkThatLeadsNowhereWritableFailsAndStays)
         expectLinksKept (row.links);
         EXPECT_FALSE (root.getChildFile ("Gone").exists());
         EXPECT_EQ (namesIn (root.getChildFile ("Synced/Deep")), juce::StringArray());
+        expectNoTemporaries();
+    }
+}
+
+// Who may read or write a file stays as the user set it: a replaced file,
+// or the file a link leads to, keeps its permission bits and its group; the
+// link stays as it was. A new file gets what the umask leaves of 0644.
+TEST_F (LinkedFileTest, AWriteKeepsTheModeAndGroupOfTheFileItReplaces)
+{
+    const auto newBytes = numberedLines (10);
+    // A group other than the user's own that this user may give a file: any
+    // for root, else one of the user's other groups, if there is one.
+    std::optional<gid_t> otherGroup;
+    if (::geteuid() == 0)
+    {
+        otherGroup = ::getegid() + 1;
+    }
+    else
+    {
+        gid_t groups[64];
+        const auto count = ::getgroups (64, groups);
+        for (int i = 0; i < count; ++i)
+            if (groups[i] != ::getegid())
+                otherGroup = groups[i];
+    }
+    const auto groupOf = [] (const juce::File& file)
+    {
+        struct stat info {};
+        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_gid : (gid_t) -1;
+    };
+
+    struct Row
+    {
+        const char* what;
+        std::vector<Link> links; // the first at the path written
+        const char* kept;        // the file whose mode the user set
+        int mode;                // 0: no file there yet
+        mode_t umask;
+        int expected;
+    };
+    const Row rows[] {
+        { "an owner-only file", {}, "User/Night Drive.xml", 0600, 022, 0600 },
+        { "a read-only file", {}, "User/Night Drive.xml", 0444, 022, 0444 },
+        { "a group-readable file", {}, "User/Night Drive.xml", 0640, 022, 0640 },
+        { "a file others may write", {}, "User/Night Drive.xml", 0666, 077, 0666 },
+        { "an owner-only file through a link", { { "User/Night Drive.xml", "../Synced/Night Drive.xml" } },
+          "Synced/Night Drive.xml", 0600, 022, 0600 },
+        { "a read-only file through a link", { { "User/Night Drive.xml", "../Synced/Night Drive.xml" } },
+          "Synced/Night Drive.xml", 0444, 077, 0444 },
+        { "a new file", {}, "User/Night Drive.xml", 0, 022, 0644 },
+        { "a new file under a stricter umask", {}, "User/Night Drive.xml", 0, 027, 0640 },
+        { "a new file through a link", { { "User/Night Drive.xml", "../Synced/Night Drive.xml" } },
+          "Synced/Night Drive.xml", 0, 077, 0600 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        makeLinks (row.links);
+        const auto kept = root.getChildFile (row.kept);
+        if (row.mode != 0)
+        {
+            ASSERT_TRUE (kept.replaceWithText ("old"));
+            ASSERT_EQ (::chmod (kept.getFullPathName().toRawUTF8(), (mode_t) row.mode), 0);
+            if (otherGroup.has_value())
+            {
+                ASSERT_EQ (::chown (kept.getFullPathName().toRawUTF8(), (uid_t) -1, *otherGroup), 0);
+            }
+        }
+
+        juce::Result result = juce::Result::ok();
+        {
+            const ScopedUmask umask (row.umask);
+            result = writeFileWhole (target, newBytes);
+        }
+
+        EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+        juce::MemoryBlock written;
+        ASSERT_TRUE (kept.loadFileAsData (written));
+        EXPECT_TRUE (written == newBytes);
+        EXPECT_EQ (octal (permissionBits (kept)), octal (row.expected));
+        if (row.mode != 0 && otherGroup.has_value())
+        {
+            EXPECT_EQ (groupOf (kept), *otherGroup) << "the file lost its group";
+        }
+        expectLinksKept (row.links);
         expectNoTemporaries();
     }
 }

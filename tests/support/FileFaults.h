@@ -3,7 +3,8 @@
 // Real faults for the tests of writing files, no mock: a file-size limit that
 // cuts a write short as a disk that fills does, and permission checks that
 // hold for root too (CI runs the tests as root, whom a read-only folder does
-// not stop). Both change this process (or thread) only for their lifetime.
+// not stop). Both change this process (or thread) only for their lifetime,
+// as does the umask a test sets.
 
 #include <juce_core/juce_core.h>
 
@@ -12,6 +13,7 @@
 
 #include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -79,6 +81,44 @@ private:
     __user_cap_data_struct saved[2] {};
     bool changed = false;
 };
+
+// The mask new files of this process are made with, as a user's shell sets it.
+class ScopedUmask
+{
+public:
+    explicit ScopedUmask (mode_t mask) : previous (::umask (mask)) {}
+    ~ScopedUmask() { ::umask (previous); }
+
+    ScopedUmask (const ScopedUmask&) = delete;
+    ScopedUmask& operator= (const ScopedUmask&) = delete;
+
+private:
+    mode_t previous;
+};
+
+// A file's permission bits as `ls -l` shows them, links followed; -1 when
+// there is no such file.
+inline int permissionBits (const juce::File& file)
+{
+    struct stat info {};
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return -1;
+    return (int) (info.st_mode & 07777);
+}
+
+// Permission bits in octal, as chmod takes them: what a failed check shows.
+inline juce::String octal (int bits)
+{
+    if (bits < 0)
+        return "none";
+    juce::String digits;
+    do
+    {
+        digits = juce::String (bits % 8) + digits;
+        bits /= 8;
+    } while (bits > 0);
+    return "0" + digits;
+}
 
 // Whether a file can be made in the folder now: a read-only folder must
 // refuse it, or a test of one proves nothing.

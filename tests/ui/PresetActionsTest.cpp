@@ -1086,6 +1086,81 @@ TEST_F (PresetActionsTest, SavePresetOntoALinkedUserPresetWritesTheLinkedFile)
     }
 }
 
+// A user preset or the settings file made owner-only, read-only or
+// group-readable keeps that mode when the editor saves it, whatever the
+// umask; a new one gets what the umask leaves of 0644.
+TEST_F (PresetActionsTest, ASaveKeepsTheModeOfThePresetOrSettingsFileItReplaces)
+{
+    const auto preset = EditorActions::userPresetFolder().getChildFile ("Private Bass.xml");
+    struct Saved
+    {
+        const char* what;
+        juce::File file;
+        std::function<void (bool replaces)> prepare; // the file there, or not
+        std::function<void()> save;                   // as the user saves it
+    };
+    const Saved saves[] {
+        { "a user preset, saved with Save preset", preset,
+          [&] (bool replaces)
+          {
+              ASSERT_TRUE (preset.getParentDirectory().createDirectory().wasOk());
+              preset.deleteFile();
+              processor.setPresetNameAndSource ("Private Bass", {});
+              if (replaces)
+              {
+                  ASSERT_TRUE (preset.replaceWithText (presetText ("displayName=\"Private Bass\"", 432.0f)));
+                  editor->openPresetFile (preset);
+              }
+              touchParameter();
+          },
+          [&] { editor->saveCurrentPreset (false); } },
+        { "the settings file, written by the settings panel's tooltips switch", home.settingsFile(),
+          [&] (bool replaces)
+          {
+              home.settingsFile().deleteFile();
+              if (replaces)
+                  home.writeSettings ({ { "fav_init_clean.xml", true } });
+          },
+          [&] { editor->getSettingsPanel().onTooltipsChanged (! editor->areTooltipsShown()); } },
+    };
+    struct Row
+    {
+        int mode; // 0: no file there yet
+        mode_t umask;
+        int expected;
+    };
+    const Row rows[] {
+        { 0600, 022, 0600 }, { 0444, 022, 0444 }, { 0640, 022, 0640 },
+        { 0600, 077, 0600 }, { 0444, 077, 0444 }, { 0640, 077, 0640 },
+        { 0, 022, 0644 },    { 0, 027, 0640 },    { 0, 077, 0600 },
+    };
+
+    for (const auto& saved : saves)
+    {
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE (juce::String (saved.what) + ", " + (row.mode != 0 ? octal (row.mode) : "new") + ", umask "
+                          + octal ((int) row.umask));
+            saved.prepare (row.mode != 0);
+            if (row.mode != 0)
+            {
+                ASSERT_EQ (::chmod (saved.file.getFullPathName().toRawUTF8(), (mode_t) row.mode), 0);
+            }
+            const auto before = saved.file.loadFileAsString();
+
+            {
+                const ScopedUmask umask (row.umask);
+                saved.save();
+            }
+
+            EXPECT_TRUE (skelda::widgets::openConfirmDialogs().isEmpty());
+            EXPECT_TRUE (toasts().isEmpty());
+            EXPECT_NE (saved.file.loadFileAsString(), before) << "nothing was saved";
+            EXPECT_EQ (octal (permissionBits (saved.file)), octal (row.expected));
+        }
+    }
+}
+
 //==============================================================================
 // A preset auditioned in the browser plays in place of the user's sound for
 // a moment. Whatever saves or captures the sound meanwhile keeps the user's,
