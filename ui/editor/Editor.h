@@ -129,11 +129,13 @@ public:
     // The user preset folder exists and the name to offer; the write with its
     // failure toast and the refresh after it.
     juce::String prepareUserPresetSave();
-    bool writeUserPreset (const juce::String& name);
+    bool writeUserPreset (const juce::String& name, const juce::File& file);
     // Writes at once, unless that would replace a user preset the user did
     // not name: then only once the user agrees. `nameTyped`: the name comes
-    // from the name prompt, not from the current preset. onSaved runs after
-    // a successful write.
+    // from the name prompt, not from the current preset; an untyped name is
+    // written back into the user-folder file the preset came from while that
+    // file holds it, else, as a typed one, into the file named after it.
+    // onSaved runs after a successful write.
     void saveUserPresetAskingFirst (const juce::String& name, bool nameTyped, std::function<void()> onSaved);
     // The file exists and is not the one the current preset was loaded from,
     // or it is, and a typed name differs from the name that file holds.

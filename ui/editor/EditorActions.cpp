@@ -357,6 +357,11 @@ juce::Result EditorActions::saveUserPreset (const juce::String& name)
     if (file.getParentDirectory() != folder)
         return juce::Result::fail ("\"" + name + "\" names no file in " + folder.getFullPathName());
 
+    return saveUserPreset (name, file);
+}
+
+juce::Result EditorActions::saveUserPreset (const juce::String& name, const juce::File& file)
+{
     auto document = processor.createPresetXml();
     if (document == nullptr)
         return juce::Result::fail ("the preset could not be made into XML");

@@ -78,6 +78,9 @@ public:
     // the caller's part. A failure leaves the old file and the current
     // preset as they were, and says why.
     juce::Result saveUserPreset (const juce::String& name);
+    // The same into a file of the user's own naming (the one the preset was
+    // loaded from), which then stays the preset's source.
+    juce::Result saveUserPreset (const juce::String& name, const juce::File& file);
 
     const Snapshot& getSnapshot (bool a) const noexcept { return a ? snapshotA : snapshotB; }
 

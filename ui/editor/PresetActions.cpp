@@ -4,6 +4,7 @@
 
 #include "ui/editor/PresetActions.h"
 
+#include "common/FilesystemPath.h"
 #include "common/RegularFile.h"
 #include "kit/Dialogs.h"
 #include "processor/PluginProcessor.h"
@@ -11,8 +12,17 @@
 #include "ui/editor/Editor.h"
 #include "ui/editor/EditorToast.h"
 
+#include <system_error>
+
 namespace velmora::ui
 {
+
+namespace
+{
+const juce::String kInitPresetFile { "init_clean.xml" };
+const juce::String kFactoryPrefix { "factory:" };
+const juce::String kUserPrefix { "user:" };
+} // namespace
 
 namespace preset_files
 {
@@ -52,6 +62,23 @@ bool isUserPresetId (const juce::String& id)
     return juce::File::isAbsolutePath (id) && juce::File (id).existsAsFile();
 }
 
+juce::File ownUserPresetFile (const juce::String& source, const juce::String& name, const juce::File& userFolder)
+{
+    if (! source.startsWith (kUserPrefix) || ! isUserPresetId (source.substring (kUserPrefix.length())))
+        return {};
+
+    // A link counts where it stands, not where it leads.
+    const juce::File file (source.substring (kUserPrefix.length()));
+    std::error_code error;
+    if (! std::filesystem::equivalent (filesystemPath (file.getParentDirectory()), filesystemPath (userFolder), error))
+        return {};
+
+    const auto document = readPresetFile (file);
+    if (document == nullptr || displayNameOf (*document, file) != name)
+        return {};
+    return file;
+}
+
 NavigatorName navigatorName (const juce::String& presetName, const presets::PresetEntry* entry, bool modified)
 {
     if (presetName.isEmpty())
@@ -70,10 +97,6 @@ const presets::PresetEntry* entryAtPosition (const presets::Catalogue& catalogue
 
 namespace
 {
-const juce::String kInitPresetFile { "init_clean.xml" };
-const juce::String kFactoryPrefix { "factory:" };
-const juce::String kUserPrefix { "user:" };
-
 // What the user knows a preset file by, even one that no longer reads.
 juce::String shownNameOfUserPresetFile (const juce::File& file)
 {
@@ -260,11 +283,11 @@ juce::String Editor::prepareUserPresetSave()
     return name.isEmpty() ? juce::String ("untitled") : name;
 }
 
-bool Editor::writeUserPreset (const juce::String& name)
+bool Editor::writeUserPreset (const juce::String& name, const juce::File& file)
 {
     endPresetPreview();
     // A failure must not pass for a saved preset.
-    if (actions.saveUserPreset (name).failed())
+    if (actions.saveUserPreset (name, file).failed())
     {
         showEditorToast (content, "Could not save preset", false);
         return false;
@@ -293,14 +316,20 @@ bool Editor::replacesAnotherUserPreset (const juce::File& file, const juce::Stri
 
 void Editor::saveUserPresetAskingFirst (const juce::String& name, bool nameTyped, std::function<void()> onSaved)
 {
+    // A file the user renamed, or a link to a kept file, stays the preset's.
+    auto file = nameTyped ? juce::File()
+                          : preset_files::ownUserPresetFile (processor.getPresetSource(), name,
+                                                             EditorActions::userPresetFolder());
+    if (file == juce::File())
+        file = EditorActions::userPresetFileFor (name);
+
     const juce::Component::SafePointer<Editor> self (this);
-    auto write = [self, name, onSaved = std::move (onSaved)]
+    auto write = [self, name, file, onSaved = std::move (onSaved)]
     {
-        if (self != nullptr && self->writeUserPreset (name) && onSaved)
+        if (self != nullptr && self->writeUserPreset (name, file) && onSaved)
             onSaved();
     };
 
-    const auto file = EditorActions::userPresetFileFor (name);
     if (! replacesAnotherUserPreset (file, name, nameTyped))
     {
         write();

@@ -27,6 +27,13 @@ juce::String displayNameOf (const juce::XmlElement& document, const juce::File& 
 // file. A factory file name never does, whatever the working directory holds.
 bool isUserPresetId (const juce::String& id);
 
+// The file a save of the current preset under `name` goes back into, given
+// the preset's source: the user preset file it was loaded from, when that
+// file (or the link to it) lies in `userFolder` (either reached through
+// links), still reads as a preset and holds `name`, whatever the file is
+// called. None otherwise.
+juce::File ownUserPresetFile (const juce::String& source, const juce::String& name, const juce::File& userFolder);
+
 // What the header's preset navigator shows: the plain name, which a rename
 // starts from, and whether the navigator marks it modified. A preset without
 // a name shows the name of the factory entry at the current position, never
