@@ -1086,6 +1086,162 @@ TEST_F (PresetActionsTest, SavePresetOntoALinkedUserPresetWritesTheLinkedFile)
     }
 }
 
+// A user preset kept under another file name in the User folder (renamed in
+// a file manager, or a link of another name to a kept file): "Save preset"
+// writes back into the file it was loaded from, which stays its source, and
+// no second file named after the preset appears. A new name (typed, or
+// given in the header), a file outside the User folder or one gone since
+// keep the file named after the preset.
+TEST_F (PresetActionsTest, SavePresetWritesBackIntoTheUserFileThePresetCameFrom)
+{
+    const auto folder = EditorActions::userPresetFolder();
+    const auto synced = home.root.getChildFile ("Synced");
+    const auto renamed = folder.getChildFile ("bass from sync.xml");
+    const auto named = folder.getChildFile ("Synced Bass.xml");
+    const auto kept = synced.getChildFile ("Synced Bass.xml");
+    const auto elsewhere = synced.getChildFile ("bass from sync.xml");
+    const auto throughLinkedFolder = synced.getChildFile ("User").getChildFile ("bass from sync.xml");
+
+    enum class Path
+    {
+        save,           // "Save preset"
+        renameThenSave, // a new name in the header, then "Save preset"
+        saveAs,         // "Save preset as...", the name offered kept
+        goneThenSave,   // the file deleted after the load, then "Save preset"
+    };
+    enum class Load
+    {
+        file,    // "Load preset from file..."
+        browser, // the preset browser's list
+    };
+    struct Row
+    {
+        const char* what;
+        std::vector<juce::File> presets;                        // plain files made, each holding "Synced Bass"
+        std::vector<std::pair<juce::File, juce::String>> links; // made after them
+        bool userFolderIsALink;                                 // to Synced/User
+        juce::File opened;
+        Load load;
+        Path path;
+        juce::File written; // holds the saved preset afterwards
+        juce::File source;  // what the preset's source names afterwards
+        juce::StringArray userFolderNames;
+    };
+    const juce::String renamedName ("bass from sync.xml"), namedName ("Synced Bass.xml"),
+        newName ("Synced Bass 2.xml");
+    const Row rows[] {
+        { "a renamed file", { renamed }, {}, false, renamed, Load::file, Path::save, renamed, renamed,
+          { renamedName } },
+        { "a renamed file, loaded from the browser", { renamed }, {}, false, renamed, Load::browser, Path::save,
+          renamed, renamed, { renamedName } },
+        { "a renamed file beside another file named after the preset", { renamed, named }, {}, false, renamed,
+          Load::file, Path::save, renamed, renamed, { namedName, renamedName } },
+        { "an absolute link named otherwise", { kept }, { { renamed, kept.getFullPathName() } }, false, renamed,
+          Load::browser, Path::save, kept, renamed, { renamedName } },
+        { "a relative link named otherwise", { kept }, { { renamed, kept.getRelativePathFrom (folder) } }, false,
+          renamed, Load::file, Path::save, kept, renamed, { renamedName } },
+        { "a renamed file opened where the linked User folder leads", { throughLinkedFolder }, {}, true,
+          throughLinkedFolder, Load::file, Path::save, throughLinkedFolder, throughLinkedFolder, { renamedName } },
+        { "a renamed file, a new name in the header", { renamed }, {}, false, renamed, Load::file, Path::renameThenSave,
+          folder.getChildFile (newName), folder.getChildFile (newName), { newName, renamedName } },
+        { "a renamed file, Save preset as...", { renamed }, {}, false, renamed, Load::file, Path::saveAs, named, named,
+          { namedName, renamedName } },
+        { "a link named otherwise, Save preset as...", { kept }, { { renamed, kept.getFullPathName() } }, false,
+          renamed, Load::file, Path::saveAs, named, named, { namedName, renamedName } },
+        { "a file outside the User folder", { elsewhere }, {}, false, elsewhere, Load::file, Path::save, named, named,
+          { namedName } },
+        { "a renamed file gone since it was loaded", { renamed }, {}, false, renamed, Load::file, Path::goneThenSave,
+          named, named, { namedName } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        folder.deleteRecursively();
+        synced.deleteRecursively();
+        ASSERT_TRUE (synced.getChildFile ("User").createDirectory().wasOk());
+        if (row.userFolderIsALink)
+        {
+            ASSERT_EQ (makeSymbolicLink (folder, synced.getChildFile ("User").getFullPathName()), juce::String());
+        }
+        else
+        {
+            ASSERT_TRUE (folder.createDirectory().wasOk());
+        }
+        for (const auto& file : row.presets)
+            ASSERT_TRUE (file.replaceWithText (presetText ("displayName=\"Synced Bass\"", 432.0f)));
+        for (const auto& [at, text] : row.links)
+            ASSERT_EQ (makeSymbolicLink (at, text), juce::String());
+
+        processor.setPresetNameAndSource ({}, {});
+        if (row.load == Load::file)
+        {
+            editor->openPresetFile (row.opened);
+        }
+        else
+        {
+            auto& browser = *editor->getBrowseView();
+            browser.refresh();
+            const auto& entries = browser.getBody().getResults().getEntries();
+            const auto at = std::find_if (entries.begin(), entries.end(),
+                                          [&] (const auto& e) { return e.xml == row.opened.getFullPathName(); });
+            ASSERT_NE (at, entries.end());
+            browser.getBody().loadPresetAt ((int) std::distance (entries.begin(), at));
+        }
+        ASSERT_EQ (processor.getPresetName(), "Synced Bass");
+        ASSERT_EQ (processor.getPresetSource(), "user:" + row.opened.getFullPathName());
+        touchParameter();
+        const auto reso = units ("filterReso");
+
+        juce::String savedName ("Synced Bass");
+        switch (row.path)
+        {
+            case Path::save: editor->saveCurrentPreset (false); break;
+            case Path::renameThenSave:
+                savedName = "Synced Bass 2";
+                navigator().onRename (savedName);
+                editor->saveCurrentPreset (false);
+                break;
+            case Path::saveAs:
+                editor->saveCurrentPreset (true);
+                answer ("Save");
+                break;
+            case Path::goneThenSave:
+                ASSERT_TRUE (row.opened.deleteFile());
+                editor->saveCurrentPreset (false);
+                break;
+        }
+
+        EXPECT_TRUE (skelda::widgets::openConfirmDialogs().isEmpty()) << "a question was asked";
+        dismissDialogs();
+        // A preset file made here names filterCutoff only; a saved one names every parameter.
+        const auto saved = ui::preset_files::readPresetFile (row.written);
+        const auto* savedReso = saved != nullptr ? saved->getChildByAttribute ("id", "filterReso") : nullptr;
+        const auto savedValue = savedReso != nullptr ? (float) savedReso->getDoubleAttribute ("value") : -1.0f;
+        EXPECT_NEAR (savedValue, reso, 1.0e-4f) << row.written.getFullPathName() << " does not hold the saved preset";
+        if (saved != nullptr)
+        {
+            EXPECT_EQ (saved->getStringAttribute ("displayName"), savedName);
+        }
+
+        for (const auto& file : row.presets)
+        {
+            if (file == row.written || ! file.existsAsFile())
+                continue;
+            const auto other = ui::preset_files::readPresetFile (file);
+            EXPECT_TRUE (other != nullptr && other->getChildByAttribute ("id", "filterReso") == nullptr)
+                << file.getFullPathName() << " changed";
+        }
+        for (const auto& [at, text] : row.links)
+            EXPECT_EQ (symbolicLinkText (at), text) << at.getFullPathName() << " is no longer that link";
+        EXPECT_EQ (namesIn (folder).joinIntoString (" | "), row.userFolderNames.joinIntoString (" | "));
+        EXPECT_EQ (processor.getPresetName(), savedName);
+        EXPECT_EQ (processor.getPresetSource(), "user:" + row.source.getFullPathName());
+        EXPECT_FALSE (processor.presetDirty.load());
+        EXPECT_TRUE (toasts().isEmpty());
+    }
+}
+
 // A user preset or the settings file made owner-only, read-only or
 // group-readable keeps that mode when the editor saves it, whatever the
 // umask; a new one gets what the umask leaves of 0644.
