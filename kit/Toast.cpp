@@ -46,7 +46,7 @@ juce::Component::SafePointer<Toast> Toast::show (juce::Component& parent, juce::
 
     auto* toast = new Toast (std::move (message), tone, durationMs);
     parent.addAndMakeVisible (toast);
-    toast->setBounds (parent.getWidth() / 2 - width / 2, parent.getHeight() - bottomOffset, width, height);
+    toast->setBounds (placeIn (parent));
     toast->setAlpha (0.0f);
     animator.animateComponent (toast, toast->getBounds(), 1.0f, fadeMs, false, 1.0, 1.0);
 
@@ -57,6 +57,11 @@ juce::Component::SafePointer<Toast> Toast::show (juce::Component& parent, juce::
             safe->scheduleFade();
     });
     return safe;
+}
+
+juce::Rectangle<int> Toast::placeIn (const juce::Component& parent)
+{
+    return { parent.getWidth() / 2 - width / 2, parent.getHeight() - bottomOffset, width, height };
 }
 
 void Toast::scheduleFade()

@@ -27,6 +27,11 @@ public:
     static constexpr int stackStep = 56;    // height plus an 8 px gap
     static constexpr int fadeMs = 240;
 
+    // Where a toast shown over `parent` now stands, in the parent's own
+    // coordinates. A parent that has no size yet puts it outside itself,
+    // where nobody sees it.
+    static juce::Rectangle<int> placeIn (const juce::Component& parent);
+
     const juce::String& getMessage() const noexcept { return message; }
     Tone getTone() const noexcept { return tone; }
     int getDisplayTime() const noexcept { return displayTimeMs; }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace velmora::ui
 {
@@ -178,10 +179,10 @@ void SettingsStore::save (std::initializer_list<std::pair<juce::String, juce::va
 
 void SettingsStore::tellFailure()
 {
-    if (failureTold || failureListeners.empty())
-        return;
-    failureTold = true;
-    failureListeners.back()->settingsCouldNotBeSaved();
+    if (! failureTold && ! failureListeners.empty())
+        failureListeners.back()->settingsCouldNotBeSaved();
 }
+
+bool SettingsStore::claimFailureMessage() { return ! std::exchange (failureTold, true); }
 
 } // namespace velmora::ui

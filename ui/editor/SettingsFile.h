@@ -43,8 +43,11 @@ public:
     SettingsStore();
     ~SettingsStore() override;
 
-    // Told when a write fails: the newest listener only, and only the first
-    // time in the process that one is there to be told.
+    // Told when a write fails, the newest listener only, until the user has
+    // been told once in the process: a listener that can show the message
+    // claims it (claimFailureMessage) and shows it; one that cannot yet (an
+    // editor still being built) waits and claims it once it can, or is told
+    // again at the next failure.
     struct FailureListener
     {
         virtual ~FailureListener() = default;
@@ -52,6 +55,8 @@ public:
     };
     void addFailureListener (FailureListener& listener);
     void removeFailureListener (FailureListener& listener);
+    // True once per process: the caller is the one to tell the user.
+    bool claimFailureMessage();
 
     // How long a settling value waits for the next change.
     static constexpr int settleMilliseconds = 500;
