@@ -8,6 +8,8 @@
 #include "ui/editor/Typography.h"
 
 #include <limits>
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 #include <sys/stat.h>
@@ -343,6 +345,75 @@ TEST_F (EditorSettingsTest, ALinkedSettingsFileIsWrittenWhereTheLinkLeads)
         }
     }
 }
+
+// No settings file can be made (a link into a synced folder not mounted
+// yet, a read-only folder with no file in it), so the write the editor
+// makes while it is built fails before its content has a size: the user is
+// still told, once, inside the editor, and the later choices say nothing
+// more. The link stays and no folder is made. The message is told once per
+// process, so each case runs in a test of its own.
+struct UnwritableSettingsCase
+{
+    const char* name;
+    bool link; // else a read-only folder
+};
+
+void PrintTo (const UnwritableSettingsCase& unwritable, std::ostream* out) { *out << unwritable.name; }
+
+class UnwritableSettingsTest : public EditorTest, public ::testing::WithParamInterface<UnwritableSettingsCase>
+{
+};
+
+TEST_P (UnwritableSettingsTest, TheFirstFailureIsToldOnceInsideTheEditor)
+{
+    const auto gone = home.root.getChildFile ("Gone");
+    const auto linkText = juce::String ("../Gone/Velmora.settings");
+    const auto folderPath = home.settingsFolder.getFullPathName().toStdString();
+    ASSERT_TRUE (home.settingsFolder.createDirectory().wasOk());
+    if (GetParam().link)
+    {
+        ASSERT_EQ (makeSymbolicLink (home.settingsFile(), linkText), juce::String());
+    }
+    else
+    {
+        ASSERT_FALSE (home.settingsFile().exists());
+        ::chmod (folderPath.c_str(), 0555);
+    }
+
+    {
+        const ScopedPermissionChecks asAnyUser;
+        if (! GetParam().link)
+        {
+            ASSERT_FALSE (folderTakesNewFiles (home.settingsFolder)) << "the folder is not read-only here";
+        }
+
+        auto& editor = openEditor();
+        auto& panel = editor.getSettingsPanel();
+        panel.onTooltipsChanged (false);
+        panel.onTooltipsChanged (true);
+        editor.setActivePage (MainPage::perform);
+        settleSettings();
+
+        EXPECT_EQ (toasts().joinIntoString (" | "), "Settings could not be saved");
+        EXPECT_TRUE (juce::SharedResourcePointer<ui::SettingsStore>()->hasUnsavedValues());
+    }
+    ::chmod (folderPath.c_str(), 0755);
+
+    if (GetParam().link)
+    {
+        EXPECT_EQ (symbolicLinkText (home.settingsFile()), linkText) << "the link is no longer that link";
+    }
+    EXPECT_FALSE (gone.exists()) << "a folder was made at the link's far end";
+    EXPECT_EQ (namesIn (home.settingsFolder).joinIntoString (" | "), GetParam().link ? "Velmora.settings" : "");
+}
+
+const UnwritableSettingsCase unwritableSettingsCases[] {
+    { "LinkIntoAMissingFolder", true },
+    { "ReadOnlyFolderWithoutAFile", false },
+};
+
+INSTANTIATE_TEST_SUITE_P (Cases, UnwritableSettingsTest, ::testing::ValuesIn (unwritableSettingsCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST_F (EditorSettingsTest, DebugGridNumbersAreSetInTextRoleThirteen)
 {

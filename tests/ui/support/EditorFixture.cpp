@@ -108,9 +108,11 @@ juce::ModifierKeys EditorTest::ctrl (bool shift)
 juce::StringArray EditorTest::toasts() const
 {
     juce::StringArray messages;
-    for (auto* child : editor->getContent().getChildren())
+    const auto& content = editor->getContent();
+    for (auto* child : content.getChildren())
         if (auto* toast = dynamic_cast<skelda::widgets::Toast*> (child))
-            messages.add (toast->getMessage());
+            if (content.getLocalBounds().contains (toast->getBounds()))
+                messages.add (toast->getMessage());
     return messages;
 }
 

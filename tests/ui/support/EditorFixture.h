@@ -68,7 +68,8 @@ protected:
     // Sends a key to the editor's handler; true when it was used.
     bool press (int keyCode, juce::ModifierKeys modifiers = {}, juce::juce_wchar character = 0);
     static juce::ModifierKeys ctrl (bool shift = false);
-    // The messages of the toasts the open editor shows.
+    // The messages of the toasts the open editor shows where they are seen:
+    // one placed outside its content (off screen) does not count.
     juce::StringArray toasts() const;
     // Writes the settings the editor holds back until they settle (a scale,
     // a page), as the settle time passing would.
