@@ -212,8 +212,10 @@ TEST (StereoDelay, DisabledPassesTheDrySignalWhileItsRepeatsDieAway)
     echo.delay.setFeedback (0.5f);
     runStereo (echo.delay, impulse (2400));
 
+    // Once it has faded out, over 5 ms.
     echo.delay.setEnabled (false);
-    EXPECT_TRUE (passesUnchanged (echo.delay, constant (9600, 0.25f, -0.5f)));
+    runSilence (echo.delay, 240);
+    EXPECT_TRUE (passesUnchanged (echo.delay, constant (9360, 0.25f, -0.5f)));
 
     // The repeats went on in the lines, unheard: switched on again, what is
     // left is quieter than it was, not frozen.
