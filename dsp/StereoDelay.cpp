@@ -55,16 +55,30 @@ struct DelayRead
 };
 
 // What the two lines take in: each line's own repeat (toned, saturated, times
-// the feedback) and the input; in ping-pong the two sums are exchanged.
+// the feedback) and the input. In ping-pong the repeats cross sides and only
+// the left line takes the input, as its mid: a centred note's echoes then
+// sound left, right, left, ...
 struct LineInputs
 {
     float left, right;
 
     [[gnu::always_inline]] LineInputs (float shapedLeft, float shapedRight, float inLeft, float inRight, float feedback,
                                        bool cross) noexcept
-        : left (cross ? feedback * shapedRight + inRight : feedback * shapedLeft + inLeft),
-          right (cross ? feedback * shapedLeft + inLeft : feedback * shapedRight + inRight)
+        : left (cross ? feedback * shapedRight + (inLeft + inRight) * 0.5f : feedback * shapedLeft + inLeft),
+          right (cross ? feedback * shapedLeft : feedback * shapedRight + inRight)
     {
+    }
+
+    // `crossShare` of the way from stereo to ping-pong, 0 or 1 but while the
+    // mode changes: from the ping-pong inputs, blended with the stereo ones.
+    LineInputs (float shapedLeft, float shapedRight, float inLeft, float inRight, float feedback, float crossShare) noexcept
+        : LineInputs (shapedLeft, shapedRight, inLeft, inRight, feedback, crossShare > 0.0f)
+    {
+        if (crossShare == 0.0f || crossShare == 1.0f)
+            return;
+        const LineInputs stereo (shapedLeft, shapedRight, inLeft, inRight, feedback, false);
+        left = stereo.left + (left - stereo.left) * crossShare;
+        right = stereo.right + (right - stereo.right) * crossShare;
     }
 };
 } // namespace
@@ -78,7 +92,7 @@ void StereoDelay::prepare (double newSampleRate)
     mask = (std::uint32_t) length - 1u;
     writePosition = 0;
     const int moveSamples = samplesFor (moveSeconds, sampleRate);
-    for (auto* ramp : { &presence, &mix, &feedback })
+    for (auto* ramp : { &presence, &mix, &feedback, &crossing })
         ramp->setLength (moveSamples);
     updateCoefficients();
     reset();
@@ -104,13 +118,20 @@ void StereoDelay::reset() noexcept
     // A time read before the first block would otherwise glide up from the old
     // one (from 0 after prepare), sweeping the echo through the whole line.
     jumpToNextTime = true;
-    for (auto* ramp : { &presence, &mix, &feedback })
+    for (auto* ramp : { &presence, &mix, &feedback, &crossing })
         ramp->snapToNextTarget();
 }
 
 void StereoDelay::setEnabled (bool shouldBeEnabled) noexcept
 {
     presence.setTarget (shouldBeEnabled ? 1.0f : 0.0f);
+}
+
+// The lines' inputs move from one mode's to the other's: a note's repeats
+// would otherwise change sides in one step, a click one delay time later.
+void StereoDelay::setPingPong (bool shouldCross) noexcept
+{
+    crossing.setTarget (shouldCross ? 1.0f : 0.0f);
 }
 
 void StereoDelay::setTimeMs (float milliseconds) noexcept
@@ -185,7 +206,8 @@ float StereoDelay::FeedbackShaper::filter (float wet, float toneLowPass, float p
 
 int StereoDelay::movingSamples (int numSamples) const noexcept
 {
-    return std::min (numSamples, std::max ({ presence.samplesToGo(), mix.samplesToGo(), feedback.samplesToGo() }));
+    return std::min (numSamples, std::max ({ presence.samplesToGo(), mix.samplesToGo(), feedback.samplesToGo(),
+                                             crossing.samplesToGo() }));
 }
 
 void StereoDelay::process (float& left, float& right) noexcept
@@ -197,6 +219,7 @@ void StereoDelay::process (float& left, float& right) noexcept
     const float heard = presence.next();
     const float repeatGain = feedback.next();
     const float wetShare = mix.next() * heard;
+    const float crossShare = crossing.next();
 
     if (heard > 0.0f)
     {
@@ -227,7 +250,7 @@ void StereoDelay::process (float& left, float& right) noexcept
     const float inLeft = heard > 0.0f ? left * heard : 0.0f;
     const float inRight = heard > 0.0f ? right * heard : 0.0f;
     const std::uint32_t write = writePosition & mask;
-    const LineInputs written (shapedLeft, shapedRight, inLeft, inRight, repeatGain, pingPong);
+    const LineInputs written (shapedLeft, shapedRight, inLeft, inRight, repeatGain, crossShare);
     leftData[write] = written.left;
     rightData[write] = written.right;
     ++writePosition;
@@ -270,7 +293,7 @@ void StereoDelay::processBlock (float* left, float* right, int numSamples) noexc
     const float target = targetDelay, toneLowPass = toneCoefficient, pole = highPassPole;
     const float gain = feedback.getCurrent(), wetMix = mix.getCurrent();
     const double smoothing = timeSmoothing;
-    const bool cross = pingPong;
+    const bool cross = crossing.getCurrent() == 1.0f;
     double delaySamples = currentDelay;
     std::uint32_t position = writePosition;
     FeedbackShaper leftState = leftShaper, rightState = rightShaper;

@@ -9,8 +9,10 @@ namespace velmora::dsp
 {
 
 // Stereo echo with a gliding delay time, a tone low-pass, a 120 Hz high-pass
-// and tanh saturation in the feedback path, and an optional ping-pong cross-feed.
-// Switching on or off, the mix and the feedback move over 5 ms, sample by sample.
+// and tanh saturation in the feedback path, and a ping-pong mode in which the
+// input's mid enters the left line only and the lines feed each other, so the
+// echoes alternate sides. Switching on or off, the mode, the mix and the
+// feedback move over 5 ms, sample by sample.
 //
 // Until prepare has sized the lines, process leaves the signal untouched.
 class StereoDelay
@@ -31,7 +33,7 @@ public:
     // the first echo starts without a click; switched off, it fades out while
     // its lines keep what they hold.
     void setEnabled (bool shouldBeEnabled) noexcept;
-    void setPingPong (bool shouldCross) noexcept { pingPong = shouldCross; }
+    void setPingPong (bool shouldCross) noexcept;
     void setTimeMs (float milliseconds) noexcept;
     void setFeedback (float newFeedback) noexcept;
     void setTone (float hz) noexcept;
@@ -78,12 +80,13 @@ private:
     // Unsigned, so that it wraps modulo 2^32, which the mask divides.
     std::uint32_t writePosition = 0;
     std::uint32_t mask = 0;
-    bool pingPong = false;
     bool jumpToNextTime = true;
     // How much of the delay is heard and of the input enters the lines: 0 off, 1 on.
     LinearRamp presence { 0.0f };
     LinearRamp mix { 0.3f };
     LinearRamp feedback { 0.4f };
+    // How far the lines' inputs are from stereo to ping-pong: 0 or 1 but while the mode changes.
+    LinearRamp crossing { 0.0f };
     // In samples; both sides always share one time. The glide runs in double:
     // in float it stalls up to a few samples short of a long target (the
     // step falls below the resolution of the position) and stays there.
