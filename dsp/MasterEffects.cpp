@@ -1,5 +1,6 @@
 #include "dsp/MasterEffects.h"
 
+#include "dsp/Fades.h"
 #include "dsp/FiniteSamples.h"
 
 #include <algorithm>
@@ -44,6 +45,8 @@ constexpr std::array<SettingRow, 22> kSettings { {
 
 // Below this the output gain is silence.
 constexpr float silenceDb = -90.0f;
+// How long a change of the output gain takes to reach the sound.
+constexpr double gainMoveSeconds = 0.005;
 
 // One output channel carries the mean of the two: exactly the signal when both
 // are equal, and never louder than the louder of them, so the limiter's ceiling
@@ -73,6 +76,8 @@ void MasterEffects::prepare (double sampleRate)
     reverb.prepare (sampleRate);
     crusher.prepare (sampleRate);
     limiter.prepare (sampleRate);
+    outputLevel.setLength (samplesFor (gainMoveSeconds, sampleRate > 0.0 ? sampleRate : 44100.0));
+    outputLevel.snapToNextTarget();
     prepared = true;
 }
 
@@ -82,6 +87,7 @@ void MasterEffects::reset() noexcept
     reverb.reset();
     crusher.reset();
     limiter.reset();
+    outputLevel.snapToNextTarget();
 }
 
 void MasterEffects::update() noexcept
@@ -113,7 +119,8 @@ void MasterEffects::update() noexcept
 }
 
 // Read at every sample so that the gain follows the parameter within a block;
-// the power of ten is only taken again when the value moves.
+// the power of ten is only taken again when the value moves, and the gain
+// then moves there over a few milliseconds.
 float MasterEffects::outputGainFactor() noexcept
 {
     const float db = read (outputGain);
@@ -133,7 +140,8 @@ void MasterEffects::processStereo (float* left, float* right, int numSamples) no
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const float gain = outputGainFactor();
+        outputLevel.setTarget (outputGainFactor());
+        const float gain = outputLevel.next();
         left[i] *= gain;
         right[i] *= gain;
     }

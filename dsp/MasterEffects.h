@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/BitCrusher.h"
+#include "dsp/LinearRamp.h"
 #include "dsp/PeakLimiter.h"
 #include "dsp/PlateReverb.h"
 #include "dsp/StereoDelay.h"
@@ -15,7 +16,10 @@ namespace velmora::dsp
 
 // The master chain over the finished voice, once per block and in place:
 // delay, plate reverb, bit crusher, output gain, limiter, and for a one-channel
-// output the fold of the two processed channels into one.
+// output the fold of the two processed channels into one. The delay's and the
+// reverb's switches and mixes, the delay's feedback, the reverb's decay and the
+// output gain reach the sound over 5 ms, sample by sample, so that a host that
+// moves one in a single step makes no click.
 class MasterEffects
 {
 public:
@@ -74,6 +78,7 @@ private:
     PeakLimiter limiter;
     float gainDb = -6.0f;
     float gainFactor = 0.5011872f;
+    LinearRamp outputLevel { gainFactor };
     std::array<const std::atomic<float>*, settingCount> settings {};
     // The second channel of a one-channel output: its copy, run through the chain.
     static constexpr int monoChunk = 256;

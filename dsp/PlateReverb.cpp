@@ -1,6 +1,7 @@
 #include "dsp/PlateReverb.h"
 
 #include "dsp/CycleTrig.h"
+#include "dsp/Fades.h"
 #include "dsp/FloatLanes.h"
 #include "dsp/RangeClamp.h"
 #include "dsp/StereoBlock.h"
@@ -83,6 +84,8 @@ constexpr float modulationSamplesAtDesignRate = 8.0f;
 constexpr float modulationPhaseSpread = 2.094f; // about a third of a cycle between the halves
 constexpr float turnsPerRadian = 0.159154943f;   // 1 / 2 pi, as sinRadians takes it
 constexpr float settingThreshold = 1.0e-6f;
+// How long switching on or off, the mix and the decay take to reach the sound.
+constexpr double moveSeconds = 0.005;
 
 // Extra room behind a modulated allpass, so that its swing never reads past
 // the oldest sample.
@@ -336,6 +339,10 @@ void PlateReverb::prepare (double newSampleRate)
         half->delay2.allocate (scaled (row.delay2) + lineHeadroom, scaled (row.delay2));
     }
 
+    const int moveSamples = samplesFor (moveSeconds, sampleRate);
+    for (auto* ramp : { &presence, &mix, &decayTarget })
+        ramp->setLength (moveSamples);
+
     phaseIncrement = (float) (juce::MathConstants<double>::twoPi / sampleRate);
     modulationDepth = (float) scale * modulationSamplesAtDesignRate;
     bandwidthCoefficient = bandwidth * 0.995f + 0.005f;
@@ -382,6 +389,14 @@ void PlateReverb::reset() noexcept
     feedbackIntoA = 0.0f;
     feedbackIntoB = 0.0f;
     dormant = true;
+    for (auto* ramp : { &presence, &mix, &decayTarget })
+        ramp->snapToNextTarget();
+    takeDecay (decayTarget.getTarget());
+}
+
+void PlateReverb::setEnabled (bool shouldBeEnabled) noexcept
+{
+    presence.setTarget (shouldBeEnabled ? 1.0f : 0.0f);
 }
 
 bool PlateReverb::holdsNothing() const noexcept
@@ -420,10 +435,16 @@ void PlateReverb::setBandwidth (float newBandwidth) noexcept
 
 void PlateReverb::setDecay (float newDecay) noexcept
 {
-    const float clamped = clampToRange (newDecay, 0.0f, 0.95f);
-    if (std::abs (clamped - decay) < settingThreshold)
+    decayTarget.setTarget (clampToRange (newDecay, 0.0f, 0.95f), settingThreshold);
+    if (! decayTarget.isMoving())
+        takeDecay (decayTarget.getTarget());
+}
+
+void PlateReverb::takeDecay (float newDecay) noexcept
+{
+    if (newDecay == decay)
         return;
-    decay = clamped;
+    decay = newDecay;
     updateTankCoefficients();
 }
 
@@ -448,17 +469,26 @@ void PlateReverb::setDamping (float newDamping) noexcept
 
 void PlateReverb::setMix (float newMix) noexcept
 {
-    const float clamped = clampToRange (newMix, 0.0f, 1.0f);
-    if (std::abs (clamped - mix) >= settingThreshold)
-        mix = clamped;
+    mix.setTarget (clampToRange (newMix, 0.0f, 1.0f), settingThreshold);
 }
 
 void PlateReverb::processBlock (float* left, float* right, int numSamples) noexcept
 {
     if (! prepared)
         return;
-    for (int start = 0; start < numSamples; start += chunkLimit)
-        processChunk (left + start, right + start, std::min (chunkLimit, numSamples - start));
+    for (int start = 0; start < numSamples;)
+    {
+        // A decay on its way runs the tank one sample at a time, each at its
+        // own decay: the tank's coefficients hold for a whole chunk.
+        int length = std::min (chunkLimit, numSamples - start);
+        if (decayTarget.isMoving())
+        {
+            takeDecay (decayTarget.next());
+            length = 1;
+        }
+        processChunk (left + start, right + start, length);
+        start += length;
+    }
 }
 
 void PlateReverb::advanceModulation (int numSamples) noexcept
@@ -473,7 +503,19 @@ void PlateReverb::advanceModulation (int numSamples) noexcept
 
 void PlateReverb::processChunk (float* left, float* right, int numSamples) noexcept
 {
-    if (enabled)
+    // While switching or the mix moves, each sample takes its own share.
+    const bool audible = presence.isMoving() || presence.getCurrent() > 0.0f;
+    const bool moving = isMoving();
+    if (moving)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            heard[(size_t) i] = presence.next();
+            wetShare[(size_t) i] = mix.next() * heard[(size_t) i];
+        }
+    }
+
+    if (audible)
     {
         dormant = false;
     }
@@ -501,7 +543,9 @@ void PlateReverb::processChunk (float* left, float* right, int numSamples) noexc
         float state = bandwidthState;
         for (int i = 0; i < numSamples; ++i)
         {
-            const float input = enabled ? (left[i] + right[i]) * 0.5f : 0.0f;
+            const float input = ! audible ? 0.0f
+                              : moving    ? (left[i] + right[i]) * 0.5f * heard[(size_t) i]
+                                          : (left[i] + right[i]) * 0.5f;
             const auto at = position + (std::uint32_t) i;
             line.put (at, input);
             state += (line.at (at - line.delay) - state) * coefficient;
@@ -558,12 +602,21 @@ void PlateReverb::processChunk (float* left, float* right, int numSamples) noexc
     }
     writePosition = position + (std::uint32_t) numSamples;
 
-    if (! enabled)
+    if (! audible)
         return;
 
     sumTaps<kLeftTaps> (leftTapOffsets, wetLeft.data(), numSamples);
     sumTaps<kRightTaps> (rightTapOffsets, wetRight.data(), numSamples);
-    const float m = mix;
+    if (moving)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] += (tapGain * wetLeft[(size_t) i] - left[i]) * wetShare[(size_t) i];
+            right[i] += (tapGain * wetRight[(size_t) i] - right[i]) * wetShare[(size_t) i];
+        }
+        return;
+    }
+    const float m = mix.getCurrent();
     for (int i = 0; i < numSamples; ++i)
     {
         left[i] += (tapGain * wetLeft[(size_t) i] - left[i]) * m;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/LinearRamp.h"
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +14,7 @@ namespace velmora::dsp
 // low-pass, four input diffusers and two cross-coupled tank halves (allpass,
 // delay, damping low-pass, modulated allpass, delay), heard through a fixed set
 // of taps. Every length is designed at 29761 Hz and scaled to the running rate.
+// Switching on or off, the mix and the decay move over 5 ms, sample by sample.
 //
 // Until prepare has sized the lines, process leaves the signal untouched.
 class PlateReverb
@@ -28,8 +31,11 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // Settings, read once per block by the master chain.
-    void setEnabled (bool shouldBeEnabled) noexcept { enabled = shouldBeEnabled; }
+    // Settings, read once per block by the master chain. Switched on, the
+    // reverb fades in over 5 ms with its input; switched off, it fades out
+    // while its tank rings on unheard. After a reset the next settings are
+    // taken at once.
+    void setEnabled (bool shouldBeEnabled) noexcept;
     void setPredelayMs (float milliseconds) noexcept;
     void setBandwidth (float newBandwidth) noexcept;
     void setDecay (float newDecay) noexcept;
@@ -90,7 +96,9 @@ private:
     using ChunkBuffer = std::array<float, longestChunk>;
 
     int scaled (int designLength) const noexcept;
+    bool isMoving() const noexcept { return presence.isMoving() || mix.isMoving(); }
     void updateTankCoefficients() noexcept;
+    void takeDecay (float newDecay) noexcept;
     void collectTaps() noexcept;
     void processChunk (float* left, float* right, int numSamples) noexcept;
     void advanceModulation (int numSamples) noexcept;
@@ -101,11 +109,15 @@ private:
     double sampleRate = 44100.0;
     double scale = 1.0;
     bool prepared = false;
-    bool enabled = false;
+    // How much of the reverb is heard and of the input enters the tank: 0 off, 1 on.
+    LinearRamp presence { 0.0f };
+    LinearRamp mix { 0.25f };
     float bandwidth = 0.7f, bandwidthCoefficient = 0.7f;
     float damping = 0.4f, dampingCoefficient = 0.6f;
+    // The decay the tank runs at, and where it is going: while it moves the
+    // tank runs one sample at a time, taking a new decay at each.
     float decay = 0.6f;
-    float mix = 0.25f;
+    LinearRamp decayTarget { 0.6f };
     int predelaySamples = 0;
     Line predelay;
     // Where every line writes this sample.
@@ -122,12 +134,14 @@ private:
     int chunkLimit = 1;
     // Each stage's output over the running chunk.
     ChunkBuffer diffused {}, inputA {}, inputB {}, modulationA {}, modulationB {}, wetLeft {}, wetRight {};
+    // While switching or the mix moves: each sample's presence and wet share.
+    ChunkBuffer heard {}, wetShare {};
 
     // Set while disabled with every line and state at exactly zero: the tank
     // then only circulates zeros, so a sample costs its modulation phase and
     // nothing else (all-zero lines read the same from any write position).
-    // Checked every quietCheckInterval samples while disabled, set by reset,
-    // cleared as soon as the reverb is enabled.
+    // Checked every quietCheckInterval samples while silent, set by reset,
+    // cleared as soon as the reverb is heard.
     static constexpr int quietCheckInterval = 8192;
     bool holdsNothing() const noexcept;
     bool dormant = true;

@@ -1,5 +1,6 @@
 #include "dsp/StereoDelay.h"
 
+#include "dsp/Fades.h"
 #include "dsp/RangeClamp.h"
 #include "dsp/StereoBlock.h"
 #include "dsp/Tanh.h"
@@ -23,6 +24,8 @@ constexpr double arrivedSamples = 1.0e-6;
 constexpr int lineHeadroom = 4;
 constexpr float settingThreshold = 1.0e-6f;
 constexpr float toneThresholdHz = 0.001f;
+// How long switching on or off, a mix and a feedback take to reach the sound.
+constexpr double moveSeconds = 0.005;
 
 // One step of the time glide.
 [[gnu::always_inline]] inline double glide (double current, float target, double smoothing) noexcept
@@ -50,6 +53,34 @@ struct DelayRead
 
     float from (const float* line) const noexcept { return line[newer] + (line[older] - line[newer]) * fraction; }
 };
+
+// What the two lines take in: each line's own repeat (toned, saturated, times
+// the feedback) and the input. In ping-pong the repeats cross sides and only
+// the left line takes the input, as its mid: a centred note's echoes then
+// sound left, right, left, ...
+struct LineInputs
+{
+    float left, right;
+
+    [[gnu::always_inline]] LineInputs (float shapedLeft, float shapedRight, float inLeft, float inRight, float feedback,
+                                       bool cross) noexcept
+        : left (cross ? feedback * shapedRight + (inLeft + inRight) * 0.5f : feedback * shapedLeft + inLeft),
+          right (cross ? feedback * shapedLeft : feedback * shapedRight + inRight)
+    {
+    }
+
+    // `crossShare` of the way from stereo to ping-pong, 0 or 1 but while the
+    // mode changes: from the ping-pong inputs, blended with the stereo ones.
+    LineInputs (float shapedLeft, float shapedRight, float inLeft, float inRight, float feedback, float crossShare) noexcept
+        : LineInputs (shapedLeft, shapedRight, inLeft, inRight, feedback, crossShare > 0.0f)
+    {
+        if (crossShare == 0.0f || crossShare == 1.0f)
+            return;
+        const LineInputs stereo (shapedLeft, shapedRight, inLeft, inRight, feedback, false);
+        left = stereo.left + (left - stereo.left) * crossShare;
+        right = stereo.right + (right - stereo.right) * crossShare;
+    }
+};
 } // namespace
 
 void StereoDelay::prepare (double newSampleRate)
@@ -60,6 +91,9 @@ void StereoDelay::prepare (double newSampleRate)
     rightLine.assign ((size_t) length, 0.0f);
     mask = (std::uint32_t) length - 1u;
     writePosition = 0;
+    const int moveSamples = samplesFor (moveSeconds, sampleRate);
+    for (auto* ramp : { &presence, &mix, &feedback, &crossing })
+        ramp->setLength (moveSamples);
     updateCoefficients();
     reset();
 }
@@ -84,6 +118,20 @@ void StereoDelay::reset() noexcept
     // A time read before the first block would otherwise glide up from the old
     // one (from 0 after prepare), sweeping the echo through the whole line.
     jumpToNextTime = true;
+    for (auto* ramp : { &presence, &mix, &feedback, &crossing })
+        ramp->snapToNextTarget();
+}
+
+void StereoDelay::setEnabled (bool shouldBeEnabled) noexcept
+{
+    presence.setTarget (shouldBeEnabled ? 1.0f : 0.0f);
+}
+
+// The lines' inputs move from one mode's to the other's: a note's repeats
+// would otherwise change sides in one step, a click one delay time later.
+void StereoDelay::setPingPong (bool shouldCross) noexcept
+{
+    crossing.setTarget (shouldCross ? 1.0f : 0.0f);
 }
 
 void StereoDelay::setTimeMs (float milliseconds) noexcept
@@ -104,16 +152,12 @@ void StereoDelay::setTimeMs (float milliseconds) noexcept
 
 void StereoDelay::setFeedback (float newFeedback) noexcept
 {
-    const float clamped = clampToRange (newFeedback, 0.0f, 0.95f);
-    if (std::abs (clamped - feedback) >= settingThreshold)
-        feedback = clamped;
+    feedback.setTarget (clampToRange (newFeedback, 0.0f, 0.95f), settingThreshold);
 }
 
 void StereoDelay::setMix (float newMix) noexcept
 {
-    const float clamped = clampToRange (newMix, 0.0f, 1.0f);
-    if (std::abs (clamped - mix) >= settingThreshold)
-        mix = clamped;
+    mix.setTarget (clampToRange (newMix, 0.0f, 1.0f), settingThreshold);
 }
 
 void StereoDelay::setTone (float hz) noexcept
@@ -160,14 +204,24 @@ float StereoDelay::FeedbackShaper::filter (float wet, float toneLowPass, float p
     right = t[1];
 }
 
+int StereoDelay::movingSamples (int numSamples) const noexcept
+{
+    return std::min (numSamples, std::max ({ presence.samplesToGo(), mix.samplesToGo(), feedback.samplesToGo(),
+                                             crossing.samplesToGo() }));
+}
+
 void StereoDelay::process (float& left, float& right) noexcept
 {
     if (leftLine.empty())
         return;
 
     currentDelay = glide (currentDelay, targetDelay, timeSmoothing);
+    const float heard = presence.next();
+    const float repeatGain = feedback.next();
+    const float wetShare = mix.next() * heard;
+    const float crossShare = crossing.next();
 
-    if (enabled)
+    if (heard > 0.0f)
     {
         dormant = false;
     }
@@ -193,34 +247,39 @@ void StereoDelay::process (float& left, float& right) noexcept
     float shapedRight = rightShaper.filter (wetRight, toneCoefficient, highPassPole);
     saturatePair (shapedLeft, shapedRight);
 
-    const float inLeft = enabled ? left : 0.0f;
-    const float inRight = enabled ? right : 0.0f;
+    const float inLeft = heard > 0.0f ? left * heard : 0.0f;
+    const float inRight = heard > 0.0f ? right * heard : 0.0f;
     const std::uint32_t write = writePosition & mask;
-    if (pingPong)
-    {
-        leftData[write] = feedback * shapedRight + inRight;
-        rightData[write] = feedback * shapedLeft + inLeft;
-    }
-    else
-    {
-        leftData[write] = feedback * shapedLeft + inLeft;
-        rightData[write] = feedback * shapedRight + inRight;
-    }
+    const LineInputs written (shapedLeft, shapedRight, inLeft, inRight, repeatGain, crossShare);
+    leftData[write] = written.left;
+    rightData[write] = written.right;
     ++writePosition;
 
     // The wet signal is the plain read: tone and saturation shape only the repeats.
-    if (enabled)
+    if (heard > 0.0f)
     {
-        left += (wetLeft - left) * mix;
-        right += (wetRight - right) * mix;
+        left += (wetLeft - left) * wetShare;
+        right += (wetRight - right) * wetShare;
     }
 }
 
 void StereoDelay::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    if (! enabled || leftLine.empty())
+    if (leftLine.empty())
+        return;
+
+    // A setting that moves takes a new value at every sample, for the few
+    // milliseconds after its change; then, switched off, the lines run on
+    // unheard, and switched on, the loop below runs the steady delay.
+    const auto perSample = [this] (float& l, float& r) { process (l, r); };
+    const int moving = movingSamples (numSamples);
+    forEachStereoSample (left, right, moving, perSample);
+    left += moving;
+    right += moving;
+    numSamples -= moving;
+    if (presence.getCurrent() == 0.0f)
     {
-        forEachStereoSample (left, right, numSamples, [this] (float& l, float& r) { process (l, r); });
+        forEachStereoSample (left, right, numSamples, perSample);
         return;
     }
 
@@ -232,9 +291,9 @@ void StereoDelay::processBlock (float* left, float* right, int numSamples) noexc
     float* const rightData = rightLine.data();
     const std::uint32_t lineMask = mask;
     const float target = targetDelay, toneLowPass = toneCoefficient, pole = highPassPole;
-    const float gain = feedback, wetMix = mix;
+    const float gain = feedback.getCurrent(), wetMix = mix.getCurrent();
     const double smoothing = timeSmoothing;
-    const bool cross = pingPong;
+    const bool cross = crossing.getCurrent() == 1.0f;
     double delaySamples = currentDelay;
     std::uint32_t position = writePosition;
     FeedbackShaper leftState = leftShaper, rightState = rightShaper;
@@ -253,8 +312,9 @@ void StereoDelay::processBlock (float* left, float* right, int numSamples) noexc
         const float inLeft = left[i];
         const float inRight = right[i];
         const std::uint32_t write = position & lineMask;
-        leftData[write] = gain * (cross ? shapedRight : shapedLeft) + (cross ? inRight : inLeft);
-        rightData[write] = gain * (cross ? shapedLeft : shapedRight) + (cross ? inLeft : inRight);
+        const LineInputs written (shapedLeft, shapedRight, inLeft, inRight, gain, cross);
+        leftData[write] = written.left;
+        rightData[write] = written.right;
         ++position;
 
         left[i] = inLeft + (wetLeft - inLeft) * wetMix;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/LinearRamp.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -7,7 +9,10 @@ namespace velmora::dsp
 {
 
 // Stereo echo with a gliding delay time, a tone low-pass, a 120 Hz high-pass
-// and tanh saturation in the feedback path, and an optional ping-pong cross-feed.
+// and tanh saturation in the feedback path, and a ping-pong mode in which the
+// input's mid enters the left line only and the lines feed each other, so the
+// echoes alternate sides. Switching on or off, the mode, the mix and the
+// feedback move over 5 ms, sample by sample.
 //
 // Until prepare has sized the lines, process leaves the signal untouched.
 class StereoDelay
@@ -19,13 +24,16 @@ public:
     // of 0 or less counts as 44100 Hz.
     void prepare (double sampleRate);
 
-    // Clears the lines and the filter states. The delay time jumps to the next
-    // time set, instead of gliding there from wherever it was.
+    // Clears the lines and the filter states. The next settings are taken at
+    // once, instead of gliding or fading there from wherever they were.
     void reset() noexcept;
 
-    // Settings, read once per block by the master chain.
-    void setEnabled (bool shouldBeEnabled) noexcept { enabled = shouldBeEnabled; }
-    void setPingPong (bool shouldCross) noexcept { pingPong = shouldCross; }
+    // Settings, read once per block by the master chain. Switched on, the
+    // delay fades in over 5 ms, its lines taking the input faded in too, so
+    // the first echo starts without a click; switched off, it fades out while
+    // its lines keep what they hold.
+    void setEnabled (bool shouldBeEnabled) noexcept;
+    void setPingPong (bool shouldCross) noexcept;
     void setTimeMs (float milliseconds) noexcept;
     void setFeedback (float newFeedback) noexcept;
     void setTone (float hz) noexcept;
@@ -55,6 +63,8 @@ private:
 
     static void saturatePair (float& left, float& right) noexcept;
     bool holdsNothing() const noexcept;
+    // The samples over which a setting still moves, at most numSamples.
+    int movingSamples (int numSamples) const noexcept;
 
     // Set while disabled with every line and filter state at exactly zero:
     // the disabled delay then only writes zeros and reads zeros, so a sample
@@ -70,11 +80,13 @@ private:
     // Unsigned, so that it wraps modulo 2^32, which the mask divides.
     std::uint32_t writePosition = 0;
     std::uint32_t mask = 0;
-    bool enabled = false;
-    bool pingPong = false;
     bool jumpToNextTime = true;
-    float mix = 0.3f;
-    float feedback = 0.4f;
+    // How much of the delay is heard and of the input enters the lines: 0 off, 1 on.
+    LinearRamp presence { 0.0f };
+    LinearRamp mix { 0.3f };
+    LinearRamp feedback { 0.4f };
+    // How far the lines' inputs are from stereo to ping-pong: 0 or 1 but while the mode changes.
+    LinearRamp crossing { 0.0f };
     // In samples; both sides always share one time. The glide runs in double:
     // in float it stalls up to a few samples short of a long target (the
     // step falls below the resolution of the position) and stays there.

@@ -129,19 +129,16 @@ void paintArcs (juce::Graphics& g, const KnobGeometry& geometry, const KnobPaint
     const auto radius = geometry.metrics.arcDiameter / 2.0f;
     const auto text = themeColour (ColourRole::textPrimary);
 
-    g.setColour (text.withAlpha (0.22f));
+    const auto accent = themeColour (ColourRole::accentPrimary);
+    const auto learnPulse = pulse (state.pulsePhase);
+
+    // While MIDI learn waits the track pulses as well: the value arc alone is
+    // empty at the minimum and at a bipolar knob's centre.
+    g.setColour (state.midiLearnPending ? accent.withAlpha (0.22f + 0.28f * learnPulse) : text.withAlpha (0.22f));
     strokeArc (g, geometry.centre, radius, knobStartAngle, knobEndAngle, 2.0f);
 
-    if (state.midiLearnPending)
-    {
-        const auto accent = themeColour (ColourRole::accentPrimary);
-        g.setColour (accent.withMultipliedAlpha (0.5f + 0.5f * pulse (state.pulsePhase)));
-    }
-    else
-    {
-        g.setColour (text.withAlpha (state.pressed || state.focused ? 0.86f : 0.7f));
-    }
-
+    g.setColour (state.midiLearnPending ? accent.withMultipliedAlpha (0.5f + 0.5f * learnPulse)
+                                        : text.withAlpha (state.pressed || state.focused ? 0.86f : 0.7f));
     if (state.bipolar)
         strokeArc (g, geometry.centre, radius, std::min (valueAngle, knobTopAngle), std::max (valueAngle, knobTopAngle), 3.0f);
     else

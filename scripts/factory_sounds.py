@@ -524,8 +524,9 @@ RECIPES = {
                             macros=PERC_MACROS),
     "industrial pipe hit": R(mode="ring", **osc2("saw", 0, 0, 11, 27), **amp(0.001, 0.6, 0.0, 0.3, "exp"),
                              **drive(8, "fold"), macros=PERC_MACROS),
+    # Its ping-pong echoes sound on one side each: at this mix the tick's low end still sums whole to mono.
     "dub echo tick": R(osc1Wave="respulse", **dcw1(1.0, 0.001, 0.005, 0.0), **amp(0.001, 0.03, 0.0, 0.02),
-                       **delay(375, 0.65, 0.5), **reverb(0.6, 0.2), macros=PERC_MACROS),
+                       **delay(375, 0.65, 0.4), **reverb(0.6, 0.2), macros=PERC_MACROS),
 
     # FX -------------------------------------------------------------------------
     "riser tension": R(noise(-6, "white", 300), filt("state", 300, 0.4), fenv(40, 1.5, 8.0, 1.0),

@@ -71,3 +71,27 @@ TEST (AudioMeasures, LevelsStepsAndFiniteness)
     withClick[7] = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE (allFinite (withClick));
 }
+
+TEST (AudioMeasures, ClickRatioWeighsAChangeAgainstTheSteadySignalAroundIt)
+{
+    using velmora::test::clickRatio;
+    const int at = 4800;
+    const auto sine = tone (110.0, 9600, 0.5f);
+    EXPECT_NEAR (clickRatio (sine, at, hostRate), 1.0, 0.05) << "a steady sine";
+
+    // The level halved in one step, at the sine's peak, or over 5 ms.
+    auto stepped = sine, ramped = sine;
+    const int peakAt = at + (int) std::lround (hostRate / 110.0 * 0.25);
+    for (size_t i = (size_t) peakAt; i < sine.size(); ++i)
+        stepped[i] *= 0.5f;
+    for (size_t i = (size_t) at; i < sine.size(); ++i)
+        ramped[i] *= 1.0f - 0.5f * std::min (1.0f, (float) (i - (size_t) at) / 240.0f);
+    EXPECT_GT (clickRatio (stepped, peakAt, hostRate), 15.0);
+    EXPECT_LT (clickRatio (ramped, at, hostRate), 1.3);
+
+    // From silence: any step is infinitely loud; nothing at all reads 0.
+    std::vector<float> silence (9600, 0.0f), onset = silence;
+    onset[(size_t) at] = 0.1f;
+    EXPECT_EQ (clickRatio (silence, at, hostRate), 0.0);
+    EXPECT_TRUE (std::isinf (clickRatio (onset, at, hostRate)));
+}

@@ -93,7 +93,10 @@ TEST_F (MasterChain, OutputGainScalesTheBlockAndSilencesAtMinus90)
                            { -89.9f, 3.19890e-5f }, { -90.0f, 0.0f }, { -200.0f, 0.0f }, { NAN, 0.0f } };
     for (const auto& c : cases)
     {
+        // The gain moves to a new level over 5 ms; the block after it plays at that level.
         set ("outputGain", c.db);
+        auto moving = sineBlock (2, blockSize, 0.1f);
+        run (effects, moving);
         auto buffer = sineBlock (2, blockSize, 0.1f);
         const auto dry = channel (buffer, 0);
         run (effects, buffer);

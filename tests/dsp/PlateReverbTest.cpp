@@ -169,13 +169,15 @@ TEST (PlateReverb, DecayZeroStillCarriesTheDiffusedInput)
     EXPECT_LT (velmora::test::rmsDb (late), velmora::test::rmsDb (early) - 40.0);
 }
 
-TEST (PlateReverb, DisablingReturnsTheDrySignalAndReEnablingBringsTheTailBack)
+TEST (PlateReverb, DisablingFadesToTheDrySignalAndReEnablingBringsTheTailBack)
 {
     Plate plate;
     runStereo (plate.reverb, impulse (4800));
 
+    // Once it has faded out, over 5 ms.
     plate.reverb.setEnabled (false);
-    EXPECT_TRUE (passesUnchanged (plate.reverb, constant (2400, 0.25f, -0.5f)));
+    runSilence (plate.reverb, 240);
+    EXPECT_TRUE (passesUnchanged (plate.reverb, constant (2160, 0.25f, -0.5f)));
 
     // The tank kept ringing on silence in the meantime.
     plate.reverb.setEnabled (true);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 using velmora::dsp::StereoDelay;
@@ -184,24 +185,38 @@ TEST (StereoDelay, FullFeedbackOnALoudSignalStaysBounded)
     EXPECT_LE (velmora::test::peak (out.left), 1.95f) << "input plus a saturated repeat";
 }
 
-TEST (StereoDelay, PingPongAlternatesTheChannels)
+TEST (StereoDelay, PingPongSendsTheInputsMidLeftAndAlternatesTheEchoes)
 {
+    // Where the first three echoes sound: L, R, both sides or none.
     constexpr int period = 4800;
-    struct Case { bool pingPong; int echoesOnLeft[3]; };
-    for (const auto& c : { Case { true, { 0, 1, 0 } }, Case { false, { 1, 1, 1 } } })
+    struct Case { const char* input; bool pingPong; float left, right; const char* echoes; };
+    const Case cases[] = {
+        { "centred", true, 1.0f, 1.0f, "LRL" },
+        { "left only", true, 1.0f, 0.0f, "LRL" },
+        { "right only", true, 0.0f, 1.0f, "LRL" },
+        { "all side", true, 1.0f, -1.0f, "---" },
+        { "centred", false, 1.0f, 1.0f, "BBB" },
+        { "left only", false, 1.0f, 0.0f, "LLL" },
+    };
+    for (const auto& c : cases)
     {
         Echo echo (hostRate, 100.0f);
         echo.delay.setPingPong (c.pingPong);
         echo.delay.setFeedback (0.7f);
-        const auto out = runStereo (echo.delay, impulse (period * 4, 0, 1.0f, false)); // left only
+        StereoSignal in = impulse (period * 4, 0, c.left, false);
+        in.right[0] = c.right;
+        const auto out = runStereo (echo.delay, in);
         for (int repeat = 1; repeat <= 3; ++repeat)
         {
-            const auto left = slice (out.left, repeat * period - 100, 2000);
-            const auto right = slice (out.right, repeat * period - 100, 2000);
-            const bool onLeft = c.echoesOnLeft[repeat - 1] != 0;
-            EXPECT_GT (velmora::test::peak (onLeft ? left : right), 0.1f) << c.pingPong << " " << repeat;
+            const char where = c.echoes[repeat - 1];
+            const float left = velmora::test::peak (slice (out.left, repeat * period - 100, 2000));
+            const float right = velmora::test::peak (slice (out.right, repeat * period - 100, 2000));
+            const auto name = std::string (c.pingPong ? "ping-pong, " : "stereo, ") + c.input + ", echo " + std::to_string (repeat);
             // Only the high-pass's far tail (below -120 dB) reaches the other side.
-            EXPECT_LT (velmora::test::peak (onLeft ? right : left), 1.0e-6f) << c.pingPong << " " << repeat;
+            EXPECT_EQ (left > 0.02f, where == 'L' || where == 'B') << name;
+            EXPECT_EQ (right > 0.02f, where == 'R' || where == 'B') << name;
+            EXPECT_EQ (left < 1.0e-6f, where == 'R' || where == '-') << name;
+            EXPECT_EQ (right < 1.0e-6f, where == 'L' || where == '-') << name;
         }
     }
 }
@@ -212,8 +227,10 @@ TEST (StereoDelay, DisabledPassesTheDrySignalWhileItsRepeatsDieAway)
     echo.delay.setFeedback (0.5f);
     runStereo (echo.delay, impulse (2400));
 
+    // Once it has faded out, over 5 ms.
     echo.delay.setEnabled (false);
-    EXPECT_TRUE (passesUnchanged (echo.delay, constant (9600, 0.25f, -0.5f)));
+    runSilence (echo.delay, 240);
+    EXPECT_TRUE (passesUnchanged (echo.delay, constant (9360, 0.25f, -0.5f)));
 
     // The repeats went on in the lines, unheard: switched on again, what is
     // left is quieter than it was, not frozen.

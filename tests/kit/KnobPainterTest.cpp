@@ -476,6 +476,54 @@ TEST_F (KnobPaintingFromTheKnob, TheReadOutMarksAWiredModulatedKnob)
     EXPECT_EQ (painted.fillsIn (liveDotColour()).size(), 1u);
 }
 
+// MIDI learn armed and cancelled through the knob's menu item, as the
+// editor's wiring does it: the wait shows whatever the value, also where the
+// value arc is empty, and pulses; once cancelled the knob looks as before.
+TEST_F (KnobPaintingFromTheKnob, AKnobWaitingForMidiLearnPulsesAtAnyValue)
+{
+    struct Case
+    {
+        const char* name;
+        bool bipolar;
+        double value;
+    };
+    const Case cases[] = {
+        { "at the minimum", false, 0.0 },
+        { "at half", false, 0.5 },
+        { "bipolar at its centre", true, 0.5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Knob knob (KnobSize::medium, c.bipolar, false);
+        knob.attach (tree, ids::amount);
+        knob.setBounds (0, 0, 104, 100);
+        knob.setValue (c.value, juce::sendNotificationSync);
+        knob.setOnToggleMidiLearn ([&knob] { knob.setMidiLearnPending (! knob.isMidiLearnPending()); });
+
+        const auto paintedAt = [&knob] (float pulsePhase) {
+            auto state = knob.paintState();
+            state.pulsePhase = pulsePhase;
+            return paintToImage (104, 100, [&] (juce::Graphics& g) { paintKnob (g, knob, knob.getLocalBounds(), state); });
+        };
+        const auto asPainted = [&knob] { return paintToImage (104, 100, [&] (juce::Graphics& g) { knob.paint (g); }); };
+
+        const auto before = asPainted();
+        const auto idle = paintedAt (0.0f);
+        knob.handleMenuResult (modulation::menu_ids::midiLearn);
+        ASSERT_TRUE (knob.isMidiLearnPending()) << c.name;
+        const auto waiting = paintedAt (0.0f);
+        const auto waitingAtPeak = paintedAt (0.25f);
+        EXPECT_FALSE (sameImage (waiting, idle)) << c.name;
+        EXPECT_FALSE (sameImage (waitingAtPeak, idle)) << c.name;
+        EXPECT_FALSE (sameImage (waiting, waitingAtPeak)) << c.name << ": the wait pulses";
+
+        knob.handleMenuResult (modulation::menu_ids::midiLearn);
+        ASSERT_FALSE (knob.isMidiLearnPending()) << c.name;
+        EXPECT_TRUE (sameImage (asPainted(), before)) << c.name;
+    }
+}
+
 TEST_F (KnobPaintingFromTheKnob, TheArcFollowsTheParameterSkew)
 {
     Knob knob (KnobSize::medium, false, false);

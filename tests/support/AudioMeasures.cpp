@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace velmora::test
 {
@@ -25,6 +28,45 @@ float largestStep (const std::vector<float>& signal)
     for (size_t i = 1; i < signal.size(); ++i)
         step = std::max (step, std::abs (signal[i] - signal[i - 1]));
     return step;
+}
+
+double clickRatio (const std::vector<float>& signal, int changeAt, double sampleRate, double windowSeconds,
+                   double steadySeconds)
+{
+    // The largest |x[i] - x[i - 1]| for i in [from, to), within the signal.
+    const auto largestStepIn = [&signal] (long from, long to) {
+        float step = 0.0f;
+        for (long i = std::max (from, 1L); i < std::min (to, (long) signal.size()); ++i)
+            step = std::max (step, std::abs (signal[(size_t) i] - signal[(size_t) i - 1]));
+        return (double) step;
+    };
+    const long window = (long) std::lround (windowSeconds * sampleRate);
+    const long steady = (long) std::lround (steadySeconds * sampleRate);
+    const long at = changeAt;
+
+    const double during = largestStepIn (at, at + window + 1);
+    const double before = largestStepIn (at - steady + 1, at);
+    const double after = largestStepIn (at + window + 1, at + window + 1 + steady);
+    const double reference = std::max (before, after);
+    if (reference > 0.0)
+        return during / reference;
+    return during > 0.0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
+unsigned long long bitHash (const std::vector<float>& signal)
+{
+    unsigned long long hash = 14695981039346656037ull;
+    for (float v : signal)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &v, sizeof bits);
+        for (int byte = 0; byte < 4; ++byte)
+        {
+            hash ^= (bits >> (8 * byte)) & 0xffu;
+            hash *= 1099511628211ull;
+        }
+    }
+    return hash;
 }
 
 bool allFinite (const std::vector<float>& signal)

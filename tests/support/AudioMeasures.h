@@ -14,6 +14,21 @@ float peak (const std::vector<float>& signal);
 // Largest jump between two neighbouring samples: what a click looks like.
 float largestStep (const std::vector<float>& signal);
 
+// How loud a click a change at sample `changeAt` makes: the largest step
+// between neighbouring samples within `windowSeconds` from the change (the
+// step into sample changeAt included), divided by the larger of the steady
+// largest steps over `steadySeconds` before the change and over
+// `steadySeconds` after the window. A signal that moves smoothly reads about
+// 1 (a steady sine 0.7 to 1.0); a jump of several of the signal's own steps
+// reads several. 0 when nothing moves at all, infinite when only the window
+// moves.
+double clickRatio (const std::vector<float>& signal, int changeAt, double sampleRate, double windowSeconds = 0.005,
+                   double steadySeconds = 0.02);
+
+// A 64-bit fingerprint of every sample's bits (FNV-1a), for checking that a
+// render stays the same to the bit without keeping the samples.
+unsigned long long bitHash (const std::vector<float>& signal);
+
 // True when no sample is NaN or infinite.
 bool allFinite (const std::vector<float>& signal);
 

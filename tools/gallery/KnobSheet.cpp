@@ -191,9 +191,28 @@ void buildKnobSheet (Sheet& sheet)
               toPulsePeak (*knob);
               return knobCell (knob);
           } },
+    };
+
+    const KnobColumn learnAndRouting[] = {
         { "learn pending", [] (const SizeRow& r)
           {
               auto knob = makeKnob (r);
+              knob->setMidiLearnPending (true);
+              toPulsePeak (*knob);
+              return knobCell (knob);
+          } },
+        { "learn, at the minimum", [] (const SizeRow& r)
+          {
+              auto knob = makeKnob (r);
+              knob->setValue (0.0, juce::dontSendNotification);
+              knob->setMidiLearnPending (true);
+              toPulsePeak (*knob);
+              return knobCell (knob);
+          } },
+        { "learn, bipolar centre", [] (const SizeRow& r)
+          {
+              auto knob = makeKnob (r, true);
+              knob->setValue (0.5, juce::dontSendNotification);
               knob->setMidiLearnPending (true);
               toPulsePeak (*knob);
               return knobCell (knob);
@@ -231,7 +250,8 @@ void buildKnobSheet (Sheet& sheet)
     };
 
     table ("Sizes and states", basics);
-    table ("Modulation, drops, learn and routing", modulation);
+    table ("Modulation and drops", modulation);
+    table ("MIDI learn and routing", learnAndRouting);
 
     // Live knobs: their own paint, and typed entry open over the read-out.
     sheet.section ("Live knobs and typed entry", 120, 138);
