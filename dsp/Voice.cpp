@@ -171,10 +171,14 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
     for (auto& s : multiplicativeSmoothers)
         s.reset (rampSteps);
     characterSmoother.reset ((int) std::floor (newSampleRate * 0.02));
+    noteValues.setLength (rampSteps);
+    macroValues.setLength (rampSteps);
+    routeDepths.setLength (rampSteps);
 
     updateSmoothingTargets();
-    resolveModulationRoutes();
     jumpSmoothersToTargets();
+    setNoteValueTargets();
+    snapToTargets();
 
     sums.clear();
     overrides.clear();
@@ -293,6 +297,9 @@ void Voice::reset() noexcept
     noteRandomGenerator.setSeed (noteRandomSeed);
     smoothRandom.reset();
     noteRandom = 0.0f;
+    setNoteValueTargets();
+    noteValues.snap();
+    heldInputsMoving = heldInputsMove();
 
     sums.clear();
     overrides.clear();
@@ -327,6 +334,8 @@ void Voice::noteOn (int midiNote, float newVelocity, bool legato) noexcept
     filterVelocityScale = velocityScale (VoiceParam::velToFilterEnv);
     driveVelScale = velocityScale (VoiceParam::velToDrive);
     ampVelocityScale = velocityScale (VoiceParam::velToAmpEnv);
+    // Over a sounding note the sound moves to them; from silence it takes them at once (below).
+    setNoteValueTargets();
 
     updateGlideCoefficient();
 
@@ -349,6 +358,7 @@ void Voice::noteOn (int midiNote, float newVelocity, bool legato) noexcept
     {
         updateSmoothingTargets();
         jumpSmoothersToTargets();
+        snapToTargets();
         declickRemaining = declickLength;
     }
 
@@ -366,6 +376,26 @@ void Voice::noteOff() noexcept
         envelope->noteOff();
     soundSources.dcwEnvelopesNoteOff();
     currentMidiNote = -1;
+}
+
+void Voice::setNoteValueTargets() noexcept
+{
+    noteValues.setTarget (noteVelocity, velocity);
+    noteValues.setTarget (noteKey, keyValue);
+    noteValues.setTarget (noteRandomValue, noteRandom);
+    noteValues.setTarget (noteAmpScale, ampVelocityScale);
+    noteValues.setTarget (noteFilterScale, filterVelocityScale);
+    noteValues.setTarget (noteDriveScale, driveVelScale);
+}
+
+void Voice::snapToTargets() noexcept
+{
+    noteValues.snap();
+    for (int m = 0; m < MacroValues::count; ++m)
+        macroValues.snap (m, macroInputs != nullptr ? macroInputs->get (m) : 0.0f);
+    resolveModulationRoutes (true);
+    heldInputsMoving = heldInputsMove();
+    snapDriveCurves = true;
 }
 
 void Voice::updateGlideCoefficient() noexcept
@@ -495,7 +525,7 @@ void Voice::advanceSmoothers (SmoothingGroup group, bool holdOverridden) noexcep
 }
 
 //==============================================================================
-void Voice::resolveModulationRoutes() noexcept
+void Voice::resolveModulationRoutes (bool snapDepths) noexcept
 {
     auto read = [] (const std::atomic<float>* p) { return p != nullptr ? p->load (std::memory_order_relaxed) : 0.0f; };
 
@@ -510,10 +540,42 @@ void Voice::resolveModulationRoutes() noexcept
         for (size_t t = 0; t < 8; ++t)
         {
             route.targets[t].destination = (int) read (p.destination[t]);
-            route.targets[t].depth = std::clamp (read (p.depth[t]), -1.0f, 1.0f);
+            routeDepths.setTarget ((int) (r * 8 + t), std::clamp (read (p.depth[t]), -1.0f, 1.0f));
         }
     }
+    if (snapDepths)
+        routeDepths.snap();
+    writeRouteDepths();
     compiledRoutes.compile (routes);
+}
+
+void Voice::writeRouteDepths() noexcept
+{
+    for (size_t r = 0; r < routes.size(); ++r)
+        for (size_t t = 0; t < 8; ++t)
+            routes[r].targets[t].depth = routeDepths[(int) (r * 8 + t)];
+}
+
+void Voice::advanceHeldInputs() noexcept
+{
+    noteValues.advance();
+    macroValues.advance();
+    sources[modsource::velocity] = noteValues[noteVelocity];
+    sources[modsource::key] = noteValues[noteKey];
+    sources[modsource::noteRandom] = noteValues[noteRandomValue];
+    for (int m = 0; m < MacroValues::count; ++m)
+        sources[(size_t) (modsource::macro1 + m)] = macroValues[m];
+    if (routeDepths.isMoving())
+    {
+        routeDepths.advance();
+        writeRouteDepths();
+        compiledRoutes.compile (routes);
+    }
+
+    evaluateHeldRoutes (compiledRoutes, sources, heldSums, heldSlotSums);
+    modulationEvaluated = false;
+    settingsStale = true;
+    heldInputsMoving = heldInputsMove();
 }
 
 void Voice::updateEnvelopeParameters (bool force) noexcept
@@ -669,6 +731,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
         {
             targetNoteValue = (float) shiftedTargetNote (currentMidiNote);
             keyValue = targetNoteValue / 127.0f;
+            noteValues.setTarget (noteKey, keyValue);
             updateGlideCoefficient();
         }
     }
@@ -705,13 +768,18 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
     else
     {
         sources[modsource::off] = 0.0f;
-        sources[modsource::velocity] = velocity;
-        sources[modsource::key] = keyValue;
-        sources[modsource::noteRandom] = noteRandom;
+        sources[modsource::velocity] = noteValues[noteVelocity];
+        sources[modsource::key] = noteValues[noteKey];
+        sources[modsource::noteRandom] = noteValues[noteRandomValue];
         // Macro values move once per block, or from the editor at any time, where
-        // a chunk's delay goes unheard: one read per chunk is enough.
+        // a chunk's delay goes unheard: one read per chunk is enough, and a
+        // new value is moved to over 5 ms.
         for (int m = 0; m < MacroValues::count; ++m)
-            sources[(size_t) (modsource::macro1 + m)] = macroInputs != nullptr ? macroInputs->get (m) : 0.0f;
+        {
+            macroValues.setTarget (m, macroInputs != nullptr ? macroInputs->get (m) : 0.0f);
+            sources[(size_t) (modsource::macro1 + m)] = macroValues[m];
+        }
+        heldInputsMoving = heldInputsMove();
         evaluateHeldRoutes (compiledRoutes, sources, heldSums, heldSlotSums);
         soundSources.beginChunk (parameters.rawIndex (VoiceParam::mode) == 1, parameters.rawIndex (VoiceParam::detuneMode) != 0,
                                  clone);
@@ -830,10 +898,13 @@ float Voice::shapeAmplitude (float envelopeValue) const noexcept
 
 void Voice::renderControlSample (int i) noexcept
 {
+    if (heldInputsMoving)
+        advanceHeldInputs();
+
     glideNote += (targetNoteValue - glideNote) * glideCoeff;
 
     filterEnvValue = filterEnv.getNextSample();
-    ampValue = shapeAmplitude (ampEnvelope.getNextSample() * ampVelocityScale);
+    ampValue = shapeAmplitude (ampEnvelope.getNextSample() * noteValues[noteAmpScale]);
 
     advanceSmoothers (SmoothingGroup::control);
     const float dcw1 = dcwSource1.getNextSample();
@@ -878,13 +949,24 @@ void Voice::renderControlSample (int i) noexcept
 
     const SettingInputs inputs { smoothedValues, sums, overrides };
     soundSources.updateFrequencies (inputs, parameters, glideNote, settingsMoved);
-    blockSettings.updateFilter (inputs, settingsMoved, filterEnvValue, filterVelocityScale, chainA, chainB, drivePosition.remaining > 0);
+    blockSettings.updateFilter (inputs, settingsMoved, filterEnvValue, noteValues[noteFilterScale], chainA, chainB,
+                                drivePosition.remaining > 0);
     if (settingsMoved)
     {
         soundSources.updateLevels (inputs, parameters);
-        blockSettings.updateDrive (inputs, driveVelScale, chainA, chainB);
+        blockSettings.updateDrive (inputs, noteValues[noteDriveScale], chainA, chainB);
         blockSettings.updateMultiband (inputs, multiband, driveMode);
         outputSettingsMoved = true;
+        if (snapDriveCurves)
+        {
+            snapDriveCurves = false;
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                chainA[ch].drive.snapCurve();
+                chainB[ch].drive.snapCurve();
+                multiband[ch].snapBandCurves();
+            }
+        }
     }
 
     gainBuffer[(size_t) i] = blockSettings.amplitudeGain (inputs, ampValue);

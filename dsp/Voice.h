@@ -4,6 +4,7 @@
 #include "dsp/Envelope.h"
 #include "dsp/HalfBandDownsampler.h"
 #include "dsp/Lfo.h"
+#include "dsp/LinearRamps.h"
 #include "dsp/MacroValues.h"
 #include "dsp/ModulationMatrix.h"
 #include "dsp/Pitch.h"
@@ -36,6 +37,10 @@ namespace velmora::dsp
 // LFO, random sources and modulation per host sample, generates and shapes
 // the sound at twice the host rate, and after down-sampling applies the
 // amplitude and the output stages, adding into the caller's buffer.
+//
+// While it sounds, a note over it moves the velocity, the key, the note random
+// and the velocity scales to their new values over 5 ms, as the macro values
+// and the route depths move. A note from silence takes every value at once.
 class Voice
 {
 public:
@@ -80,6 +85,8 @@ public:
     const ModulationSnapshot& modulationSnapshot() const noexcept { return snapshot; }
 
     // Read-only views of the note and control state, for the editor and tests.
+    // The velocity, the key and the velocity scales are the last note's,
+    // where the sound may still be on its way to them.
     float glidingNote() const noexcept { return glideNote; }
     float targetNote() const noexcept { return targetNoteValue; }
     float glideCoefficient() const noexcept { return glideCoeff; }
@@ -107,6 +114,9 @@ private:
 
     enum EnvelopeSet { ampSet = 0, filterSet = 1, osc1DcwSet = 2, osc2DcwSet = 3, numEnvelopeSets = 4 };
 
+    // What a note start sets, moving to it over 5 ms.
+    enum NoteValue { noteVelocity, noteKey, noteRandomValue, noteAmpScale, noteFilterScale, noteDriveScale, numNoteValues };
+
     //==============================================================================
     // Setup and per-chunk work.
     void bindParameters();
@@ -118,7 +128,17 @@ private:
     void jumpSmoothersToTargets() noexcept;
     void beginSmoothingChunk() noexcept;
     void advanceSmoothers (SmoothingGroup group, bool holdOverridden = false) noexcept;
-    void resolveModulationRoutes() noexcept;
+    // snapDepths: the depths take their parameters at once instead of moving to them.
+    void resolveModulationRoutes (bool snapDepths = false) noexcept;
+    void writeRouteDepths() noexcept;
+    void setNoteValueTargets() noexcept;
+    // At a note from silence: the note values, macros, route depths and
+    // drive curves where their targets are, at once.
+    void snapToTargets() noexcept;
+    // One sample of the note values, macros and route depths on their way;
+    // the routes that read them are worked out again.
+    void advanceHeldInputs() noexcept;
+    bool heldInputsMove() const noexcept { return noteValues.isMoving() || macroValues.isMoving() || routeDepths.isMoving(); }
     void updateEnvelopeParameters (bool force) noexcept;
     void updateLfoRate (float rateHz, float unmodulatedRateHz, float phaseDegrees) noexcept;
     void refreshLfoIncrement() noexcept { lfo1.refreshIncrement(); }
@@ -255,6 +275,16 @@ private:
     float ampVelocityScale = 1.0f;
     float filterVelocityScale = 1.0f;
     float driveVelScale = 1.0f;
+    // Where the sound is on its way to the values above (and the note random),
+    // the macro values and the route depths (matrix slots, then macros, eight
+    // targets each).
+    LinearRamps<numNoteValues> noteValues;
+    LinearRamps<MacroValues::count> macroValues;
+    LinearRamps<numModulationRoutes * 8> routeDepths;
+    bool heldInputsMoving = false;
+    // A note from silence: the drive shapers take their curves at once once
+    // the first sample has set their amounts.
+    bool snapDriveCurves = false;
 
     // Per chunk switches.
     bool clone = false;

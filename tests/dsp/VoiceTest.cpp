@@ -468,14 +468,23 @@ TEST (VoiceLfo, DepthScalesTheSourceAndRetrigStartsEachNoteAtPhaseZero)
 //==============================================================================
 TEST (VoiceRandom, NoteRandomIsDrawnAtEveryNoteStartAndHeldMeanwhile)
 {
+    // A note from silence takes its value at once; a note over a sounding one
+    // moves to its own over 5 ms (240 samples), as the other per-note values do.
     VoiceRig rig;
     std::vector<float> values;
     for (int note = 0; note < 6; ++note)
     {
         rig.voice.noteOn (40 + note, 1.0f, note % 2 == 1); // legato notes draw too
-        const auto trace = rig.traceSnapshot (noteRandomSource, 100);
-        EXPECT_EQ (trace.front(), trace.back());
-        values.push_back (trace.front());
+        const auto trace = rig.traceSnapshot (noteRandomSource, 400);
+        const size_t arrival = note == 0 ? 0 : 239;
+        for (size_t i = arrival; i < trace.size(); ++i)
+            ASSERT_EQ (trace[i], trace.back()) << "note " << note << " sample " << i;
+        if (note > 0)
+        {
+            const float step = (trace.back() - values.back()) / 240.0f;
+            EXPECT_NEAR (trace.front(), values.back() + step, 1e-5f) << note;
+        }
+        values.push_back (trace.back());
     }
     for (size_t i = 0; i < values.size(); ++i)
     {
