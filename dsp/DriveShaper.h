@@ -155,7 +155,8 @@ public:
     }
 
     // process() on a left and a right shaper, side by side where both can be.
-    static void processPair (DriveShaper& left, DriveShaper& right, float& x0, float& x1) noexcept
+    // Speed path (P2: forced into the voice's 2x loop, which outgrew the compiler's own inlining): P2 −1.6 % in instructions.
+    [[gnu::always_inline]] static void processPair (DriveShaper& left, DriveShaper& right, float& x0, float& x1) noexcept
     {
         // Speed path (P1: the initial sound): part of a step of P1 −33 %, P2 −6 % in wall-clock time.
         // At 0 dB with no fade both pass their input: the initial sound takes

@@ -162,6 +162,9 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
     }
     declickLength = samplesFor (0.003, newSampleRate);
     declickRemaining = 0;
+    ampCurve.length = samplesFor (0.005, newSampleRate);
+    ampCurve.remaining = 0;
+    outputEffectsPerSample.assign ((size_t) chunkLength, {});
 
     bindParameters();
 
@@ -300,6 +303,8 @@ void Voice::reset() noexcept
     setNoteValueTargets();
     noteValues.snap();
     heldInputsMoving = heldInputsMove();
+    ampCurve.previous = ampCurve.current;
+    ampCurve.remaining = 0;
 
     sums.clear();
     overrides.clear();
@@ -395,6 +400,10 @@ void Voice::snapToTargets() noexcept
         macroValues.snap (m, macroInputs != nullptr ? macroInputs->get (m) : 0.0f);
     resolveModulationRoutes (true);
     heldInputsMoving = heldInputsMove();
+
+    blockSettings.snapSwitches (parameters);
+    ampCurve.current = ampCurve.previous = (int) std::round (parameters.raw (VoiceParam::ampEnvCurve, 0.0f));
+    ampCurve.remaining = 0;
     snapDriveCurves = true;
 }
 
@@ -748,8 +757,15 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
     // and so do the settings that follow it.
     modulationEvaluated = false;
     settingsStale = true;
-    ampCurve = (int) std::round (parameters.raw (VoiceParam::ampEnvCurve, 0.0f));
+    const int curve = (int) std::round (parameters.raw (VoiceParam::ampEnvCurve, 0.0f));
+    if (curve != ampCurve.current)
+    {
+        ampCurve.previous = ampCurve.current;
+        ampCurve.current = curve;
+        ampCurve.remaining = ampCurve.length;
+    }
     blockSettings.beginChunk (parameters);
+    outputEffectsWorkedOut = outputEffectsVary = false;
 
     VoiceBlockSettings::updateCharacter (characterSmoother.skip (numSamples), character1, character2, character3);
 
@@ -797,11 +813,10 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
             renderSignalPair (left, right, 2 * i);
         }
         // Speed path (P2: the output effects' settings once per chunk): part of a P2 step of −21 % in wall-clock time, −7 % in instructions.
-        if (outputSettingsMoved)
-        {
-            blockSettings.updateOutputEffects ({ smoothedValues, sums, overrides }, false, modulationEffect, postEq);
-            outputSettingsMoved = false;
-        }
+        // Settings that held still through the chunk are handed over once;
+        // moving ones sample by sample in the output stage.
+        if (outputEffectsWorkedOut && ! outputEffectsVary)
+            blockSettings.applyOutputEffects (chunkOutputEffects, modulationEffect, postEq);
 
         downsampler.process (left, right, block.getChannelPointer (0), block.getChannelPointer (1), numSamples);
     }
@@ -879,9 +894,9 @@ float Voice::beatPhaseSine() noexcept
 }
 
 //==============================================================================
-float Voice::shapeAmplitude (float envelopeValue) const noexcept
+float Voice::shapeAmplitude (int curve, float envelopeValue) noexcept
 {
-    switch (ampCurve)
+    switch (curve)
     {
         case 1:
             if (envelopeValue <= 0.0f)
@@ -896,6 +911,22 @@ float Voice::shapeAmplitude (float envelopeValue) const noexcept
     }
 }
 
+float Voice::shapedAmplitude (float envelopeValue) noexcept
+{
+    if (ampCurve.remaining == 0)
+        return shapeAmplitude (ampCurve.current, envelopeValue);
+    return fadeAmplitudeCurve (envelopeValue);
+}
+
+float Voice::fadeAmplitudeCurve (float envelopeValue) noexcept
+{
+    const float shaped = shapeAmplitude (ampCurve.current, envelopeValue);
+    const float before = shapeAmplitude (ampCurve.previous, envelopeValue);
+    const float t = 1.0f - (float) ampCurve.remaining / (float) ampCurve.length;
+    --ampCurve.remaining;
+    return before + (shaped - before) * t;
+}
+
 void Voice::renderControlSample (int i) noexcept
 {
     if (heldInputsMoving)
@@ -904,7 +935,7 @@ void Voice::renderControlSample (int i) noexcept
     glideNote += (targetNoteValue - glideNote) * glideCoeff;
 
     filterEnvValue = filterEnv.getNextSample();
-    ampValue = shapeAmplitude (ampEnvelope.getNextSample() * noteValues[noteAmpScale]);
+    ampValue = shapedAmplitude (ampEnvelope.getNextSample() * noteValues[noteAmpScale]);
 
     advanceSmoothers (SmoothingGroup::control);
     const float dcw1 = dcwSource1.getNextSample();
@@ -955,8 +986,10 @@ void Voice::renderControlSample (int i) noexcept
     {
         soundSources.updateLevels (inputs, parameters);
         blockSettings.updateDrive (inputs, noteValues[noteDriveScale], chainA, chainB);
+        // Auto makeup on its way: the drive's settings again at the next sample.
+        settingsStale = blockSettings.makeupFading();
         blockSettings.updateMultiband (inputs, multiband, driveMode);
-        outputSettingsMoved = true;
+        recordOutputEffects (i, inputs);
         if (snapDriveCurves)
         {
             snapDriveCurves = false;
@@ -967,6 +1000,10 @@ void Voice::renderControlSample (int i) noexcept
                 multiband[ch].snapBandCurves();
             }
         }
+    }
+    else if (outputEffectsVary)
+    {
+        outputEffectsPerSample[(size_t) i] = outputEffectsPerSample[(size_t) i - 1];
     }
 
     gainBuffer[(size_t) i] = blockSettings.amplitudeGain (inputs, ampValue);
@@ -982,6 +1019,26 @@ void Voice::renderControlSample (int i) noexcept
                                       noiseRight[(size_t) i]);
     blockSettings.updateSubShares (inputs, subRouting.current == 1);
     blockSettings.updateFeedback (inputs);
+}
+
+void Voice::recordOutputEffects (int i, const SettingInputs& inputs) noexcept
+{
+    const auto settings = blockSettings.outputEffects (inputs, false);
+    if (! outputEffectsWorkedOut)
+    {
+        chunkOutputEffects = settings;
+        outputEffectsWorkedOut = true;
+        return;
+    }
+    if (! outputEffectsVary)
+    {
+        if (settings == chunkOutputEffects)
+            return;
+        // The samples so far held the chunk's first settings.
+        outputEffectsVary = true;
+        std::fill_n (outputEffectsPerSample.begin(), i, chunkOutputEffects);
+    }
+    outputEffectsPerSample[(size_t) i] = settings;
 }
 
 bool Voice::routedSourcesMoved() const noexcept
@@ -1156,7 +1213,12 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
     // Speed path (P2: the multiband drive on two samples): part of a P2 step of −10 % in instructions.
     // Nothing in the loop reads the bands' output, so they take both samples at once.
     if (runMultiband)
-        MultibandDrive::processPairTwice (multiband[0], multiband[1], left + index2x, right + index2x);
+    {
+        if (blockSettings.multibandFade().isFading())
+            fadeMultiband (left + index2x, right + index2x);
+        else
+            MultibandDrive::processPairTwice (multiband[0], multiband[1], left + index2x, right + index2x);
+    }
     for (int k = 0; k < 2; ++k)
     {
         left[index2x + k] += subOutL[k];
@@ -1165,6 +1227,92 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
 
     feedbackSample[0] = feedbackL;
     feedbackSample[1] = feedbackR;
+}
+
+// The bands cross-fade with their input while they switch on or off.
+void Voice::fadeMultiband (float* left, float* right) noexcept
+{
+    const float dryLeft[] = { left[0], left[1] };
+    const float dryRight[] = { right[0], right[1] };
+    MultibandDrive::processPairTwice (multiband[0], multiband[1], left, right);
+
+    auto& fade = blockSettings.multibandFade();
+    for (int k = 0; k < 2; ++k)
+    {
+        const float share = fade.next();
+        left[k] = dryLeft[k] + (left[k] - dryLeft[k]) * share;
+        right[k] = dryRight[k] + (right[k] - dryRight[k]) * share;
+    }
+    if (! fade.isActive())
+        for (auto& unit : multiband)
+            unit.setEnabled (false);
+}
+
+void Voice::runOutputEffects (float* left, float* right, int begin, int end, bool settingsPerSample) noexcept
+{
+    if (! settingsPerSample && ! blockSettings.modulationEffectFade().isFading() && ! blockSettings.postEqFade().isFading())
+    {
+        // Speed path (P2: the phasers as a pair and the post EQ stage by stage over the run): part of a P2 step of −21 % in wall-clock time, −7 % in instructions.
+        VoiceDelayLine::processPair (modulationEffect[0], modulationEffect[1], left + begin, right + begin, end - begin);
+        postEq.processBlock (left + begin, right + begin, end - begin);
+        return;
+    }
+
+    for (int i = begin; i < end; ++i)
+    {
+        if (settingsPerSample)
+            blockSettings.applyOutputEffects (outputEffectsPerSample[(size_t) i], modulationEffect, postEq);
+        runModulationEffectSample (left[i], right[i]);
+        runPostEqSample (left[i], right[i]);
+    }
+}
+
+void Voice::runModulationEffectSample (float& left, float& right) noexcept
+{
+    auto& fade = blockSettings.modulationEffectFade();
+    if (! fade.isFading())
+    {
+        VoiceDelayLine::processPair (modulationEffect[0], modulationEffect[1], &left, &right, 1);
+        return;
+    }
+
+    const bool rising = fade.isOn();
+    const float share = fade.next();
+    if (rising)
+    {
+        // Coming in, the units take their input faded in too: a chorus's or a
+        // flanger's line then holds a rising signal when its first read comes.
+        float wetLeft = left * share, wetRight = right * share;
+        VoiceDelayLine::processPair (modulationEffect[0], modulationEffect[1], &wetLeft, &wetRight, 1);
+        left = left * (1.0f - share) + wetLeft;
+        right = right * (1.0f - share) + wetRight;
+        return;
+    }
+
+    float wetLeft = left, wetRight = right;
+    VoiceDelayLine::processPair (modulationEffect[0], modulationEffect[1], &wetLeft, &wetRight, 1);
+    left += (wetLeft - left) * share;
+    right += (wetRight - right) * share;
+    if (share == 0.0f)
+        blockSettings.modulationEffectFadedOut (modulationEffect);
+}
+
+void Voice::runPostEqSample (float& left, float& right) noexcept
+{
+    auto& fade = blockSettings.postEqFade();
+    if (! fade.isFading())
+    {
+        postEq.processBlock (&left, &right, 1);
+        return;
+    }
+
+    const float dryLeft = left, dryRight = right;
+    postEq.processBlock (&left, &right, 1);
+    const float share = fade.next();
+    left = dryLeft + (left - dryLeft) * share;
+    right = dryRight + (right - dryRight) * share;
+    if (! fade.isActive())
+        postEq.setEnabled (false);
 }
 
 void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool tail) noexcept
@@ -1178,7 +1326,7 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
     float* voiceLeft = hostRateBlock.getWritePointer (0);
     float* voiceRight = hostRateBlock.getWritePointer (1);
 
-    const auto renderRun = [&] (int begin, int end) {
+    const auto renderRun = [&] (int begin, int end, bool settingsPerSample) {
         for (int i = begin; i < end; ++i)
         {
             float g = gainBuffer[(size_t) i];
@@ -1191,10 +1339,7 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
             voiceRight[i] = (noiseRight[(size_t) i] + voiceRight[i]) * g;
         }
 
-        // Speed path (P2: the phasers as a pair and the post EQ stage by stage over the run): part of a P2 step of −21 % in wall-clock time, −7 % in instructions.
-        VoiceDelayLine::processPair (modulationEffect[0], modulationEffect[1], voiceLeft + begin, voiceRight + begin, end - begin);
-
-        postEq.processBlock (voiceLeft + begin, voiceRight + begin, end - begin);
+        runOutputEffects (voiceLeft, voiceRight, begin, end, settingsPerSample);
         // Speed path (P1, P2: the third character stage over the run): part of a step of P1 −33 %, P2 −6 % in wall-clock time.
         SaturationStage::processRun (character3[0], character3[1], voiceLeft + begin, voiceRight + begin, end - begin);
 
@@ -1239,7 +1384,7 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
 
     if (! tail)
     {
-        renderRun (0, numSamples);
+        renderRun (0, numSamples, outputEffectsVary);
         return;
     }
 
@@ -1248,7 +1393,7 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
     {
         advanceSmoothers (SmoothingGroup::output);
         blockSettings.updateOutputEffects ({ smoothedValues, sums, overrides }, true, modulationEffect, postEq);
-        renderRun (i, i + 1);
+        renderRun (i, i + 1, false);
     }
 }
 

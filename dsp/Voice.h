@@ -40,7 +40,10 @@ namespace velmora::dsp
 //
 // While it sounds, a note over it moves the velocity, the key, the note random
 // and the velocity scales to their new values over 5 ms, as the macro values
-// and the route depths move. A note from silence takes every value at once.
+// and the route depths move; the effect sections, the amplitude curve and
+// auto makeup cross-fade when switched, and the effects take their moving
+// settings sample by sample. A note from silence takes every value and
+// switch at once.
 class Voice
 {
 public:
@@ -132,8 +135,8 @@ private:
     void resolveModulationRoutes (bool snapDepths = false) noexcept;
     void writeRouteDepths() noexcept;
     void setNoteValueTargets() noexcept;
-    // At a note from silence: the note values, macros, route depths and
-    // drive curves where their targets are, at once.
+    // At a note from silence: the note values, macros, route depths, switches
+    // and curves where their targets are, at once.
     void snapToTargets() noexcept;
     // One sample of the note values, macros and route depths on their way;
     // the routes that read them are worked out again.
@@ -160,6 +163,14 @@ private:
     void renderControlSample (int index) noexcept;
     void renderSignalPair (float* __restrict left, float* __restrict right, int index2x) noexcept;
     void renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool tail) noexcept;
+    // The modulation effect and the post EQ over [begin, end), with their
+    // settings of each sample when they move within the chunk, and their fades.
+    void runOutputEffects (float* left, float* right, int begin, int end, bool settingsPerSample) noexcept;
+    void runModulationEffectSample (float& left, float& right) noexcept;
+    void runPostEqSample (float& left, float& right) noexcept;
+    void fadeMultiband (float* left, float* right) noexcept;
+    // The output effects' settings of sample i, kept for the output stage.
+    void recordOutputEffects (int i, const SettingInputs& inputs) noexcept;
 
     // Per host sample settings of the blocks.
     void evaluateModulation() noexcept;
@@ -168,7 +179,10 @@ private:
     void publishSnapshot() noexcept;
     float beatPhaseSine() noexcept;
     void clearSnapshot() noexcept;
-    float shapeAmplitude (float envelopeValue) const noexcept;
+    static float shapeAmplitude (int curve, float envelopeValue) noexcept;
+    // By the amplitude curve, or between the old and the new one while it changes.
+    float shapedAmplitude (float envelopeValue) noexcept;
+    [[gnu::noinline]] float fadeAmplitudeCurve (float envelopeValue) noexcept;
 
     // The output stage's DC blocker and mono-low side filter.
     void blockDcAtHostRate (float& left, float& right) noexcept;
@@ -249,9 +263,12 @@ private:
     bool smoothersMoving = true;
     int settingsDriveMode = -1;
     // The output stage runs once the chunk's control and signal samples are
-    // done, so its effects take the settings of the chunk's last sample: they
-    // are worked out once, after the chunk, when any sample moved them.
-    bool outputSettingsMoved = false;
+    // done: the settings its effects take are kept here, once for the chunk
+    // while they hold still, else for each sample.
+    VoiceBlockSettings::OutputEffects chunkOutputEffects;
+    std::vector<VoiceBlockSettings::OutputEffects> outputEffectsPerSample;
+    bool outputEffectsWorkedOut = false;
+    bool outputEffectsVary = false;
     ModulationSnapshot snapshot {};
 
     // Carry-overs from the matrix.
@@ -288,7 +305,6 @@ private:
 
     // Per chunk switches.
     bool clone = false;
-    int ampCurve = 0;
     int lfoShapeIndex = 0;
     bool lfoSynced = false;
 
@@ -303,8 +319,9 @@ private:
     bool beatPhaseRouted = false;
     std::array<float, 2> feedbackSample {};
 
-    // Routing cross-fades and the declick after a note start from silence.
+    // Routing cross-fades, the amplitude curve's, and the declick after a note start from silence.
     RoutingFade drivePosition, subRouting, feedbackPosition;
+    RoutingFade ampCurve; // at the host rate
     int declickLength = 1;
     int declickRemaining = 0;
 
