@@ -31,7 +31,10 @@ inline ShortStepConstants shortStepConstants;
 // The drive waveshaper: "soft" (tanh), "diode" (an asymmetric diode pair
 // solved with two Newton steps) and "fold" (a sine folder). "soft" and "fold"
 // are anti-aliased by their first anti-derivative; a change of curve
-// cross-fades over 5 ms. Runs at twice the host rate.
+// cross-fades over 5 ms. At 0 dB every curve passes its input straight, which
+// the curves do not meet at a small amount: an amount that leaves or reaches
+// 0 dB while the shaper runs cross-fades between the straight path and the
+// curve over 5 ms. Runs at twice the host rate.
 class DriveShaper
 {
 public:
@@ -45,7 +48,9 @@ public:
         reset();
     }
 
-    // Back to the current curve alone, with no fade, nothing pending and clear memories.
+    // Back to the current curve alone, with no fade, nothing pending and clear
+    // memories: at rest, so that a new amount takes its curve or the straight
+    // path at once until the shaper runs again.
     void reset() noexcept
     {
         fadingFrom = mode;
@@ -54,7 +59,8 @@ public:
         previousInput = 0.0f;
         lastOutput = 0.0f;
         forgetMemos();
-        updateLaneGain();
+        atRest = true;
+        snapCurve();
     }
 
     // Clamped to 0..24 dB; a move of less than 0.001 dB changes nothing.
@@ -67,7 +73,7 @@ public:
         gain = std::pow (10.0f, dB / 20.0f);
         inverseGain = 1.0f / gain;
         forgetMemos();
-        updateLaneGain();
+        followCurve();
     }
 
     // Takes the amount and its gain from a shaper that was given the same
@@ -80,6 +86,15 @@ public:
         gain = leader.gain;
         inverseGain = leader.inverseGain;
         forgetMemos();
+        followCurve();
+    }
+
+    // The straight path or the curve, whichever the amount asks for, at once
+    // (at a note from silence).
+    void snapCurve() noexcept
+    {
+        curveShare = curved() ? 1.0f : 0.0f;
+        curveFading = false;
         updateLaneGain();
     }
 
@@ -116,30 +131,22 @@ public:
     int getMode() const noexcept { return mode; }
     float getAmountDb() const noexcept { return amountDb; }
     bool isFading() const noexcept { return fadeRemaining > 0; }
+    // Whether the output moves between the straight path and the curve.
+    bool isCurveFading() const noexcept { return curveFading; }
 
     float process (float x) noexcept
     {
+        atRest = false;
+        if (curveFading)
+            return processCurveFade (x);
+
         float y = shape (mode, x);
 
         if (fadeRemaining > 0)
         {
             const float outgoing = shape (fadingFrom, x);
             const float m = 1.0f - (float) fadeRemaining / (float) fadeLength;
-            y = outgoing * (1.0f - m) + y * m;
-            // Two curves a quarter cycle apart must not step the output.
-            y = std::fmin (std::fmax (y, lastOutput - maxFadeStep), lastOutput + maxFadeStep);
-
-            if (--fadeRemaining == 0)
-            {
-                if (pending && pendingMode != mode)
-                {
-                    fadingFrom = mode;
-                    mode = pendingMode;
-                    fadeRemaining = fadeLength;
-                }
-                pending = false;
-                updateLaneGain();
-            }
+            y = stepModeFade (outgoing * (1.0f - m) + y * m);
         }
 
         previousInput = x;
@@ -148,7 +155,8 @@ public:
     }
 
     // process() on a left and a right shaper, side by side where both can be.
-    static void processPair (DriveShaper& left, DriveShaper& right, float& x0, float& x1) noexcept
+    // Speed path (P2: forced into the voice's 2x loop, which outgrew the compiler's own inlining): P2 −1.6 % in instructions.
+    [[gnu::always_inline]] static void processPair (DriveShaper& left, DriveShaper& right, float& x0, float& x1) noexcept
     {
         // Speed path (P1: the initial sound): part of a step of P1 −33 %, P2 −6 % in wall-clock time.
         // At 0 dB with no fade both pass their input: the initial sound takes
@@ -231,6 +239,7 @@ public:
                 x[i] = s.process (x[i]);
                 continue;
             }
+            s.atRest = false;
             s.previousInput = x[i];
             x[i] = s.lastOutput = y[i];
         }
@@ -238,13 +247,24 @@ public:
 
     float getPreviousInput() const noexcept { return previousInput; }
 
+    // A shaper that another block ran in lanes, without process() or takeLanes.
+    void markRunning() noexcept { atRest = false; }
+
     // One curve's value for input x, anti-aliased against the previous input.
     // At 0 dB every curve passes the signal; an unknown curve always does.
     float shape (int curve, float x) noexcept
     {
-        if (gain <= 1.000001f)
+        if (! curved())
             return x;
+        return curveAlone (curve, x);
+    }
 
+private:
+    bool curved() const noexcept { return gain > 1.000001f; }
+
+    // The curve itself, at any amount, 0 dB included.
+    float curveAlone (int curve, float x) noexcept
+    {
         switch (curve)
         {
             case soft:  return softCurve (x);
@@ -254,7 +274,69 @@ public:
         }
     }
 
-private:
+    // The end of a sample of a curve fade: the blend held near the last
+    // output, and the fade counted down (the next curve, if one waits, fades
+    // in next).
+    float stepModeFade (float y) noexcept
+    {
+        // Two curves a quarter cycle apart must not step the output.
+        y = std::fmin (std::fmax (y, lastOutput - maxFadeStep), lastOutput + maxFadeStep);
+
+        if (--fadeRemaining == 0)
+        {
+            if (pending && pendingMode != mode)
+            {
+                fadingFrom = mode;
+                mode = pendingMode;
+                fadeRemaining = fadeLength;
+            }
+            pending = false;
+            updateLaneGain();
+        }
+        return y;
+    }
+
+    // process() while the output moves between the straight path and the
+    // curve: the curves are worked out at the amount as it is, 0 dB
+    // included, and blended with the input by the curve's share, which moves
+    // one step of a 5 ms fade per sample.
+    [[gnu::noinline, gnu::cold]] float processCurveFade (float x) noexcept
+    {
+        float y = curveAlone (mode, x);
+        if (fadeRemaining > 0)
+        {
+            const float m = 1.0f - (float) fadeRemaining / (float) fadeLength;
+            y = curveAlone (fadingFrom, x) * (1.0f - m) + y * m;
+        }
+
+        const float step = 1.0f / (float) fadeLength;
+        curveShare = curved() ? std::min (curveShare + step, 1.0f) : std::max (curveShare - step, 0.0f);
+        y = x + (y - x) * curveShare;
+        if (fadeRemaining > 0)
+            y = stepModeFade (y);
+
+        if (curveShare == (curved() ? 1.0f : 0.0f))
+        {
+            curveFading = false;
+            updateLaneGain();
+        }
+        previousInput = x;
+        lastOutput = y;
+        return y;
+    }
+
+    // After a new amount: a shaper at rest takes the straight path or the
+    // curve at once; a running one fades to it (processCurveFade).
+    void followCurve() noexcept
+    {
+        if (atRest)
+        {
+            snapCurve();
+            return;
+        }
+        curveFading = curveShare != (curved() ? 1.0f : 0.0f);
+        updateLaneGain();
+    }
     static constexpr float maxFadeStep = 0.3f;
     // The diode curve's largest output: nearly 12 dB above the most any factory
     // sound drives it to (2.05). Without it a loop through the curve (the
@@ -424,12 +506,16 @@ private:
     // whether it passes its input unchanged (0 dB, no fade).
     void updateLaneGain() noexcept
     {
-        laneGain = mode == soft && fadeRemaining == 0 && gain > 1.000001f ? gain : 0.0f;
-        passes = fadeRemaining == 0 && gain <= 1.000001f;
+        laneGain = mode == soft && fadeRemaining == 0 && ! curveFading && curved() ? gain : 0.0f;
+        passes = fadeRemaining == 0 && ! curveFading && ! curved();
     }
 
     // process() where the shaper passes: shape() gives x, and no memo moves.
-    void pass (float x) noexcept { previousInput = lastOutput = x; }
+    void pass (float x) noexcept
+    {
+        atRest = false;
+        previousInput = lastOutput = x;
+    }
 
     int mode = soft;
     int fadingFrom = soft;
@@ -444,6 +530,9 @@ private:
     int pendingMode = soft;
     bool pending = false;
     bool passes = true;
+    float curveShare = 0.0f; // the curve's share against the straight path
+    bool curveFading = false;
+    bool atRest = true; // nothing processed since the shaper was prepared or reset
     Memo softMemo, foldMemo;
 };
 

@@ -13,6 +13,8 @@ namespace velmora::dsp
 // falling from the level it has reached, at the slope the new release time
 // gives from the level the release started at (so even a release time that
 // changes every chunk ends in finite time), and only a release time of 0 ends it.
+// A new sustain level reached while the envelope sustains (or raised above a
+// decaying level) is approached in a straight line over 5 ms, not stepped to.
 class Envelope
 {
 public:
@@ -31,6 +33,7 @@ public:
     void setSampleRate (double newSampleRate) noexcept
     {
         sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+        sustainGlideLength = std::max (1, (int) (sampleRate * sustainGlideSeconds));
         recalculateRates();
     }
 
@@ -55,6 +58,7 @@ public:
     {
         level = 0.0f;
         stage = Stage::idle;
+        sustainGlideRemaining = 0;
     }
 
     void noteOn() noexcept
@@ -73,6 +77,7 @@ public:
             level = parameters.sustain;
             stage = Stage::sustain;
         }
+        sustainGlideRemaining = 0;
     }
 
     void noteOff() noexcept
@@ -111,7 +116,10 @@ public:
                 break;
 
             case Stage::sustain:
-                level = parameters.sustain;
+                if (sustainGlideRemaining > 0 && --sustainGlideRemaining > 0)
+                    level += sustainGlideStep;
+                else
+                    level = parameters.sustain;
                 break;
 
             case Stage::release:
@@ -154,7 +162,14 @@ private:
 
             case Stage::decay:
                 if (decayRate <= 0.0f || level <= parameters.sustain)
+                {
                     stage = Stage::sustain;
+                    glideToSustain();
+                }
+                break;
+
+            case Stage::sustain:
+                glideToSustain();
                 break;
 
             case Stage::release:
@@ -162,13 +177,30 @@ private:
                 break;
 
             case Stage::idle:
-            case Stage::sustain:
                 break;
         }
     }
 
+    // From the level reached toward the sustain level, in a straight line
+    // that ends on it; nothing to do when the level is already there.
+    void glideToSustain() noexcept
+    {
+        if (level == parameters.sustain)
+        {
+            sustainGlideRemaining = 0;
+            return;
+        }
+        sustainGlideRemaining = sustainGlideLength;
+        sustainGlideStep = (parameters.sustain - level) / (float) sustainGlideLength;
+    }
+
+    static constexpr double sustainGlideSeconds = 0.005;
+
     Parameters parameters;
     double sampleRate = 44100.0;
+    int sustainGlideLength = (int) (44100.0 * sustainGlideSeconds);
+    int sustainGlideRemaining = 0;
+    float sustainGlideStep = 0.0f;
     Stage stage = Stage::idle;
     float level = 0.0f;
     float releaseStartLevel = 0.0f;

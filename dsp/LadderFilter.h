@@ -34,7 +34,8 @@ public:
     // in the lanes of one register. Every lane takes the single ladder's
     // definitions (the cascade, the driven input) and its tanh, so both outputs
     // and memories are bit for bit what process() gives each ladder on its own.
-    static void processPair (LadderFilter& left, LadderFilter& right, float& x0, float& x1) noexcept
+    // Speed path (P2: forced into the voice's 2x loop, which outgrew the compiler's own inlining): P2 −1.6 % in instructions.
+    [[gnu::always_inline]] static void processPair (LadderFilter& left, LadderFilter& right, float& x0, float& x1) noexcept
     {
         const FloatLanes G { left.coefficients.G, right.coefficients.G, 0.0f, 0.0f };
 

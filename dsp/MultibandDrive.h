@@ -48,6 +48,7 @@ public:
         for (auto& shaper : shapers)
             shaper.reset();
         bandsBefore.held = false;
+        bandsRan = false;
     }
 
     // Switching off clears the bands.
@@ -105,6 +106,14 @@ public:
     }
     // A band's shaper; its last input and output lag while the bands run side by side.
     const DriveShaper& bandShaper (int band) const noexcept { return shapers[(size_t) band]; }
+
+    // Each band takes its straight path or its curve at once, as its amount
+    // asks (at a note from silence).
+    void snapBandCurves() noexcept
+    {
+        for (auto& shaper : shapers)
+            shaper.snapCurve();
+    }
 
     float process (float x) noexcept
     {
@@ -192,6 +201,11 @@ public:
 
         // Every step ran in lanes: the shapers' last inputs and outputs stay
         // here until a shaper next runs alone.
+        if (! left.bandsRan || ! right.bandsRan)
+        {
+            left.markBandsRunning();
+            right.markBandsRunning();
+        }
         left.bandsBefore.hold ((__m128) midHigh1, left1.low, (__m128) passMidHigh1.y, passLows.y[2]);
         right.bandsBefore.hold (_mm_movehl_ps ((__m128) midHigh1, (__m128) midHigh1), right1.low,
                                 _mm_movehl_ps ((__m128) passMidHigh1.y, (__m128) passMidHigh1.y), passLows.y[3]);
@@ -319,6 +333,14 @@ private:
 
     bool isRunning() const noexcept { return enabled && mix > 0.0f; }
 
+    // The band shapers have run since the last reset, though only in lanes.
+    void markBandsRunning() noexcept
+    {
+        bandsRan = true;
+        for (auto& shaper : shapers)
+            shaper.markRunning();
+    }
+
     bool enabled = false;
     float mix = 1.0f;
     float lowCrossover = 200.0f;
@@ -327,6 +349,7 @@ private:
     std::array<DriveShaper, 3> shapers;
     std::array<int, 3> selectedModes {};
     BandsBefore bandsBefore;
+    bool bandsRan = false;
 };
 
 } // namespace velmora::dsp

@@ -45,6 +45,7 @@ BiquadLaneCoefficients inBothLanes (const BiquadCoefficients& c) noexcept
 void PostEq::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    settleSamples = (int) (0.25 * sampleRate);
     reset();
     updateTilt();
     updateNotch();
@@ -58,6 +59,10 @@ void PostEq::reset() noexcept
     stereoLowShelf.clear();
     stereoHighShelf.clear();
     stereoNotch.clear();
+    // Cleared, as if the sections had passed silence: they start again from there.
+    monoInputs[0] = monoInputs[1] = 0.0;
+    stereoInputs[0] = stereoInputs[1] = BiquadLanes {};
+    monoRunning = stereoRunning = {};
 }
 
 void PostEq::updateTilt() noexcept

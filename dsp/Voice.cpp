@@ -162,6 +162,9 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
     }
     declickLength = samplesFor (0.003, newSampleRate);
     declickRemaining = 0;
+    ampCurve.length = samplesFor (0.005, newSampleRate);
+    ampCurve.remaining = 0;
+    outputEffectsPerSample.assign ((size_t) chunkLength, {});
 
     bindParameters();
 
@@ -171,10 +174,14 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
     for (auto& s : multiplicativeSmoothers)
         s.reset (rampSteps);
     characterSmoother.reset ((int) std::floor (newSampleRate * 0.02));
+    noteValues.setLength (rampSteps);
+    macroValues.setLength (rampSteps);
+    routeDepths.setLength (rampSteps);
 
     updateSmoothingTargets();
-    resolveModulationRoutes();
     jumpSmoothersToTargets();
+    setNoteValueTargets();
+    snapToTargets();
 
     sums.clear();
     overrides.clear();
@@ -293,6 +300,11 @@ void Voice::reset() noexcept
     noteRandomGenerator.setSeed (noteRandomSeed);
     smoothRandom.reset();
     noteRandom = 0.0f;
+    setNoteValueTargets();
+    noteValues.snap();
+    heldInputsMoving = heldInputsMove();
+    ampCurve.previous = ampCurve.current;
+    ampCurve.remaining = 0;
 
     sums.clear();
     overrides.clear();
@@ -327,6 +339,8 @@ void Voice::noteOn (int midiNote, float newVelocity, bool legato) noexcept
     filterVelocityScale = velocityScale (VoiceParam::velToFilterEnv);
     driveVelScale = velocityScale (VoiceParam::velToDrive);
     ampVelocityScale = velocityScale (VoiceParam::velToAmpEnv);
+    // Over a sounding note the sound moves to them; from silence it takes them at once (below).
+    setNoteValueTargets();
 
     updateGlideCoefficient();
 
@@ -349,6 +363,7 @@ void Voice::noteOn (int midiNote, float newVelocity, bool legato) noexcept
     {
         updateSmoothingTargets();
         jumpSmoothersToTargets();
+        snapToTargets();
         declickRemaining = declickLength;
     }
 
@@ -366,6 +381,30 @@ void Voice::noteOff() noexcept
         envelope->noteOff();
     soundSources.dcwEnvelopesNoteOff();
     currentMidiNote = -1;
+}
+
+void Voice::setNoteValueTargets() noexcept
+{
+    noteValues.setTarget (noteVelocity, velocity);
+    noteValues.setTarget (noteKey, keyValue);
+    noteValues.setTarget (noteRandomValue, noteRandom);
+    noteValues.setTarget (noteAmpScale, ampVelocityScale);
+    noteValues.setTarget (noteFilterScale, filterVelocityScale);
+    noteValues.setTarget (noteDriveScale, driveVelScale);
+}
+
+void Voice::snapToTargets() noexcept
+{
+    noteValues.snap();
+    for (int m = 0; m < MacroValues::count; ++m)
+        macroValues.snap (m, macroInputs != nullptr ? macroInputs->get (m) : 0.0f);
+    resolveModulationRoutes (true);
+    heldInputsMoving = heldInputsMove();
+
+    blockSettings.snapSwitches (parameters);
+    ampCurve.current = ampCurve.previous = (int) std::round (parameters.raw (VoiceParam::ampEnvCurve, 0.0f));
+    ampCurve.remaining = 0;
+    snapDriveCurves = true;
 }
 
 void Voice::updateGlideCoefficient() noexcept
@@ -495,7 +534,7 @@ void Voice::advanceSmoothers (SmoothingGroup group, bool holdOverridden) noexcep
 }
 
 //==============================================================================
-void Voice::resolveModulationRoutes() noexcept
+void Voice::resolveModulationRoutes (bool snapDepths) noexcept
 {
     auto read = [] (const std::atomic<float>* p) { return p != nullptr ? p->load (std::memory_order_relaxed) : 0.0f; };
 
@@ -510,10 +549,42 @@ void Voice::resolveModulationRoutes() noexcept
         for (size_t t = 0; t < 8; ++t)
         {
             route.targets[t].destination = (int) read (p.destination[t]);
-            route.targets[t].depth = std::clamp (read (p.depth[t]), -1.0f, 1.0f);
+            routeDepths.setTarget ((int) (r * 8 + t), std::clamp (read (p.depth[t]), -1.0f, 1.0f));
         }
     }
+    if (snapDepths)
+        routeDepths.snap();
+    writeRouteDepths();
     compiledRoutes.compile (routes);
+}
+
+void Voice::writeRouteDepths() noexcept
+{
+    for (size_t r = 0; r < routes.size(); ++r)
+        for (size_t t = 0; t < 8; ++t)
+            routes[r].targets[t].depth = routeDepths[(int) (r * 8 + t)];
+}
+
+void Voice::advanceHeldInputs() noexcept
+{
+    noteValues.advance();
+    macroValues.advance();
+    sources[modsource::velocity] = noteValues[noteVelocity];
+    sources[modsource::key] = noteValues[noteKey];
+    sources[modsource::noteRandom] = noteValues[noteRandomValue];
+    for (int m = 0; m < MacroValues::count; ++m)
+        sources[(size_t) (modsource::macro1 + m)] = macroValues[m];
+    if (routeDepths.isMoving())
+    {
+        routeDepths.advance();
+        writeRouteDepths();
+        compiledRoutes.compile (routes);
+    }
+
+    evaluateHeldRoutes (compiledRoutes, sources, heldSums, heldSlotSums);
+    modulationEvaluated = false;
+    settingsStale = true;
+    heldInputsMoving = heldInputsMove();
 }
 
 void Voice::updateEnvelopeParameters (bool force) noexcept
@@ -669,6 +740,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
         {
             targetNoteValue = (float) shiftedTargetNote (currentMidiNote);
             keyValue = targetNoteValue / 127.0f;
+            noteValues.setTarget (noteKey, keyValue);
             updateGlideCoefficient();
         }
     }
@@ -685,8 +757,15 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
     // and so do the settings that follow it.
     modulationEvaluated = false;
     settingsStale = true;
-    ampCurve = (int) std::round (parameters.raw (VoiceParam::ampEnvCurve, 0.0f));
+    const int curve = (int) std::round (parameters.raw (VoiceParam::ampEnvCurve, 0.0f));
+    if (curve != ampCurve.current)
+    {
+        ampCurve.previous = ampCurve.current;
+        ampCurve.current = curve;
+        ampCurve.remaining = ampCurve.length;
+    }
     blockSettings.beginChunk (parameters);
+    outputEffectsWorkedOut = outputEffectsVary = false;
 
     VoiceBlockSettings::updateCharacter (characterSmoother.skip (numSamples), character1, character2, character3);
 
@@ -705,13 +784,18 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
     else
     {
         sources[modsource::off] = 0.0f;
-        sources[modsource::velocity] = velocity;
-        sources[modsource::key] = keyValue;
-        sources[modsource::noteRandom] = noteRandom;
+        sources[modsource::velocity] = noteValues[noteVelocity];
+        sources[modsource::key] = noteValues[noteKey];
+        sources[modsource::noteRandom] = noteValues[noteRandomValue];
         // Macro values move once per block, or from the editor at any time, where
-        // a chunk's delay goes unheard: one read per chunk is enough.
+        // a chunk's delay goes unheard: one read per chunk is enough, and a
+        // new value is moved to over 5 ms.
         for (int m = 0; m < MacroValues::count; ++m)
-            sources[(size_t) (modsource::macro1 + m)] = macroInputs != nullptr ? macroInputs->get (m) : 0.0f;
+        {
+            macroValues.setTarget (m, macroInputs != nullptr ? macroInputs->get (m) : 0.0f);
+            sources[(size_t) (modsource::macro1 + m)] = macroValues[m];
+        }
+        heldInputsMoving = heldInputsMove();
         evaluateHeldRoutes (compiledRoutes, sources, heldSums, heldSlotSums);
         soundSources.beginChunk (parameters.rawIndex (VoiceParam::mode) == 1, parameters.rawIndex (VoiceParam::detuneMode) != 0,
                                  clone);
@@ -729,11 +813,10 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
             renderSignalPair (left, right, 2 * i);
         }
         // Speed path (P2: the output effects' settings once per chunk): part of a P2 step of −21 % in wall-clock time, −7 % in instructions.
-        if (outputSettingsMoved)
-        {
-            blockSettings.updateOutputEffects ({ smoothedValues, sums, overrides }, false, modulationEffect, postEq);
-            outputSettingsMoved = false;
-        }
+        // Settings that held still through the chunk are handed over once;
+        // moving ones sample by sample in the output stage.
+        if (outputEffectsWorkedOut && ! outputEffectsVary)
+            blockSettings.applyOutputEffects (chunkOutputEffects, modulationEffect, postEq);
 
         downsampler.process (left, right, block.getChannelPointer (0), block.getChannelPointer (1), numSamples);
     }
@@ -811,9 +894,9 @@ float Voice::beatPhaseSine() noexcept
 }
 
 //==============================================================================
-float Voice::shapeAmplitude (float envelopeValue) const noexcept
+float Voice::shapeAmplitude (int curve, float envelopeValue) noexcept
 {
-    switch (ampCurve)
+    switch (curve)
     {
         case 1:
             if (envelopeValue <= 0.0f)
@@ -828,12 +911,31 @@ float Voice::shapeAmplitude (float envelopeValue) const noexcept
     }
 }
 
+float Voice::shapedAmplitude (float envelopeValue) noexcept
+{
+    if (ampCurve.remaining == 0)
+        return shapeAmplitude (ampCurve.current, envelopeValue);
+    return fadeAmplitudeCurve (envelopeValue);
+}
+
+float Voice::fadeAmplitudeCurve (float envelopeValue) noexcept
+{
+    const float shaped = shapeAmplitude (ampCurve.current, envelopeValue);
+    const float before = shapeAmplitude (ampCurve.previous, envelopeValue);
+    const float t = 1.0f - (float) ampCurve.remaining / (float) ampCurve.length;
+    --ampCurve.remaining;
+    return before + (shaped - before) * t;
+}
+
 void Voice::renderControlSample (int i) noexcept
 {
+    if (heldInputsMoving)
+        advanceHeldInputs();
+
     glideNote += (targetNoteValue - glideNote) * glideCoeff;
 
     filterEnvValue = filterEnv.getNextSample();
-    ampValue = shapeAmplitude (ampEnvelope.getNextSample() * ampVelocityScale);
+    ampValue = shapedAmplitude (ampEnvelope.getNextSample() * noteValues[noteAmpScale]);
 
     advanceSmoothers (SmoothingGroup::control);
     const float dcw1 = dcwSource1.getNextSample();
@@ -878,13 +980,30 @@ void Voice::renderControlSample (int i) noexcept
 
     const SettingInputs inputs { smoothedValues, sums, overrides };
     soundSources.updateFrequencies (inputs, parameters, glideNote, settingsMoved);
-    blockSettings.updateFilter (inputs, settingsMoved, filterEnvValue, filterVelocityScale, chainA, chainB, drivePosition.remaining > 0);
+    blockSettings.updateFilter (inputs, settingsMoved, filterEnvValue, noteValues[noteFilterScale], chainA, chainB,
+                                drivePosition.remaining > 0);
     if (settingsMoved)
     {
         soundSources.updateLevels (inputs, parameters);
-        blockSettings.updateDrive (inputs, driveVelScale, chainA, chainB);
+        blockSettings.updateDrive (inputs, noteValues[noteDriveScale], chainA, chainB);
+        // Auto makeup on its way: the drive's settings again at the next sample.
+        settingsStale = blockSettings.makeupFading();
         blockSettings.updateMultiband (inputs, multiband, driveMode);
-        outputSettingsMoved = true;
+        recordOutputEffects (i, inputs);
+        if (snapDriveCurves)
+        {
+            snapDriveCurves = false;
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                chainA[ch].drive.snapCurve();
+                chainB[ch].drive.snapCurve();
+                multiband[ch].snapBandCurves();
+            }
+        }
+    }
+    else if (outputEffectsVary)
+    {
+        outputEffectsPerSample[(size_t) i] = outputEffectsPerSample[(size_t) i - 1];
     }
 
     gainBuffer[(size_t) i] = blockSettings.amplitudeGain (inputs, ampValue);
@@ -900,6 +1019,26 @@ void Voice::renderControlSample (int i) noexcept
                                       noiseRight[(size_t) i]);
     blockSettings.updateSubShares (inputs, subRouting.current == 1);
     blockSettings.updateFeedback (inputs);
+}
+
+void Voice::recordOutputEffects (int i, const SettingInputs& inputs) noexcept
+{
+    const auto settings = blockSettings.outputEffects (inputs, false);
+    if (! outputEffectsWorkedOut)
+    {
+        chunkOutputEffects = settings;
+        outputEffectsWorkedOut = true;
+        return;
+    }
+    if (! outputEffectsVary)
+    {
+        if (settings == chunkOutputEffects)
+            return;
+        // The samples so far held the chunk's first settings.
+        outputEffectsVary = true;
+        std::fill_n (outputEffectsPerSample.begin(), i, chunkOutputEffects);
+    }
+    outputEffectsPerSample[(size_t) i] = settings;
 }
 
 bool Voice::routedSourcesMoved() const noexcept
@@ -1074,7 +1213,12 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
     // Speed path (P2: the multiband drive on two samples): part of a P2 step of −10 % in instructions.
     // Nothing in the loop reads the bands' output, so they take both samples at once.
     if (runMultiband)
-        MultibandDrive::processPairTwice (multiband[0], multiband[1], left + index2x, right + index2x);
+    {
+        if (blockSettings.multibandFade().isFading())
+            fadeMultiband (left + index2x, right + index2x);
+        else
+            MultibandDrive::processPairTwice (multiband[0], multiband[1], left + index2x, right + index2x);
+    }
     for (int k = 0; k < 2; ++k)
     {
         left[index2x + k] += subOutL[k];
@@ -1083,6 +1227,92 @@ void Voice::renderSignalPair (float* __restrict left, float* __restrict right, i
 
     feedbackSample[0] = feedbackL;
     feedbackSample[1] = feedbackR;
+}
+
+// The bands cross-fade with their input while they switch on or off.
+void Voice::fadeMultiband (float* left, float* right) noexcept
+{
+    const float dryLeft[] = { left[0], left[1] };
+    const float dryRight[] = { right[0], right[1] };
+    MultibandDrive::processPairTwice (multiband[0], multiband[1], left, right);
+
+    auto& fade = blockSettings.multibandFade();
+    for (int k = 0; k < 2; ++k)
+    {
+        const float share = fade.next();
+        left[k] = dryLeft[k] + (left[k] - dryLeft[k]) * share;
+        right[k] = dryRight[k] + (right[k] - dryRight[k]) * share;
+    }
+    if (! fade.isActive())
+        for (auto& unit : multiband)
+            unit.setEnabled (false);
+}
+
+void Voice::runOutputEffects (float* left, float* right, int begin, int end, bool settingsPerSample) noexcept
+{
+    if (! settingsPerSample && ! blockSettings.modulationEffectFade().isFading() && ! blockSettings.postEqFade().isFading())
+    {
+        // Speed path (P2: the phasers as a pair and the post EQ stage by stage over the run): part of a P2 step of −21 % in wall-clock time, −7 % in instructions.
+        VoiceDelayLine::processPair (modulationEffect[0], modulationEffect[1], left + begin, right + begin, end - begin);
+        postEq.processBlock (left + begin, right + begin, end - begin);
+        return;
+    }
+
+    for (int i = begin; i < end; ++i)
+    {
+        if (settingsPerSample)
+            blockSettings.applyOutputEffects (outputEffectsPerSample[(size_t) i], modulationEffect, postEq);
+        runModulationEffectSample (left[i], right[i]);
+        runPostEqSample (left[i], right[i]);
+    }
+}
+
+void Voice::runModulationEffectSample (float& left, float& right) noexcept
+{
+    auto& fade = blockSettings.modulationEffectFade();
+    if (! fade.isFading())
+    {
+        VoiceDelayLine::processPair (modulationEffect[0], modulationEffect[1], &left, &right, 1);
+        return;
+    }
+
+    const bool rising = fade.isOn();
+    const float share = fade.next();
+    if (rising)
+    {
+        // Coming in, the units take their input faded in too: a chorus's or a
+        // flanger's line then holds a rising signal when its first read comes.
+        float wetLeft = left * share, wetRight = right * share;
+        VoiceDelayLine::processPair (modulationEffect[0], modulationEffect[1], &wetLeft, &wetRight, 1);
+        left = left * (1.0f - share) + wetLeft;
+        right = right * (1.0f - share) + wetRight;
+        return;
+    }
+
+    float wetLeft = left, wetRight = right;
+    VoiceDelayLine::processPair (modulationEffect[0], modulationEffect[1], &wetLeft, &wetRight, 1);
+    left += (wetLeft - left) * share;
+    right += (wetRight - right) * share;
+    if (share == 0.0f)
+        blockSettings.modulationEffectFadedOut (modulationEffect);
+}
+
+void Voice::runPostEqSample (float& left, float& right) noexcept
+{
+    auto& fade = blockSettings.postEqFade();
+    if (! fade.isFading())
+    {
+        postEq.processBlock (&left, &right, 1);
+        return;
+    }
+
+    const float dryLeft = left, dryRight = right;
+    postEq.processBlock (&left, &right, 1);
+    const float share = fade.next();
+    left = dryLeft + (left - dryLeft) * share;
+    right = dryRight + (right - dryRight) * share;
+    if (! fade.isActive())
+        postEq.setEnabled (false);
 }
 
 void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool tail) noexcept
@@ -1096,7 +1326,7 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
     float* voiceLeft = hostRateBlock.getWritePointer (0);
     float* voiceRight = hostRateBlock.getWritePointer (1);
 
-    const auto renderRun = [&] (int begin, int end) {
+    const auto renderRun = [&] (int begin, int end, bool settingsPerSample) {
         for (int i = begin; i < end; ++i)
         {
             float g = gainBuffer[(size_t) i];
@@ -1109,10 +1339,7 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
             voiceRight[i] = (noiseRight[(size_t) i] + voiceRight[i]) * g;
         }
 
-        // Speed path (P2: the phasers as a pair and the post EQ stage by stage over the run): part of a P2 step of −21 % in wall-clock time, −7 % in instructions.
-        VoiceDelayLine::processPair (modulationEffect[0], modulationEffect[1], voiceLeft + begin, voiceRight + begin, end - begin);
-
-        postEq.processBlock (voiceLeft + begin, voiceRight + begin, end - begin);
+        runOutputEffects (voiceLeft, voiceRight, begin, end, settingsPerSample);
         // Speed path (P1, P2: the third character stage over the run): part of a step of P1 −33 %, P2 −6 % in wall-clock time.
         SaturationStage::processRun (character3[0], character3[1], voiceLeft + begin, voiceRight + begin, end - begin);
 
@@ -1157,7 +1384,7 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
 
     if (! tail)
     {
-        renderRun (0, numSamples);
+        renderRun (0, numSamples, outputEffectsVary);
         return;
     }
 
@@ -1166,7 +1393,7 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
     {
         advanceSmoothers (SmoothingGroup::output);
         blockSettings.updateOutputEffects ({ smoothedValues, sums, overrides }, true, modulationEffect, postEq);
-        renderRun (i, i + 1);
+        renderRun (i, i + 1, false);
     }
 }
 

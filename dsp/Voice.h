@@ -4,6 +4,7 @@
 #include "dsp/Envelope.h"
 #include "dsp/HalfBandDownsampler.h"
 #include "dsp/Lfo.h"
+#include "dsp/LinearRamps.h"
 #include "dsp/MacroValues.h"
 #include "dsp/ModulationMatrix.h"
 #include "dsp/Pitch.h"
@@ -36,6 +37,13 @@ namespace velmora::dsp
 // LFO, random sources and modulation per host sample, generates and shapes
 // the sound at twice the host rate, and after down-sampling applies the
 // amplitude and the output stages, adding into the caller's buffer.
+//
+// While it sounds, a note over it moves the velocity, the key, the note random
+// and the velocity scales to their new values over 5 ms, as the macro values
+// and the route depths move; the effect sections, the amplitude curve and
+// auto makeup cross-fade when switched, and the effects take their moving
+// settings sample by sample. A note from silence takes every value and
+// switch at once.
 class Voice
 {
 public:
@@ -80,6 +88,8 @@ public:
     const ModulationSnapshot& modulationSnapshot() const noexcept { return snapshot; }
 
     // Read-only views of the note and control state, for the editor and tests.
+    // The velocity, the key and the velocity scales are the last note's,
+    // where the sound may still be on its way to them.
     float glidingNote() const noexcept { return glideNote; }
     float targetNote() const noexcept { return targetNoteValue; }
     float glideCoefficient() const noexcept { return glideCoeff; }
@@ -107,6 +117,9 @@ private:
 
     enum EnvelopeSet { ampSet = 0, filterSet = 1, osc1DcwSet = 2, osc2DcwSet = 3, numEnvelopeSets = 4 };
 
+    // What a note start sets, moving to it over 5 ms.
+    enum NoteValue { noteVelocity, noteKey, noteRandomValue, noteAmpScale, noteFilterScale, noteDriveScale, numNoteValues };
+
     //==============================================================================
     // Setup and per-chunk work.
     void bindParameters();
@@ -118,7 +131,17 @@ private:
     void jumpSmoothersToTargets() noexcept;
     void beginSmoothingChunk() noexcept;
     void advanceSmoothers (SmoothingGroup group, bool holdOverridden = false) noexcept;
-    void resolveModulationRoutes() noexcept;
+    // snapDepths: the depths take their parameters at once instead of moving to them.
+    void resolveModulationRoutes (bool snapDepths = false) noexcept;
+    void writeRouteDepths() noexcept;
+    void setNoteValueTargets() noexcept;
+    // At a note from silence: the note values, macros, route depths, switches
+    // and curves where their targets are, at once.
+    void snapToTargets() noexcept;
+    // One sample of the note values, macros and route depths on their way;
+    // the routes that read them are worked out again.
+    void advanceHeldInputs() noexcept;
+    bool heldInputsMove() const noexcept { return noteValues.isMoving() || macroValues.isMoving() || routeDepths.isMoving(); }
     void updateEnvelopeParameters (bool force) noexcept;
     void updateLfoRate (float rateHz, float unmodulatedRateHz, float phaseDegrees) noexcept;
     void refreshLfoIncrement() noexcept { lfo1.refreshIncrement(); }
@@ -140,6 +163,14 @@ private:
     void renderControlSample (int index) noexcept;
     void renderSignalPair (float* __restrict left, float* __restrict right, int index2x) noexcept;
     void renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool tail) noexcept;
+    // The modulation effect and the post EQ over [begin, end), with their
+    // settings of each sample when they move within the chunk, and their fades.
+    void runOutputEffects (float* left, float* right, int begin, int end, bool settingsPerSample) noexcept;
+    void runModulationEffectSample (float& left, float& right) noexcept;
+    void runPostEqSample (float& left, float& right) noexcept;
+    void fadeMultiband (float* left, float* right) noexcept;
+    // The output effects' settings of sample i, kept for the output stage.
+    void recordOutputEffects (int i, const SettingInputs& inputs) noexcept;
 
     // Per host sample settings of the blocks.
     void evaluateModulation() noexcept;
@@ -148,7 +179,10 @@ private:
     void publishSnapshot() noexcept;
     float beatPhaseSine() noexcept;
     void clearSnapshot() noexcept;
-    float shapeAmplitude (float envelopeValue) const noexcept;
+    static float shapeAmplitude (int curve, float envelopeValue) noexcept;
+    // By the amplitude curve, or between the old and the new one while it changes.
+    float shapedAmplitude (float envelopeValue) noexcept;
+    [[gnu::noinline]] float fadeAmplitudeCurve (float envelopeValue) noexcept;
 
     // The output stage's DC blocker and mono-low side filter.
     void blockDcAtHostRate (float& left, float& right) noexcept;
@@ -229,9 +263,12 @@ private:
     bool smoothersMoving = true;
     int settingsDriveMode = -1;
     // The output stage runs once the chunk's control and signal samples are
-    // done, so its effects take the settings of the chunk's last sample: they
-    // are worked out once, after the chunk, when any sample moved them.
-    bool outputSettingsMoved = false;
+    // done: the settings its effects take are kept here, once for the chunk
+    // while they hold still, else for each sample.
+    VoiceBlockSettings::OutputEffects chunkOutputEffects;
+    std::vector<VoiceBlockSettings::OutputEffects> outputEffectsPerSample;
+    bool outputEffectsWorkedOut = false;
+    bool outputEffectsVary = false;
     ModulationSnapshot snapshot {};
 
     // Carry-overs from the matrix.
@@ -255,10 +292,19 @@ private:
     float ampVelocityScale = 1.0f;
     float filterVelocityScale = 1.0f;
     float driveVelScale = 1.0f;
+    // Where the sound is on its way to the values above (and the note random),
+    // the macro values and the route depths (matrix slots, then macros, eight
+    // targets each).
+    LinearRamps<numNoteValues> noteValues;
+    LinearRamps<MacroValues::count> macroValues;
+    LinearRamps<numModulationRoutes * 8> routeDepths;
+    bool heldInputsMoving = false;
+    // A note from silence: the drive shapers take their curves at once once
+    // the first sample has set their amounts.
+    bool snapDriveCurves = false;
 
     // Per chunk switches.
     bool clone = false;
-    int ampCurve = 0;
     int lfoShapeIndex = 0;
     bool lfoSynced = false;
 
@@ -273,8 +319,9 @@ private:
     bool beatPhaseRouted = false;
     std::array<float, 2> feedbackSample {};
 
-    // Routing cross-fades and the declick after a note start from silence.
+    // Routing cross-fades, the amplitude curve's, and the declick after a note start from silence.
     RoutingFade drivePosition, subRouting, feedbackPosition;
+    RoutingFade ampCurve; // at the host rate
     int declickLength = 1;
     int declickRemaining = 0;
 

@@ -1,5 +1,7 @@
 #include "dsp/VoiceBlockSettings.h"
 
+#include "dsp/Fades.h"
+
 namespace velmora::dsp
 {
 
@@ -7,6 +9,11 @@ void VoiceBlockSettings::prepare (double hostRate) noexcept
 {
     // The feedback tone's coefficient belongs to the rate it was worked out at.
     sampleRate = hostRate;
+    const int fadeLength = samplesFor (0.005, hostRate);
+    makeupShare.setLength (fadeLength);
+    modulationEffectShare.setLength (fadeLength);
+    postEqShare.setLength (fadeLength);
+    multibandShare.setLength (samplesFor (0.005, 2.0 * hostRate)); // the bands run at twice the rate
     reset();
 }
 
@@ -22,13 +29,62 @@ void VoiceBlockSettings::reset() noexcept
 
 void VoiceBlockSettings::beginChunk (const BoundVoiceParameters& parameters) noexcept
 {
-    autoMakeup = parameters.rawSwitch (VoiceParam::driveAutoMakeup);
-    multibandEnabled = parameters.rawSwitch (VoiceParam::mbdEnable);
+    makeupShare.request (parameters.rawSwitch (VoiceParam::driveAutoMakeup));
+    multibandShare.request (parameters.rawSwitch (VoiceParam::mbdEnable));
     bandModes = { parameters.rawIndex (VoiceParam::mbdLowMode), parameters.rawIndex (VoiceParam::mbdMidMode),
                   parameters.rawIndex (VoiceParam::mbdHighMode) };
-    modulationEffectEnabled = parameters.rawSwitch (VoiceParam::modFxEnable);
-    modulationEffectMode = parameters.rawIndex (VoiceParam::modFxMode);
-    postEqEnabled = parameters.rawSwitch (VoiceParam::postEqEnable);
+    requestModulationEffect (parameters.rawSwitch (VoiceParam::modFxEnable), parameters.rawIndex (VoiceParam::modFxMode));
+    postEqShare.request (parameters.rawSwitch (VoiceParam::postEqEnable));
+}
+
+void VoiceBlockSettings::snapSwitches (const BoundVoiceParameters& parameters) noexcept
+{
+    makeupShare.snap (parameters.rawSwitch (VoiceParam::driveAutoMakeup));
+    multibandShare.snap (parameters.rawSwitch (VoiceParam::mbdEnable));
+    modulationEffectSwitch = parameters.rawSwitch (VoiceParam::modFxEnable);
+    modulationEffectShare.snap (modulationEffectSwitch);
+    modulationEffectMode = requestedEffectMode = parameters.rawIndex (VoiceParam::modFxMode);
+    postEqShare.snap (parameters.rawSwitch (VoiceParam::postEqEnable));
+}
+
+void VoiceBlockSettings::requestModulationEffect (bool on, int mode) noexcept
+{
+    modulationEffectSwitch = on;
+    requestedEffectMode = mode;
+    if (mode != modulationEffectMode)
+    {
+        // Silent units take the new mode at once; sounding ones dip through
+        // the dry signal to it, half the fade out and half back in.
+        if (modulationEffectShare.isActive())
+        {
+            modulationEffectShare.request (false, 2.0f);
+            return;
+        }
+        modulationEffectMode = mode;
+    }
+    modulationEffectShare.request (on);
+}
+
+void VoiceBlockSettings::modulationEffectFadedOut (std::array<VoiceDelayLine, 2>& modulationEffect) noexcept
+{
+    if (requestedEffectMode != modulationEffectMode)
+    {
+        modulationEffectMode = requestedEffectMode;
+        if (modulationEffectSwitch)
+        {
+            // What the line holds belongs to the old mode: the new one starts
+            // from silence and takes its input faded in.
+            for (auto& unit : modulationEffect)
+            {
+                unit.reset();
+                unit.setMode (modulationEffectMode);
+            }
+            modulationEffectShare.request (true, 2.0f);
+            return;
+        }
+    }
+    for (auto& unit : modulationEffect)
+        unit.setEnabled (false);
 }
 
 void VoiceBlockSettings::updateCharacter (float amount, std::array<SaturationStage, 2>& first, std::array<SaturationStage, 2>& second,

@@ -6,6 +6,7 @@
 #include "dsp/MultibandDrive.h"
 #include "dsp/PostEq.h"
 #include "dsp/SaturationStage.h"
+#include "dsp/SectionFade.h"
 #include "dsp/VoiceDelayLine.h"
 #include "dsp/VoiceInputs.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -28,7 +30,12 @@ namespace velmora::dsp
 // blocks the voice hands it, or keeps them for the voice's signal section.
 // The chunk's switches (auto makeup, multiband, modulation effect and post EQ
 // on or off, band and effect modes) and the character stages' curves are
-// worked out once per chunk.
+// worked out once per chunk. The switches do not jump: auto makeup moves
+// between its gain and none, and each effect section cross-fades between its
+// output and its input, over 5 ms; a new modulation-effect mode dips through
+// the dry signal (out, the new mode, back in: 5 ms in all). The voice runs
+// the section fades where it runs the sections; a note from silence snaps
+// every switch.
 //
 // What is worked out per host sample is defined here, inline: the voice calls
 // it from its render loop in another file.
@@ -49,11 +56,22 @@ public:
         float feedbackToneCoefficient = 1.0f;
     };
 
+    // The modulation effect's and the post EQ's settings of one host sample.
+    struct OutputEffects
+    {
+        float rate = 0.0f, depth = 0.0f, feedback = 0.0f, mix = 0.0f;
+        float tilt = 0.0f, notchHz = 0.0f, notchDepth = 0.0f;
+
+        bool operator== (const OutputEffects& other) const noexcept { return std::memcmp (this, &other, sizeof other) == 0; }
+    };
+
     void prepare (double hostRate) noexcept;
     // Forgets what was last worked out: the next update works everything out afresh.
     void reset() noexcept;
 
     void beginChunk (const BoundVoiceParameters& parameters) noexcept;
+    // At a note from silence: every switch where its parameter is, at once.
+    void snapSwitches (const BoundVoiceParameters& parameters) noexcept;
     // Per chunk: the three character stages' curves from the smoothed character amount.
     static void updateCharacter (float amount, std::array<SaturationStage, 2>& first, std::array<SaturationStage, 2>& second,
                                  std::array<SaturationStage, 2>& third) noexcept;
@@ -68,14 +86,30 @@ public:
     // driveMode: the drive's curve, which bands set to follow it take.
     void updateMultiband (const SettingInputs& in, std::array<MultibandDrive, 2>& multiband, int driveMode) noexcept;
     // Only the smoothed values count while the output stage rings alone.
+    OutputEffects outputEffects (const SettingInputs& in, bool fromSmoothedValuesOnly) const noexcept;
+    void applyOutputEffects (const OutputEffects& settings, std::array<VoiceDelayLine, 2>& modulationEffect, PostEq& postEq) noexcept;
     void updateOutputEffects (const SettingInputs& in, bool fromSmoothedValuesOnly, std::array<VoiceDelayLine, 2>& modulationEffect,
-                              PostEq& postEq) noexcept;
+                              PostEq& postEq) noexcept
+    {
+        applyOutputEffects (outputEffects (in, fromSmoothedValuesOnly), modulationEffect, postEq);
+    }
     float amplitudeGain (const SettingInputs& in, float amplifierValue) const noexcept;
     // cleanPost: the sub routing that keeps the sub out of drive, filter and multiband.
     void updateSubShares (const SettingInputs& in, bool cleanPost) noexcept;
     void updateFeedback (const SettingInputs& in) noexcept;
 
     const Signal& signal() const noexcept { return signalSettings; }
+
+    // The sections' shares, stepped by the voice where it runs each section:
+    // the multiband drive's at twice the host rate, the others at the host rate.
+    SectionFade& multibandFade() noexcept { return multibandShare; }
+    SectionFade& modulationEffectFade() noexcept { return modulationEffectShare; }
+    SectionFade& postEqFade() noexcept { return postEqShare; }
+    // The modulation effect has faded out: a new mode takes over and fades
+    // back in from a cleared line, or the units switch off.
+    void modulationEffectFadedOut (std::array<VoiceDelayLine, 2>& modulationEffect) noexcept;
+    // Auto makeup moves, so the drive's settings must be worked out at every sample.
+    bool makeupFading() const noexcept { return makeupShare.isFading(); }
 
 private:
     static float makeupFactor (int driveMode) noexcept
@@ -97,13 +131,13 @@ private:
     double sampleRate = 44100.0;
     Signal signalSettings;
 
-    // Per chunk switches.
-    bool autoMakeup = false;
-    bool multibandEnabled = false;
+    // Per chunk switches, and how far each has got.
+    void requestModulationEffect (bool on, int mode) noexcept;
+    SectionFade makeupShare, multibandShare, modulationEffectShare, postEqShare;
     std::array<int, 3> bandModes {};
-    bool modulationEffectEnabled = false;
-    int modulationEffectMode = 0;
-    bool postEqEnabled = false;
+    bool modulationEffectSwitch = false;
+    int modulationEffectMode = 0; // the mode the units play
+    int requestedEffectMode = 0;
 
     float outputGain = 1.0f; // the output level's gain, with the cutoff's settings
     // The cutoff's offset in semitones the filters last took.
@@ -130,7 +164,7 @@ inline void VoiceBlockSettings::updateDrive (const SettingInputs& in, float velo
 
     // The makeup follows the amount the shapers actually apply.
     float makeup = 1.0f;
-    if (autoMakeup && amountDb > 0.01f)
+    if (makeupShare.isActive() && amountDb > 0.01f)
     {
         const float makeupDb = makeupFactor (chainA[0].drive.getMode()) * amountDb;
         if (makeupDb != lastMakeupDb)
@@ -140,6 +174,8 @@ inline void VoiceBlockSettings::updateDrive (const SettingInputs& in, float velo
         }
         makeup = makeupGain;
     }
+    if (makeupShare.isFading())
+        makeup = 1.0f + (makeup - 1.0f) * makeupShare.next();
 
     signalSettings.postDriveGain = makeup * driveGain (in.value (Smoothed::driveGain));
     signalSettings.driveMix = std::clamp (in.value (Smoothed::driveMix), 0.0f, 1.0f);
@@ -212,12 +248,13 @@ inline void VoiceBlockSettings::updateFilter (const SettingInputs& in, bool sett
 
 inline void VoiceBlockSettings::updateMultiband (const SettingInputs& in, std::array<MultibandDrive, 2>& multiband, int driveMode) noexcept
 {
+    const bool running = multibandShare.isActive();
     for (auto& unit : multiband)
-        unit.setEnabled (multibandEnabled);
+        unit.setEnabled (running);
 
     // Settings only matter while the bands run; they are pushed again on the
     // first enabled sample, before any processing.
-    if (! multibandEnabled)
+    if (! running)
     {
         signalSettings.multibandActive = false;
         return;
@@ -252,53 +289,64 @@ inline void VoiceBlockSettings::updateMultiband (const SettingInputs& in, std::a
     signalSettings.multibandActive = mix > 0.0f;
 }
 
-inline void VoiceBlockSettings::updateOutputEffects (const SettingInputs& in, bool fromSmoothedValuesOnly,
-                                                     std::array<VoiceDelayLine, 2>& modulationEffect, PostEq& postEq) noexcept
+inline VoiceBlockSettings::OutputEffects VoiceBlockSettings::outputEffects (const SettingInputs& in, bool fromSmoothedValuesOnly) const noexcept
 {
     const auto& overrides = in.overrides;
     const bool modulated = ! fromSmoothedValuesOnly;
     auto sum = [&] (int destination) { return modulated ? in.sums.amount[(size_t) destination] : 0.0f; };
     auto overridden = [&] (int destination) { return modulated && overrides.has (destination); };
 
-    for (auto& unit : modulationEffect)
-        unit.setEnabled (modulationEffectEnabled);
-
-    // While switched off the units neither use nor keep their settings; they
-    // are pushed again on the first enabled sample.
-    if (modulationEffectEnabled)
+    // While a section is off its units neither use nor keep their settings;
+    // they are pushed again on the first sample it sounds.
+    OutputEffects settings;
+    if (modulationEffectShare.isActive())
     {
-        const float rate = std::clamp ((overridden (moddest::modFxRate) ? 0.05f * std::pow (160.0f, overrides.get (moddest::modFxRate))
-                                                                         : in.value (Smoothed::modFxRate))
-                                           + sum (moddest::modFxRate),
-                                       0.05f, 8.0f);
-        const float depth = std::clamp ((overridden (moddest::modFxDepth) ? overrides.get (moddest::modFxDepth) : in.value (Smoothed::modFxDepth))
-                                            + sum (moddest::modFxDepth),
-                                        0.0f, 1.0f);
-        const float feedback = std::clamp (in.value (Smoothed::modFxFeedback), 0.0f, 0.95f);
-        const float mix = std::clamp (in.value (Smoothed::modFxMix), 0.0f, 1.0f);
-        for (auto& unit : modulationEffect)
-        {
-            unit.setMode (modulationEffectMode);
-            unit.setRate (rate);
-            unit.setDepth (depth);
-            unit.setFeedback (feedback);
-            unit.setMix (mix);
-        }
+        settings.rate = std::clamp ((overridden (moddest::modFxRate) ? 0.05f * std::pow (160.0f, overrides.get (moddest::modFxRate))
+                                                                      : in.value (Smoothed::modFxRate))
+                                        + sum (moddest::modFxRate),
+                                    0.05f, 8.0f);
+        settings.depth = std::clamp ((overridden (moddest::modFxDepth) ? overrides.get (moddest::modFxDepth) : in.value (Smoothed::modFxDepth))
+                                         + sum (moddest::modFxDepth),
+                                     0.0f, 1.0f);
+        settings.feedback = std::clamp (in.value (Smoothed::modFxFeedback), 0.0f, 0.95f);
+        settings.mix = std::clamp (in.value (Smoothed::modFxMix), 0.0f, 1.0f);
     }
 
-    postEq.setEnabled (postEqEnabled);
-
-    if (postEqEnabled)
+    if (postEqShare.isActive())
     {
-        const float tilt = std::clamp (in.value (Smoothed::postEqTilt), -12.0f, 12.0f);
+        settings.tilt = std::clamp (in.value (Smoothed::postEqTilt), -12.0f, 12.0f);
         const float notchBase = overridden (moddest::eqNotchHz) ? 80.0f * std::pow (100.0f, overrides.get (moddest::eqNotchHz))
                                                                  : in.value (Smoothed::postEqNotchHz);
         const float notchSum = sum (moddest::eqNotchHz);
-        const float notch = std::clamp (notchSum != 0.0f ? notchBase * exp2Precise (notchSum / 12.0f) : notchBase, 50.0f, 12000.0f);
-        const float depth = std::clamp (in.value (Smoothed::postEqNotchDepth), 0.0f, 1.0f);
-        postEq.setTilt (tilt);
-        postEq.setNotchFrequency (notch);
-        postEq.setNotchDepth (depth);
+        settings.notchHz = std::clamp (notchSum != 0.0f ? notchBase * exp2Precise (notchSum / 12.0f) : notchBase, 50.0f, 12000.0f);
+        settings.notchDepth = std::clamp (in.value (Smoothed::postEqNotchDepth), 0.0f, 1.0f);
+    }
+    return settings;
+}
+
+inline void VoiceBlockSettings::applyOutputEffects (const OutputEffects& settings, std::array<VoiceDelayLine, 2>& modulationEffect,
+                                                    PostEq& postEq) noexcept
+{
+    const bool effectSounds = modulationEffectShare.isActive();
+    for (auto& unit : modulationEffect)
+        unit.setEnabled (effectSounds);
+    if (effectSounds)
+        for (auto& unit : modulationEffect)
+        {
+            unit.setMode (modulationEffectMode);
+            unit.setRate (settings.rate);
+            unit.setDepth (settings.depth);
+            unit.setFeedback (settings.feedback);
+            unit.setMix (settings.mix);
+        }
+
+    const bool eqSounds = postEqShare.isActive();
+    postEq.setEnabled (eqSounds);
+    if (eqSounds)
+    {
+        postEq.setTilt (settings.tilt);
+        postEq.setNotchFrequency (settings.notchHz);
+        postEq.setNotchDepth (settings.notchDepth);
     }
 }
 

@@ -74,7 +74,8 @@ public:
     // The left and right channel's filters, one sample each: two ladders that
     // both play without a fade run side by side (see LadderFilter::processPair),
     // anything else each on its own. Either way the result is each filter's process().
-    static void processPair (VoiceFilter& left, VoiceFilter& right, float& x0, float& x1) noexcept
+    // Speed path (P2: forced into the voice's 2x loop, which outgrew the compiler's own inlining): P2 −1.6 % in instructions.
+    [[gnu::always_inline]] static void processPair (VoiceFilter& left, VoiceFilter& right, float& x0, float& x1) noexcept
     {
         if (left.current == ladder && right.current == ladder && left.remaining <= 0 && right.remaining <= 0)
         {

@@ -339,6 +339,86 @@ TEST (DriveShaper, RequestsDuringAFadeWaitForItsEnd)
     }
 }
 
+TEST (DriveShaper, AnAmountLeavingOrReachingZeroDbFadesBetweenTheStraightPathAndTheCurve)
+{
+    // At 0 dB the signal passes straight; just above, the curves do not meet
+    // it (soft: tanh(x), not x). A running shaper blends the two over 5 ms,
+    // the curve at the amount as it is.
+    struct Case
+    {
+        int mode;
+        float fromDb, toDb;
+    };
+    const Case cases[] = {
+        { DriveShaper::soft, 0.0f, 0.01f },  { DriveShaper::diode, 0.0f, 0.01f }, { DriveShaper::fold, 0.0f, 0.01f },
+        { DriveShaper::soft, 0.0f, 12.0f },  { DriveShaper::soft, 0.01f, 0.0f },  { DriveShaper::diode, 0.01f, 0.0f },
+        { DriveShaper::fold, 0.01f, 0.0f },
+    };
+    const auto input = sine (150.0, 4000, voiceRate, 0.9);
+
+    for (const auto& c : cases)
+    {
+        const bool leaving = c.fromDb == 0.0f;
+        auto shaper = shaperAt (c.mode, c.fromDb);
+        auto from = shaperAt (c.mode, c.fromDb);
+        auto to = shaperAt (c.mode, c.toDb);
+        // Half way up a sine's rise: where the curve and the straight path differ most.
+        for (int i = 0; i < 150; ++i)
+            for (auto* s : { &shaper, &from, &to })
+                s->process (input[(size_t) i]);
+
+        shaper.setAmountDb (c.toDb);
+        EXPECT_TRUE (shaper.isCurveFading()) << c.mode << ": " << c.fromDb << " to " << c.toDb;
+        std::vector<float> output { from.process (input[149]) }, before, after;
+        for (int k = 0; k < fadeLength; ++k)
+        {
+            const float x = input[(size_t) (150 + k)];
+            const float y = shaper.process (x);
+            const float a = from.process (x), b = to.process (x);
+            before.push_back (a);
+            after.push_back (b);
+            if (leaving) // the straight path to the curve at the new amount
+            {
+                ASSERT_NEAR (y, a + (b - a) * (float) (k + 1) / (float) fadeLength, 2.0e-6f) << c.mode << " to " << c.toDb << ", sample " << k;
+            }
+            output.push_back (y);
+        }
+        EXPECT_FALSE (shaper.isCurveFading()) << c.mode << ": " << c.fromDb << " to " << c.toDb;
+        // No step beyond the tone's own, on either curve.
+        const float steadyStep = std::max (velmora::test::largestStep (before), velmora::test::largestStep (after));
+        EXPECT_LT (velmora::test::largestStep (output), 1.1f * steadyStep) << c.mode << ": " << c.fromDb << " to " << c.toDb;
+        const float x = input[(size_t) (150 + fadeLength)];
+        EXPECT_EQ (shaper.process (x), to.process (x)) << c.mode << ": " << c.fromDb << " to " << c.toDb << ", after the fade";
+    }
+}
+
+TEST (DriveShaper, AShaperAtRestTakesTheStraightPathOrTheCurveAtOnce)
+{
+    // Prepared or reset, with nothing processed since: no sound to click with.
+    for (bool reset : { false, true })
+    {
+        auto shaper = shaperAt (DriveShaper::soft, 0.0f);
+        if (reset)
+        {
+            shaper.process (0.4f);
+            shaper.reset();
+        }
+        shaper.setAmountDb (12.0f);
+        EXPECT_FALSE (shaper.isCurveFading());
+        auto curve = shaperAt (DriveShaper::soft, 12.0f);
+        EXPECT_EQ (shaper.process (0.3f), curve.process (0.3f));
+    }
+
+    // snapCurve, at a note from silence, ends a fade at once.
+    auto shaper = shaperAt (DriveShaper::fold, 6.0f);
+    shaper.process (0.3f);
+    shaper.setAmountDb (0.0f);
+    ASSERT_TRUE (shaper.isCurveFading());
+    shaper.snapCurve();
+    EXPECT_FALSE (shaper.isCurveFading());
+    EXPECT_EQ (shaper.process (0.45f), 0.45f);
+}
+
 TEST (DriveShaper, SnapAndResetEndAFadeAtOnce)
 {
     auto snapped = shaperAt (DriveShaper::soft, 12.0f);

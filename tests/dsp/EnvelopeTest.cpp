@@ -156,11 +156,52 @@ TEST (Envelope, AttackAndDecayRatesFollowSettingChangesFromTheCurrentLevel)
     EXPECT_EQ (e.getStage(), Envelope::Stage::decay);
     EXPECT_GT (e.getLevel(), 0.98f);
 
-    // Raising the sustain above the decaying level ends the decay.
+    // Raising the sustain above the decaying level ends the decay; the level
+    // rises to it over 5 ms (5 samples here).
     runEnvelope (e, 10);
+    const float decayed = e.getLevel();
     e.setParameters ({ 0.01f, 0.1f, 0.99f, 0.1f });
     EXPECT_EQ (e.getStage(), Envelope::Stage::sustain);
-    EXPECT_FLOAT_EQ (e.getNextSample(), 0.99f);
+    const auto rise = runEnvelope (e, 6);
+    EXPECT_NEAR (rise[0], decayed + (0.99f - decayed) / 5.0f, 1e-5f);
+    EXPECT_FLOAT_EQ (rise[4], 0.99f);
+    EXPECT_FLOAT_EQ (rise[5], 0.99f);
+}
+
+TEST (Envelope, ANewSustainLevelIsReachedInAStraightLineOver5Ms)
+{
+    struct Case
+    {
+        float from, to;
+    };
+    // Down, up, all the way to silence, and a second change half way through the first.
+    const Case cases[] = { { 1.0f, 0.6f }, { 0.2f, 0.9f }, { 0.8f, 0.0f } };
+
+    for (const auto& c : cases)
+    {
+        auto e = makeEnvelope ({ 0.0f, 0.0f, c.from, 0.1f });
+        e.noteOn();
+        runEnvelope (e, 10);
+
+        e.setParameters ({ 0.0f, 0.0f, c.to, 0.1f });
+        const auto glide = runEnvelope (e, 8);
+        const float step = (c.to - c.from) / 5.0f;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR (glide[(size_t) i], c.from + step * (float) (i + 1), 1e-5f) << c.from << " to " << c.to << " sample " << i;
+        EXPECT_EQ (glide[4], c.to) << "on the new level after 5 ms";
+        EXPECT_EQ (glide[7], c.to);
+        EXPECT_EQ (e.getStage(), Envelope::Stage::sustain);
+    }
+
+    auto e = makeEnvelope ({ 0.0f, 0.0f, 1.0f, 0.1f });
+    e.noteOn();
+    runEnvelope (e, 10);
+    e.setParameters ({ 0.0f, 0.0f, 0.0f, 0.1f });
+    runEnvelope (e, 2); // 0.6
+    e.setParameters ({ 0.0f, 0.0f, 0.8f, 0.1f });
+    const auto turn = runEnvelope (e, 5);
+    EXPECT_NEAR (turn[0], 0.64f, 1e-5f) << "turns back from where it is";
+    EXPECT_FLOAT_EQ (turn[4], 0.8f);
 }
 
 TEST (Envelope, ResetSilencesAndSampleRateScalesTimes)

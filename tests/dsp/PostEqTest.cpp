@@ -1,6 +1,8 @@
 #include "dsp/PostEq.h"
 #include "support/AudioMeasures.h"
+#include "support/ClickMeasure.h"
 #include "support/FrequencyResponse.h"
+#include "support/MonoRun.h"
 #include "support/SampleRates.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +102,49 @@ TEST (PostEq, SwitchingOffClearsTheMemories)
     eq.setEnabled (true);
     for (int i = 0; i < 500; ++i)
         ASSERT_EQ (eq.process (i == 0 ? 1.0f : 0.0f), fresh.process (i == 0 ? 1.0f : 0.0f)) << i;
+}
+
+TEST (PostEq, SectionsTakeOverAndHandBackTheSignalWithoutAStep)
+{
+    // A tilt or notch leaving flat, or the EQ switched on, starts its sections
+    // from the memories of sections that passed the signal; one turning flat
+    // keeps them running until they have settled, then passes them by.
+    struct Case
+    {
+        const char* name;
+        float tiltBefore, depthBefore, tiltAfter, depthAfter;
+        bool switchedOn;
+    };
+    const Case cases[] = {
+        { "tilt off flat", 0.0f, 0.0f, 6.0f, 0.0f, false },
+        { "tilt back to flat", 6.0f, 0.0f, 0.0f, 0.0f, false },
+        { "notch off flat", 0.0f, 0.0f, 0.0f, 1.0f, false },
+        { "notch off flat under a tilt", -6.0f, 0.0f, -6.0f, 1.0f, false },
+        { "notch back to flat", 0.0f, 1.0f, 0.0f, 0.0f, false },
+        { "switched on", 6.0f, 1.0f, 6.0f, 1.0f, true },
+    };
+    const auto input = velmora::test::sine (110.0, 30000, hostRate, 0.8);
+
+    for (const auto& c : cases)
+    {
+        auto eq = eqWith (c.tiltBefore, 150.0f, c.depthBefore);
+        eq.setEnabled (! c.switchedOn);
+        std::vector<float> output;
+        for (int i = 0; i < 4000; ++i)
+            output.push_back (eq.process (input[(size_t) i]));
+
+        eq.setTilt (c.tiltAfter);
+        eq.setNotchDepth (c.depthAfter);
+        eq.setEnabled (true);
+        for (int i = 4000; i < 30000; ++i)
+            output.push_back (eq.process (input[(size_t) i]));
+
+        EXPECT_LT (velmora::test::clickRatio (output, 4000, 2000, 2000), 1.5) << c.name;
+        if (c.tiltAfter == 0.0f && c.depthAfter == 0.0f)
+        {
+            EXPECT_EQ (output.back(), input.back()) << c.name << ": passed by once settled";
+        }
+    }
 }
 
 TEST (PostEq, SettingsAreClampedAndSmallMovesIgnored)

@@ -341,16 +341,20 @@ TEST (VoiceEnvelopes, FilterEnvelopeSettingsGlideOverFiveMilliseconds)
 
     rig.parameters.set ("filterSustain", 0.0f);
     std::vector<float> levels;
-    for (int chunk = 0; chunk < 8; ++chunk)
+    for (int chunk = 0; chunk < 12; ++chunk)
     {
         rig.render (48);
         levels.push_back (snapshotAt (rig.voice, filterEnvLevel));
     }
-    EXPECT_EQ (levels[0], 0.6f);       // the first chunk still runs on the old setting
-    EXPECT_NEAR (levels[1], 0.48f, 1e-4f); // then one fifth of the way per millisecond
-    EXPECT_NEAR (levels[3], 0.24f, 1e-4f);
-    EXPECT_EQ (levels[5], 0.0f);
-    EXPECT_EQ (levels[7], 0.0f);
+    EXPECT_EQ (levels[0], 0.6f); // the first chunk still runs on the old setting
+    // The setting then moves one fifth of the way per millisecond, and the
+    // sustaining level follows each new value over 5 ms, without a step.
+    EXPECT_NEAR (levels[1], 0.6f - 0.12f / 5.0f, 1e-4f);
+    for (size_t i = 1; i < levels.size(); ++i)
+        EXPECT_LE (levels[i], levels[i - 1]) << i;
+    EXPECT_GT (levels[8], 0.0f);
+    EXPECT_EQ (levels[9], 0.0f) << "5 ms after the setting's last move";
+    EXPECT_EQ (levels[11], 0.0f);
 }
 
 TEST (VoiceEnvelopes, DcwSourceTwoFollowsOscillatorOnesSetInClone)
@@ -464,14 +468,23 @@ TEST (VoiceLfo, DepthScalesTheSourceAndRetrigStartsEachNoteAtPhaseZero)
 //==============================================================================
 TEST (VoiceRandom, NoteRandomIsDrawnAtEveryNoteStartAndHeldMeanwhile)
 {
+    // A note from silence takes its value at once; a note over a sounding one
+    // moves to its own over 5 ms (240 samples), as the other per-note values do.
     VoiceRig rig;
     std::vector<float> values;
     for (int note = 0; note < 6; ++note)
     {
         rig.voice.noteOn (40 + note, 1.0f, note % 2 == 1); // legato notes draw too
-        const auto trace = rig.traceSnapshot (noteRandomSource, 100);
-        EXPECT_EQ (trace.front(), trace.back());
-        values.push_back (trace.front());
+        const auto trace = rig.traceSnapshot (noteRandomSource, 400);
+        const size_t arrival = note == 0 ? 0 : 239;
+        for (size_t i = arrival; i < trace.size(); ++i)
+            ASSERT_EQ (trace[i], trace.back()) << "note " << note << " sample " << i;
+        if (note > 0)
+        {
+            const float step = (trace.back() - values.back()) / 240.0f;
+            EXPECT_NEAR (trace.front(), values.back() + step, 1e-5f) << note;
+        }
+        values.push_back (trace.back());
     }
     for (size_t i = 0; i < values.size(); ++i)
     {

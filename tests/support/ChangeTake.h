@@ -1,0 +1,63 @@
+#pragma once
+
+#include "support/ClickMeasure.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace velmora::test
+{
+// A processor's output, recorded block after block, to measure what a change
+// made between two blocks (a note, a parameter set as a host's automation
+// sets it) does to the sound.
+class ChangeTake
+{
+public:
+    ChangeTake (juce::AudioProcessor& processorToPlay, double rate, int blockSize)
+        : processor (processorToPlay), sampleRate (rate), block (blockSize)
+    {
+    }
+
+    // Plays whole blocks for at least `seconds`; `midi` goes into the first.
+    void play (double seconds, juce::MidiBuffer midi = {})
+    {
+        const int blocks = std::max (1, (int) std::ceil (seconds * sampleRate / block));
+        juce::AudioBuffer<float> buffer (2, block);
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            midi.clear();
+            left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+            right.insert (right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + block);
+        }
+    }
+
+    // Where a change made now takes effect: the next block's first sample.
+    int now() const noexcept { return (int) left.size(); }
+
+    // clickRatio on the worse channel for a change at sample `change`.
+    double clickAt (int change, double windowMs, double steadyMs = 40.0) const
+    {
+        const int window = (int) std::lround (windowMs * 0.001 * sampleRate);
+        const int steady = (int) std::lround (steadyMs * 0.001 * sampleRate);
+        return std::max (clickRatio (left, change, window, steady), clickRatio (right, change, window, steady));
+    }
+
+    void clear()
+    {
+        left.clear();
+        right.clear();
+    }
+
+    std::vector<float> left, right;
+
+private:
+    juce::AudioProcessor& processor;
+    const double sampleRate;
+    const int block;
+};
+} // namespace velmora::test
