@@ -12,7 +12,7 @@ set(_velmora_icon_files
 list(TRANSFORM _velmora_icon_files PREPEND ${PROJECT_SOURCE_DIR}/resources/icons/)
 list(TRANSFORM _velmora_icon_files APPEND .svg)
 
-juce_add_binary_data(VelmoraAssets
+velmora_add_binary_data(VelmoraAssets
     NAMESPACE VelmoraAssets
     HEADER_NAME VelmoraAssets.h
     SOURCES

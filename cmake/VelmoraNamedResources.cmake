@@ -13,7 +13,7 @@ file(GLOB _velmora_named_resources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/resources/brand/icon.svg)
 list(SORT _velmora_named_resources)
 
-juce_add_binary_data(VelmoraNamedResources
+velmora_add_binary_data(VelmoraNamedResources
     NAMESPACE BinaryData
     HEADER_NAME BinaryData.h
     SOURCES ${_velmora_named_resources})
