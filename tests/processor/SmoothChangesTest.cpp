@@ -27,11 +27,6 @@ using SmoothSettings = std::vector<SmoothSetting>;
 // larger steady largest step before or after it.
 constexpr double clickBound = 3.0;
 
-// ---------------------------------------------------------------------------
-// Mended on the master chain's own branch; this list goes once both are in.
-const juce::StringArray mendedOnTheMasterChainBranch { "delayEnable", "delayMix", "reverbEnable", "reverbMix", "outputGain" };
-// ---------------------------------------------------------------------------
-
 // The tone every change is heard on: the initial sound's oscillator as a
 // sine, its envelopes settled within a tenth of a second.
 const SmoothSettings heldSine { { "osc1DcwDepth", 0.0f }, { "osc1DcwDecay", 0.01f }, { "osc2DcwDecay", 0.01f },
@@ -268,7 +263,7 @@ TEST_F (SmoothChanges, NoParameterClicksWhenAutomationMovesItInOneStep)
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
         ASSERT_NE (parameter, nullptr);
         const auto id = parameter->getParameterID();
-        if (performanceParameters.contains (id) || reasonLeftAsItIs (id) != nullptr || mendedOnTheMasterChainBranch.contains (id))
+        if (performanceParameters.contains (id) || reasonLeftAsItIs (id) != nullptr)
             continue;
 
         startAfresh();
@@ -367,8 +362,6 @@ TEST_F (SmoothChanges, SwitchesCrossFadeInsteadOfClicking)
 
     for (const auto& c : cases)
     {
-        if (mendedOnTheMasterChainBranch.contains (c.id))
-            continue;
         EXPECT_LE (clickOfMove (c.id, c.context, c.to, c.windowMs, c.settleSeconds, c.released), clickBound) << c.name;
     }
 }
