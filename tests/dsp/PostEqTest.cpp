@@ -1,6 +1,5 @@
 #include "dsp/PostEq.h"
 #include "support/AudioMeasures.h"
-#include "support/ClickMeasure.h"
 #include "support/FrequencyResponse.h"
 #include "support/MonoRun.h"
 #include "support/SampleRates.h"
@@ -139,7 +138,7 @@ TEST (PostEq, SectionsTakeOverAndHandBackTheSignalWithoutAStep)
         for (int i = 4000; i < 30000; ++i)
             output.push_back (eq.process (input[(size_t) i]));
 
-        EXPECT_LT (velmora::test::clickRatio (output, 4000, 2000, 2000), 1.5) << c.name;
+        EXPECT_LT (velmora::test::clickRatio (output, 4000, hostRate, 2000 / hostRate, 2000 / hostRate), 1.5) << c.name;
         if (c.tiltAfter == 0.0f && c.depthAfter == 0.0f)
         {
             EXPECT_EQ (output.back(), input.back()) << c.name << ": passed by once settled";

@@ -1,5 +1,4 @@
 #include "support/ChangeTake.h"
-#include "support/FloatBits.h"
 #include "support/ProcessorFixture.h"
 
 #include <cstdint>
@@ -372,14 +371,9 @@ TEST_F (SmoothChanges, SwitchesCrossFadeInsteadOfClicking)
 TEST_F (SmoothChanges, SoundsThatNothingMovesRenderAsBefore)
 {
     const auto hashOf = [] (const ChangeTake& take) {
-        std::uint64_t hash = 1469598103934665603ull; // FNV-1a over every sample's bits
-        for (const auto* channel : { &take.left, &take.right })
-            for (float x : *channel)
-            {
-                hash ^= velmora::test::bitsOf (x);
-                hash *= 1099511628211ull;
-            }
-        return hash;
+        auto both = take.left;
+        both.insert (both.end(), take.right.begin(), take.right.end());
+        return velmora::test::bitHash (both);
     };
     struct Case
     {
@@ -389,13 +383,13 @@ TEST_F (SmoothChanges, SoundsThatNothingMovesRenderAsBefore)
         std::uint64_t hash;
     };
     const Case cases[] {
-        { "a held note", {}, false, 1564082084979351755ull },
+        { "a held note", {}, false, 4683208447934121589ull },
         { "a held note through every voice section",
           { { "modFxEnable", 1.0f }, { "mbdEnable", 1.0f }, { "mbdLowAmount", 6.0f }, { "mbdMidAmount", 3.0f }, { "postEqEnable", 1.0f },
             { "postEqTilt", 3.0f }, { "postEqNotchDepth", 0.5f }, { "drive", 6.0f }, { "driveAutoMakeup", 1.0f }, { "ampEnvCurve", 1.0f },
             { "ampSustain", 0.7f } },
-          false, 6093008459452456412ull },
-        { "a single note at one velocity", { { "velToAmpEnv", 0.5f } }, true, 6418664990878500087ull },
+          false, 12423980411178772021ull },
+        { "a single note at one velocity", { { "velToAmpEnv", 0.5f } }, true, 3100102366086359557ull },
     };
 
     for (const auto& c : cases)

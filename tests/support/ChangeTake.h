@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/ClickMeasure.h"
+#include "support/AudioMeasures.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -42,9 +42,9 @@ public:
     // clickRatio on the worse channel for a change at sample `change`.
     double clickAt (int change, double windowMs, double steadyMs = 40.0) const
     {
-        const int window = (int) std::lround (windowMs * 0.001 * sampleRate);
-        const int steady = (int) std::lround (steadyMs * 0.001 * sampleRate);
-        return std::max (clickRatio (left, change, window, steady), clickRatio (right, change, window, steady));
+        const double window = windowMs * 0.001, steady = steadyMs * 0.001;
+        return std::max (clickRatio (left, change, sampleRate, window, steady),
+                         clickRatio (right, change, sampleRate, window, steady));
     }
 
     void clear()
