@@ -70,7 +70,7 @@ public:
 private:
     float current, target, increment = 0.0f;
     int length = 1, remaining = 0;
-    bool snapNext = true;
+    bool snapNext = false;
 };
 
 } // namespace velmora::dsp

@@ -1,78 +1,74 @@
 #pragma once
 
+#include "dsp/LinearRamp.h"
+
 #include <array>
-#include <cstring>
 
 namespace velmora::dsp
 {
 
-// N values, each moving to a new target in a straight line over a set number
-// of samples instead of jumping to it. A new target while a value moves
-// starts a new line from where the value is. A value that has arrived holds
-// its target exactly.
+// N settings, each a LinearRamp, that keep count of how many of them move,
+// so that a voice asks once whether any per-sample work is due. A value that
+// has arrived holds its target exactly.
 template <int N>
 class LinearRamps
 {
 public:
     static constexpr int size = N;
 
-    void setLength (int samples) noexcept { length = samples > 0 ? samples : 1; }
+    void setLength (int samples) noexcept
+    {
+        for (auto& ramp : ramps)
+            ramp.setLength (samples);
+    }
 
     // Every value on its target at once.
     void snap() noexcept
     {
-        current = target;
-        remaining.fill (0);
+        for (auto& ramp : ramps)
+            ramp.jumpTo (ramp.getTarget());
         numMoving = 0;
     }
 
     // Value i on v at once.
     void snap (int i, float v) noexcept
     {
-        if (remaining[(size_t) i] > 0)
+        auto& ramp = ramps[(size_t) i];
+        if (ramp.isMoving())
             --numMoving;
-        remaining[(size_t) i] = 0;
-        current[(size_t) i] = target[(size_t) i] = v;
+        ramp.jumpTo (v);
     }
 
+    // A new target while value i moves starts a new line from where it is.
     void setTarget (int i, float v) noexcept
     {
-        auto& t = target[(size_t) i];
-        if (std::memcmp (&t, &v, sizeof v) == 0)
-            return;
-        t = v;
-        if (remaining[(size_t) i] == 0)
-            ++numMoving;
-        remaining[(size_t) i] = length;
-        increment[(size_t) i] = (v - current[(size_t) i]) / (float) length;
+        auto& ramp = ramps[(size_t) i];
+        const bool wasMoving = ramp.isMoving();
+        ramp.setTarget (v);
+        numMoving += (ramp.isMoving() ? 1 : 0) - (wasMoving ? 1 : 0);
     }
 
     bool isMoving() const noexcept { return numMoving > 0; }
-    float operator[] (int i) const noexcept { return current[(size_t) i]; }
-    float targetOf (int i) const noexcept { return target[(size_t) i]; }
+    float operator[] (int i) const noexcept { return ramps[(size_t) i].getCurrent(); }
+    float targetOf (int i) const noexcept { return ramps[(size_t) i].getTarget(); }
 
     // One sample on for the values that move.
     void advance() noexcept
     {
         for (size_t i = 0; i < (size_t) N && numMoving > 0; ++i)
         {
-            if (remaining[i] == 0)
+            auto& ramp = ramps[i];
+            if (! ramp.isMoving())
                 continue;
-            if (--remaining[i] > 0)
-            {
-                current[i] += increment[i];
-                continue;
-            }
-            current[i] = target[i];
-            --numMoving;
+            ramp.next();
+            if (! ramp.isMoving())
+                --numMoving;
         }
     }
 
 private:
-    std::array<float, (size_t) N> current {}, target {}, increment {};
-    std::array<int, (size_t) N> remaining {};
+    std::array<LinearRamp, (size_t) N> ramps;
     int numMoving = 0;
-    int length = 1;
 };
 
 } // namespace velmora::dsp
