@@ -3,6 +3,7 @@
 #include "dsp/Fades.h"
 #include "dsp/LogCosh.h"
 #include "dsp/RangeClamp.h"
+#include "dsp/SectionFade.h"
 #include "dsp/TanhLanes.h"
 
 #include <algorithm>
@@ -45,6 +46,7 @@ public:
     void prepare (double sampleRate) noexcept
     {
         fadeLength = samplesFor (0.005, sampleRate > 0.0 ? sampleRate : 44100.0);
+        curveFade.setLength (fadeLength);
         reset();
     }
 
@@ -93,8 +95,7 @@ public:
     // (at a note from silence).
     void snapCurve() noexcept
     {
-        curveShare = curved() ? 1.0f : 0.0f;
-        curveFading = false;
+        curveFade.snap (curved());
         updateLaneGain();
     }
 
@@ -132,12 +133,12 @@ public:
     float getAmountDb() const noexcept { return amountDb; }
     bool isFading() const noexcept { return fadeRemaining > 0; }
     // Whether the output moves between the straight path and the curve.
-    bool isCurveFading() const noexcept { return curveFading; }
+    bool isCurveFading() const noexcept { return curveFade.isFading(); }
 
     float process (float x) noexcept
     {
         atRest = false;
-        if (curveFading)
+        if (curveFade.isFading())
             return processCurveFade (x);
 
         float y = shape (mode, x);
@@ -309,17 +310,12 @@ private:
             y = curveAlone (fadingFrom, x) * (1.0f - m) + y * m;
         }
 
-        const float step = 1.0f / (float) fadeLength;
-        curveShare = curved() ? std::min (curveShare + step, 1.0f) : std::max (curveShare - step, 0.0f);
-        y = x + (y - x) * curveShare;
+        y = x + (y - x) * curveFade.next();
         if (fadeRemaining > 0)
             y = stepModeFade (y);
 
-        if (curveShare == (curved() ? 1.0f : 0.0f))
-        {
-            curveFading = false;
+        if (! curveFade.isFading())
             updateLaneGain();
-        }
         previousInput = x;
         lastOutput = y;
         return y;
@@ -334,7 +330,7 @@ private:
             snapCurve();
             return;
         }
-        curveFading = curveShare != (curved() ? 1.0f : 0.0f);
+        curveFade.request (curved());
         updateLaneGain();
     }
     static constexpr float maxFadeStep = 0.3f;
@@ -506,8 +502,8 @@ private:
     // whether it passes its input unchanged (0 dB, no fade).
     void updateLaneGain() noexcept
     {
-        laneGain = mode == soft && fadeRemaining == 0 && ! curveFading && curved() ? gain : 0.0f;
-        passes = fadeRemaining == 0 && ! curveFading && ! curved();
+        laneGain = mode == soft && fadeRemaining == 0 && ! curveFade.isFading() && curved() ? gain : 0.0f;
+        passes = fadeRemaining == 0 && ! curveFade.isFading() && ! curved();
     }
 
     // process() where the shaper passes: shape() gives x, and no memo moves.
@@ -530,8 +526,7 @@ private:
     int pendingMode = soft;
     bool pending = false;
     bool passes = true;
-    float curveShare = 0.0f; // the curve's share against the straight path
-    bool curveFading = false;
+    SectionFade curveFade; // the curve's share against the straight path
     bool atRest = true; // nothing processed since the shaper was prepared or reset
     Memo softMemo, foldMemo;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/LinearRamp.h"
+
 #include <algorithm>
 
 namespace velmora::dsp
@@ -28,12 +30,16 @@ public:
 
     enum class Stage { idle, attack, decay, sustain, release };
 
-    Envelope() noexcept { recalculateRates(); }
+    Envelope() noexcept
+    {
+        sustainGlide.setLength (glideSamples (sampleRate));
+        recalculateRates();
+    }
 
     void setSampleRate (double newSampleRate) noexcept
     {
         sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
-        sustainGlideLength = std::max (1, (int) (sampleRate * sustainGlideSeconds));
+        sustainGlide.setLength (glideSamples (sampleRate));
         recalculateRates();
     }
 
@@ -58,7 +64,7 @@ public:
     {
         level = 0.0f;
         stage = Stage::idle;
-        sustainGlideRemaining = 0;
+        sustainGlide.jumpTo (level);
     }
 
     void noteOn() noexcept
@@ -77,7 +83,7 @@ public:
             level = parameters.sustain;
             stage = Stage::sustain;
         }
-        sustainGlideRemaining = 0;
+        sustainGlide.jumpTo (level);
     }
 
     void noteOff() noexcept
@@ -116,10 +122,7 @@ public:
                 break;
 
             case Stage::sustain:
-                if (sustainGlideRemaining > 0 && --sustainGlideRemaining > 0)
-                    level += sustainGlideStep;
-                else
-                    level = parameters.sustain;
+                level = sustainGlide.isMoving() ? sustainGlide.next() : parameters.sustain;
                 break;
 
             case Stage::release:
@@ -185,22 +188,15 @@ private:
     // that ends on it; nothing to do when the level is already there.
     void glideToSustain() noexcept
     {
-        if (level == parameters.sustain)
-        {
-            sustainGlideRemaining = 0;
-            return;
-        }
-        sustainGlideRemaining = sustainGlideLength;
-        sustainGlideStep = (parameters.sustain - level) / (float) sustainGlideLength;
+        sustainGlide.jumpTo (level);
+        sustainGlide.setTarget (parameters.sustain);
     }
 
-    static constexpr double sustainGlideSeconds = 0.005;
+    static int glideSamples (double rate) noexcept { return (int) (rate * 0.005); }
 
     Parameters parameters;
     double sampleRate = 44100.0;
-    int sustainGlideLength = (int) (44100.0 * sustainGlideSeconds);
-    int sustainGlideRemaining = 0;
-    float sustainGlideStep = 0.0f;
+    LinearRamp sustainGlide;
     Stage stage = Stage::idle;
     float level = 0.0f;
     float releaseStartLevel = 0.0f;

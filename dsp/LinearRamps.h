@@ -14,8 +14,6 @@ template <int N>
 class LinearRamps
 {
 public:
-    static constexpr int size = N;
-
     void setLength (int samples) noexcept
     {
         for (auto& ramp : ramps)
@@ -50,7 +48,6 @@ public:
 
     bool isMoving() const noexcept { return numMoving > 0; }
     float operator[] (int i) const noexcept { return ramps[(size_t) i].getCurrent(); }
-    float targetOf (int i) const noexcept { return ramps[(size_t) i].getTarget(); }
 
     // One sample on for the values that move.
     void advance() noexcept

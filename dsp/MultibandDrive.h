@@ -48,7 +48,6 @@ public:
         for (auto& shaper : shapers)
             shaper.reset();
         bandsBefore.held = false;
-        bandsRan = false;
     }
 
     // Switching off clears the bands.
@@ -201,11 +200,8 @@ public:
 
         // Every step ran in lanes: the shapers' last inputs and outputs stay
         // here until a shaper next runs alone.
-        if (! left.bandsRan || ! right.bandsRan)
-        {
-            left.markBandsRunning();
-            right.markBandsRunning();
-        }
+        left.markBandsRunning();
+        right.markBandsRunning();
         left.bandsBefore.hold ((__m128) midHigh1, left1.low, (__m128) passMidHigh1.y, passLows.y[2]);
         right.bandsBefore.hold (_mm_movehl_ps ((__m128) midHigh1, (__m128) midHigh1), right1.low,
                                 _mm_movehl_ps ((__m128) passMidHigh1.y, (__m128) passMidHigh1.y), passLows.y[3]);
@@ -336,7 +332,6 @@ private:
     // The band shapers have run since the last reset, though only in lanes.
     void markBandsRunning() noexcept
     {
-        bandsRan = true;
         for (auto& shaper : shapers)
             shaper.markRunning();
     }
@@ -349,7 +344,6 @@ private:
     std::array<DriveShaper, 3> shapers;
     std::array<int, 3> selectedModes {};
     BandsBefore bandsBefore;
-    bool bandsRan = false;
 };
 
 } // namespace velmora::dsp

@@ -1,56 +1,47 @@
 #pragma once
 
+#include "dsp/LinearRamp.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace velmora::dsp
 {
 
 // A section's share of the signal as it switches on or off: its output
 // cross-fades with its input in a straight line over a set time instead of
-// replacing it in one sample. share() is 1 for the section's output alone, 0
-// for its input alone. A switch back during a fade turns round from where the
-// share is.
+// replacing it in one sample. The share next() gives is 1 for the section's
+// output alone, 0 for its input alone. A switch back during a fade turns round
+// from where the share is.
 class SectionFade
 {
 public:
     // The number of samples a whole fade takes.
-    void setLength (int samples) noexcept { step = 1.0f / (float) std::max (samples, 1); }
+    void setLength (int samples) noexcept { length = std::max (samples, 1); }
 
     // On or off at once, as at a note from silence.
-    void snap (bool on) noexcept
-    {
-        target = on;
-        gain = on ? 1.0f : 0.0f;
-    }
+    void snap (bool on) noexcept { ramp.jumpTo (on ? 1.0f : 0.0f); }
 
     // Starts toward on or off; `speed` shortens the fade (2 takes half the time).
     void request (bool on, float speed = 1.0f) noexcept
     {
-        if (on != target)
-        {
-            target = on;
-            rate = step * speed;
-        }
+        if (on == isOn())
+            return;
+        ramp.setLength ((int) std::lround ((float) length / speed));
+        ramp.setTarget (on ? 1.0f : 0.0f);
     }
 
-    bool isOn() const noexcept { return target; }
+    bool isOn() const noexcept { return ramp.getTarget() > 0.0f; }
     // Whether the section sounds: on, or on its way off.
-    bool isActive() const noexcept { return target || gain > 0.0f; }
-    bool isFading() const noexcept { return gain != (target ? 1.0f : 0.0f); }
-    float share() const noexcept { return gain; }
+    bool isActive() const noexcept { return isOn() || ramp.getCurrent() > 0.0f; }
+    bool isFading() const noexcept { return ramp.isMoving(); }
 
     // One sample on; returns the share for that sample.
-    float next() noexcept
-    {
-        gain = target ? std::min (gain + rate, 1.0f) : std::max (gain - rate, 0.0f);
-        return gain;
-    }
+    float next() noexcept { return ramp.next(); }
 
 private:
-    float step = 1.0f;
-    float rate = 1.0f;
-    float gain = 0.0f;
-    bool target = false;
+    LinearRamp ramp;
+    int length = 1;
 };
 
 } // namespace velmora::dsp

@@ -298,6 +298,9 @@ private:
     LinearRamps<numNoteValues> noteValues;
     LinearRamps<MacroValues::count> macroValues;
     LinearRamps<numModulationRoutes * 8> routeDepths;
+    // heldInputsMove(), kept wherever a target or a step may change it: the
+    // control sample reads one flag where a steady note would otherwise ask
+    // three counts at every sample (P1: 8 instructions per frame).
     bool heldInputsMoving = false;
     // A note from silence: the drive shapers take their curves at once once
     // the first sample has set their amounts.
