@@ -1,11 +1,14 @@
 #include "support/AudioMeasures.h"
+#include "support/ChangeTake.h"
 #include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
+using velmora::test::ChangeTake;
 using velmora::test::ProcessorTest;
 using velmora::test::Setting;
 
@@ -17,6 +20,7 @@ using Patch = std::vector<Setting>;
 // initial sound has it.
 constexpr Setting sine { "osc1DcwDepth", 0.0f };
 constexpr int heldNote = 48;
+constexpr int velocity = 102;
 
 // The processor playing through its master chain block by block, its output kept.
 class MasterChainRoad : public ProcessorTest
@@ -34,21 +38,18 @@ protected:
             setParameter (setting.id, setting.value);
     }
 
-    void play (int blocks, juce::MidiBuffer midi = {})
+    void SetUp() override
     {
-        for (int block = 0; block < blocks; ++block)
-        {
-            const auto out = process (blockSize, block == 0 ? midi : juce::MidiBuffer {});
-            left.insert (left.end(), out.getReadPointer (0), out.getReadPointer (0) + blockSize);
-            right.insert (right.end(), out.getReadPointer (1), out.getReadPointer (1) + blockSize);
-        }
+        ProcessorTest::SetUp();
+        take = std::make_unique<ChangeTake> (*processor, sampleRate, blockSize);
     }
+
+    void play (int blocks, juce::MidiBuffer midi = {}) { take->playBlocks (blocks, std::move (midi)); }
 
     void restart()
     {
         processor = preparedProcessor();
-        left.clear();
-        right.clear();
+        take = std::make_unique<ChangeTake> (*processor, sampleRate, blockSize);
     }
 
     // Holds a sine for a second with the patch, then moves one setting as a
@@ -60,10 +61,10 @@ protected:
         restart();
         setParameter (sine.id, sine.value);
         apply (patch);
-        play (1, noteOn (heldNote));
+        play (1, noteOn (heldNote, velocity));
         play (93); // a second: the delay repeats, the reverb rings
 
-        const int changeAt = (int) left.size();
+        const int changeAt = take->now();
         setParameter (change.id, change.value);
         play (47);
 
@@ -75,27 +76,12 @@ protected:
 
         Click worst;
         for (double seconds : checkedSeconds)
-            for (const auto* channel : { &left, &right })
-            {
-                const double ratio = velmora::test::clickRatio (*channel, changeAt + samples (seconds), sampleRate);
-                if (ratio > worst.ratio)
-                    worst = { ratio, (int) std::lround (seconds * 1000.0) };
-            }
+        {
+            const double ratio = take->clickAt (changeAt + samples (seconds), 5.0, 20.0);
+            if (ratio > worst.ratio)
+                worst = { ratio, (int) std::lround (seconds * 1000.0) };
+        }
         return worst;
-    }
-
-    static juce::MidiBuffer noteOn (int note)
-    {
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
-        return midi;
-    }
-
-    static juce::MidiBuffer noteOff (int note)
-    {
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
-        return midi;
     }
 
     static int samples (double seconds) { return (int) (seconds * sampleRate); }
@@ -105,7 +91,7 @@ protected:
         return { channel.begin() + from, channel.begin() + from + length };
     }
 
-    std::vector<float> left, right;
+    std::unique_ptr<ChangeTake> take;
 };
 
 // A short note, the delay set as the FX page sets it: on, 250 ms, fully wet.
@@ -116,14 +102,14 @@ TEST_F (MasterChainRoad, PingPongPutsACentredNotesEchoesOnAlternateSides)
         const char* mode = pingPong > 0.5f ? "ping-pong" : "stereo";
         restart();
         apply ({ { "delayEnable", 1.0f }, { "delayPingPong", pingPong }, { "delayTimeMs", 250.0f }, { "delayMix", 1.0f } });
-        play (3, noteOn (60)); // 32 ms
+        play (3, noteOn (60, velocity)); // 32 ms
         play (92, noteOff (60));
 
         const int echo = samples (0.25);
         for (int repeat = 1; repeat <= 3; ++repeat)
         {
-            const double leftDb = velmora::test::rmsDb (slice (left, repeat * echo, echo));
-            const double rightDb = velmora::test::rmsDb (slice (right, repeat * echo, echo));
+            const double leftDb = velmora::test::rmsDb (slice (take->left, repeat * echo, echo));
+            const double rightDb = velmora::test::rmsDb (slice (take->right, repeat * echo, echo));
             ASSERT_GT (std::max (leftDb, rightDb), -60.0) << mode << ": echo " << repeat << " sounds";
             if (pingPong > 0.5f)
             {
@@ -135,8 +121,8 @@ TEST_F (MasterChainRoad, PingPongPutsACentredNotesEchoesOnAlternateSides)
         if (pingPong < 0.5f)
         {
             // Stereo echoes as it always has: a centred note's on both sides alike.
-            EXPECT_EQ (left, right);
-            EXPECT_EQ (velmora::test::bitHash (left), 0xf951a243d63d21c8ull);
+            EXPECT_EQ (take->left, take->right);
+            EXPECT_EQ (velmora::test::bitHash (take->left), 0xf951a243d63d21c8ull);
         }
     }
 }
@@ -198,10 +184,10 @@ TEST_F (MasterChainRoad, AHeldNoteThroughTheSteadyChainRendersAsBefore)
     apply ({ { "delayEnable", 1.0f }, { "delayFeedback", 0.6f }, { "delayMix", 0.5f }, { "reverbEnable", 1.0f },
              { "reverbMix", 0.4f }, { "crushEnable", 1.0f }, { "crushBits", 8.0f }, { "crushMix", 0.5f },
              { "outputGain", -3.0f } });
-    play (1, noteOn (heldNote));
+    play (1, noteOn (heldNote, velocity));
     play (93);
-    EXPECT_EQ (velmora::test::bitHash (left), 0x4b21036ed6929c9aull);
-    EXPECT_EQ (velmora::test::bitHash (right), 0x1d0f972c85705514ull);
+    EXPECT_EQ (velmora::test::bitHash (take->left), 0x4b21036ed6929c9aull);
+    EXPECT_EQ (velmora::test::bitHash (take->right), 0x1d0f972c85705514ull);
 }
 
 } // namespace

@@ -176,20 +176,6 @@ float movedValue (juce::RangedAudioParameter& parameter)
     return from + step <= range.end ? from + step : from - step;
 }
 
-juce::MidiBuffer noteOn (int note, int velocity)
-{
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity), 0);
-    return midi;
-}
-
-juce::MidiBuffer noteOff (int note)
-{
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
-    return midi;
-}
-
 class SmoothChanges : public ProcessorTest
 {
 protected:

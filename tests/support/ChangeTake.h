@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace velmora::test
@@ -24,7 +25,11 @@ public:
     // Plays whole blocks for at least `seconds`; `midi` goes into the first.
     void play (double seconds, juce::MidiBuffer midi = {})
     {
-        const int blocks = std::max (1, (int) std::ceil (seconds * sampleRate / block));
+        playBlocks (std::max (1, (int) std::ceil (seconds * sampleRate / block)), std::move (midi));
+    }
+
+    void playBlocks (int blocks, juce::MidiBuffer midi = {})
+    {
         juce::AudioBuffer<float> buffer (2, block);
         for (int b = 0; b < blocks; ++b)
         {

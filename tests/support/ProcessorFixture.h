@@ -48,6 +48,21 @@ protected:
         return buffer;
     }
 
+    // A block's MIDI: one key pressed, or let go, at its first sample.
+    static juce::MidiBuffer noteOn (int note, int velocity)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity), 0);
+        return midi;
+    }
+
+    static juce::MidiBuffer noteOff (int note)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+        return midi;
+    }
+
     void setParameter (const juce::String& id, float value) { setParameter (*processor, id, value); }
 
     static void setParameter (VelmoraAudioProcessor& target, const juce::String& id, float value)
