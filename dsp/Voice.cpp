@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <utility>
 
 namespace velmora::dsp
@@ -49,46 +48,6 @@ float fadeSin (int remaining, int length) noexcept
 {
     return std::sin ((1.0f - (float) remaining / (float) length) * halfPi);
 }
-
-// The destination whose absolute override stands in for each smoothed base,
-// -1 for none. The LFO rate and depth are left out: their overrides act
-// through an offset on the running smoother. The reese beat and spread keep
-// their smoothed values whatever an override records.
-constexpr auto kOverriddenBy = [] {
-    std::array<std::int8_t, (size_t) numSmoothed> table {};
-    table.fill (-1);
-    constexpr std::pair<Smoothed, int> pairs[] = {
-        { Smoothed::filterCutoff,   moddest::cutoff },
-        { Smoothed::drive,          moddest::drive },
-        { Smoothed::osc1Dcw,        moddest::osc1Dcw },
-        { Smoothed::osc2Dcw,        moddest::osc2Dcw },
-        { Smoothed::subLevel,       moddest::subLevel },
-        { Smoothed::osc1Level,      moddest::osc1Level },
-        { Smoothed::osc2Level,      moddest::osc2Level },
-        { Smoothed::osc2Detune,     moddest::osc2Detune },
-        { Smoothed::osc2DetuneHz,   moddest::osc2DetuneHz },
-        { Smoothed::subDcw,         moddest::subDcw },
-        { Smoothed::filterReso,     moddest::resonance },
-        { Smoothed::filterEnvAmount, moddest::filterEnv },
-        { Smoothed::drift,          moddest::drift },
-        { Smoothed::noiseLevel,     moddest::noiseLevel },
-        { Smoothed::osc1PulseWidth, moddest::osc1Pw },
-        { Smoothed::osc2PulseWidth, moddest::osc2Pw },
-        { Smoothed::pdMorph,        moddest::pdMorph },
-        { Smoothed::phaseMix,       moddest::phaseMix },
-        { Smoothed::phaseNotch,     moddest::phaseNotch },
-        { Smoothed::feedbackAmount, moddest::feedback },
-        { Smoothed::mbdLowAmount,   moddest::mbdLow },
-        { Smoothed::mbdMidAmount,   moddest::mbdMid },
-        { Smoothed::mbdHighAmount,  moddest::mbdHigh },
-        { Smoothed::modFxRate,      moddest::modFxRate },
-        { Smoothed::modFxDepth,     moddest::modFxDepth },
-        { Smoothed::postEqNotchHz,  moddest::eqNotchHz },
-    };
-    for (const auto& [smoothed, destination] : pairs)
-        table[(size_t) smoothed] = (std::int8_t) destination;
-    return table;
-}();
 
 } // namespace
 
@@ -168,18 +127,14 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
 
     bindParameters();
 
+    smoothers.prepare (newSampleRate);
     const int rampSteps = (int) std::floor (newSampleRate * 0.005);
-    for (auto& s : linearSmoothers)
-        s.reset (rampSteps);
-    for (auto& s : multiplicativeSmoothers)
-        s.reset (rampSteps);
-    characterSmoother.reset ((int) std::floor (newSampleRate * 0.02));
     noteValues.setLength (rampSteps);
     macroValues.setLength (rampSteps);
     routeDepths.setLength (rampSteps);
 
     updateSmoothingTargets();
-    jumpSmoothersToTargets();
+    smoothers.jumpToTargets();
     setNoteValueTargets();
     snapToTargets();
 
@@ -192,10 +147,10 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
     envelopeOffsets.fill (0.0f);
     feedbackSample.fill (0.0f);
 
-    const float rate = linearSmoothers[(size_t) Smoothed::lfo1Rate].getCurrentValue();
+    const float rate = smoothers.current (Smoothed::lfo1Rate);
     lfoShapeIndex = lfoShapeParameter != nullptr ? (int) lfoShapeParameter->load (std::memory_order_relaxed) : 0;
     lfoSynced = lfoSyncParameter != nullptr && (int) lfoSyncParameter->load (std::memory_order_relaxed) == 1;
-    updateLfoRate (rate, rate, linearSmoothers[(size_t) Smoothed::lfo1Phase].getCurrentValue());
+    updateLfoRate (rate, rate, smoothers.current (Smoothed::lfo1Phase));
 }
 
 void Voice::bindParameters()
@@ -362,7 +317,7 @@ void Voice::noteOn (int midiNote, float newVelocity, bool legato) noexcept
     if (! sounding)
     {
         updateSmoothingTargets();
-        jumpSmoothersToTargets();
+        smoothers.jumpToTargets();
         snapToTargets();
         declickRemaining = declickLength;
     }
@@ -435,102 +390,9 @@ bool Voice::outputStageRinging() const noexcept
 //==============================================================================
 void Voice::updateSmoothingTargets() noexcept
 {
-    const bool cloned = parameters.cloneRelation();
-
-    for (const auto& spec : kSmoothedSpecs)
-    {
-        float target = spec.fallback;
-
-        switch (spec.id)
-        {
-            case Smoothed::modWheel:  target = modWheel.load (std::memory_order_relaxed); break;
-            case Smoothed::pressure:  target = pressure.load (std::memory_order_relaxed); break;
-            case Smoothed::pitchBend: target = pitchBendSemitones; break;
-
-            case Smoothed::osc1Transpose:
-                target = parameters.raw (VoiceParam::osc1Semitone, 0.0f) + parameters.raw (VoiceParam::osc1Fine, 0.0f) / 100.0f;
-                break;
-            case Smoothed::osc2Transpose:
-                target = cloned ? parameters.raw (VoiceParam::osc1Semitone, 0.0f) + parameters.raw (VoiceParam::osc1Fine, 0.0f) / 100.0f
-                                : parameters.raw (VoiceParam::osc2Semitone, 0.0f) + parameters.raw (VoiceParam::osc2Fine, 0.0f) / 100.0f;
-                break;
-
-            // In clone oscillator 2 follows oscillator 1's settings.
-            case Smoothed::osc2Level:      target = parameters.raw (cloned ? VoiceParam::osc1Level : VoiceParam::osc2Level, spec.fallback); break;
-            case Smoothed::osc2Dcw:        target = parameters.raw (cloned ? VoiceParam::osc1DcwDepth : VoiceParam::osc2DcwDepth, spec.fallback); break;
-            case Smoothed::osc2PulseWidth: target = parameters.raw (cloned ? VoiceParam::osc1PulseWidth : VoiceParam::osc2PulseWidth, spec.fallback); break;
-
-            case Smoothed::filterEnabled:
-            case Smoothed::monoLowEnabled:
-                if (parameters.isBound (spec.parameter))
-                    target = parameters.rawSwitch (spec.parameter) ? 1.0f : 0.0f;
-                break;
-
-            case Smoothed::filterAttack:
-            case Smoothed::filterDecay:
-            case Smoothed::filterSustain:
-            case Smoothed::filterRelease:
-                if (const auto* p = envelopeParameters[filterSet][(size_t) spec.id - (size_t) Smoothed::filterAttack])
-                    target = p->load (std::memory_order_relaxed);
-                break;
-
-            default:
-                target = parameters.raw (spec.parameter, spec.fallback);
-                break;
-        }
-
-        target = std::clamp (target, spec.minimum, spec.maximum);
-
-        const auto index = (size_t) spec.id;
-        if ((int) index < firstMultiplicative)
-            linearSmoothers[index].setTargetValue (target);
-        else
-            multiplicativeSmoothers[index - (size_t) firstMultiplicative].setTargetValue (target);
-    }
-
-    characterSmoother.setTargetValue (std::clamp (parameters.raw (VoiceParam::character, 0.0f), 0.0f, 1.0f));
-}
-
-void Voice::jumpSmoothersToTargets() noexcept
-{
-    for (auto& s : linearSmoothers)
-        s.setCurrentAndTargetValue (s.getTargetValue());
-    for (auto& s : multiplicativeSmoothers)
-        s.setCurrentAndTargetValue (s.getTargetValue());
-    characterSmoother.setCurrentAndTargetValue (characterSmoother.getTargetValue());
-}
-
-// Smoothers that have arrived hold their value for the whole chunk; only the
-// ramping ones are stepped per sample.
-void Voice::beginSmoothingChunk() noexcept
-{
-    numActiveSmoothers.fill (0);
-    for (int i = 0; i < numSmoothed; ++i)
-    {
-        const bool linear = i < firstMultiplicative;
-        const auto index = (size_t) (linear ? i : i - firstMultiplicative);
-        smoothedValues[(size_t) i] = linear ? linearSmoothers[index].getCurrentValue()
-                                            : multiplicativeSmoothers[index].getCurrentValue();
-        const bool ramping = linear ? linearSmoothers[index].isSmoothing() : multiplicativeSmoothers[index].isSmoothing();
-        const auto group = (size_t) kSmoothedSpecs[(size_t) i].group;
-        if (ramping && group != (size_t) SmoothingGroup::chunk)
-            activeSmoothers[group][(size_t) numActiveSmoothers[group]++] = (std::uint8_t) i;
-    }
-}
-
-void Voice::advanceSmoothers (SmoothingGroup group, bool holdOverridden) noexcept
-{
-    const auto g = (size_t) group;
-    for (int k = 0; k < numActiveSmoothers[g]; ++k)
-    {
-        const int i = activeSmoothers[g][(size_t) k];
-        // An absolute route replaces the base; its smoother waits meanwhile.
-        if (holdOverridden && kOverriddenBy[(size_t) i] >= 0 && overrides.has (kOverriddenBy[(size_t) i]))
-            continue;
-        smoothedValues[(size_t) i] = i < firstMultiplicative
-                                         ? linearSmoothers[(size_t) i].getNextValue()
-                                         : multiplicativeSmoothers[(size_t) (i - firstMultiplicative)].getNextValue();
-    }
+    smoothers.setTargets (parameters,
+                          { modWheel.load (std::memory_order_relaxed), pressure.load (std::memory_order_relaxed), pitchBendSemitones },
+                          envelopeParameters[filterSet]);
 }
 
 //==============================================================================
@@ -604,11 +466,8 @@ void Voice::updateEnvelopeParameters (bool force) noexcept
 
     // Offsets run osc 1 DCW, osc 2 DCW, amp, filter.
     const auto amp = fromParameters (ampSet, 2);
-    const auto filter = settings (linearSmoothers[(size_t) Smoothed::filterAttack].getCurrentValue(),
-                                  linearSmoothers[(size_t) Smoothed::filterDecay].getCurrentValue(),
-                                  linearSmoothers[(size_t) Smoothed::filterSustain].getCurrentValue(),
-                                  linearSmoothers[(size_t) Smoothed::filterRelease].getCurrentValue(),
-                                  3);
+    const auto filter = settings (smoothers.current (Smoothed::filterAttack), smoothers.current (Smoothed::filterDecay),
+                                  smoothers.current (Smoothed::filterSustain), smoothers.current (Smoothed::filterRelease), 3);
     const auto osc1 = fromParameters (osc1DcwSet, 0);
     const bool cloned = parameters.cloneRelation();
     const auto osc2 = cloned ? osc1 : fromParameters (osc2DcwSet, 1);
@@ -748,9 +607,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
     lfoShapeIndex = lfoShapeParameter != nullptr ? (int) lfoShapeParameter->load (std::memory_order_relaxed) : 0;
     lfoSynced = lfoSyncParameter != nullptr && (int) lfoSyncParameter->load (std::memory_order_relaxed) == 1;
     lfo1.setTempo (tempoBpm > 0.0f ? tempoBpm : 120.0f);
-    updateLfoRate (linearSmoothers[(size_t) Smoothed::lfo1Rate].getCurrentValue(),
-                   linearSmoothers[(size_t) Smoothed::lfo1Rate].getCurrentValue(),
-                   linearSmoothers[(size_t) Smoothed::lfo1Phase].getCurrentValue());
+    updateLfoRate (smoothers.current (Smoothed::lfo1Rate), smoothers.current (Smoothed::lfo1Rate), smoothers.current (Smoothed::lfo1Phase));
 
     clone = parameters.cloneRelation();
     // The routes or the clone rule may have changed: the matrix runs afresh,
@@ -767,12 +624,12 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
     blockSettings.beginChunk (parameters);
     outputEffectsWorkedOut = outputEffectsVary = false;
 
-    VoiceBlockSettings::updateCharacter (characterSmoother.skip (numSamples), character1, character2, character3);
+    VoiceBlockSettings::updateCharacter (smoothers.skipCharacter (numSamples), character1, character2, character3);
 
     hostRateBlock.clear (0, numSamples);
-    beginSmoothingChunk();
-    smoothersMoving = numActiveSmoothers[(size_t) SmoothingGroup::control] + numActiveSmoothers[(size_t) SmoothingGroup::block]
-                          + numActiveSmoothers[(size_t) SmoothingGroup::output]
+    smoothers.beginChunk();
+    smoothersMoving = smoothers.numActive (SmoothingGroup::control) + smoothers.numActive (SmoothingGroup::block)
+                          + smoothers.numActive (SmoothingGroup::output)
                       > 0;
 
     if (tail)
@@ -824,8 +681,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
     renderOutputStage (buffer, startSample, numSamples, tail);
     healIfNonFinite (buffer, startSample, numSamples);
 
-    for (auto s : { Smoothed::filterAttack, Smoothed::filterDecay, Smoothed::filterSustain, Smoothed::filterRelease })
-        linearSmoothers[(size_t) s].skip (numSamples);
+    smoothers.skipFilterEnvelope (numSamples);
 
     if (! tail)
     {
@@ -937,7 +793,7 @@ void Voice::renderControlSample (int i) noexcept
     filterEnvValue = filterEnv.getNextSample();
     ampValue = shapedAmplitude (ampEnvelope.getNextSample() * noteValues[noteAmpScale]);
 
-    advanceSmoothers (SmoothingGroup::control);
+    smoothers.advance (SmoothingGroup::control);
     const float dcw1 = dcwSource1.getNextSample();
     const float dcw2 = dcwSource2.getNextSample();
     const float rate = value (Smoothed::lfo1Rate);
@@ -965,8 +821,8 @@ void Voice::renderControlSample (int i) noexcept
     sources[modsource::smoothRandom] = smoothRandomValue;
 
     evaluateModulation();
-    advanceSmoothers (SmoothingGroup::block, true);
-    advanceSmoothers (SmoothingGroup::output, true);
+    smoothers.advance (SmoothingGroup::block, overrides);
+    smoothers.advance (SmoothingGroup::output, overrides);
 
     // Speed path (P1: settings worked out only when they move): P1 −9 %.
     // Levels, drive, multiband and effect settings follow only the sums, the
@@ -978,7 +834,7 @@ void Voice::renderControlSample (int i) noexcept
     settingsStale = false;
     settingsDriveMode = driveMode;
 
-    const SettingInputs inputs { smoothedValues, sums, overrides };
+    const SettingInputs inputs { smoothers.values(), sums, overrides };
     soundSources.updateFrequencies (inputs, parameters, glideNote, settingsMoved);
     blockSettings.updateFilter (inputs, settingsMoved, filterEnvValue, noteValues[noteFilterScale], chainA, chainB,
                                 drivePosition.remaining > 0);
@@ -1355,7 +1211,7 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
                 blockDcAtHostRate (left, right);
 
                 if constexpr (stereoRamping)
-                    advanceSmoothers (SmoothingGroup::stereo);
+                    smoothers.advance (SmoothingGroup::stereo);
                 const float mid = (left + right) * 0.5f;
                 float side = (left - right) * 0.5f;
                 float highPassed = side;
@@ -1376,7 +1232,7 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
             }
         };
         // A tail leaves them where they are.
-        if (! tail && numActiveSmoothers[(size_t) SmoothingGroup::stereo] > 0)
+        if (! tail && smoothers.numActive (SmoothingGroup::stereo) > 0)
             finish (std::true_type {});
         else
             finish (std::false_type {});
@@ -1391,8 +1247,8 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
     // A ringing tail takes its settings from the smoothers at every sample.
     for (int i = 0; i < numSamples; ++i)
     {
-        advanceSmoothers (SmoothingGroup::output);
-        blockSettings.updateOutputEffects ({ smoothedValues, sums, overrides }, true, modulationEffect, postEq);
+        smoothers.advance (SmoothingGroup::output);
+        blockSettings.updateOutputEffects ({ smoothers.values(), sums, overrides }, true, modulationEffect, postEq);
         renderRun (i, i + 1, false);
     }
 }

@@ -19,6 +19,7 @@
 #include "dsp/VoiceInputs.h"
 #include "dsp/VoiceParameterSource.h"
 #include "dsp/VoiceParameters.h"
+#include "dsp/VoiceSmoothers.h"
 #include "dsp/VoiceSources.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -128,9 +129,6 @@ private:
     void updateBlockSettings() noexcept;
     void applySettingsAtNoteStart() noexcept;
     void updateSmoothingTargets() noexcept;
-    void jumpSmoothersToTargets() noexcept;
-    void beginSmoothingChunk() noexcept;
-    void advanceSmoothers (SmoothingGroup group, bool holdOverridden = false) noexcept;
     // snapDepths: the depths take their parameters at once instead of moving to them.
     void resolveModulationRoutes (bool snapDepths = false) noexcept;
     void writeRouteDepths() noexcept;
@@ -189,9 +187,7 @@ private:
     // The side filter takes the mono-low frequency first where it may have moved.
     void highPassSide (float& side, bool frequencyMoving) noexcept;
 
-    //==============================================================================
-    float& value (Smoothed s) noexcept { return smoothedValues[(size_t) s]; }
-    float value (Smoothed s) const noexcept { return smoothedValues[(size_t) s]; }
+    float value (Smoothed s) const noexcept { return smoothers.value (s); }
 
     //==============================================================================
     const VoiceParameterSource* parameterSource;
@@ -223,12 +219,7 @@ private:
     HalfBandDownsampler downsampler; // the oversampler's down-sampling, both channels at once
 
     // Smoothed parameters and this sample's values.
-    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, (size_t) numLinearSmoothed> linearSmoothers;
-    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>, (size_t) numMultiplicativeSmoothed> multiplicativeSmoothers;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> characterSmoother;
-    SmoothedValues smoothedValues {};
-    std::array<std::array<std::uint8_t, (size_t) numSmoothed>, (size_t) SmoothingGroup::count> activeSmoothers {};
-    std::array<int, (size_t) SmoothingGroup::count> numActiveSmoothers {};
+    VoiceSmoothers smoothers;
 
     // Parameter pointers.
     BoundVoiceParameters parameters;
