@@ -1,7 +1,6 @@
 #include "dsp/Voice.h"
 
 #include "dsp/FiniteSamples.h"
-#include "dsp/FloatLanes.h"
 #include "dsp/Fades.h"
 
 #include <algorithm>
@@ -24,9 +23,6 @@ constexpr float maxEnvelopeOffsetOctaves = 16.0f;
 // a typical release) straight to silence.
 constexpr float logCurveKnee = 0.01f;
 const float logCurveKneeSlope = std::pow (logCurveKnee, -0.6f); // meets value^0.4 at the knee
-
-// Below this the output stage's tail is let go and the voice falls silent.
-constexpr float tailFloor = 1.0e-5f;
 
 // What the feedback loop feeds back, at most: nearly 19 dB above the most any
 // factory sound feeds back (1.8). Before the drive the loop's gain is the
@@ -87,15 +83,8 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
         }
         character1[(size_t) ch].reset();
         character2[(size_t) ch].reset();
-        character3[(size_t) ch].reset();
         multiband[(size_t) ch].prepare (doubleRate);
-        modulationEffect[(size_t) ch].prepare (newSampleRate);
     }
-    postEq.prepare (newSampleRate);
-    dcBlocker1x.prepare (newSampleRate, 10.0f);
-    monoLowSideFilter.prepare (newSampleRate, 120.0f);
-    modulationEffect[0].setPhaseOffset (0.0f);
-    modulationEffect[1].setPhaseOffset (halfPi);
 
     for (auto* envelope : { &ampEnvelope, &filterEnv, &dcwSource1, &dcwSource2 })
         envelope->setSampleRate (newSampleRate);
@@ -123,7 +112,7 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
     declickRemaining = 0;
     ampCurve.length = samplesFor (0.005, newSampleRate);
     ampCurve.remaining = 0;
-    outputEffectsPerSample.assign ((size_t) chunkLength, {});
+    outputStage.prepare (newSampleRate, chunkLength);
 
     bindParameters();
 
@@ -214,13 +203,9 @@ void Voice::clearSignalState() noexcept
         chainB[(size_t) ch].reset();
         character1[(size_t) ch].reset();
         character2[(size_t) ch].reset();
-        character3[(size_t) ch].reset();
         multiband[(size_t) ch].reset();
-        modulationEffect[(size_t) ch].reset();
     }
-    postEq.reset();
-    dcBlocker1x.reset();
-    monoLowSideFilter.reset();
+    outputStage.reset();
     downsampler.reset();
     feedbackSample.fill (0.0f);
 }
@@ -376,15 +361,6 @@ void Voice::resetPhases (float oscillator2PhaseCycles) noexcept
 void Voice::updateLfoRate (float rateHz, float unmodulatedRateHz, float phaseDegrees) noexcept
 {
     lfo1.update (rateHz, unmodulatedRateHz, phaseDegrees, lfoShapeIndex, lfoSynced);
-}
-
-bool Voice::outputStageRinging() const noexcept
-{
-    // A modulation effect's echoes, or the low-frequency remainder that the
-    // 10 Hz DC blocker still lets out after a short release: cut off at the
-    // envelope's end, it would step the output to zero.
-    return modulationEffect[0].getLevel() > tailFloor || modulationEffect[1].getLevel() > tailFloor
-           || dcBlocker1x.remainder() > tailFloor;
 }
 
 //==============================================================================
@@ -570,7 +546,7 @@ void Voice::applySettingsAtNoteStart() noexcept
 //==============================================================================
 void Voice::render (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
 {
-    if ((! ampEnvelope.isActive() && ! outputStageRinging()) || numSamples <= 0 || chunkLength <= 0)
+    if ((! ampEnvelope.isActive() && ! outputStage.ringing()) || numSamples <= 0 || chunkLength <= 0)
         return;
 
     for (int offset = 0; offset < numSamples;)
@@ -584,7 +560,7 @@ void Voice::render (juce::AudioBuffer<float>& buffer, int startSample, int numSa
 void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
 {
     const bool tail = ! ampEnvelope.isActive();
-    if ((tail && ! outputStageRinging()) || numSamples < 1)
+    if ((tail && ! outputStage.ringing()) || numSamples < 1)
         return;
 
     updateBlockSettings();
@@ -622,9 +598,9 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
         ampCurve.remaining = ampCurve.length;
     }
     blockSettings.beginChunk (parameters);
-    outputEffectsWorkedOut = outputEffectsVary = false;
+    outputStage.beginChunk();
 
-    VoiceBlockSettings::updateCharacter (smoothers.skipCharacter (numSamples), character1, character2, character3);
+    VoiceBlockSettings::updateCharacter (smoothers.skipCharacter (numSamples), character1, character2, outputStage.characterStage());
 
     hostRateBlock.clear (0, numSamples);
     smoothers.beginChunk();
@@ -669,11 +645,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
             renderControlSample (i);
             renderSignalPair (left, right, 2 * i);
         }
-        // Speed path (P2: the output effects' settings once per chunk): part of a P2 step of −21 % in wall-clock time, −7 % in instructions.
-        // Settings that held still through the chunk are handed over once;
-        // moving ones sample by sample in the output stage.
-        if (outputEffectsWorkedOut && ! outputEffectsVary)
-            blockSettings.applyOutputEffects (chunkOutputEffects, modulationEffect, postEq);
+        outputStage.handOverStillEffects (blockSettings);
 
         downsampler.process (left, right, block.getChannelPointer (0), block.getChannelPointer (1), numSamples);
     }
@@ -845,7 +817,7 @@ void Voice::renderControlSample (int i) noexcept
         // Auto makeup on its way: the drive's settings again at the next sample.
         settingsStale = blockSettings.makeupFading();
         blockSettings.updateMultiband (inputs, multiband, driveMode);
-        recordOutputEffects (i, inputs);
+        outputStage.recordEffects (i, blockSettings.outputEffects (inputs, false));
         if (snapDriveCurves)
         {
             snapDriveCurves = false;
@@ -857,9 +829,9 @@ void Voice::renderControlSample (int i) noexcept
             }
         }
     }
-    else if (outputEffectsVary)
+    else
     {
-        outputEffectsPerSample[(size_t) i] = outputEffectsPerSample[(size_t) i - 1];
+        outputStage.holdEffects (i);
     }
 
     gainBuffer[(size_t) i] = blockSettings.amplitudeGain (inputs, ampValue);
@@ -875,26 +847,6 @@ void Voice::renderControlSample (int i) noexcept
                                       noiseRight[(size_t) i]);
     blockSettings.updateSubShares (inputs, subRouting.current == 1);
     blockSettings.updateFeedback (inputs);
-}
-
-void Voice::recordOutputEffects (int i, const SettingInputs& inputs) noexcept
-{
-    const auto settings = blockSettings.outputEffects (inputs, false);
-    if (! outputEffectsWorkedOut)
-    {
-        chunkOutputEffects = settings;
-        outputEffectsWorkedOut = true;
-        return;
-    }
-    if (! outputEffectsVary)
-    {
-        if (settings == chunkOutputEffects)
-            return;
-        // The samples so far held the chunk's first settings.
-        outputEffectsVary = true;
-        std::fill_n (outputEffectsPerSample.begin(), i, chunkOutputEffects);
-    }
-    outputEffectsPerSample[(size_t) i] = settings;
 }
 
 bool Voice::routedSourcesMoved() const noexcept
@@ -1104,85 +1056,15 @@ void Voice::fadeMultiband (float* left, float* right) noexcept
             unit.setEnabled (false);
 }
 
-void Voice::runOutputEffects (float* left, float* right, int begin, int end, bool settingsPerSample) noexcept
-{
-    if (! settingsPerSample && ! blockSettings.modulationEffectFade().isFading() && ! blockSettings.postEqFade().isFading())
-    {
-        // Speed path (P2: the phasers as a pair and the post EQ stage by stage over the run): part of a P2 step of −21 % in wall-clock time, −7 % in instructions.
-        VoiceDelayLine::processPair (modulationEffect[0], modulationEffect[1], left + begin, right + begin, end - begin);
-        postEq.processBlock (left + begin, right + begin, end - begin);
-        return;
-    }
-
-    for (int i = begin; i < end; ++i)
-    {
-        if (settingsPerSample)
-            blockSettings.applyOutputEffects (outputEffectsPerSample[(size_t) i], modulationEffect, postEq);
-        runModulationEffectSample (left[i], right[i]);
-        runPostEqSample (left[i], right[i]);
-    }
-}
-
-void Voice::runModulationEffectSample (float& left, float& right) noexcept
-{
-    auto& fade = blockSettings.modulationEffectFade();
-    if (! fade.isFading())
-    {
-        VoiceDelayLine::processPair (modulationEffect[0], modulationEffect[1], &left, &right, 1);
-        return;
-    }
-
-    const bool rising = fade.isOn();
-    const float share = fade.next();
-    if (rising)
-    {
-        // Coming in, the units take their input faded in too: a chorus's or a
-        // flanger's line then holds a rising signal when its first read comes.
-        float wetLeft = left * share, wetRight = right * share;
-        VoiceDelayLine::processPair (modulationEffect[0], modulationEffect[1], &wetLeft, &wetRight, 1);
-        left = left * (1.0f - share) + wetLeft;
-        right = right * (1.0f - share) + wetRight;
-        return;
-    }
-
-    float wetLeft = left, wetRight = right;
-    VoiceDelayLine::processPair (modulationEffect[0], modulationEffect[1], &wetLeft, &wetRight, 1);
-    left += (wetLeft - left) * share;
-    right += (wetRight - right) * share;
-    if (share == 0.0f)
-        blockSettings.modulationEffectFadedOut (modulationEffect);
-}
-
-void Voice::runPostEqSample (float& left, float& right) noexcept
-{
-    auto& fade = blockSettings.postEqFade();
-    if (! fade.isFading())
-    {
-        postEq.processBlock (&left, &right, 1);
-        return;
-    }
-
-    const float dryLeft = left, dryRight = right;
-    postEq.processBlock (&left, &right, 1);
-    const float share = fade.next();
-    left = dryLeft + (left - dryLeft) * share;
-    right = dryRight + (right - dryRight) * share;
-    if (! fade.isActive())
-        postEq.setEnabled (false);
-}
-
 void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool tail) noexcept
 {
     const int numChannels = buffer.getNumChannels();
     float* out0 = numChannels > 0 ? buffer.getWritePointer (0, startSample) : nullptr;
     float* out1 = numChannels > 1 ? buffer.getWritePointer (1, startSample) : nullptr;
-    // The voice's samples are worked on in place, stage after stage over a run
-    // of samples: each stage's state then stays at hand, and its recurrence
-    // overlaps with the next samples' independent work.
     float* voiceLeft = hostRateBlock.getWritePointer (0);
     float* voiceRight = hostRateBlock.getWritePointer (1);
 
-    const auto renderRun = [&] (int begin, int end, bool settingsPerSample) {
+    const auto renderRun = [&] (int begin, int end) {
         for (int i = begin; i < end; ++i)
         {
             float g = gainBuffer[(size_t) i];
@@ -1194,53 +1076,12 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
             voiceLeft[i] = (noiseLeft[(size_t) i] + voiceLeft[i]) * g;
             voiceRight[i] = (noiseRight[(size_t) i] + voiceRight[i]) * g;
         }
-
-        runOutputEffects (voiceLeft, voiceRight, begin, end, settingsPerSample);
-        // Speed path (P1, P2: the third character stage over the run): part of a step of P1 −33 %, P2 −6 % in wall-clock time.
-        SaturationStage::processRun (character3[0], character3[1], voiceLeft + begin, voiceRight + begin, end - begin);
-
-        // The stereo smoothers step per sample while they ramp; otherwise the
-        // side filter's cutoff and the mono-low amount hold through the run.
-        const auto finish = [&] (auto stereoRamping) {
-            if constexpr (! stereoRamping)
-                monoLowSideFilter.setFrequency (value (Smoothed::monoLowFreq));
-            for (int i = begin; i < end; ++i)
-            {
-                float left = voiceLeft[i];
-                float right = voiceRight[i];
-                blockDcAtHostRate (left, right);
-
-                if constexpr (stereoRamping)
-                    smoothers.advance (SmoothingGroup::stereo);
-                const float mid = (left + right) * 0.5f;
-                float side = (left - right) * 0.5f;
-                float highPassed = side;
-                highPassSide (highPassed, stereoRamping);
-                side += (highPassed - side) * value (Smoothed::monoLowEnabled);
-
-                const float outLeft = mid + side;
-                const float outRight = mid - side;
-                if (out1 != nullptr)
-                {
-                    out0[i] += outLeft;
-                    out1[i] += outRight;
-                }
-                else if (out0 != nullptr)
-                {
-                    out0[i] += (outLeft + outRight) * 0.7071068f;
-                }
-            }
-        };
-        // A tail leaves them where they are.
-        if (! tail && smoothers.numActive (SmoothingGroup::stereo) > 0)
-            finish (std::true_type {});
-        else
-            finish (std::false_type {});
+        outputStage.process (voiceLeft, voiceRight, begin, end, out0, out1, tail, blockSettings, smoothers);
     };
 
     if (! tail)
     {
-        renderRun (0, numSamples, outputEffectsVary);
+        renderRun (0, numSamples);
         return;
     }
 
@@ -1248,23 +1089,9 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
     for (int i = 0; i < numSamples; ++i)
     {
         smoothers.advance (SmoothingGroup::output);
-        blockSettings.updateOutputEffects ({ smoothers.values(), sums, overrides }, true, modulationEffect, postEq);
-        renderRun (i, i + 1, false);
+        outputStage.updateEffects (blockSettings, { smoothers.values(), sums, overrides });
+        renderRun (i, i + 1);
     }
-}
-
-void Voice::blockDcAtHostRate (float& left, float& right) noexcept
-{
-    const FloatLanes out = dcBlocker1x.process (FloatLanes { left, right, 0.0f, 0.0f });
-    left = out[0];
-    right = out[1];
-}
-
-void Voice::highPassSide (float& side, bool frequencyMoving) noexcept
-{
-    if (frequencyMoving)
-        monoLowSideFilter.setFrequency (value (Smoothed::monoLowFreq));
-    side = monoLowSideFilter.process (side);
 }
 
 } // namespace velmora::dsp

@@ -9,14 +9,11 @@
 #include "dsp/ModulationMatrix.h"
 #include "dsp/Pitch.h"
 #include "dsp/MultibandDrive.h"
-#include "dsp/OnePoleHighPass.h"
-#include "dsp/OnePoleHighPassPair.h"
-#include "dsp/PostEq.h"
 #include "dsp/RandomWalk.h"
 #include "dsp/SaturationStage.h"
 #include "dsp/VoiceBlockSettings.h"
-#include "dsp/VoiceDelayLine.h"
 #include "dsp/VoiceInputs.h"
+#include "dsp/VoiceOutputStage.h"
 #include "dsp/VoiceParameterSource.h"
 #include "dsp/VoiceParameters.h"
 #include "dsp/VoiceSmoothers.h"
@@ -154,21 +151,14 @@ private:
     // A chunk with a sample that is not finite (or a feedback tap that is not)
     // is silenced and clears the signal stages, whatever drove them there.
     void healIfNonFinite (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
-    // Whether the output stage still sounds with the amplifier envelope idle.
-    bool outputStageRinging() const noexcept;
 
     // Per host sample: control section, then two samples of the signal section.
     void renderControlSample (int index) noexcept;
     void renderSignalPair (float* __restrict left, float* __restrict right, int index2x) noexcept;
+    // The gain and the declick, then the output stage: over the chunk while
+    // the note sounds, sample by sample in a tail.
     void renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool tail) noexcept;
-    // The modulation effect and the post EQ over [begin, end), with their
-    // settings of each sample when they move within the chunk, and their fades.
-    void runOutputEffects (float* left, float* right, int begin, int end, bool settingsPerSample) noexcept;
-    void runModulationEffectSample (float& left, float& right) noexcept;
-    void runPostEqSample (float& left, float& right) noexcept;
     void fadeMultiband (float* left, float* right) noexcept;
-    // The output effects' settings of sample i, kept for the output stage.
-    void recordOutputEffects (int i, const SettingInputs& inputs) noexcept;
 
     // Per host sample settings of the blocks.
     void evaluateModulation() noexcept;
@@ -181,11 +171,6 @@ private:
     // By the amplitude curve, or between the old and the new one while it changes.
     float shapedAmplitude (float envelopeValue) noexcept;
     [[gnu::noinline]] float fadeAmplitudeCurve (float envelopeValue) noexcept;
-
-    // The output stage's DC blocker and mono-low side filter.
-    void blockDcAtHostRate (float& left, float& right) noexcept;
-    // The side filter takes the mono-low frequency first where it may have moved.
-    void highPassSide (float& side, bool frequencyMoving) noexcept;
 
     float value (Smoothed s) const noexcept { return smoothers.value (s); }
 
@@ -200,13 +185,10 @@ private:
 
     // Signal blocks, left and right.
     DriveFilterChains chainA, chainB;
-    std::array<SaturationStage, 2> character1, character2, character3;
+    std::array<SaturationStage, 2> character1, character2;
     std::array<MultibandDrive, 2> multiband;
-    std::array<VoiceDelayLine, 2> modulationEffect;
-    PostEq postEq; // both channels, one setting
-    // Speed path (P2: the DC blocker as a pair): part of a P2 step of −21 % in instructions (11552 to 9162 a frame).
-    OnePoleHighPassPair dcBlocker1x;
-    OnePoleHighPass monoLowSideFilter;
+    // After the down-sampler.
+    VoiceOutputStage outputStage;
 
     // Control sources.
     Envelope ampEnvelope, filterEnv, dcwSource1, dcwSource2;
@@ -253,13 +235,6 @@ private:
     bool settingsStale = true;
     bool smoothersMoving = true;
     int settingsDriveMode = -1;
-    // The output stage runs once the chunk's control and signal samples are
-    // done: the settings its effects take are kept here, once for the chunk
-    // while they hold still, else for each sample.
-    VoiceBlockSettings::OutputEffects chunkOutputEffects;
-    std::vector<VoiceBlockSettings::OutputEffects> outputEffectsPerSample;
-    bool outputEffectsWorkedOut = false;
-    bool outputEffectsVary = false;
     ModulationSnapshot snapshot {};
 
     // Carry-overs from the matrix.
