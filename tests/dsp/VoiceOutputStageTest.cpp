@@ -3,6 +3,8 @@
 #include "support/SampleRates.h"
 #include "support/VoiceRig.h"
 
+#include "dsp/VoiceOutputStage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -307,4 +309,74 @@ TEST (VoiceOutputStage, BandModeFollowTakesTheMainDriveCurveAndItsChanges)
     EXPECT_TRUE (same (follow, render (2.0f, false))) << "\"follow\" with the diode drive is the diode band curve";
     EXPECT_FALSE (same (follow, render (1.0f, false))) << "and not the soft one";
     EXPECT_TRUE (same (render (0.0f, true), render (2.0f, true))) << "a drive-mode change takes the band along";
+}
+
+// The stage alone, as the voice leaves it with every effect section off and
+// the mono-low at its default 120 Hz: the middle passes, the side's lows fold
+// away, a constant offset dies out, and a mono output takes both channels.
+TEST (VoiceOutputStage, AloneItPassesTheMiddleAndTakesAwayTheSidesLowsAndAnyOffset)
+{
+    struct Case
+    {
+        const char* name;
+        double hz; // 0: a constant offset
+        bool antiphase, mono;
+        double minimumDb, maximumDb; // the output's level against one channel's input
+    };
+    const Case cases[] = {
+        { "a 1 kHz middle",           1000.0, false, false,   -0.1,  0.1 },
+        { "a 50 Hz middle",             50.0, false, false,   -0.3,  0.0 },
+        { "a 1 kHz side",             1000.0, true,  false,   -0.2,  0.0 },
+        { "a 50 Hz side",               50.0, true,  false,  -10.0, -6.0 },
+        { "an offset",                   0.0, false, false, -300.0, -80.0 },
+        { "a 1 kHz middle, in mono",  1000.0, false, true,     2.9,  3.1 },
+    };
+
+    constexpr int runLength = 64;
+    constexpr int numSamples = 48000;
+    for (const auto& c : cases)
+    {
+        velmora::dsp::BoundVoiceParameters parameters; // unbound: every value at its default
+        velmora::dsp::VoiceSmoothers smoothers;
+        smoothers.prepare (hostRate);
+        smoothers.setTargets (parameters, {}, {});
+        smoothers.jumpToTargets();
+        velmora::dsp::VoiceBlockSettings blockSettings;
+        blockSettings.prepare (hostRate);
+        blockSettings.snapSwitches (parameters);
+        velmora::dsp::VoiceOutputStage stage;
+        stage.prepare (hostRate, runLength);
+        std::array<velmora::dsp::SaturationStage, 2> first, second;
+        velmora::dsp::VoiceBlockSettings::updateCharacter (0.0f, first, second, stage.characterStage());
+
+        std::vector<float> input ((size_t) numSamples), outLeft ((size_t) numSamples), outRight ((size_t) numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            input[(size_t) i] = c.hz > 0.0 ? 0.5f * (float) std::sin (2.0 * M_PI * c.hz * i / hostRate) : 0.5f;
+
+        const velmora::dsp::ModulationSums sums;
+        const velmora::dsp::AbsoluteOverrides overrides;
+        for (int start = 0; start < numSamples; start += runLength)
+        {
+            smoothers.beginChunk();
+            stage.updateEffects (blockSettings, { smoothers.values(), sums, overrides });
+            float left[runLength], right[runLength];
+            for (int i = 0; i < runLength; ++i)
+            {
+                left[i] = input[(size_t) (start + i)];
+                right[i] = c.antiphase ? -left[i] : left[i];
+            }
+            stage.process (left, right, 0, runLength, outLeft.data() + start, c.mono ? nullptr : outRight.data() + start, false,
+                           blockSettings, smoothers);
+        }
+
+        // The second half, where the filters have settled.
+        const auto secondHalf = [] (const std::vector<float>& v) { return std::vector<float> (v.begin() + (long) v.size() / 2, v.end()); };
+        const double gainDb = velmora::test::rmsDb (secondHalf (outLeft)) - velmora::test::rmsDb (secondHalf (input));
+        EXPECT_GE (gainDb, c.minimumDb) << c.name;
+        EXPECT_LE (gainDb, c.maximumDb) << c.name;
+        if (! c.mono)
+        {
+            EXPECT_NEAR (velmora::test::rmsDb (secondHalf (outRight)), velmora::test::rmsDb (secondHalf (outLeft)), 0.01) << c.name;
+        }
+    }
 }
