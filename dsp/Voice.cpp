@@ -165,6 +165,7 @@ void Voice::prepare (double newSampleRate, int maximumBlockSize)
     ampCurve.length = samplesFor (0.005, newSampleRate);
     ampCurve.remaining = 0;
     outputEffectsPerSample.assign ((size_t) chunkLength, {});
+    characterPerSample.assign ((size_t) chunkLength, 0.0f);
 
     bindParameters();
 
@@ -767,7 +768,12 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
     blockSettings.beginChunk (parameters);
     outputEffectsWorkedOut = outputEffectsVary = false;
 
-    VoiceBlockSettings::updateCharacter (characterSmoother.skip (numSamples), character1, character2, character3);
+    // A moving character takes its curves at every sample (its 20 ms would
+    // otherwise pass in one jump per chunk, the whole of it in a long block);
+    // a still one once for the chunk.
+    characterMoving = characterSmoother.isSmoothing();
+    if (! characterMoving)
+        VoiceBlockSettings::updateCharacter (characterSmoother.skip (numSamples), character1, character2, character3);
 
     hostRateBlock.clear (0, numSamples);
     beginSmoothingChunk();
@@ -807,10 +813,22 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
         float* left = up.getChannelPointer (0);
         float* right = up.getChannelPointer (1);
 
-        for (int i = 0; i < numSamples; ++i)
+        if (characterMoving)
         {
-            renderControlSample (i);
-            renderSignalPair (left, right, 2 * i);
+            for (int i = 0; i < numSamples; ++i)
+            {
+                followCharacter (i);
+                renderControlSample (i);
+                renderSignalPair (left, right, 2 * i);
+            }
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                renderControlSample (i);
+                renderSignalPair (left, right, 2 * i);
+            }
         }
         // Speed path (P2: the output effects' settings once per chunk): part of a P2 step of −21 % in wall-clock time, −7 % in instructions.
         // Settings that held still through the chunk are handed over once;
@@ -1019,6 +1037,13 @@ void Voice::renderControlSample (int i) noexcept
                                       noiseRight[(size_t) i]);
     blockSettings.updateSubShares (inputs, subRouting.current == 1);
     blockSettings.updateFeedback (inputs);
+}
+
+void Voice::followCharacter (int i) noexcept
+{
+    const float amount = characterSmoother.getNextValue();
+    VoiceBlockSettings::updateSignalCharacter (amount, character1, character2);
+    characterPerSample[(size_t) i] = amount;
 }
 
 void Voice::recordOutputEffects (int i, const SettingInputs& inputs) noexcept
@@ -1340,8 +1365,19 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
         }
 
         runOutputEffects (voiceLeft, voiceRight, begin, end, settingsPerSample);
-        // Speed path (P1, P2: the third character stage over the run): part of a step of P1 −33 %, P2 −6 % in wall-clock time.
-        SaturationStage::processRun (character3[0], character3[1], voiceLeft + begin, voiceRight + begin, end - begin);
+        if (characterMoving)
+        {
+            for (int i = begin; i < end; ++i)
+            {
+                VoiceBlockSettings::updateOutputCharacter (characterPerSample[(size_t) i], character3);
+                SaturationStage::processRun (character3[0], character3[1], voiceLeft + i, voiceRight + i, 1);
+            }
+        }
+        else
+        {
+            // Speed path (P1, P2: the third character stage over the run): part of a step of P1 −33 %, P2 −6 % in wall-clock time.
+            SaturationStage::processRun (character3[0], character3[1], voiceLeft + begin, voiceRight + begin, end - begin);
+        }
 
         // The stereo smoothers step per sample while they ramp; otherwise the
         // side filter's cutoff and the mono-low amount hold through the run.
@@ -1391,6 +1427,8 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
     // A ringing tail takes its settings from the smoothers at every sample.
     for (int i = 0; i < numSamples; ++i)
     {
+        if (characterMoving)
+            characterPerSample[(size_t) i] = characterSmoother.getNextValue();
         advanceSmoothers (SmoothingGroup::output);
         blockSettings.updateOutputEffects ({ smoothedValues, sums, overrides }, true, modulationEffect, postEq);
         renderRun (i, i + 1, false);

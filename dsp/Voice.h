@@ -171,6 +171,9 @@ private:
     void fadeMultiband (float* left, float* right) noexcept;
     // The output effects' settings of sample i, kept for the output stage.
     void recordOutputEffects (int i, const SettingInputs& inputs) noexcept;
+    // Sample i of a character move: the curves before the down-sampler now,
+    // the amount kept for the one after the post EQ.
+    void followCharacter (int i) noexcept;
 
     // Per host sample settings of the blocks.
     void evaluateModulation() noexcept;
@@ -269,6 +272,9 @@ private:
     std::vector<VoiceBlockSettings::OutputEffects> outputEffectsPerSample;
     bool outputEffectsWorkedOut = false;
     bool outputEffectsVary = false;
+    // The character's amount at each sample of a chunk in which it moves.
+    bool characterMoving = false;
+    std::vector<float> characterPerSample;
     ModulationSnapshot snapshot {};
 
     // Carry-overs from the matrix.
