@@ -1,4 +1,5 @@
 #include "support/ChangeTake.h"
+#include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
 
 #include <cmath>
@@ -6,6 +7,7 @@
 
 using velmora::test::ChangeTake;
 using velmora::test::ProcessorTest;
+using velmora::test::Setting;
 
 // A drive brought back to 0 dB (a host's automation in small steps, a macro
 // turned slowly home, a single nudge) plays the straight path again, as a
@@ -13,17 +15,11 @@ using velmora::test::ProcessorTest;
 // it got there.
 namespace
 {
-struct Setting
-{
-    juce::String id;
-    float value;
-};
-
 struct Return
 {
     const char* name;
     std::vector<Setting> context;
-    juce::String id;
+    const char* id;
     float from;
     float to;
     int steps; // one per block
