@@ -65,11 +65,14 @@ public:
         snapCurve();
     }
 
-    // Clamped to 0..24 dB; a move of less than 0.001 dB changes nothing.
+    // Clamped to 0..24 dB; a move of less than 0.001 dB changes nothing, but
+    // for one back to 0 dB: an amount that comes home in small steps would
+    // otherwise stay just above it, on a curve that a tiny amount keeps away
+    // from the straight path, while the knob reads 0 dB.
     void setAmountDb (float dB) noexcept
     {
         dB = clampToRange (dB, 0.0f, maxAmountDb);
-        if (std::abs (dB - amountDb) < 0.001f)
+        if (std::abs (dB - amountDb) < 0.001f && (dB != 0.0f || amountDb == 0.0f))
             return;
         amountDb = dB;
         gain = std::pow (10.0f, dB / 20.0f);

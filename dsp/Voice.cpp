@@ -598,9 +598,13 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
         ampCurve.remaining = ampCurve.length;
     }
     blockSettings.beginChunk (parameters);
-    outputStage.beginChunk();
-
-    VoiceBlockSettings::updateCharacter (smoothers.skipCharacter (numSamples), character1, character2, outputStage.characterStage());
+    // A moving character takes its curves at every sample (its 20 ms would
+    // otherwise pass in one jump per chunk, the whole of it in a long block);
+    // a still one once for the chunk.
+    const bool characterMoving = smoothers.characterMoving();
+    outputStage.beginChunk (characterMoving);
+    if (! characterMoving)
+        VoiceBlockSettings::updateCharacter (smoothers.skipCharacter (numSamples), character1, character2, outputStage.characterStage());
 
     hostRateBlock.clear (0, numSamples);
     smoothers.beginChunk();
@@ -640,10 +644,22 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
         float* left = up.getChannelPointer (0);
         float* right = up.getChannelPointer (1);
 
-        for (int i = 0; i < numSamples; ++i)
+        if (characterMoving)
         {
-            renderControlSample (i);
-            renderSignalPair (left, right, 2 * i);
+            for (int i = 0; i < numSamples; ++i)
+            {
+                followCharacter (i);
+                renderControlSample (i);
+                renderSignalPair (left, right, 2 * i);
+            }
+        }
+        else
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                renderControlSample (i);
+                renderSignalPair (left, right, 2 * i);
+            }
         }
         outputStage.handOverStillEffects (blockSettings);
 
@@ -847,6 +863,13 @@ void Voice::renderControlSample (int i) noexcept
                                       noiseRight[(size_t) i]);
     blockSettings.updateSubShares (inputs, subRouting.current == 1);
     blockSettings.updateFeedback (inputs);
+}
+
+void Voice::followCharacter (int i) noexcept
+{
+    const float amount = smoothers.nextCharacter();
+    VoiceBlockSettings::updateSignalCharacter (amount, character1, character2);
+    outputStage.recordCharacter (i, amount);
 }
 
 bool Voice::routedSourcesMoved() const noexcept
@@ -1088,6 +1111,8 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
     // A ringing tail takes its settings from the smoothers at every sample.
     for (int i = 0; i < numSamples; ++i)
     {
+        if (outputStage.characterMoves())
+            outputStage.recordCharacter (i, smoothers.nextCharacter());
         smoothers.advance (SmoothingGroup::output);
         outputStage.updateEffects (blockSettings, { smoothers.values(), sums, overrides });
         renderRun (i, i + 1);

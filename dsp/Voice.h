@@ -159,6 +159,9 @@ private:
     // the note sounds, sample by sample in a tail.
     void renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool tail) noexcept;
     void fadeMultiband (float* left, float* right) noexcept;
+    // Sample i of a character move: the curves before the down-sampler now,
+    // the amount kept for the output stage's.
+    void followCharacter (int i) noexcept;
 
     // Per host sample settings of the blocks.
     void evaluateModulation() noexcept;

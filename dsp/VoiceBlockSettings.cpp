@@ -90,12 +90,24 @@ void VoiceBlockSettings::modulationEffectFadedOut (std::array<VoiceDelayLine, 2>
 void VoiceBlockSettings::updateCharacter (float amount, std::array<SaturationStage, 2>& first, std::array<SaturationStage, 2>& second,
                                           std::array<SaturationStage, 2>& third) noexcept
 {
+    updateSignalCharacter (amount, first, second);
+    updateOutputCharacter (amount, third);
+}
+
+void VoiceBlockSettings::updateSignalCharacter (float amount, std::array<SaturationStage, 2>& first,
+                                                std::array<SaturationStage, 2>& second) noexcept
+{
     for (size_t ch = 0; ch < 2; ++ch)
     {
         first[ch].set (1.4f * amount, 0.28f * amount);
         second[ch].set (0.9f * amount, 0.22f * amount);
-        third[ch].set (0.55f * amount, 0.16f * amount);
     }
+}
+
+void VoiceBlockSettings::updateOutputCharacter (float amount, std::array<SaturationStage, 2>& third) noexcept
+{
+    for (auto& stage : third)
+        stage.set (0.55f * amount, 0.16f * amount);
 }
 
 } // namespace velmora::dsp

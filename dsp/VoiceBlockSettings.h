@@ -30,7 +30,8 @@ namespace velmora::dsp
 // blocks the voice hands it, or keeps them for the voice's signal section.
 // The chunk's switches (auto makeup, multiband, modulation effect and post EQ
 // on or off, band and effect modes) and the character stages' curves are
-// worked out once per chunk. The switches do not jump: auto makeup moves
+// worked out once per chunk (the curves per host sample while the character
+// moves). The switches do not jump: auto makeup moves
 // between its gain and none, and each effect section cross-fades between its
 // output and its input, over 5 ms; a new modulation-effect mode dips through
 // the dry signal (out, the new mode, back in: 5 ms in all). The voice runs
@@ -72,9 +73,13 @@ public:
     void beginChunk (const BoundVoiceParameters& parameters) noexcept;
     // At a note from silence: every switch where its parameter is, at once.
     void snapSwitches (const BoundVoiceParameters& parameters) noexcept;
-    // Per chunk: the three character stages' curves from the smoothed character amount.
+    // The three character stages' curves from the smoothed character amount:
+    // once per chunk while it holds still, else per host sample, the first two
+    // (at twice the host rate) apart from the third (after the post EQ).
     static void updateCharacter (float amount, std::array<SaturationStage, 2>& first, std::array<SaturationStage, 2>& second,
                                  std::array<SaturationStage, 2>& third) noexcept;
+    static void updateSignalCharacter (float amount, std::array<SaturationStage, 2>& first, std::array<SaturationStage, 2>& second) noexcept;
+    static void updateOutputCharacter (float amount, std::array<SaturationStage, 2>& third) noexcept;
 
     //==============================================================================
     // Per host sample, in this order where they meet: the filter's update

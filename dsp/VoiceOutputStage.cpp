@@ -26,6 +26,7 @@ void VoiceOutputStage::prepare (double hostRate, int maximumChunkLength)
     modulationEffect[0].setPhaseOffset (0.0f);
     modulationEffect[1].setPhaseOffset (juce::MathConstants<float>::halfPi);
     outputEffectsPerSample.assign ((size_t) maximumChunkLength, {});
+    characterPerSample.assign ((size_t) maximumChunkLength, 0.0f);
 }
 
 void VoiceOutputStage::reset() noexcept
@@ -72,7 +73,10 @@ void VoiceOutputStage::process (float* left, float* right, int begin, int end, f
     const auto run = [&] (auto stereoRamping) {
         runOutputEffects (blockSettings, left, right, begin, end, ! tail && outputEffectsVary);
         // Speed path (P1, P2: the third character stage over the run): part of a step of P1 −33 %, P2 −6 % in wall-clock time.
-        SaturationStage::processRun (character3[0], character3[1], left + begin, right + begin, end - begin);
+        if (! characterMovesInChunk)
+            SaturationStage::processRun (character3[0], character3[1], left + begin, right + begin, end - begin);
+        else
+            runMovingCharacter (left, right, begin, end);
 
         if constexpr (! stereoRamping)
             monoLowSideFilter.setFrequency (smoothers.value (Smoothed::monoLowFreq));
@@ -176,6 +180,15 @@ void VoiceOutputStage::runPostEqSample (VoiceBlockSettings& blockSettings, float
     right = dryRight + (right - dryRight) * share;
     if (! fade.isActive())
         postEq.setEnabled (false);
+}
+
+void VoiceOutputStage::runMovingCharacter (float* left, float* right, int begin, int end) noexcept
+{
+    for (int i = begin; i < end; ++i)
+    {
+        VoiceBlockSettings::updateOutputCharacter (characterPerSample[(size_t) i], character3);
+        SaturationStage::processRun (character3[0], character3[1], left + i, right + i, 1);
+    }
 }
 
 void VoiceOutputStage::blockDcAtHostRate (float& left, float& right) noexcept

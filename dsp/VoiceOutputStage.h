@@ -35,13 +35,22 @@ public:
     // Whether the stage still sounds with no input.
     bool ringing() const noexcept;
 
-    // The third character stage, whose curve the voice sets once per chunk.
+    // The third character stage, whose curve the voice sets once per chunk
+    // while the character holds still.
     std::array<SaturationStage, 2>& characterStage() noexcept { return character3; }
 
     //==============================================================================
     // The chunk's settings of the modulation effect and the post EQ, sample by
-    // sample as the control section goes.
-    void beginChunk() noexcept { outputEffectsWorkedOut = outputEffectsVary = false; }
+    // sample as the control section goes; and whether the character moves in
+    // it, when the stage takes its curve at every sample from recordCharacter.
+    void beginChunk (bool characterMoving) noexcept
+    {
+        outputEffectsWorkedOut = outputEffectsVary = false;
+        characterMovesInChunk = characterMoving;
+    }
+    bool characterMoves() const noexcept { return characterMovesInChunk; }
+    // The character's amount at sample i of a chunk in which it moves.
+    void recordCharacter (int i, float amount) noexcept { characterPerSample[(size_t) i] = amount; }
     // Sample i's settings, where they were worked out again.
     void recordEffects (int i, const VoiceBlockSettings::OutputEffects& settings) noexcept;
     // Sample i keeps the last sample's settings.
@@ -71,6 +80,7 @@ private:
     void runOutputEffects (VoiceBlockSettings& blockSettings, float* left, float* right, int begin, int end, bool settingsPerSample) noexcept;
     void runModulationEffectSample (VoiceBlockSettings& blockSettings, float& left, float& right) noexcept;
     void runPostEqSample (VoiceBlockSettings& blockSettings, float& left, float& right) noexcept;
+    [[gnu::noinline]] void runMovingCharacter (float* left, float* right, int begin, int end) noexcept;
     void blockDcAtHostRate (float& left, float& right) noexcept;
     // The side filter takes the mono-low frequency first where it may have moved.
     void highPassSide (float& side, const VoiceSmoothers& smoothers, bool frequencyMoving) noexcept;
@@ -89,6 +99,8 @@ private:
     std::vector<VoiceBlockSettings::OutputEffects> outputEffectsPerSample;
     bool outputEffectsWorkedOut = false;
     bool outputEffectsVary = false;
+    bool characterMovesInChunk = false;
+    std::vector<float> characterPerSample;
 };
 
 //==============================================================================

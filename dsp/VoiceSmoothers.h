@@ -19,8 +19,9 @@ namespace velmora::dsp
 // jumping. Once per chunk the voice hands over the targets and begins the
 // chunk; then only the smoothers that ramp in it are stepped, group by group
 // where the render loop reads them, and the ones that have arrived hold their
-// value for the whole chunk. The character amount and the filter envelope's
-// four settings are read once per chunk and skip a whole chunk at a time.
+// value for the whole chunk. The filter envelope's four settings are read once
+// per chunk and skip a whole chunk at a time, and so does the character amount
+// while it holds still; a moving one is read at every sample.
 //
 // What runs per sample (advance, value) is defined here, inline: the voice
 // calls it from its render loop in another file.
@@ -65,6 +66,9 @@ public:
 
     // A whole chunk on; returns the character amount at its end.
     float skipCharacter (int numSamples) noexcept { return characterSmoother.skip (numSamples); }
+    // While the character moves, the voice takes it sample by sample instead.
+    bool characterMoving() const noexcept { return characterSmoother.isSmoothing(); }
+    float nextCharacter() noexcept { return characterSmoother.getNextValue(); }
     void skipFilterEnvelope (int numSamples) noexcept;
 
 private:

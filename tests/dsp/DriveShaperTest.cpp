@@ -130,6 +130,32 @@ TEST (DriveShaper, AmountIsClampedToTwentyFourDbAndTinyMovesAreIgnored)
     EXPECT_EQ (shaper.getAmountDb(), 12.002f);
 }
 
+TEST (DriveShaper, AnAmountBroughtHomeInTinyStepsLandsOnZeroDbAndPassesItsInput)
+{
+    // A smoother carrying a host's small step home moves the amount by less
+    // than the dead band at each sample; the last move must still reach 0 dB,
+    // whose straight path the curves do not meet at any amount above it.
+    const auto input = sine (150.0, 2 * fadeLength, voiceRate, 0.9);
+    for (int mode : { DriveShaper::soft, DriveShaper::diode, DriveShaper::fold })
+        for (float fromDb : { 0.036f, 0.0015f, 6.0f })
+        {
+            auto shaper = shaperAt (mode, fromDb);
+            shaper.process (0.5f);
+            constexpr int steps = 9999;
+            for (int k = steps - 1; k >= 0; --k)
+                shaper.setAmountDb (fromDb * (float) k / (float) steps);
+            EXPECT_EQ (shaper.getAmountDb(), 0.0f) << mode << " from " << fromDb;
+
+            // Through the 5 ms fade from the curve, then the input itself.
+            for (int i = 0; i < fadeLength; ++i)
+                shaper.process (input[(size_t) i]);
+            float largestDifference = 0.0f;
+            for (int i = fadeLength; i < 2 * fadeLength; ++i)
+                largestDifference = std::max (largestDifference, std::abs (shaper.process (input[(size_t) i]) - input[(size_t) i]));
+            EXPECT_EQ (largestDifference, 0.0f) << mode << " from " << fromDb;
+        }
+}
+
 //==============================================================================
 TEST (DriveShaper, SoftAndFoldAverageTheirCurveOverEachInputStep)
 {

@@ -1,6 +1,7 @@
 #include "support/ChangeTake.h"
 #include "support/ProcessorFixture.h"
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -55,6 +56,8 @@ const std::vector<Context>& contexts()
         { "sub*", { { "subLevel", -12.0f } } },
         { "noise*", { { "noiseLevel", -30.0f } } },
         { "feedback*", { { "feedbackAmount", 0.4f } } },
+        // The character bends a loud sine most.
+        { "character", { { "osc1Level", 6.0f }, { "limiterEnable", 0.0f } } },
         { "driveAutoMakeup", { { "drive", 9.0f } } },
         { "driveM*", { { "drive", 9.0f } } },
         { "drivePosition", { { "drive", 9.0f }, { "osc1DcwDepth", 0.6f }, { "filterCutoff", 800.0f } } },
@@ -117,6 +120,8 @@ double windowMsFor (const juce::String& id)
         return 300.0; // past the first echo at 250 ms
     if (id.startsWith ("modFx"))
         return 40.0; // past the chorus's first read, 10 to 26 ms on
+    if (id == "character")
+        return 25.0; // its ramp lasts 20 ms
     return 10.0;
 }
 
@@ -217,8 +222,8 @@ protected:
             startAfresh();
             set (heldSine);
             set (context);
-            ChangeTake take (*processor, sampleRate, blockSize);
-            take.play (settleSeconds + later * blockSize / sampleRate, noteOn (48, 100));
+            ChangeTake take (*processor, sampleRate, takeBlock);
+            take.play (settleSeconds + later * takeBlock / sampleRate, noteOn (48, 100));
             if (released)
             {
                 take.play (0.25, noteOff (48));
@@ -234,33 +239,75 @@ protected:
     }
 
     std::map<juce::String, float> initial;
+    int takeBlock = blockSize; // the host's block
 };
 
 // Every automatable parameter of the voice and the master chain, moved by a
 // third of its range in one step while a note is held, on a sound where it is
-// heard: the sound may change, but it must not click. A new parameter joins
-// the sweep by itself.
+// heard: the sound may change, but it must not click, in a host's usual
+// blocks or in the 4096-sample blocks of an offline render. A new parameter
+// joins the sweep by itself.
 TEST_F (SmoothChanges, NoParameterClicksWhenAutomationMovesItInOneStep)
 {
-    int swept = 0;
-    for (auto* p : processor->getParameters())
+    for (int block : { blockSize, 4096 })
     {
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
-        ASSERT_NE (parameter, nullptr);
-        const auto id = parameter->getParameterID();
-        if (performanceParameters.contains (id) || reasonLeftAsItIs (id) != nullptr)
-            continue;
+        processor = preparedProcessor (sampleRate, block);
+        takeBlock = block;
+        int swept = 0;
+        for (auto* p : processor->getParameters())
+        {
+            auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+            ASSERT_NE (parameter, nullptr);
+            const auto id = parameter->getParameterID();
+            if (performanceParameters.contains (id) || reasonLeftAsItIs (id) != nullptr)
+                continue;
 
-        startAfresh();
-        set (heldSine);
-        set (contextFor (id));
-        const float from = rawValue (id);
-        const float to = movedValue (*parameter);
-        EXPECT_LE (clickOfMove (id, contextFor (id), to, windowMsFor (id), settleSecondsFor (id)), clickBound)
-            << id << " from " << from << " to " << to;
-        ++swept;
+            startAfresh();
+            set (heldSine);
+            set (contextFor (id));
+            const float from = rawValue (id);
+            const float to = movedValue (*parameter);
+            EXPECT_LE (clickOfMove (id, contextFor (id), to, windowMsFor (id), settleSecondsFor (id)), clickBound)
+                << id << " from " << from << " to " << to << " in blocks of " << block;
+            ++swept;
+        }
+        EXPECT_GT (swept, 200) << "every parameter of the voice and the master chain but the few left as they are";
     }
-    EXPECT_GT (swept, 200) << "every parameter of the voice and the master chain but the few left as they are";
+}
+
+// CHARACTER moved across its range in one step over a loud held sine takes
+// its 20 ms at any block size and rate: a host rendering offline or playing
+// with large buffers hands the voice whole blocks of 4096 samples. The change
+// falls at six moments over one period of the note, so that it meets the
+// sine's peaks and its slopes.
+TEST_F (SmoothChanges, CharacterMovedInOneStepGlidesAtAnyBlockSizeAndRate)
+{
+    const SmoothSettings loudSine { { "character", 0.0f }, { "osc1Level", 6.0f }, { "limiterEnable", 0.0f } };
+    constexpr int note = 48;
+    const double noteHz = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+
+    for (double rate : { 48000.0, 96000.0 })
+        for (int block : { 512, 4096 })
+        {
+            double worst = 0.0;
+            const int period = (int) std::lround (rate / noteHz);
+            for (int moment = 0; moment < 6; ++moment)
+            {
+                auto played = preparedProcessor (rate, block);
+                for (const auto& settings : { heldSine, loudSine })
+                    for (const auto& s : settings)
+                        setParameter (*played, s.id, s.value);
+
+                ChangeTake take (*played, rate, block);
+                take.play (0.2, noteOn (note, 100));
+                take.playBlockOf (1 + moment * period / 6);
+                const int change = take.now();
+                setParameter (*played, "character", 1.0f);
+                take.play (0.1);
+                worst = std::max (worst, take.clickAt (change, 30.0));
+            }
+            EXPECT_LE (worst, clickBound) << rate << " Hz in blocks of " << block;
+        }
 }
 
 // A note at another velocity over a held note, and the return to the held

@@ -30,15 +30,23 @@ public:
 
     void playBlocks (int blocks, juce::MidiBuffer midi = {})
     {
-        juce::AudioBuffer<float> buffer (2, block);
         for (int b = 0; b < blocks; ++b)
         {
-            buffer.clear();
-            processor.processBlock (buffer, midi);
+            playBlockOf (block, midi);
             midi.clear();
-            left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
-            right.insert (right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + block);
         }
+    }
+
+    // One block of `samples` (at most the take's block size): a host's
+    // shorter block, which moves where the next change falls.
+    void playBlockOf (int samples, const juce::MidiBuffer& midi = {})
+    {
+        juce::AudioBuffer<float> buffer (2, samples);
+        buffer.clear();
+        auto events = midi;
+        processor.processBlock (buffer, events);
+        left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + samples);
+        right.insert (right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + samples);
     }
 
     // Where a change made now takes effect: the next block's first sample.

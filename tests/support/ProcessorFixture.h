@@ -28,12 +28,13 @@ protected:
 
     void SetUp() override { processor = preparedProcessor(); }
 
-    // A processor of the test's own, prepared as the fixture's is.
-    static std::unique_ptr<VelmoraAudioProcessor> preparedProcessor()
+    // A processor of the test's own, prepared as the fixture's is, or at
+    // another rate and largest block.
+    static std::unique_ptr<VelmoraAudioProcessor> preparedProcessor (double rate = sampleRate, int largestBlock = blockSize)
     {
         auto prepared = std::make_unique<VelmoraAudioProcessor>();
-        prepared->setPlayConfigDetails (0, 2, sampleRate, blockSize);
-        prepared->prepareToPlay (sampleRate, blockSize);
+        prepared->setPlayConfigDetails (0, 2, rate, largestBlock);
+        prepared->prepareToPlay (rate, largestBlock);
         return prepared;
     }
 
