@@ -42,6 +42,22 @@ public:
         memo = Memo {};
     }
 
+    // Takes the curve of a stage given the same amounts, without working it out
+    // again: the left and the right stage of a pair are always set alike.
+    void follow (const SaturationStage& leader) noexcept
+    {
+        if (leader.drive == drive && leader.bias == bias)
+            return;
+        drive = leader.drive;
+        bias = leader.bias;
+        driveAsDouble = leader.driveAsDouble;
+        biasAsDouble = leader.biasAsDouble;
+        enabled = leader.enabled;
+        offset = leader.offset;
+        scale = leader.scale;
+        memo = Memo {};
+    }
+
     void reset() noexcept
     {
         previousInput = 0.0f;

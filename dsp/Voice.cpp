@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 namespace velmora::dsp
@@ -644,23 +645,20 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
         float* left = up.getChannelPointer (0);
         float* right = up.getChannelPointer (1);
 
+        // The character's test stays out of the loop of a still one.
+        const auto renderSamples = [&] (auto followingCharacter) {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                if constexpr (followingCharacter)
+                    followCharacter (i);
+                renderControlSample (i);
+                renderSignalPair (left, right, 2 * i);
+            }
+        };
         if (characterMoving)
-        {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                followCharacter (i);
-                renderControlSample (i);
-                renderSignalPair (left, right, 2 * i);
-            }
-        }
+            renderSamples (std::true_type {});
         else
-        {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                renderControlSample (i);
-                renderSignalPair (left, right, 2 * i);
-            }
-        }
+            renderSamples (std::false_type {});
         outputStage.handOverStillEffects (blockSettings);
 
         downsampler.process (left, right, block.getChannelPointer (0), block.getChannelPointer (1), numSamples);

@@ -97,17 +97,16 @@ void VoiceBlockSettings::updateCharacter (float amount, std::array<SaturationSta
 void VoiceBlockSettings::updateSignalCharacter (float amount, std::array<SaturationStage, 2>& first,
                                                 std::array<SaturationStage, 2>& second) noexcept
 {
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        first[ch].set (1.4f * amount, 0.28f * amount);
-        second[ch].set (0.9f * amount, 0.22f * amount);
-    }
+    first[0].set (1.4f * amount, 0.28f * amount);
+    first[1].follow (first[0]);
+    second[0].set (0.9f * amount, 0.22f * amount);
+    second[1].follow (second[0]);
 }
 
 void VoiceBlockSettings::updateOutputCharacter (float amount, std::array<SaturationStage, 2>& third) noexcept
 {
-    for (auto& stage : third)
-        stage.set (0.55f * amount, 0.16f * amount);
+    third[0].set (0.55f * amount, 0.16f * amount);
+    third[1].follow (third[0]);
 }
 
 } // namespace velmora::dsp

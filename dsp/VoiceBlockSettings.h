@@ -31,10 +31,10 @@ namespace velmora::dsp
 // The chunk's switches (auto makeup, multiband, modulation effect and post EQ
 // on or off, band and effect modes) and the character stages' curves are
 // worked out once per chunk (the curves per host sample while the character
-// moves). The switches do not jump: auto makeup moves
-// between its gain and none, and each effect section cross-fades between its
-// output and its input, over 5 ms; a new modulation-effect mode dips through
-// the dry signal (out, the new mode, back in: 5 ms in all). The voice runs
+// moves). The switches do not jump: auto makeup moves between its gain and
+// none, and each effect section cross-fades between its output and its input,
+// over 5 ms; a new modulation-effect mode dips through the dry signal (out,
+// the new mode, back in: 5 ms in all). The voice runs
 // the section fades where it runs the sections; a note from silence snaps
 // every switch.
 //

@@ -133,7 +133,7 @@ TEST (SaturationStage, AveragesTheCurveOverEachStepEvenAtTheSmallestCharacter)
 
 TEST (SaturationStage, RampingCharacterUpFromZeroStaysClean)
 {
-    // The voice moves character over 20 ms, once per chunk: the stage passes
+    // The voice moves character over 20 ms, in small steps: the stage passes
     // through every small drive on the way.
     SaturationStage stage;
     std::vector<float> out;
@@ -149,4 +149,22 @@ TEST (SaturationStage, RampingCharacterUpFromZeroStaysClean)
     EXPECT_TRUE (velmora::test::allFinite (out));
     EXPECT_LT (velmora::test::peak (out), 0.91f);
     EXPECT_LT (velmora::test::largestStep (out), 0.0075f); // the sine's own largest step is 0.0065
+}
+
+TEST (SaturationStage, AStageFollowingAnotherPlaysAsOneSetToTheSameAmounts)
+{
+    // The right stage of a pair takes the left one's curve instead of working
+    // it out again, also as the character moves through off and back on.
+    SaturationStage leader, follower, set;
+    for (int i = 0; i < 4000; ++i)
+    {
+        const float c = i < 1000 ? (float) i / 1000.0f : i < 2000 ? 0.0f : i < 3000 ? 0.5f : 1.0e-5f * (float) (i % 7);
+        leader.set (1.4f * c, 0.28f * c);
+        follower.follow (leader);
+        set.set (1.4f * c, 0.28f * c);
+        const float x = (float) (0.9 * std::sin (2.0 * M_PI * 110.0 * i / voiceRate));
+        leader.process (x);
+        ASSERT_EQ (follower.process (x), set.process (x)) << "sample " << i;
+        ASSERT_EQ (follower.isEnabled(), set.isEnabled()) << "sample " << i;
+    }
 }

@@ -2,7 +2,6 @@
 #include "support/ParameterSetting.h"
 #include "support/ProcessorFixture.h"
 
-#include <cmath>
 #include <vector>
 
 using velmora::test::ChangeTake;
@@ -88,14 +87,6 @@ protected:
         }
         return takes;
     }
-
-    static float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
-    {
-        float largest = 0.0f;
-        for (size_t i = 0; i < a.size(); ++i)
-            largest = std::max (largest, std::abs (a[i] - b[i]));
-        return largest;
-    }
 };
 
 TEST_F (ValuesBackAtRest, ADriveBroughtBackToZeroDbSoundsAsOneThatNeverMoved)
@@ -109,7 +100,8 @@ TEST_F (ValuesBackAtRest, ADriveBroughtBackToZeroDbSoundsAsOneThatNeverMoved)
 
         EXPECT_NEAR (velmora::test::rmsDb (back.held), velmora::test::rmsDb (never.held), 0.05) << r.name << ": the held note";
         EXPECT_GT (velmora::test::peak (never.later), 0.05f) << r.name;
-        EXPECT_EQ (largestDifference (back.later, never.later), 0.0f) << r.name << ": a later note from silence, sample for sample";
+        EXPECT_EQ (velmora::test::bitHash (back.later), velmora::test::bitHash (never.later))
+            << r.name << ": a later note from silence, sample for sample";
     }
 }
 } // namespace
