@@ -125,45 +125,76 @@ bool meansSilence (const juce::String& text)
     return t == "off" || t == "-inf" || t == "-" + juce::String::charToString (0x221e);
 }
 
-// Typed text in seconds ("1.50 s", the text a millisecond parameter shows
-// from a second up) on a millisecond parameter.
-bool endsInSeconds (const juce::String& squeezedText)
+enum class TimeUnit
 {
-    return ! squeezedText.endsWith ("ms")
-           && (squeezedText.endsWith ("s") || squeezedText.endsWith ("sec") || squeezedText.endsWith ("secs"));
+    bare, // no time unit typed: milliseconds, the unit every time shows below a second
+    milliseconds,
+    seconds,
+};
+
+TimeUnit timeUnitNamed (const juce::String& word)
+{
+    for (auto* ms : { "ms", "msec", "msecs", "millisecond", "milliseconds" })
+        if (word == ms)
+            return TimeUnit::milliseconds;
+    for (auto* s : { "s", "sec", "secs", "second", "seconds" })
+        if (word == s)
+            return TimeUnit::seconds;
+    return TimeUnit::bare;
 }
 
-// A millisecond parameter reads "250 ms" and "250" as 250, not as 0.25
-// seconds, and "1.50 s" as 1500.
-std::optional<double> parseMilliseconds (const juce::NormalisableRange<float>& range, const juce::String& text)
+// What can stand in a typed number; everything behind the last of these is
+// the word that follows it.
+bool isNumberCharacter (juce::juce_wchar c)
+{
+    return juce::CharacterFunctions::isDigit (c) || c == '.' || c == ',' || c == '+' || c == '-' || c == '/';
+}
+
+struct TypedTime
+{
+    juce::String number; // with its "k", if any: "2.5k" is 2500 of the unit
+    TimeUnit unit;
+};
+
+// Splits typed text into its number and the time unit the word behind it
+// names. A word that names no time ("deg", "Hz", "%") is dropped rather than
+// read as a unit of its own kind: on a time, "250 Hz" means what "250" does.
+TypedTime splitTypedTime (const juce::String& text)
 {
     const auto t = squeezeValueText (text);
-    if (t.endsWith ("ms"))
-        return parseValueText (t.dropLastCharacters (2), range.start, range.end);
-    if (endsInSeconds (t))
+    auto wordStart = t.length();
+    while (wordStart > 0 && ! isNumberCharacter (t[wordStart - 1]))
+        --wordStart;
+
+    const auto word = t.substring (wordStart);
+    if (const auto unit = timeUnitNamed (word); unit != TimeUnit::bare)
+        return { t.substring (0, wordStart), unit };
+    if (word.startsWithChar ('k')) // "1kms", "3ks": thousands of the unit
     {
-        // Unbounded, so that no number is taken for a percentage of a range within 0..1 s.
-        constexpr auto unbounded = std::numeric_limits<double>::max();
-        if (const auto seconds = parseValueText (t, -unbounded, unbounded))
-            return std::clamp (*seconds * 1000.0, (double) range.start, (double) range.end);
+        if (const auto unit = timeUnitNamed (word.substring (1)); unit != TimeUnit::bare)
+            return { t.substring (0, wordStart + 1), unit };
+        if (word.length() == 1)
+            return { t, TimeUnit::bare };
     }
-    return parseValueText (text, range.start, range.end);
+    return { t.substring (0, wordStart), TimeUnit::bare };
 }
 
-bool endsInNumeral (const juce::String& squeezedText)
+// A time typed in milliseconds or seconds, or as a bare number (milliseconds,
+// as every time shows below a second: "250" on an attack is 250 ms, not 250 s),
+// in the parameter's own unit, which is `storedUnit` seconds.
+std::optional<double> parseTime (const juce::NormalisableRange<float>& range, double storedUnit, const juce::String& text)
 {
-    const auto last = squeezedText.getLastCharacter();
-    return juce::CharacterFunctions::isDigit (last) || last == '.' || last == ',';
-}
+    const auto typed = splitTypedTime (text);
 
-// A time kept in seconds reads a number without a unit in milliseconds, the
-// unit it shows below a second: "250" over "100 ms" is 250 ms, not 250 s.
-// A "k" behind the number keeps it bare, so "2.5k" is 2500 ms.
-std::optional<double> parseSeconds (const juce::NormalisableRange<float>& range, const juce::String& text)
-{
-    const auto t = squeezeValueText (text);
-    const bool bare = endsInNumeral (t) || (t.endsWithChar ('k') && endsInNumeral (t.dropLastCharacters (1)));
-    return parseValueText (bare ? t + "ms" : text, range.start, range.end);
+    // Unbounded, so that no number is taken for a percentage of a range
+    // within 0..1; the range holds the result once it is in the stored unit.
+    constexpr auto unbounded = std::numeric_limits<double>::max();
+    const auto number = parseValueText (typed.number, -unbounded, unbounded);
+    if (! number)
+        return std::nullopt;
+
+    const auto typedUnit = typed.unit == TimeUnit::seconds ? 1.0 : 0.001;
+    return std::clamp (*number * typedUnit / storedUnit, (double) range.start, (double) range.end);
 }
 
 // "1/8" and "-2x3" start with a number; "bpm=96" does not.
@@ -217,8 +248,8 @@ std::optional<double> parseFloatValue (const juce::String& parameterId, const ju
 
     switch (shownAs (parameterId, name, range))
     {
-        case Shown::milliseconds: return parseMilliseconds (range, text);
-        case Shown::seconds:      return parseSeconds (range, text);
+        case Shown::milliseconds: return parseTime (range, 0.001, text);
+        case Shown::seconds:      return parseTime (range, 1.0, text);
         default:                  break;
     }
     return parseValueText (text, range.start, range.end);
