@@ -110,6 +110,9 @@ inline constexpr TypedText kTypedTexts[] {
     { "osc1Fine", "12 cents", 12.0f },
     { "subFine", "-3,0 ct", -3.0f },
     { "lfoSyncBpm", "tempo", 120.0f, noValue },
+    // Elsewhere a word behind the number is passed over.
+    { "lfo1Phase", "45 deg", 45.0f },
+    { "crushBits", "10 bits", 10.0f },
     // A fraction or a second number is no value, never its first number.
     { "lfo1Rate", "1/8", 1.0f, noValue },
     { "lfo1Rate", "3/8", 1.0f, noValue },
