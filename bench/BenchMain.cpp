@@ -2,14 +2,15 @@
 // does and reports the real-time factor (seconds of audio per CPU second of
 // the audio thread) and the CPU time per sample frame.
 //
-//   velmora_bench [--short] [--repeat N] [--only NAME] [--dump FILE]
+//   velmora_bench [--short] [--repeat N] [--only NAME] [--dump FILE] [--no-floors]
 //
 // --short plays a few seconds of each and checks loose floors that catch only
 // order-of-magnitude regressions (the CI run); the exit code is 1 when one
 // fails. Without it every run is full length and the floors of a release
 // build on one core are checked. --dump writes every rendered sample (raw
 // floats, channel after channel per block) to FILE, so that the output of two
-// builds can be compared sample for sample.
+// builds can be compared sample for sample. --no-floors prints the same
+// figures and checks no floor: under callgrind every run is many times slower.
 
 #include "bench/BenchPatches.h"
 
@@ -88,11 +89,25 @@ struct Floors
 constexpr Floors fullFloors { 60.0, 20.0, 1.5, 300.0, 1.2, 8.0, 20.0 };
 constexpr Floors shortFloors { 5.0, 2.0, 5.0, 20.0, 4.0, 1.0, 2.0 };
 constexpr Floors targets { 100.0, 40.0, 1.5, 300.0, 1.2, 15.0, 40.0 };
+
+void printUsage (std::FILE* to)
+{
+    std::fputs ("usage: velmora_bench [--short] [--repeat N] [--only NAME] [--dump FILE] [--no-floors]\n"
+                "  --short       a few seconds of each run, loose floors\n"
+                "  --repeat N    the best of N runs of each\n"
+                "  --only NAME   one run:", to);
+    for (const auto& scenario : scenarios)
+        std::fprintf (to, " %s", scenario.name);
+    std::fputs ("\n  --dump FILE   every sample of the first repeat, raw 32-bit floats\n"
+                "  --no-floors   print the figures but check no floor (exit code 0), as under callgrind\n"
+                "The exit code is 1 when a floor fails, 2 for a bad option.\n", to);
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     bool quick = false;
+    bool checkFloors = true;
     int repeat = 1;
     std::string only;
     std::FILE* dump = nullptr;
@@ -100,6 +115,13 @@ int main (int argc, char** argv)
     {
         if (std::strcmp (argv[i], "--short") == 0)
             quick = true;
+        else if (std::strcmp (argv[i], "--no-floors") == 0)
+            checkFloors = false;
+        else if (std::strcmp (argv[i], "--help") == 0 || std::strcmp (argv[i], "-h") == 0)
+        {
+            printUsage (stdout);
+            return 0;
+        }
         else if (std::strcmp (argv[i], "--repeat") == 0 && i + 1 < argc)
             repeat = std::max (1, std::atoi (argv[++i]));
         else if (std::strcmp (argv[i], "--only") == 0 && i + 1 < argc)
@@ -115,7 +137,7 @@ int main (int argc, char** argv)
         }
         else
         {
-            std::fprintf (stderr, "usage: %s [--short] [--repeat N] [--only NAME] [--dump FILE]\n", argv[0]);
+            printUsage (stderr);
             return 2;
         }
     }
@@ -162,11 +184,12 @@ int main (int argc, char** argv)
     };
 
     int failures = 0;
-    auto check = [&failures] (const char* what, double value, bool ok, double floor, double target, bool atMost)
+    auto check = [&failures, checkFloors] (const char* what, double value, bool ok, double floor, double target,
+                                           bool atMost)
     {
         std::printf ("%-40s %9.2f  %s %6.2f (target %s %.2f)  %s\n", what, value, atMost ? "<=" : ">=", floor,
-                     atMost ? "<=" : ">=", target, ok ? "ok" : "FAILED");
-        failures += ok ? 0 : 1;
+                     atMost ? "<=" : ">=", target, ! checkFloors ? "not checked" : ok ? "ok" : "FAILED");
+        failures += ok || ! checkFloors ? 0 : 1;
     };
 
     std::printf ("\n");

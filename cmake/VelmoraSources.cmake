@@ -83,6 +83,19 @@ function(velmora_add_test name)
     endif()
 endfunction()
 
+# velmora_add_exit_test(<name> EXIT <code> [OUTPUT <regex>] COMMAND <command> <argument>...):
+# a test that runs a program (a tool, the benchmark) and passes when it ends
+# with that exit code and prints something that matches the regex.
+function(velmora_add_exit_test name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXIT;OUTPUT" "COMMAND")
+    set(_expect -DEXPECT_EXIT=${arg_EXIT})
+    if(DEFINED arg_OUTPUT)
+        list(APPEND _expect "-DEXPECT_OUTPUT=${arg_OUTPUT}")
+    endif()
+    add_test(NAME ${name}
+        COMMAND ${CMAKE_COMMAND} ${_expect} -P ${PROJECT_SOURCE_DIR}/cmake/ExpectExit.cmake -- ${arg_COMMAND})
+endfunction()
+
 # velmora_add_tool(<name> <file>...): a console program in tools/ that links
 # the shared-code library.
 function(velmora_add_tool name)

@@ -3,14 +3,16 @@
 //
 //   widget-gallery [--out DIR] [--scale 1|2] [--theme FILE.json]
 //
-// --theme reads a theme file (schema 1, 2 or 3) through the kit's reader and
-// renders every sheet in it; a theme that only fails the contrast rules is
-// rendered with a warning.
+// --theme reads a theme file as the editor's settings panel imports it (the
+// kit's schema 1, 2 or 3, or Velmora token sections such as the template the
+// editor writes) and renders every sheet in it; a kit theme that only fails
+// the contrast rules is rendered with a warning.
 
 #include "tools/gallery/Gallery.h"
 
 #include "kit/SurfacePainter.h"
-#include "kit/ThemeFile.h"
+#include "ui/editor/KitThemeBridge.h"
+#include "ui/editor/ThemeImport.h"
 
 #include <iostream>
 
@@ -23,7 +25,9 @@ struct Options
     juce::File themeFile;
 };
 
-constexpr const char* usage = "usage: widget-gallery [--out DIR] [--scale 1|2] [--theme FILE.json]";
+constexpr const char* usage = "usage: widget-gallery [--out DIR] [--scale 1|2] [--theme FILE.json]\n"
+                              "  --theme takes a theme file as the editor's settings panel imports it: the kit's\n"
+                              "  schema (versions 1 to 3) or Velmora token sections, as custom-theme-template.json";
 
 bool parse (int argc, char* argv[], Options& options, juce::String& error)
 {
@@ -64,38 +68,40 @@ bool parse (int argc, char* argv[], Options& options, juce::String& error)
     return true;
 }
 
-// Reads the theme file into the current theme. Errors other than a failed
-// contrast rule stop the gallery.
+// Reads the theme file into the current theme as the editor imports it.
+// Errors other than a kit theme's failed contrast rule stop the gallery.
 bool applyTheme (const juce::File& file, juce::String& error)
 {
-    constexpr juce::int64 maxThemeBytes = 256 * 1024;
-    if (! file.existsAsFile() || file.getSize() > maxThemeBytes)
+    using velmora::ui::ThemeInstall;
+
+    auto refusal = velmora::ui::ThemeTextRefusal::none;
+    const auto text = file.existsAsFile() ? velmora::ui::readThemeFileText (file, &refusal) : std::nullopt;
+    if (! text)
     {
-        error = "cannot read theme " + file.getFullPathName();
+        error = "cannot read theme " + file.getFullPathName()
+              + (file.existsAsFile() ? ": " + velmora::ui::themeTextRefusalMessage (refusal) : juce::String());
         return false;
     }
 
-    auto text = file.loadFileAsString();
-    if (skelda::widgets::isLegacyV1Theme (text))
+    juce::String message;
+    const auto installed = velmora::ui::installThemeJson (*text, message);
+    if (installed == ThemeInstall::tokenTheme)
+        velmora::ui::rebuildKitThemeFromPalette();
+    if (installed != ThemeInstall::refused)
+        return true;
+
+    // The editor refuses it, but its author wants to see what the failed
+    // contrast looks like.
+    juce::String ignored;
+    if (const auto kitTheme = velmora::ui::loadKitThemeJson (*text, ignored); kitTheme && kitTheme->contrastFailure)
     {
-        text = skelda::widgets::migrateV1Theme (text, &error);
-        if (error.isNotEmpty())
-            return false;
+        std::cerr << "widget-gallery: warning: " << file.getFileName() << ": " << message << "\n";
+        velmora::ui::installKitTheme (kitTheme->theme);
+        return true;
     }
 
-    const auto result = skelda::widgets::loadThemeJson (text);
-    juce::String contrast;
-    result.theme.validateContrast (contrast);
-    if (! result.hasTheme || (result.message.isNotEmpty() && result.message != contrast))
-    {
-        error = file.getFileName() + ": " + (result.message.isNotEmpty() ? result.message : "unreadable theme");
-        return false;
-    }
-    if (result.message.isNotEmpty())
-        std::cerr << "widget-gallery: warning: " << file.getFileName() << ": " << result.message << "\n";
-
-    skelda::widgets::currentTheme().replaceWith (result.theme);
-    return true;
+    error = file.getFileName() + ": " + message;
+    return false;
 }
 
 bool writePng (const juce::Image& image, const juce::File& file)

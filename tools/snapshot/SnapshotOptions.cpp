@@ -1,6 +1,8 @@
 #include "SnapshotOptions.h"
 
 #include "common/ValueText.h"
+#include "ui/editor/BuiltInThemes.h"
+#include "ui/editor/GuidedTutorial.h"
 
 namespace velmora::snapshot
 {
@@ -22,6 +24,19 @@ juce::File fileArgument (const juce::String& text)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (text);
 }
+
+// The editor falls back to its default theme for a name it does not know and
+// ignores a tutorial it cannot run, so the tool checks both against the
+// editor's own lists: otherwise a mistyped name renders a plausible image.
+juce::StringArray builtInThemeIds()
+{
+    juce::StringArray ids;
+    for (const auto& theme : velmora::ui::kBuiltInThemes)
+        ids.add (theme.id);
+    return ids;
+}
+
+juce::StringArray tutorialIds() { return velmora::ui::GuidedTutorial::runnableIds(); }
 } // namespace
 
 int pageFromText (const juce::String& text) { return indexIn (text.trim(), kPageNames, 5); }
@@ -67,7 +82,15 @@ std::optional<SnapshotOptions> parseOptions (const juce::StringArray& arguments,
             }
         }
         else if (name == "--theme")
+        {
+            if (! value.endsWithIgnoreCase (".json") && ! builtInThemeIds().contains (value))
+            {
+                error = "unknown theme \"" + value + "\": the built-in themes are "
+                      + builtInThemeIds().joinIntoString (", ") + ", or name a .json theme file";
+                return std::nullopt;
+            }
             options.theme = value;
+        }
         else if (name == "--appearance")
         {
             if (value != "light" && value != "dark" && value != "auto")
@@ -95,7 +118,14 @@ std::optional<SnapshotOptions> parseOptions (const juce::StringArray& arguments,
         else if (name == "--layout")
             options.layout = fileArgument (value);
         else if (name == "--tutorial")
+        {
+            if (! tutorialIds().contains (value))
+            {
+                error = "no guided tutorial \"" + value + "\": the editor runs " + tutorialIds().joinIntoString (", ");
+                return std::nullopt;
+            }
             options.tutorial = value;
+        }
         else if (name == "--click")
             options.click = value;
         else
@@ -112,7 +142,9 @@ juce::String usage()
     return "editor-snapshot [--page sound|perform|pattern|effects|matrix|0..4] [--overlay browser|settings|help]\n"
            "                [--theme ID|FILE.json] [--appearance light|dark|auto] [--scale 0.75..1.5]\n"
            "                [--brightness -0.1..0.1] [--contrast 0.8..1.2] [--preset NAME|FILE] [--state FILE]\n"
-           "                [--out FILE.png] [--layout FILE.json] [--tutorial ID] [--click TITLE]\n";
+           "                [--out FILE.png] [--layout FILE.json] [--tutorial ID] [--click TITLE]\n"
+           "  theme IDs: " + builtInThemeIds().joinIntoString (", ") + "\n"
+           "  tutorial IDs: " + tutorialIds().joinIntoString (", ") + "\n";
 }
 
 } // namespace velmora::snapshot

@@ -51,9 +51,11 @@ GuidedTutorial::GuidedTutorial (VelmoraAudioProcessor& p, juce::Component& conte
 {
 }
 
+juce::StringArray GuidedTutorial::runnableIds() { return { kFilterTutorial }; }
+
 void GuidedTutorial::startTutorial (const juce::String& id)
 {
-    if (id != kFilterTutorial)
+    if (! runnableIds().contains (id))
         return;
 
     const int destination = filterCutoffDestination();

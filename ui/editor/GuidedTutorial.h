@@ -16,6 +16,10 @@ namespace velmora::ui
 class GuidedTutorial
 {
 public:
+    // The ids startTutorial runs; the learning file describes tutorials that
+    // are not among them, and a start with any other id does nothing.
+    static juce::StringArray runnableIds();
+
     // The coach lies over `content`, the editor's design-size content, and
     // the toasts show over it too. The footer's LFO 1 chip and the host's
     // filter-cutoff control are the two steps' targets.

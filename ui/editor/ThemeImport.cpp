@@ -188,6 +188,36 @@ std::optional<skelda::widgets::ThemeParseResult> loadKitThemeJson (const juce::S
     return result;
 }
 
+ThemeInstall installThemeJson (const juce::String& jsonText, juce::String& message)
+{
+    const auto refuse = [&message] (const juce::String& why)
+    {
+        message = why.isNotEmpty() ? why : themeTextRefusalMessage (ThemeTextRefusal::unreadable);
+        return ThemeInstall::refused;
+    };
+
+    if (const auto refusal = checkThemeText (jsonText); refusal != ThemeTextRefusal::none)
+        return refuse (themeTextRefusalMessage (refusal));
+
+    juce::String why;
+    const auto parsed = parseThemeJson (jsonText, why);
+    if (! parsed)
+        return refuse (why);
+
+    if (isKitThemeJson (*parsed, jsonText))
+    {
+        const auto result = loadKitThemeJson (jsonText, why);
+        if (! result.has_value() || result->message.isNotEmpty() || why.isNotEmpty())
+            return refuse (why.isNotEmpty() ? why : result.has_value() ? result->message : juce::String());
+        installKitTheme (result->theme);
+        return ThemeInstall::kitTheme;
+    }
+
+    if (! validateTokenTheme (*parsed, &why))
+        return refuse (why);
+    return ThemeInstall::tokenTheme;
+}
+
 std::optional<juce::var> parseThemeJson (const juce::String& jsonText, juce::String& message)
 {
     juce::var json;

@@ -39,6 +39,20 @@ bool isKitThemeJson (const juce::var& json, const juce::String& jsonText);
 std::optional<skelda::widgets::ThemeParseResult> loadKitThemeJson (const juce::String& jsonText,
                                                                    juce::String& message);
 
+// Where theme text from outside went.
+enum class ThemeInstall
+{
+    refused,
+    kitTheme,   // the kit's current theme, and the palette follows it
+    tokenTheme, // the palette only: its kit colours come from rebuildKitThemeFromPalette
+};
+
+// Theme text from outside read and checked as the settings panel imports it:
+// the kit's schema (versions 1 to 3, its "colors" object or its version-1
+// keys) or Velmora token sections. A theme refused changes nothing, and
+// `message` says why in the words the import's toast shows.
+ThemeInstall installThemeJson (const juce::String& jsonText, juce::String& message);
+
 // Theme text from outside read as JSON. When it is none, nothing comes back
 // and `message` says so: "not valid JSON", with the line where reading
 // stopped.

@@ -2,7 +2,6 @@
 
 #include "ui/editor/EditorActions.h"
 #include "ui/editor/EditorToast.h"
-#include "ui/editor/KitThemeBridge.h"
 #include "ui/editor/ThemeImport.h"
 
 namespace velmora::ui
@@ -38,45 +37,16 @@ void ThemeImporter::importThemeFile (const juce::File& file)
 
 void ThemeImporter::importThemeJson (const juce::String& jsonText, const juce::String& name)
 {
-    const auto unreadable = themeTextRefusalMessage (ThemeTextRefusal::unreadable);
-    if (const auto refusal = checkThemeText (jsonText); refusal != ThemeTextRefusal::none)
-    {
-        showEditorToast (editor, themeTextRefusalMessage (refusal), false);
-        return;
-    }
-
     juce::String message;
-    const auto parsed = parseThemeJson (jsonText, message);
-    if (! parsed)
+    const auto installed = installThemeJson (jsonText, message);
+    if (installed == ThemeInstall::refused)
     {
         showEditorToast (editor, message, false);
         return;
     }
 
-    const auto& json = *parsed;
-    const bool kitTheme = isKitThemeJson (json, jsonText);
-    if (kitTheme)
-    {
-        const auto result = loadKitThemeJson (jsonText, message);
-        if (! result.has_value() || result->message.isNotEmpty() || message.isNotEmpty())
-        {
-            showEditorToast (editor,
-                             message.isNotEmpty() ? message
-                             : result.has_value() && result->message.isNotEmpty() ? result->message
-                                                                                 : unreadable,
-                             false);
-            return;
-        }
-        installKitTheme (result->theme);
-    }
-    else if (! validateTokenTheme (json, &message))
-    {
-        showEditorToast (editor, message.isNotEmpty() ? message : unreadable, false);
-        return;
-    }
-
     if (onImported)
-        onImported (jsonText, ! kitTheme);
+        onImported (jsonText, installed == ThemeInstall::tokenTheme);
     showEditorToast (editor, name.isNotEmpty() ? "Theme applied: " + name : juce::String ("Custom theme applied"), true);
 }
 
