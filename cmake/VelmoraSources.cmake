@@ -31,8 +31,9 @@ function(velmora_unity_build target)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELMORA_UNITY_BATCH_SIZE})
         # In a batch every source but the batch file counts as a header, so
         # GCC would take each fixture in an anonymous namespace for one that
-        # a header shares between sources.
-        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        # a header shares between sources. The option is GCC's own: Clang has
+        # no such warning and rejects the unknown name under -Werror.
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endif()
 endfunction()
 

@@ -364,12 +364,12 @@ TEST_F (StepPhraseGridTest, NotesOutsideTheWindowSurviveLoadsScrollingAndOtherEd
 
     // Scrolled into view, it is drawn and can be clicked away.
     const auto accent = currentTheme().colour (ColourRole::accentPrimary);
-    const auto noteColumn = [this] { return juce::Rectangle<int> (60, 20, 44, 382); };
+    const juce::Rectangle<int> noteColumn (60, 20, 44, 382); // step 0's column, inside its edges
     auto image = paintToImage (888, 412, [this] (juce::Graphics& g) { grid.paint (g); });
-    EXPECT_EQ (countPixels (image, isNear (accent, 2), noteColumn()), 0);
+    EXPECT_EQ (countPixels (image, isNear (accent, 2), noteColumn), 0);
     grid.setNoteRange (74, 13);
     image = paintToImage (888, 412, [this] (juce::Graphics& g) { grid.paint (g); });
-    EXPECT_GT (countPixels (image, isNear (accent, 2), noteColumn()), 300);
+    EXPECT_GT (countPixels (image, isNear (accent, 2), noteColumn), 300);
     click (cell (0, 80));
     EXPECT_EQ (grid.getStep (0).note, -1);
 }

@@ -209,7 +209,8 @@ TEST_F (LookAndFeelTest, ComboArrowWellDividerAndChevron)
         EXPECT_EQ (*divider, Palette::colour (PaletteToken::controlDropdownBorder).withAlpha (row.dividerAlpha));
 
         // The chevron is the last stroke: 8 px wide, 4 px tall plus its 1.5 px pen.
-        const auto& chevron = context.fills().back();
+        const auto fills = context.fills();
+        const auto& chevron = fills.back();
         EXPECT_EQ (chevron.colour(), Palette::colour (row.chevron));
         EXPECT_NEAR (chevron.bounds().getCentreX(), row.chevronCentre, 0.01f);
         EXPECT_NEAR (chevron.bounds().getCentreY(), 14.0f, 0.1f);

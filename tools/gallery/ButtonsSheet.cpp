@@ -70,9 +70,9 @@ struct PlacedButton
 
 // Paints one button of type B in a column's state into the cell body.
 template <typename B>
-Sheet::Painter cellFor (std::function<std::unique_ptr<Shown<B>>()> make, ButtonColumn column, int variant)
+Sheet::Painter cellFor (std::function<std::unique_ptr<Shown<B>>()> make, ButtonColumn column)
 {
-    return [make, column, variant] (juce::Graphics& g, juce::Rectangle<float> body, juce::Component& cell)
+    return [make, column] (juce::Graphics& g, juce::Rectangle<float> body, juce::Component& cell)
     {
         PlacedButton<B> button (make(), cell, body);
         button->setEnabled (column != ButtonColumn::disabled);
@@ -95,7 +95,7 @@ Sheet::Painter cellFor (std::function<std::unique_ptr<Shown<B>>()> make, ButtonC
                 plusIcon (g, bounds.reduced (4.0f), sw::textRoleForSurfaceState (state, 0));
             else if constexpr (std::is_same_v<B, sw::CommandButton>)
             {
-                const auto colour = sw::textRoleForSurfaceState (state, variant);
+                const auto colour = sw::textRoleForSurfaceState (state, button->getVariant());
                 const auto layout = button->layoutFor (button->getLocalBounds());
                 if (! layout.icon.isEmpty())
                     plusIcon (g, layout.icon.toFloat(), colour);
@@ -105,8 +105,8 @@ Sheet::Painter cellFor (std::function<std::unique_ptr<Shown<B>>()> make, ButtonC
             else if constexpr (std::is_same_v<B, sw::Tab>)
                 sw::drawText (g, 9, button->getButtonText(), bounds, button->textColourFor (false, false), juce::Justification::centred);
             else
-                sw::drawText (g, 9, button->getButtonText(), bounds, sw::textRoleForSurfaceState (state, variant),
-                              juce::Justification::centred);
+                sw::drawText (g, 9, button->getButtonText(), bounds,
+                              sw::textRoleForSurfaceState (state, button->getVariant()), juce::Justification::centred);
             return;
         }
 
@@ -116,49 +116,49 @@ Sheet::Painter cellFor (std::function<std::unique_ptr<Shown<B>>()> make, ButtonC
 }
 
 template <typename B>
-std::vector<Sheet::Painter> rowFor (std::function<std::unique_ptr<Shown<B>>()> make, int variant)
+std::vector<Sheet::Painter> rowFor (std::function<std::unique_ptr<Shown<B>>()> make)
 {
     std::vector<Sheet::Painter> cells;
     for (auto column : buttonColumns)
-        cells.push_back (cellFor<B> (make, column, variant));
+        cells.push_back (cellFor<B> (make, column));
     return cells;
 }
 
 void buildButtonsSheet (Sheet& sheet)
 {
     sheet.table ("Chip buttons", buttonColumnCaptions, 150, 124, 32);
-    sheet.row ("chip", rowFor<sw::ChipButton> ([] { return std::make_unique<Shown<sw::ChipButton>> ("Saw", 0); }, 0));
-    sheet.row ("chip, destructive", rowFor<sw::ChipButton> ([] { return std::make_unique<Shown<sw::ChipButton>> ("Clear", 2); }, 2));
+    sheet.row ("chip", rowFor<sw::ChipButton> ([] { return std::make_unique<Shown<sw::ChipButton>> ("Saw", 0); }));
+    sheet.row ("chip, destructive", rowFor<sw::ChipButton> ([] { return std::make_unique<Shown<sw::ChipButton>> ("Clear", 2); }));
 
     sheet.table ("Command buttons", buttonColumnCaptions, 150, 124, 32);
     for (int variant = 0; variant < 3; ++variant)
     {
         const juce::String text = variant == 2 ? "Delete" : "Save preset";
         sheet.row ("command, variant " + juce::String (variant),
-                   rowFor<sw::CommandButton> ([variant, text] { return std::make_unique<Shown<sw::CommandButton>> (text, variant); }, variant));
+                   rowFor<sw::CommandButton> ([variant, text] { return std::make_unique<Shown<sw::CommandButton>> (text, variant); }));
     }
     sheet.row ("command with icon", rowFor<sw::CommandButton> ([]
     {
         auto b = std::make_unique<Shown<sw::CommandButton>> ("Add route", 0);
         b->setIcon (plusIcon, 16);
         return b;
-    }, 0));
+    }));
     sheet.row ("icon, long text, narrow", rowFor<sw::CommandButton> ([]
     {
         auto b = std::make_unique<Shown<sw::CommandButton>> ("A long command that cannot fit", 0);
         b->setIcon (plusIcon, 16);
         return b;
-    }, 0));
+    }));
 
     sheet.table ("Icon buttons and tabs", buttonColumnCaptions, 150, 124, 44);
-    sheet.row ("icon button", rowFor<sw::IconButton> ([] { return std::make_unique<Shown<sw::IconButton>> ("Add", plusIcon); }, 0));
-    sheet.row ("tab", rowFor<sw::Tab> ([] { return std::make_unique<Shown<sw::Tab>> ("Sound"); }, 0));
+    sheet.row ("icon button", rowFor<sw::IconButton> ([] { return std::make_unique<Shown<sw::IconButton>> ("Add", plusIcon); }));
+    sheet.row ("tab", rowFor<sw::Tab> ([] { return std::make_unique<Shown<sw::Tab>> ("Sound"); }));
     sheet.row ("tab, destructive", rowFor<sw::Tab> ([]
     {
         auto t = std::make_unique<Shown<sw::Tab>> ("Panic");
         t->setVariant (1);
         return t;
-    }, 1));
+    }));
 
     sheet.section ("Combo box", 180, 32);
     const auto addCombo = [&sheet] (const char* caption) -> sw::ComboBox&
