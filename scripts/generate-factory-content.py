@@ -15,16 +15,25 @@ four bars the factory-preset checks play) and setting its output gain so that
 the phrase's integrated loudness meets the bank's target, unless the limiter
 would then reduce by more than half a decibel: such a peak-bound sound is set
 as loud as that allows. The output gain sits last before the limiter, so one
-pass over a build of the current presets lands every level. The preview
-images are drawn from the rendered sound by the velmora-preview tool (see
-README.md).
+pass over a build of the current presets lands every level, and a level that
+already stands within one 0.1 dB step of where it belongs is kept: a second
+pass, or a pass over an untouched bank, changes nothing.
+
+  generate-factory-content.py --check build/tools/renderer/velmora-render
+
+changes no file: it names every preset file that differs from what the levels
+write and every level a pass would move, and fails if there is any. The
+preview images are drawn from the rendered sound by the velmora-preview tool
+(see README.md).
 """
 
 import json
 import os
+import statistics
 import subprocess
 import tempfile
 import sys
+from concurrent.futures import ThreadPoolExecutor
 from xml.sax.saxutils import escape, quoteattr
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -39,6 +48,12 @@ TARGET_LUFS = -11.0
 # The limiter's largest gain reduction a peak-bound sound is set to (dB).
 PEAK_BOUND_REDUCTION_DB = 0.5
 OUTPUT_GAIN_RANGE = (-60.0, 6.0)
+# Levels are set in steps of 0.1 dB (in hundredths here, as the renderer
+# prints its measurements to 0.01 dB).
+LEVEL_STEP = 10
+# A random arpeggio plays other notes at every render, and one render's
+# loudness wanders by some 0.1 LU: it is measured as the mean of this many.
+RANDOM_RENDERS = 8
 
 # The parameters "init_clean.xml" names, in layout order, with its values:
 # the layout defaults except osc1DcwDepth, ampRelease and mod1Target1Depth.
@@ -326,8 +341,9 @@ def load_levels():
         return json.load(f)
 
 
-def write_presets(levels):
-    write(os.path.join(PRESETS, "manifest.xml"), manifest_xml())
+def preset_files(levels):
+    """{path: text} of the manifest and every preset file at `levels`."""
+    files = {os.path.join(PRESETS, "manifest.xml"): manifest_xml()}
     for cid, display, _ in entries():
         if display == "init clean":
             init = ['<?xml version="1.0" encoding="UTF-8"?>', "", "<PARAMS>"]
@@ -336,15 +352,35 @@ def write_presets(levels):
             init += ['    <MACRO index="%d" name="%s" dest="%s" depth="%s"/>' % (i, n, d, fmt(v))
                      for i, (n, d, v) in enumerate(DEFAULT_MACROS)]
             init += ["  </MACROS>", "</PARAMS>"]
-            write(os.path.join(PRESETS, file_name(display)), "\n".join(init) + "\n")
+            files[os.path.join(PRESETS, file_name(display))] = "\n".join(init) + "\n"
             continue
         params, macros, pattern = factory_sounds.build(display, levels.get(file_name(display), -6.0),
                                                        factory_sounds.RENDER_NOTE[cid])
-        write(os.path.join(PRESETS, file_name(display)), preset_xml(params, macros, pattern))
+        files[os.path.join(PRESETS, file_name(display))] = preset_xml(params, macros, pattern)
+    return files
 
 
-def measure(renderer, display, category):
-    """(loudness LUFS, peak dBFS) of the audition phrase before the limiter, and its ceiling."""
+def write_presets(levels):
+    for path, text in preset_files(levels).items():
+        write(path, text)
+
+
+def stale_files(levels):
+    """The preset files on disk that differ from what `levels` write."""
+    stale = []
+    for path, text in preset_files(levels).items():
+        try:
+            with open(path, encoding="utf-8", newline="") as f:
+                same = f.read() == text
+        except FileNotFoundError:
+            same = False
+        if not same:
+            stale.append(os.path.relpath(path, ROOT))
+    return stale
+
+
+def measure_once(renderer, display, category):
+    """(loudness LUFS, peak dBFS) of the audition phrase before the limiter."""
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "render.wav")
         text = subprocess.run([renderer, "--factory", display, "--phrase",
@@ -357,25 +393,90 @@ def measure(renderer, display, category):
     raise RuntimeError("no measurement for " + display)
 
 
-def calibrate(renderer):
-    """Sets each preset's output gain from its phrase's loudness. The renderer
-    reads the embedded presets: build them with the current recipes first."""
+def plays_random_notes(params):
+    values = dict(params)
+    return (values["performMode"] == factory_sounds.CHOICES["performMode"].index("arp")
+            and values["arpMode"] == factory_sounds.CHOICES["arpMode"].index("random"))
+
+
+def measure(renderer, display, category):
+    """(loudness LUFS, peak dBFS) before the limiter; a random arpeggio's are
+    the means over several renders, which stand still where one render's wander."""
+    if not plays_random_notes(factory_sounds.build(display)[0]):
+        return measure_once(renderer, display, category)
+    renders = [measure_once(renderer, display, category) for _ in range(RANDOM_RENDERS)]
+    return (round(statistics.fmean(l for l, _ in renders), 2), round(statistics.fmean(p for _, p in renders), 2))
+
+
+def hundredths(db):
+    return int(round(db * 100))
+
+
+def settled_level(gain, loudness, peak, ceiling):
+    """(the level a pass gives a preset now at `gain`, whether peaks bind it).
+
+    The loudness and the peak follow the output gain to the hundredth of a
+    decibel, so one measurement names the ideal level; but one ideal in ten,
+    read to 0.01 dB, lies half-way between two 0.1 dB steps, and rounding it
+    afresh at every pass would send the level to either side depending on
+    where it stood. Hence a level within one step of the ideal stays, and a
+    level that moves lands on the nearest step (a tie on the quieter one, so
+    a peak-bound sound keeps its limit), within half a step of the ideal,
+    where the next pass leaves it. The sums run in whole hundredths, so a
+    rounding never depends on how a float sum happens to fall."""
+    step = hundredths(TARGET_LUFS) - hundredths(loudness)
+    bound = hundredths(ceiling + PEAK_BOUND_REDUCTION_DB) - hundredths(peak)
+    move = min(step, bound)
+    if abs(move) < LEVEL_STEP:
+        return gain, bound < step
+    ideal = hundredths(gain) + move
+    steps = (ideal + LEVEL_STEP // 2 - 1) // LEVEL_STEP  # the nearest step, a tie going down
+    low, high = (hundredths(limit) // LEVEL_STEP for limit in OUTPUT_GAIN_RANGE)
+    return min(high, max(low, steps)) * LEVEL_STEP / 100, bound < step
+
+
+def calibration_pass(renderer):
+    """{file name: (display, level now, level after a pass, loudness, peak,
+    peak-bound)} over the built bank. The renderer reads the embedded presets:
+    build them from the current files first."""
     levels = load_levels()
-    for cid, display, _ in entries():
-        if display == "init clean":
-            continue
+    presets = [(cid, display) for cid, display, _ in entries() if display != "init clean"]
+    # Each render is a process of its own: the threads only wait for them.
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
+        measured = list(pool.map(lambda p: measure(renderer, p[1], p[0]), presets))
+    result = {}
+    for (cid, display), (loudness, peak) in zip(presets, measured):
         name = file_name(display)
         ceiling = dict(factory_sounds.build(display)[0])["limiterCeilingDb"]
         gain = levels.get(name, -6.0)
-        loudness, peak = measure(renderer, display, cid)
-        step = TARGET_LUFS - loudness
-        bound = ceiling + PEAK_BOUND_REDUCTION_DB - peak
-        levels[name] = round(min(OUTPUT_GAIN_RANGE[1], max(OUTPUT_GAIN_RANGE[0], gain + min(step, bound))), 1)
+        level, peak_bound = settled_level(gain, loudness, peak, ceiling)
+        result[name] = (display, gain, level, loudness, peak, peak_bound)
+    return result
+
+
+def calibrate(renderer):
+    """Sets each preset's output gain from its phrase's loudness."""
+    levels = load_levels()
+    for name, (display, gain, level, loudness, peak, peak_bound) in calibration_pass(renderer).items():
+        levels[name] = level
         print("%-28s %7.2f LUFS  peak %6.2f dBFS  gain %5.1f -> %5.1f%s"
-              % (display, loudness, peak, gain, levels[name], "  peak-bound" if bound < step else ""))
+              % (display, loudness, peak, gain, level, "  peak-bound" if peak_bound else ""))
     with open(LEVELS, "w", encoding="utf-8", newline="\n") as f:
         json.dump(levels, f, indent=1, sort_keys=True)
         f.write("\n")
+
+
+def check(renderer):
+    """0 when the committed files are what the levels write and a pass would
+    move no level; otherwise names what differs and returns 1."""
+    stale = stale_files(load_levels())
+    for path in stale:
+        print("%s differs from what scripts/factory-levels.json writes" % path)
+    moved = {name: entry for name, entry in calibration_pass(renderer).items() if entry[1] != entry[2]}
+    for name, (display, gain, level, loudness, peak, _) in moved.items():
+        print("%-28s %7.2f LUFS  peak %6.2f dBFS: a pass moves %5.1f -> %5.1f" % (display, loudness, peak, gain, level))
+    print("%d preset files stale, %d levels a pass would move" % (len(stale), len(moved)))
+    return 1 if stale or moved else 0
 
 
 def main():
@@ -384,6 +485,8 @@ def main():
     assert len({file_name(d) for _, d, _ in all_entries}) == 128
     assert set(factory_sounds.RECIPES) == {d for _, d, _ in all_entries} - {"init clean"}
 
+    if len(sys.argv) == 3 and sys.argv[1] == "--check":
+        return check(sys.argv[2])
     if len(sys.argv) == 3 and sys.argv[1] == "--calibrate":
         calibrate(sys.argv[2])
     write_presets(load_levels())

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config ccache git
+  build-essential cmake ninja-build pkg-config ccache git python3
   juce-modules-source
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils
