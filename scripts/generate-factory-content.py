@@ -323,11 +323,18 @@ def manifest_xml():
     return "\n".join(out) + "\n"
 
 
-def write(path, data):
+def write(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    mode = "wb" if isinstance(data, bytes) else "w"
-    with open(path, mode, **({} if isinstance(data, bytes) else {"encoding": "utf-8", "newline": "\n"})) as f:
-        f.write(data)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
+
+
+def holds(path, text):
+    try:
+        with open(path, encoding="utf-8", newline="") as f:
+            return f.read() == text
+    except FileNotFoundError:
+        return False
 
 
 def entries():
@@ -361,22 +368,16 @@ def preset_files(levels):
 
 
 def write_presets(levels):
+    """Writes the files whose text changes: one left alone keeps its time, so
+    the next build embeds again only what changed."""
     for path, text in preset_files(levels).items():
-        write(path, text)
+        if not holds(path, text):
+            write(path, text)
 
 
 def stale_files(levels):
     """The preset files on disk that differ from what `levels` write."""
-    stale = []
-    for path, text in preset_files(levels).items():
-        try:
-            with open(path, encoding="utf-8", newline="") as f:
-                same = f.read() == text
-        except FileNotFoundError:
-            same = False
-        if not same:
-            stale.append(os.path.relpath(path, ROOT))
-    return stale
+    return [os.path.relpath(path, ROOT) for path, text in preset_files(levels).items() if not holds(path, text)]
 
 
 def measure_once(renderer, display, category):
