@@ -394,16 +394,15 @@ def measure_once(renderer, display, category):
     raise RuntimeError("no measurement for " + display)
 
 
-def plays_random_notes(params):
-    values = dict(params)
+def plays_random_notes(values):
     return (values["performMode"] == factory_sounds.CHOICES["performMode"].index("arp")
             and values["arpMode"] == factory_sounds.CHOICES["arpMode"].index("random"))
 
 
-def measure(renderer, display, category):
+def measure(renderer, display, category, values):
     """(loudness LUFS, peak dBFS) before the limiter; a random arpeggio's are
     the means over several renders, which stand still where one render's wander."""
-    if not plays_random_notes(factory_sounds.build(display)[0]):
+    if not plays_random_notes(values):
         return measure_once(renderer, display, category)
     renders = [measure_once(renderer, display, category) for _ in range(RANDOM_RENDERS)]
     return (round(statistics.fmean(l for l, _ in renders), 2), round(statistics.fmean(p for _, p in renders), 2))
@@ -441,16 +440,16 @@ def calibration_pass(renderer):
     peak-bound)} over the built bank. The renderer reads the embedded presets:
     build them from the current files first."""
     levels = load_levels()
-    presets = [(cid, display) for cid, display, _ in entries() if display != "init clean"]
+    presets = [(cid, display, dict(factory_sounds.build(display)[0]))
+               for cid, display, _ in entries() if display != "init clean"]
     # Each render is a process of its own: the threads only wait for them.
     with ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
-        measured = list(pool.map(lambda p: measure(renderer, p[1], p[0]), presets))
+        measured = list(pool.map(lambda p: measure(renderer, p[1], p[0], p[2]), presets))
     result = {}
-    for (cid, display), (loudness, peak) in zip(presets, measured):
+    for (cid, display, values), (loudness, peak) in zip(presets, measured):
         name = file_name(display)
-        ceiling = dict(factory_sounds.build(display)[0])["limiterCeilingDb"]
         gain = levels.get(name, -6.0)
-        level, peak_bound = settled_level(gain, loudness, peak, ceiling)
+        level, peak_bound = settled_level(gain, loudness, peak, values["limiterCeilingDb"])
         result[name] = (display, gain, level, loudness, peak, peak_bound)
     return result
 
