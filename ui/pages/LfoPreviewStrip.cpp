@@ -25,8 +25,7 @@ double fractionOf (double u)
 } // namespace
 
 LfoPreviewStrip::LfoPreviewStrip (juce::AudioProcessorValueTreeState& state)
-    : tree (state),
-      rate (state.getParameter ("lfo1Rate")),
+    : rate (state.getParameter ("lfo1Rate")),
       depth (state.getParameter ("lfo1Depth")),
       shape (state.getParameter ("lfo1Shape")),
       sync (state.getParameter ("lfo1Sync")),

@@ -45,7 +45,6 @@ public:
     void timerCallback() override;
 
 private:
-    juce::AudioProcessorValueTreeState& tree;
     juce::RangedAudioParameter* rate = nullptr;
     juce::RangedAudioParameter* depth = nullptr;
     juce::RangedAudioParameter* shape = nullptr;
