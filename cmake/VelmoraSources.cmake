@@ -1,8 +1,10 @@
 # The project's warning level, for its own sources only: the JUCE modules and
 # the CLAP wrapper kit keep their own flags. Unused parameters are allowed for
-# the framework's overrides. scripts/test.sh (and with it CI) turns
-# VELMORA_WARNINGS_AS_ERRORS on, so that a new warning fails the build.
-option(VELMORA_WARNINGS_AS_ERRORS "Treat warnings in the project's own sources as errors" OFF)
+# the framework's overrides. Warnings are errors by default, so that a new
+# warning fails the build (CI's too) with the compiler scripts/setup.sh
+# installs; a build with another compiler may turn VELMORA_WARNINGS_AS_ERRORS
+# off.
+option(VELMORA_WARNINGS_AS_ERRORS "Treat warnings in the project's own sources as errors" ON)
 set(VELMORA_WARNING_OPTIONS -Wall -Wextra -Wno-unused-parameter)
 if(VELMORA_WARNINGS_AS_ERRORS)
     list(APPEND VELMORA_WARNING_OPTIONS -Werror)

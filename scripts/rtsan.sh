@@ -34,6 +34,8 @@ if [ ! -f "$juce_copy/cmake/JUCEConfig.cmake" ]; then
         "$juce_copy/modules/juce_audio_processors/processors/juce_AudioPluginInstance.h"
 fi
 
+# Warnings stay warnings: one that only a newer clang gives must not stop the
+# real-time check.
 cmake -S . -B "$build_dir" -G Ninja \
     -DJUCE_DIR="$(cd "$juce_copy/cmake" && pwd)" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -41,7 +43,7 @@ cmake -S . -B "$build_dir" -G Ninja \
     -DCMAKE_C_FLAGS="-fsanitize=realtime" -DCMAKE_CXX_FLAGS="-fsanitize=realtime" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=realtime" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=realtime" \
     -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=realtime" \
-    -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCHMARKS=ON
+    -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCHMARKS=ON -DVELMORA_WARNINGS_AS_ERRORS=OFF
 cmake --build "$build_dir" --parallel "$jobs" --target velmora_bench
 
 args=("$@")
