@@ -1,5 +1,6 @@
-// Scale steps on a real display (Xvfb's screen is 1920 x 1200): the editor
-// is offered only the scales whose window fits the display's usable area.
+// Scale steps on a real display of 1920 x 1200 (a server of its own): the
+// editor is offered only the scales whose window fits the display's usable
+// area.
 
 #include "support/EditorFixture.h"
 #include "support/ScreenAreas.h"
