@@ -51,6 +51,15 @@ function(velmora_use_shared_code target)
     velmora_unity_build(${target})
 endfunction()
 
+# velmora_forgive_x_errors(<executable>): gives a program the forgiving X error
+# handler that the framework installs only in an application
+# (tools/support/ForgivingXErrorHandler.cpp), so that it runs on any display,
+# with or without a window manager. Every test, tool and benchmark takes it;
+# the plug-ins never do: they run in a host's process.
+function(velmora_forgive_x_errors target)
+    target_link_libraries(${target} PRIVATE velmora_forgiving_x_error_handler)
+endfunction()
+
 # velmora_add_test(<name> <file>... [LIBRARIES <lib>...] [LABELS <label>...]
 #                  [XVFB <Xvfb argument>...]): one GoogleTest binary that links
 # the shared-code library, so the JUCE modules are not compiled again. Tests
@@ -63,6 +72,7 @@ function(velmora_add_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LIBRARIES;LABELS;XVFB")
     add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
     velmora_use_shared_code(${name})
+    velmora_forgive_x_errors(${name})
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} velmora_test_support GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     set(_properties ENVIRONMENT "VELMORA_TEST=1")
@@ -104,4 +114,5 @@ endfunction()
 function(velmora_add_tool name)
     add_executable(${name} ${ARGN})
     velmora_use_shared_code(${name})
+    velmora_forgive_x_errors(${name})
 endfunction()

@@ -1,14 +1,26 @@
-# Sourced by the scripts that need a display: when none is set, starts a
-# virtual X server (see velmora_start_xvfb). Other scripts source it for the
-# function alone with VELMORA_XVFB_FUNCTIONS_ONLY=1.
+# Sourced by the scripts that need a display.
+# - DISPLAY set: does nothing. It starts no server and makes no atoms: the
+#   commands run on that display as it is, with or without a window manager.
+#   (Atoms made there would not last anyway: a server started without -noreset
+#   drops them once its last client disconnects. The standalone application,
+#   the tests, the tools and the benchmarks all run without them.)
+# - DISPLAY unset: starts a prepared virtual X server (velmora_start_xvfb),
+#   exports DISPLAY, and stops the server when the sourcing shell exits.
+# Other scripts source it for the functions alone with
+# VELMORA_XVFB_FUNCTIONS_ONLY=1.
 
-# velmora_start_xvfb [Xvfb arguments...]: starts a fresh virtual X server on a
-# free display number with the given extra arguments (for example
-# `-screen 0 1280x1024x24` or `-extension GLX`), exports DISPLAY and
-# VELMORA_XVFB_PID, and creates the window-manager atoms that JUCE expects to
-# exist (without a window manager Xlib's default error handler would exit).
-# The default screen is 1920 x 1200; a `-screen 0 ...` argument replaces it.
-velmora_start_xvfb() {
+# The atoms a window manager makes, which the framework looks up but never makes
+# itself.
+velmora_window_manager_atoms=(WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE
+                              _NET_WM_WINDOW_TYPE _NET_WM_STATE _NET_WM_STATE_HIDDEN)
+
+# velmora_start_bare_xvfb [Xvfb arguments...]: starts a fresh virtual X server
+# on a free display number with the given extra arguments, exports DISPLAY and
+# VELMORA_XVFB_PID, and returns once it takes clients. Nothing more: no window
+# manager, no atoms made, and the server resets whenever its last client
+# disconnects. The default screen is 1920 x 1200; a `-screen 0 ...` argument
+# replaces it.
+velmora_start_bare_xvfb() {
   local screen=(-screen 0 1920x1200x24)
   local arg
   for arg in "$@"; do
@@ -18,7 +30,7 @@ velmora_start_xvfb() {
   # started at the same moment by parallel tests do not collide.
   local number_file
   number_file="$(mktemp)"
-  Xvfb "${screen[@]}" "$@" -noreset -nolisten tcp -displayfd 3 3>"$number_file" >/dev/null 2>&1 &
+  Xvfb "${screen[@]}" "$@" -nolisten tcp -displayfd 3 3>"$number_file" >/dev/null 2>&1 &
   VELMORA_XVFB_PID=$!
   local display_number="" ready=0
   for _ in $(seq 1 100); do
@@ -40,9 +52,16 @@ velmora_start_xvfb() {
     echo "xvfb: the virtual X server did not start" >&2
     return 1
   fi
+}
+
+# velmora_start_xvfb [Xvfb arguments...]: as velmora_start_bare_xvfb, on a
+# server prepared as a window manager would leave it: started with -noreset,
+# with the window-manager atoms made, so that windows get the properties they
+# get under a window manager.
+velmora_start_xvfb() {
+  velmora_start_bare_xvfb "$@" -noreset || return 1
   local atom
-  for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE \
-              _NET_WM_WINDOW_TYPE _NET_WM_STATE _NET_WM_STATE_HIDDEN; do
+  for atom in "${velmora_window_manager_atoms[@]}"; do
     xprop -root -f "$atom" 32a -set "$atom" "$atom"
   done
 }
