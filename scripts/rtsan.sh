@@ -34,8 +34,8 @@ if [ ! -f "$juce_copy/cmake/JUCEConfig.cmake" ]; then
         "$juce_copy/modules/juce_audio_processors/processors/juce_AudioPluginInstance.h"
 fi
 
-# Warnings stay warnings: one that only a newer clang gives must not stop the
-# real-time check.
+# Warnings stay warnings: clang 22 warns inside the framework's headers
+# (juce_Grid.h's literal operators), which the project's own sources include.
 cmake -S . -B "$build_dir" -G Ninja \
     -DJUCE_DIR="$(cd "$juce_copy/cmake" && pwd)" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
