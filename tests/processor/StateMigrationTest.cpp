@@ -181,6 +181,62 @@ TEST_F (StateSanitiser, LeavesLegalValuesAndIncompleteChildrenUntouched)
     EXPECT_TRUE (tree.isEquivalentTo (once)) << "a second run changes nothing";
 }
 
+// A value whose text has an exponent longer than any number needs is damage:
+// the parameter gets its default, also through an upgrade that carries a
+// legacy value over. Ordinary exponents stay as they are.
+TEST_F (StateSanitiser, AValueWithAnOverlongExponentGetsTheDefault)
+{
+    struct Case
+    {
+        const char* id;
+        const char* text;
+        std::optional<double> expected; // none: the text stays as it is
+    };
+    const Case cases[] = {
+        { "outputGain", "0.5e99999999999", -6.0 },
+        { "outputGain", "0.5e4294967297", -6.0 }, // summed in an int, the digits came round to 1
+        { "filterCutoff", "1e-99999", 20000.0 },
+        { "glideTime", "1e-05", std::nullopt },
+        { "filterCutoff", "2.5E+02", std::nullopt },
+        { "outputGain", "-1.5e000000000000000000000001", std::nullopt },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        juce::ValueTree tree ("PARAMS");
+        tree.setProperty (velmora::stateVersionProperty, 3, nullptr);
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", c.id, nullptr);
+        child.setProperty ("value", c.text, nullptr);
+        tree.appendChild (child, nullptr);
+
+        velmora::sanitiseStateTree (tree, host.tree);
+        if (c.expected)
+            EXPECT_DOUBLE_EQ ((double) child.getProperty ("value"), *c.expected);
+        else
+            EXPECT_EQ (child.getProperty ("value"), juce::var (c.text));
+    }
+
+    // A legacy matrix depth carried over by the upgrade.
+    for (const auto& [text, expected] : { std::pair { "0.5e99999999999", 0.0 }, std::pair { "-2.5E-01", -0.25 } })
+    {
+        SCOPED_TRACE (text);
+        juce::ValueTree tree ("PARAMS");
+        tree.setProperty (velmora::stateVersionProperty, 1, nullptr);
+        juce::ValueTree legacy ("PARAM");
+        legacy.setProperty ("id", "mod2Amount", nullptr);
+        legacy.setProperty ("value", text, nullptr);
+        tree.appendChild (legacy, nullptr);
+
+        velmora::sanitiseStateTree (tree, host.tree);
+        const auto* depth = host.tree.getParameter ("mod2Target1Depth");
+        ASSERT_NE (depth, nullptr);
+        EXPECT_DOUBLE_EQ (depth->convertFrom0to1 (depth->getDefaultValue()), 0.0) << "the default this case expects";
+        EXPECT_DOUBLE_EQ (*valueOf (tree, "mod2Target1Depth"), expected);
+    }
+}
+
 // Migration runs first, so the children it adds are clamped like the others.
 TEST_F (StateSanitiser, ClampsWhatTheUpgradeAdds)
 {
