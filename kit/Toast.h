@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/DelayedCall.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace skelda::widgets
@@ -53,6 +55,8 @@ private:
     Tone tone;
     int displayTimeMs;
     bool fading = false;
+    // The end of the display time, then the end of the fade.
+    DelayedCall next;
 };
 
 } // namespace skelda::widgets
