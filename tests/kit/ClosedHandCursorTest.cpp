@@ -58,7 +58,7 @@ TEST_F (ClosedHandCursorTest, HoldersShareOneCursor)
     EXPECT_EQ (first.cursor(), second.cursor());
     for (const auto standard : { juce::MouseCursor::NormalCursor, juce::MouseCursor::DraggingHandCursor,
                                  juce::MouseCursor::PointingHandCursor })
-        EXPECT_NE (first.cursor(), juce::MouseCursor (standard));
+        EXPECT_NE (first.cursor(), standard); // compared by type: no standard cursor is built
 }
 
 } // namespace skelda::widgets::test
