@@ -28,6 +28,19 @@ juce::ValueTree makeTree (std::optional<juce::var> version, std::vector<Param> p
     return tree;
 }
 
+// A state of the version with one PARAM child whose value is given as is
+// (text, as a state file holds it, or a number).
+juce::ValueTree stateWithValue (int version, const char* id, const juce::var& value)
+{
+    juce::ValueTree tree ("PARAMS");
+    tree.setProperty (velmora::stateVersionProperty, version, nullptr);
+    juce::ValueTree child ("PARAM");
+    child.setProperty ("id", id, nullptr);
+    child.setProperty ("value", value, nullptr);
+    tree.appendChild (child, nullptr);
+    return tree;
+}
+
 std::optional<double> valueOf (const juce::ValueTree& tree, const char* id)
 {
     const auto child = velmora::findParamChild (tree, id);
@@ -140,12 +153,8 @@ TEST_F (StateSanitiser, ClampsSnapsAndReplacesNonFiniteValues)
 
     for (const auto& c : cases)
     {
-        juce::ValueTree tree ("PARAMS");
-        tree.setProperty (velmora::stateVersionProperty, 3, nullptr);
-        juce::ValueTree child ("PARAM");
-        child.setProperty ("id", c.id, nullptr);
-        child.setProperty ("value", c.stored, nullptr);
-        tree.appendChild (child, nullptr);
+        auto tree = stateWithValue (3, c.id, c.stored);
+        const auto child = tree.getChild (0);
 
         velmora::sanitiseStateTree (tree, host.tree);
         EXPECT_DOUBLE_EQ ((double) child.getProperty ("value"), c.expected) << c.id << " " << c.stored.toString();
@@ -204,12 +213,8 @@ TEST_F (StateSanitiser, AValueWithAnOverlongExponentGetsTheDefault)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);
-        juce::ValueTree tree ("PARAMS");
-        tree.setProperty (velmora::stateVersionProperty, 3, nullptr);
-        juce::ValueTree child ("PARAM");
-        child.setProperty ("id", c.id, nullptr);
-        child.setProperty ("value", c.text, nullptr);
-        tree.appendChild (child, nullptr);
+        auto tree = stateWithValue (3, c.id, c.text);
+        const auto child = tree.getChild (0);
 
         velmora::sanitiseStateTree (tree, host.tree);
         if (c.expected)
@@ -222,12 +227,7 @@ TEST_F (StateSanitiser, AValueWithAnOverlongExponentGetsTheDefault)
     for (const auto& [text, expected] : { std::pair { "0.5e99999999999", 0.0 }, std::pair { "-2.5E-01", -0.25 } })
     {
         SCOPED_TRACE (text);
-        juce::ValueTree tree ("PARAMS");
-        tree.setProperty (velmora::stateVersionProperty, 1, nullptr);
-        juce::ValueTree legacy ("PARAM");
-        legacy.setProperty ("id", "mod2Amount", nullptr);
-        legacy.setProperty ("value", text, nullptr);
-        tree.appendChild (legacy, nullptr);
+        auto tree = stateWithValue (1, "mod2Amount", text);
 
         velmora::sanitiseStateTree (tree, host.tree);
         const auto* depth = host.tree.getParameter ("mod2Target1Depth");
