@@ -566,9 +566,11 @@ private:
 };
 
 // Covers the parent, holds the panel and the content, and lives in its
-// registry until the panel is dismissed.
+// registry until the panel is dismissed. One still open when the framework
+// shuts down, or whose deletion after its editor's was still waiting then, is
+// deleted with the framework's own objects.
 template <typename Content>
-class DialogOwner final : public juce::Component, private juce::ComponentListener
+class DialogOwner final : public juce::Component, private juce::ComponentListener, private juce::DeletedAtShutdown
 {
 public:
     DialogOwner (juce::Array<juce::Component*>& list, std::unique_ptr<Content> c, juce::Rectangle<int> preferredSize,
@@ -589,6 +591,7 @@ public:
     {
         if (watched != nullptr)
             watched->removeComponentListener (this);
+        forget();
     }
 
     Content& getContent() { return *content; }
@@ -669,6 +672,9 @@ DialogOwner<Content>& open (juce::Array<juce::Component*>& registry, juce::Compo
                             std::unique_ptr<Content> content, juce::Rectangle<int> preferredSize,
                             const juce::String& panelTitle)
 {
+    // The desktop first: objects deleted at shutdown go in the reverse order
+    // of their making, and the panel's destructor needs the desktop's animator.
+    juce::Desktop::getInstance();
     auto* owner = new DialogOwner<Content> (registry, std::move (content), preferredSize, panelTitle);
     registry.add (owner);
     owner->setBounds (parent.getLocalBounds());

@@ -27,7 +27,7 @@ juce::Rectangle<float> trackBounds (juce::Rectangle<float> bounds, float strip)
 } // namespace
 
 PerformanceControl::PerformanceControl (Behaviour behaviour, const juce::String& defaultCaption,
-                                        const juce::String& title, juce::MouseCursor::StandardCursorType cursor,
+                                        const juce::String& title, const juce::MouseCursor& cursor,
                                         int width)
     : bipolar (behaviour.bipolar),
       springsBack (behaviour.springsBack),
@@ -239,8 +239,10 @@ void PerformanceWheel::paintBody (juce::Graphics& g)
 }
 
 PressurePad::PressurePad()
-    : PerformanceControl ({ false, true, false }, "PRESS", "Pressure pad", juce::MouseCursor::DraggingHandCursor, 96)
+    : PerformanceControl ({ false, true, false }, "PRESS", "Pressure pad", {}, 96)
 {
+    // The pad's own hand is built after the base.
+    setMouseCursor (closedHand.cursor());
 }
 
 void PressurePad::paintBody (juce::Graphics& g)

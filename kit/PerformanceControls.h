@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/ClosedHandCursor.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -61,7 +63,7 @@ protected:
     };
 
     PerformanceControl (Behaviour behaviour, const juce::String& caption, const juce::String& title,
-                        juce::MouseCursor::StandardCursorType cursor, int width);
+                        const juce::MouseCursor& cursor, int width);
 
     // Height of the value strip at the top and the caption strip at the bottom.
     float stripHeight() const noexcept { return juce::jmin ((float) getHeight(), 24.0f); }
@@ -109,6 +111,8 @@ public:
 
 private:
     void paintBody (juce::Graphics& g) override;
+
+    ClosedHandCursor closedHand;
 };
 
 } // namespace skelda::widgets

@@ -24,7 +24,7 @@ SourceChip::SourceChip (const juce::String& id, const juce::String& text) : sour
 {
     setSize (156, 44);
     setWantsKeyboardFocus (true);
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    setMouseCursor (closedHand.cursor());
     setTitle (label);
     rebuildTooltip();
 }
@@ -61,7 +61,7 @@ void SourceChip::setDraggable (bool shouldBeDraggable)
     if (shouldBeDraggable == draggable)
         return;
     draggable = shouldBeDraggable;
-    setMouseCursor (draggable ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::PointingHandCursor);
+    setMouseCursor (draggable ? closedHand.cursor() : juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
     rebuildTooltip();
     repaint();
 }

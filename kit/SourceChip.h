@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ClosedHandCursor.h"
 #include "kit/SurfaceState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -67,6 +68,7 @@ private:
     std::function<void()> onActivate;
     std::function<void (const juce::String&, juce::Colour)> onDragStart;
     juce::String tooltip;
+    ClosedHandCursor closedHand; // while draggable
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SourceChip)
 };

@@ -50,13 +50,8 @@ juce::Component::SafePointer<Toast> Toast::show (juce::Component& parent, juce::
     toast->setAlpha (0.0f);
     animator.animateComponent (toast, toast->getBounds(), 1.0f, fadeMs, false, 1.0, 1.0);
 
-    juce::Component::SafePointer<Toast> safe (toast);
-    juce::Timer::callAfterDelay (toast->displayTimeMs + fadeMs, [safe]
-    {
-        if (safe != nullptr)
-            safe->scheduleFade();
-    });
-    return safe;
+    toast->next.start (toast->displayTimeMs + fadeMs, [toast] { toast->scheduleFade(); });
+    return toast;
 }
 
 juce::Rectangle<int> Toast::placeIn (const juce::Component& parent)
@@ -76,11 +71,7 @@ void Toast::scheduleFade()
         animator.fadeOut (this, fadeMs);
     setVisible (false);
 
-    juce::Timer::callAfterDelay (fadeMs, [safe = juce::Component::SafePointer<Toast> (this)]
-    {
-        if (safe != nullptr)
-            safe->requestDeletion();
-    });
+    next.start (fadeMs, [this] { requestDeletion(); });
 }
 
 void Toast::requestDeletion()

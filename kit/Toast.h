@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/DelayedCall.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace skelda::widgets
@@ -7,7 +9,9 @@ namespace skelda::widgets
 
 // A short message bubble near the bottom of a parent: fades in, stays, fades
 // out and deletes itself. The parent holds it as a child but does not own it.
-class Toast : public juce::Component
+// A toast still showing when the framework shuts down (a plug-in unloaded as
+// its editor closes) is deleted with the framework's own objects.
+class Toast : public juce::Component, private juce::DeletedAtShutdown
 {
 public:
     enum Tone : int
@@ -53,6 +57,8 @@ private:
     Tone tone;
     int displayTimeMs;
     bool fading = false;
+    // The end of the display time, then the end of the fade.
+    DelayedCall next;
 };
 
 } // namespace skelda::widgets

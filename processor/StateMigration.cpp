@@ -12,7 +12,7 @@ const juce::Identifier valueProperty { "value" };
 
 bool hasParamChild (const juce::ValueTree& tree, const juce::String& id) { return findParamChild (tree, id).isValid(); }
 
-double paramValue (const juce::ValueTree& child) { return (double) child.getProperty (valueProperty); }
+double paramValue (const juce::ValueTree& child) { return readStateNumber (child.getProperty (valueProperty)); }
 
 // Adds `id` from a legacy child when the tree has the legacy child but not `id`.
 template <typename Convert>

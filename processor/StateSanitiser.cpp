@@ -1,6 +1,7 @@
 #include "processor/StateSanitiser.h"
 
 #include "processor/StateMigration.h"
+#include "processor/StateValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,7 @@ void sanitiseParameterValues (juce::ValueTree& tree, const juce::AudioProcessorV
 
         // Read as a double, so that a huge number clamps to the range's end
         // instead of overflowing a float into infinity.
-        const auto value = (double) child.getProperty (valueProperty);
+        const auto value = readStateNumber (child.getProperty (valueProperty));
         const auto& range = parameter->getNormalisableRange();
 
         if (! std::isfinite (value))

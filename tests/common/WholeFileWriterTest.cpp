@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -23,6 +24,13 @@ namespace
 {
 
 juce::MemoryBlock bytesOf (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+
+// A block's bytes, for comparing: the framework's own comparison hands an
+// empty block's null data to memcmp.
+std::string_view bytesIn (const juce::MemoryBlock& block)
+{
+    return { static_cast<const char*> (block.getData()), block.getSize() };
+}
 
 // Text that is not one byte repeated, so a cut or shifted file shows.
 juce::MemoryBlock numberedLines (int lines)
@@ -207,7 +215,7 @@ TEST_F (WholeFileWriterTest, AWriteThatFitsGivesTheExactBytes)
         EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
         juce::MemoryBlock written;
         ASSERT_TRUE (target.loadFileAsData (written));
-        EXPECT_EQ (written, row.bytes);
+        EXPECT_EQ (bytesIn (written), bytesIn (row.bytes));
         EXPECT_EQ (namesIn (folder), juce::StringArray ("Night Drive.xml"));
     }
 }

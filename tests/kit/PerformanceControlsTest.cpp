@@ -175,6 +175,9 @@ TEST_F (PerformanceControlsTest, DefaultsAndLabel)
     EXPECT_EQ (slider.getBounds(), juce::Rectangle<int> (0, 0, 44, 96));
     EXPECT_EQ (pad.getBounds(), juce::Rectangle<int> (0, 0, 96, 96));
     EXPECT_TRUE (wheel.getWantsKeyboardFocus());
+    EXPECT_EQ (slider.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::UpDownResizeCursor));
+    EXPECT_EQ (wheel.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::UpDownResizeCursor));
+    EXPECT_EQ (pad.getMouseCursor(), ClosedHandCursor().cursor()) << "the kit's closed hand";
 
     wheel.setLabel ("BEND");
     EXPECT_EQ (wheel.getLabel(), "BEND");

@@ -33,7 +33,7 @@ TEST_F (SourceChipTest, ConstructionAndTooltips)
     EXPECT_EQ (chip.getBounds(), juce::Rectangle<int> (0, 0, 156, 44));
     EXPECT_TRUE (chip.getWantsKeyboardFocus());
     EXPECT_EQ (chip.getTitle(), "LFO 1");
-    EXPECT_EQ (chip.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::DraggingHandCursor));
+    EXPECT_EQ (chip.getMouseCursor(), ClosedHandCursor().cursor()) << "the kit's closed hand";
 
     const juce::String dragHint = "Dotted grip: drag to a destination, or press Return to choose a modulation destination.";
     const juce::String chooseHint = "Choose a modulation source.";
@@ -104,6 +104,7 @@ TEST_F (SourceChipTest, ANonDraggableChipHasNoGripAndThePointingHand)
     EXPECT_EQ (gripDots (paintOnce (chip)), 0);
 
     chip.setDraggable (true);
+    EXPECT_EQ (chip.getMouseCursor(), ClosedHandCursor().cursor());
     chip.setCompact (true);
     EXPECT_EQ (gripDots (paintOnce (chip)), 6);
 }

@@ -432,7 +432,8 @@ protected:
 
     juce::ScopedJuceInitialiser_GUI gui;
     BareModule module;
-    IPtr<Vst::HostApplication> host = owned (new Vst::HostApplication());
+    // Not reference-counted (its release does nothing): the fixture owns it.
+    Vst::HostApplication host;
     // This build's processor: its parameters name the state's values and normalise them.
     std::unique_ptr<juce::AudioProcessor> reference { createPluginFilter() };
     std::map<juce::String, juce::RangedAudioParameter*> ownParameters;
@@ -442,7 +443,7 @@ protected:
 
 TEST_F (Vst3BareHostTest, TheControllerReportsTheProcessorsValuesFromCreation)
 {
-    BareInstance instance (module, *host);
+    BareInstance instance (module, host);
     ASSERT_TRUE (instance.isReady());
 
     const auto inState = valuesInState (instance.state());
@@ -471,7 +472,7 @@ TEST_F (Vst3BareHostTest, AProjectSavedWithTheControllersValuesReopensAsItWasSav
     juce::MemoryBlock saved;
     std::map<Vst::ParamID, Vst::ParamValue> savedValues;
     {
-        BareInstance instance (module, *host);
+        BareInstance instance (module, host);
         ASSERT_TRUE (instance.isReady());
         // The user's edit in the host's own parameter editor.
         const auto ids = instance.parameterIds();
@@ -483,7 +484,7 @@ TEST_F (Vst3BareHostTest, AProjectSavedWithTheControllersValuesReopensAsItWasSav
     ASSERT_FALSE (saved.isEmpty());
     ASSERT_GE (savedValues.size(), ownParameters.size());
 
-    BareInstance reopened (module, *host);
+    BareInstance reopened (module, host);
     ASSERT_TRUE (reopened.isReady());
     reopened.restore (saved, savedValues);
     const auto resaved = reopened.state();
@@ -504,7 +505,7 @@ class Vst3ProgramTest : public Vst3BareHostTest
 protected:
     std::unique_ptr<BareInstance> createInstance (RecordingHandler& handler)
     {
-        auto instance = std::make_unique<BareInstance> (module, *host);
+        auto instance = std::make_unique<BareInstance> (module, host);
         if (instance->isReady())
             instance->controller->setComponentHandler (&handler);
         return instance;

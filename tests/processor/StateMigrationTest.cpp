@@ -28,6 +28,19 @@ juce::ValueTree makeTree (std::optional<juce::var> version, std::vector<Param> p
     return tree;
 }
 
+// A state of the version with one PARAM child whose value is given as is
+// (text, as a state file holds it, or a number).
+juce::ValueTree stateWithValue (int version, const char* id, const juce::var& value)
+{
+    juce::ValueTree tree ("PARAMS");
+    tree.setProperty (velmora::stateVersionProperty, version, nullptr);
+    juce::ValueTree child ("PARAM");
+    child.setProperty ("id", id, nullptr);
+    child.setProperty ("value", value, nullptr);
+    tree.appendChild (child, nullptr);
+    return tree;
+}
+
 std::optional<double> valueOf (const juce::ValueTree& tree, const char* id)
 {
     const auto child = velmora::findParamChild (tree, id);
@@ -140,12 +153,8 @@ TEST_F (StateSanitiser, ClampsSnapsAndReplacesNonFiniteValues)
 
     for (const auto& c : cases)
     {
-        juce::ValueTree tree ("PARAMS");
-        tree.setProperty (velmora::stateVersionProperty, 3, nullptr);
-        juce::ValueTree child ("PARAM");
-        child.setProperty ("id", c.id, nullptr);
-        child.setProperty ("value", c.stored, nullptr);
-        tree.appendChild (child, nullptr);
+        auto tree = stateWithValue (3, c.id, c.stored);
+        const auto child = tree.getChild (0);
 
         velmora::sanitiseStateTree (tree, host.tree);
         EXPECT_DOUBLE_EQ ((double) child.getProperty ("value"), c.expected) << c.id << " " << c.stored.toString();
@@ -179,6 +188,53 @@ TEST_F (StateSanitiser, LeavesLegalValuesAndIncompleteChildrenUntouched)
     const auto once = tree.createCopy();
     velmora::sanitiseStateTree (tree, host.tree);
     EXPECT_TRUE (tree.isEquivalentTo (once)) << "a second run changes nothing";
+}
+
+// A value whose text has an exponent longer than any number needs is damage:
+// the parameter gets its default, also through an upgrade that carries a
+// legacy value over. Ordinary exponents stay as they are.
+TEST_F (StateSanitiser, AValueWithAnOverlongExponentGetsTheDefault)
+{
+    struct Case
+    {
+        const char* id;
+        const char* text;
+        std::optional<double> expected; // none: the text stays as it is
+    };
+    const Case cases[] = {
+        { "outputGain", "0.5e99999999999", -6.0 },
+        { "outputGain", "0.5e4294967297", -6.0 }, // summed in an int, the digits came round to 1
+        { "filterCutoff", "1e-99999", 20000.0 },
+        { "glideTime", "1e-05", std::nullopt },
+        { "filterCutoff", "2.5E+02", std::nullopt },
+        { "outputGain", "-1.5e000000000000000000000001", std::nullopt },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        auto tree = stateWithValue (3, c.id, c.text);
+        const auto child = tree.getChild (0);
+
+        velmora::sanitiseStateTree (tree, host.tree);
+        if (c.expected)
+            EXPECT_DOUBLE_EQ ((double) child.getProperty ("value"), *c.expected);
+        else
+            EXPECT_EQ (child.getProperty ("value"), juce::var (c.text));
+    }
+
+    // A legacy matrix depth carried over by the upgrade.
+    for (const auto& [text, expected] : { std::pair { "0.5e99999999999", 0.0 }, std::pair { "-2.5E-01", -0.25 } })
+    {
+        SCOPED_TRACE (text);
+        auto tree = stateWithValue (1, "mod2Amount", text);
+
+        velmora::sanitiseStateTree (tree, host.tree);
+        const auto* depth = host.tree.getParameter ("mod2Target1Depth");
+        ASSERT_NE (depth, nullptr);
+        EXPECT_DOUBLE_EQ (depth->convertFrom0to1 (depth->getDefaultValue()), 0.0) << "the default this case expects";
+        EXPECT_DOUBLE_EQ (*valueOf (tree, "mod2Target1Depth"), expected);
+    }
 }
 
 // Migration runs first, so the children it adds are clamped like the others.

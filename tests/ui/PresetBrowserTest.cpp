@@ -57,12 +57,13 @@ TEST (CategoryRailTest, CountsKeepClearOfTheSelectedRowsOutline)
     }
 
     // Each row's count is the last text drawn in it.
+    const auto glyphs = context.glyphs();
     for (int row = 0; row < 2; ++row)
     {
         SCOPED_TRACE (row);
         const auto bounds = rail.rowBounds (row).toFloat();
         const skelda::widgets::test::RecordedOp* last = nullptr;
-        for (const auto& glyph : context.glyphs())
+        for (const auto& glyph : glyphs)
             if (bounds.contains (glyph.transform.getTranslationX(), glyph.transform.getTranslationY()))
                 last = &glyph;
         ASSERT_NE (last, nullptr);

@@ -134,7 +134,12 @@ int main (int argc, char* argv[])
         return error.isEmpty() ? 0 : 2;
     }
 
-    const auto created = options.outputFolder.createDirectory();
+    // Runs side by side (as under ctest -j) write into sibling folders: another
+    // run may make the parent they share between this run's look and its make,
+    // which fails once and then finds the parent there.
+    auto created = options.outputFolder.createDirectory();
+    if (created.failed())
+        created = options.outputFolder.createDirectory();
     if (created.failed())
     {
         std::cerr << "widget-gallery: cannot create " << options.outputFolder.getFullPathName() << ": "

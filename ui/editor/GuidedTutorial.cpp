@@ -71,7 +71,6 @@ void GuidedTutorial::startTutorial (const juce::String& id)
         onStart();
     tutorialId = id;
     tutorialStep = 0;
-    ++tutorialRun;
     coachOverlay.setVisible (true);
     coachOverlay.toFront (false);
     refreshTutorialCoachBounds();
@@ -85,6 +84,7 @@ void GuidedTutorial::cancelTutorial (bool restoreFocus)
 
     tutorialId.clear();
     tutorialStep = 0;
+    secondHint.cancel();
     coachOverlay.setVisible (false);
     if (onEnd)
         onEnd();
@@ -143,15 +143,11 @@ void GuidedTutorial::refreshTutorialCoachBounds()
         coachOverlay.setStep ("Start with LFO 1.", chip, false);
         tutorialStep = 1;
 
-        // The second hint follows on its own, unless this run is over by then
-        // (a run started since waits its own delay).
-        juce::WeakReference<GuidedTutorial> weakThis (this);
-        juce::Timer::callAfterDelay (1200, [weakThis, run = tutorialRun] {
-            if (auto* self = weakThis.get(); self != nullptr && self->isRunning() && self->tutorialRun == run)
-            {
-                self->tutorialStep = 2;
-                self->refreshTutorialCoachBounds();
-            }
+        // The second hint follows on its own while this run lasts.
+        secondHint.start (1200, [this]
+        {
+            tutorialStep = 2;
+            refreshTutorialCoachBounds();
         });
         return;
     }

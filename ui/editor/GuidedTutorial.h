@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/DelayedCall.h"
 #include "ui/editor/CoachOverlay.h"
 
 #include <functional>
@@ -57,10 +58,10 @@ private:
     juce::WeakReference<juce::Component> focusBeforeTutorial;
     juce::String tutorialId;
     int tutorialStep = 0;
-    // Counts starts: a delayed hint acts only for the run that set it.
-    int tutorialRun = 0;
+    // The second hint, after the first has shown a while; a run's end
+    // cancels it and a new run waits its own delay.
+    skelda::widgets::DelayedCall secondHint;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (GuidedTutorial)
     JUCE_DECLARE_NON_COPYABLE (GuidedTutorial)
 };
 
