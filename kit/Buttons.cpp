@@ -1,5 +1,6 @@
 #include "kit/Buttons.h"
 
+#include "kit/ReadableColour.h"
 #include "kit/Typography.h"
 
 namespace skelda::widgets
@@ -202,13 +203,16 @@ SurfaceState Tab::surfaceStateFor (bool highlighted, bool down)
     return state;
 }
 
-juce::Colour Tab::textColourFor (bool highlighted, bool down) const
+juce::Colour Tab::textColourFor (bool highlighted, bool down)
 {
     const auto& theme = currentTheme();
     if (! isEnabled())
         return theme.colour (ColourRole::textDisabled);
+    // The error colour is made for marks: as the label of a hovered or held
+    // tab it is moved just far enough to read on what that state paints.
     if (variant == 1 && (highlighted || down))
-        return theme.colour (ColourRole::semanticError);
+        return readableOn (theme.colour (ColourRole::semanticError),
+                           surfaceColourUnderText (surfaceStateFor (highlighted, down)));
     return theme.colour (getToggleState() ? ColourRole::textPrimary : ColourRole::textMuted);
 }
 

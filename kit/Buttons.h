@@ -99,7 +99,7 @@ public:
     int getVariant() const noexcept { return variant; }
 
     SurfaceState surfaceStateFor (bool highlighted, bool down);
-    juce::Colour textColourFor (bool highlighted, bool down) const;
+    juce::Colour textColourFor (bool highlighted, bool down);
 
 protected:
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;

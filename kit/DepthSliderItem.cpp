@@ -80,12 +80,14 @@ void DepthSliderItem::getIdealSize (int& idealWidth, int& idealHeight)
 void DepthSliderItem::paint (juce::Graphics& g)
 {
     const auto t = track();
-    const auto white = juce::Colours::white;
+    // The menu's own text colour: the row sits on whatever ground the menu
+    // is drawn in, light or dark.
+    const auto ink = findColour (juce::PopupMenu::textColourId);
 
-    g.setColour (white.withAlpha (0.18f));
+    g.setColour (ink.withAlpha (0.18f));
     g.fillRoundedRectangle (t.left, t.centreY - 1.0f, t.width, 2.0f, 1.0f);
 
-    g.setColour (white.withAlpha (0.35f));
+    g.setColour (ink.withAlpha (0.35f));
     g.fillRect (t.centreX - 0.5f, t.centreY - 4.0f, 1.0f, 8.0f);
 
     const auto thumbX = t.centreX + t.half * depth;
@@ -95,7 +97,7 @@ void DepthSliderItem::paint (juce::Graphics& g)
     g.setColour (colour);
     g.fillEllipse (juce::Rectangle<float> (thumbDiameter, thumbDiameter).withCentre ({ thumbX, t.centreY }));
 
-    drawText (g, labelStyle, labelFor (depth), labelArea(), white.withAlpha (0.8f), juce::Justification::centredRight);
+    drawText (g, labelStyle, labelFor (depth), labelArea(), ink, juce::Justification::centredRight);
 }
 
 void DepthSliderItem::mouseDown (const juce::MouseEvent& e)

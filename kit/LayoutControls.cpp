@@ -253,7 +253,7 @@ void SegmentCell::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
     if (down)
     {
-        g.setColour (juce::Colours::black.withAlpha (0.16f));
+        g.setColour (themeShade (0.16f));
         g.fillRoundedRectangle (b, 2.0f);
     }
 

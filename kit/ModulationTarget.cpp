@@ -110,19 +110,23 @@ void ModulationTarget<DropResult>::showContextMenu()
 {
     // The control is the component; this object lives exactly as long.
     const juce::Component::SafePointer<juce::Slider> safe (&slider);
-    buildContextMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&slider),
-                                      [safe, this] (int result)
-                                      {
-                                          if (safe == nullptr || result == modulation::menu_ids::none)
-                                              return;
-                                          // "Enter value..." types into a field, which needs the
-                                          // keyboard focus that the menu took from the window.
-                                          callWhenWindowIsActive (*safe, [safe, this, result]
-                                                                  {
-                                                                      if (safe != nullptr)
-                                                                          handleMenuResult (result);
-                                                                  });
-                                      });
+    auto menu = buildContextMenu();
+    // Drawn as the control's owner draws: a menu left to the framework's
+    // default look is a dark slab on a light theme.
+    menu.setLookAndFeel (&slider.getLookAndFeel());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&slider),
+                        [safe, this] (int result)
+                        {
+                            if (safe == nullptr || result == modulation::menu_ids::none)
+                                return;
+                            // "Enter value..." types into a field, which needs the
+                            // keyboard focus that the menu took from the window.
+                            callWhenWindowIsActive (*safe, [safe, this, result]
+                                                    {
+                                                        if (safe != nullptr)
+                                                            handleMenuResult (result);
+                                                    });
+                        });
 }
 
 template <typename DropResult>

@@ -1,5 +1,6 @@
 #include "kit/SurfaceState.h"
 
+#include "kit/ReadableColour.h"
 #include "kit/SurfacePainter.h"
 
 #include <array>
@@ -73,6 +74,19 @@ juce::Colour disabledVeil()
 {
     return (currentTheme().dark ? juce::Colours::black : themeColour (C::surfaceBase)).withAlpha (0.4f);
 }
+
+// Command kinds lift to a surface of their own; the others take a faint wash.
+juce::Colour hoverVeil (const KindMetrics& metrics)
+{
+    return metrics.commandStates ? themeColour (C::surfaceLifted) : themeColour (C::surfaceOverlay).withAlpha (0.07f);
+}
+
+juce::Colour pressVeil() { return themeShade (0.24f); }
+
+bool showsHover (const SurfaceState& state)
+{
+    return state.highlighted && state.effectiveState() != EffectiveState::down;
+}
 } // namespace
 
 juce::String surfaceKindName (int kind)
@@ -145,12 +159,11 @@ void paintSurfaceState (juce::Graphics& g, juce::Rectangle<float> bounds, const 
     // Everything below marks a live control; a disabled one gets only its veil.
     if (state.enabled)
     {
-        if (state.highlighted && state.effectiveState() != EffectiveState::down)
-            veil (g, bounds, radius, metrics.commandStates ? themeColour (C::surfaceLifted)
-                                                           : themeColour (C::surfaceOverlay).withAlpha (0.07f));
+        if (showsHover (state))
+            veil (g, bounds, radius, hoverVeil (metrics));
 
         if (state.down)
-            veil (g, bounds, radius, themeShade (0.24f));
+            veil (g, bounds, radius, pressVeil());
 
         if (active)
         {
@@ -199,6 +212,20 @@ void paintSurfaceState (juce::Graphics& g, juce::Rectangle<float> bounds, const 
 
     if (state.focused && state.enabled)
         paintFocusRing (g, bounds, FocusRingShape::rounded, radius);
+}
+
+juce::Colour surfaceColourUnderText (const SurfaceState& state)
+{
+    const auto& metrics = metricsFor (state.kind);
+    const auto role = state.isActive() ? metrics.active : metrics.normal;
+    auto colour = paintedOver (themeColour (currentTheme().surface (role).fill), juce::Colours::black);
+    if (! state.enabled)
+        return paintedOver (disabledVeil(), colour);
+    if (showsHover (state))
+        colour = paintedOver (hoverVeil (metrics), colour);
+    if (state.down)
+        colour = paintedOver (pressVeil(), colour);
+    return colour;
 }
 
 juce::Colour textRoleForSurfaceState (const SurfaceState& state, int variant)

@@ -108,6 +108,11 @@ struct SurfaceState
 // hover, press, the active indicator, the outlines, the veil and the focus ring.
 void paintSurfaceState (juce::Graphics& g, juce::Rectangle<float> bounds, const SurfaceState& state);
 
+// The colour a state leaves under its text: the kind's surface with the
+// hover, press or disabled veil over it (its light and outlines aside). A
+// translucent surface is taken as painted over black.
+juce::Colour surfaceColourUnderText (const SurfaceState& state);
+
 // The text colour for a control in this state. variant is the control's own
 // style: 1 always primary text, 2 destructive; others change nothing here.
 juce::Colour textRoleForSurfaceState (const SurfaceState& state, int variant);

@@ -139,8 +139,10 @@ struct Theme
     bool validateContrast (juce::String& message) const;
     bool checkContrast (ColourRole foreground, ColourRole background, float minimum, juce::String& message) const;
     // The rule validateContrast reports, for callers that name the colours
-    // their own way; nothing when every rule passes.
-    std::optional<ContrastFailure> firstContrastFailure() const;
+    // their own way; nothing when every rule passes. Without
+    // checkLiftedSurface the surface rules leave surface.lifted out: a theme
+    // file that gives none has one made to read (readableLiftedSurface).
+    std::optional<ContrastFailure> firstContrastFailure (bool checkLiftedSurface = true) const;
 };
 
 // "text.primary on surface.base contrast 1.00 below 4.5", with the two

@@ -11,6 +11,10 @@ namespace skelda::widgets
 namespace
 {
 constexpr size_t maxJsonBytes = 256 * 1024;
+// A hover the eye tells from the resting fill, and a modulation mark that
+// shows on every surface, as the marks' rules ask.
+constexpr float liftedApartFromFill = 1.15f;
+constexpr float modulationIndicatorContrast = 3.0f;
 constexpr int maxJsonDepth = 32;
 const juce::String schemaV2 { "skelda.theme.v2" };
 const juce::String schemaV3 { "skelda.theme.v3" };
@@ -209,6 +213,7 @@ ThemeParseResult parseVersioned (const juce::String& jsonText, bool version3)
         return result;
     }
 
+    std::array<bool, colour_roles::count> given {};
     if (isJsonObject (colours))
     {
         const auto defaults = makeDefaultTheme();
@@ -233,11 +238,19 @@ ThemeParseResult parseVersioned (const juce::String& jsonText, bool version3)
                 return result;
             }
             theme.colours[role] = *colour;
+            given[static_cast<size_t> (role)] = true;
         }
     }
 
     readSurfaces (root, theme);
-    result.contrastFailure = theme.firstContrastFailure();
+    // The defaults of these two suit the default dark theme only.
+    const auto givesLifted = given[ColourRole::surfaceLifted];
+    if (! givesLifted)
+        theme.colours[ColourRole::surfaceLifted] = readableLiftedSurface (theme);
+    if (! given[ColourRole::indicatorModulation])
+        theme.colours[ColourRole::indicatorModulation] = readableModulationIndicator (theme);
+
+    result.contrastFailure = theme.firstContrastFailure (givesLifted);
     if (result.contrastFailure)
         result.message = describe (*result.contrastFailure);
     return result;
@@ -404,15 +417,19 @@ bool Theme::checkContrast (ColourRole foreground, ColourRole background, float m
     return ! failure;
 }
 
-std::optional<ContrastFailure> Theme::firstContrastFailure() const
+std::optional<ContrastFailure> Theme::firstContrastFailure (bool checkLiftedSurface) const
 {
     constexpr std::array<ColourRole, 5> backgrounds { { ColourRole::surfaceBase, ColourRole::surfaceRaised,
                                                         ColourRole::surfacePanel, ColourRole::surfaceOverlay,
                                                         ColourRole::surfaceLifted } };
     for (const auto background : backgrounds)
+    {
+        if (background == ColourRole::surfaceLifted && ! checkLiftedSurface)
+            continue;
         for (const auto foreground : contrastForegrounds)
             if (auto failure = failureOf (*this, foreground, background, minimumFor (foreground)))
                 return failure;
+    }
 
     for (int index = 0; index < surface_roles::count; ++index)
     {
@@ -433,6 +450,55 @@ bool Theme::validateContrast (juce::String& message) const
     if (failure)
         message = describe (*failure);
     return ! failure;
+}
+
+juce::Colour readableLiftedSurface (const Theme& theme)
+{
+    const auto lifted = theme.colour (ColourRole::surfaceLifted);
+    const auto fillRole = theme.surface (SurfaceRole::controlCommand).fill;
+    // A command surface that rests on the lifted colour itself shows no hover
+    // in any colour: its own rules judge it.
+    if (fillRole == ColourRole::surfaceLifted)
+        return lifted;
+
+    const auto fill = paintedOver (theme.colour (fillRole), juce::Colours::black);
+    const auto text = theme.colour (ColourRole::textPrimary);
+    const auto reads = [text] (juce::Colour c) { return paintedContrastRatio (text, c) >= readableTextContrast; };
+    const auto apart = [fill] (juce::Colour c) { return contrastRatio (c, fill) >= liftedApartFromFill; };
+    if (reads (lifted) && apart (lifted))
+        return lifted;
+
+    const auto opaqueText = paintedOver (text, fill);
+    const auto awayFromText = relativeLuminance (opaqueText) > relativeLuminance (fill) ? juce::Colours::black
+                                                                                       : juce::Colours::white;
+    std::optional<juce::Colour> farthest;
+    for (const auto towardText : { true, false })
+        for (int step = 1; step <= 100; ++step)
+        {
+            const auto target = towardText ? opaqueText : awayFromText;
+            const auto candidate = fill.interpolatedWith (target, static_cast<float> (step) / 100.0f);
+            if (! reads (candidate))
+            {
+                if (towardText)
+                    break; // it only gets worse from here
+                continue;
+            }
+            if (apart (candidate))
+                return candidate;
+            if (! farthest || contrastRatio (candidate, fill) > contrastRatio (*farthest, fill))
+                farthest = candidate;
+        }
+    return farthest.value_or (lifted);
+}
+
+juce::Colour readableModulationIndicator (const Theme& theme)
+{
+    const auto indicator = theme.colour (ColourRole::indicatorModulation);
+    for (const auto surface : { ColourRole::surfaceBase, ColourRole::surfaceRaised, ColourRole::surfaceOverlay,
+                                ColourRole::surfacePanel })
+        if (paintedContrastRatio (indicator, theme.colour (surface)) < modulationIndicatorContrast)
+            return theme.colour (ColourRole::textPrimary);
+    return indicator;
 }
 
 bool isLegacyV1Theme (juce::String jsonText) { return hasV1Keys (parseSafely (jsonText)); }
@@ -481,7 +547,9 @@ juce::String migrateV1Theme (juce::String jsonText, juce::String* error)
     for (int index = 0; index < colour_roles::count; ++index)
     {
         const auto role = static_cast<ColourRole> (index);
-        if (role == ColourRole::surfaceLifted)
+        // No version-1 key sets these two: the reader derives them to suit
+        // the file's colours.
+        if (role == ColourRole::surfaceLifted || role == ColourRole::indicatorModulation)
             continue;
         const auto c = theme.colour (role);
         colours->setProperty (colourRoleName (role),

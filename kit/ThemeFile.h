@@ -48,6 +48,20 @@ SurfaceStyle parseSurfaceStyle (juce::var surfaceObject, SurfaceStyle current);
 // WCAG 2 relative luminance in single precision; alpha is ignored.
 float relativeLuminance (juce::Colour colour);
 
+// The hover fill of the command kinds that reads on a theme (one whose file
+// gives none, or one built from another palette): the theme's surface.lifted
+// where text.primary reads on it (4.5:1) and it stands 1.15:1 apart from the
+// command surface's resting fill. Otherwise the fill moved toward the text (a
+// dark theme's hover lightens, a light one's deepens), or else away from it,
+// just far enough to meet both; where no colour meets both, the one farthest
+// from the fill that keeps the text readable.
+juce::Colour readableLiftedSurface (const Theme& theme);
+
+// The modulation indicator for a theme whose file gives none: the theme's
+// own where it shows at 3:1 on surface.base, surface.raised, surface.overlay
+// and surface.panel, else its text.primary.
+juce::Colour readableModulationIndicator (const Theme& theme);
+
 // Version-1 files are recognised by their own colour keys.
 bool isLegacyV1Theme (juce::String jsonText);
 

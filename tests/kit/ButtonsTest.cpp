@@ -1,5 +1,6 @@
 #include "kit/Buttons.h"
 #include "kit/ComboBox.h"
+#include "kit/ReadableColour.h"
 #include "kit/Theme.h"
 #include "kit/Typography.h"
 #include "kit/support/KitFixture.h"
@@ -160,6 +161,16 @@ TEST_F (ButtonsTest, SelectedChipsAndLitTabsPaintAsActive)
     tab.setVariant (1);
     EXPECT_EQ (tab.surfaceStateFor (false, false).kind, SurfaceKind::destructiveCommand);
     EXPECT_EQ (tab.textColourFor (true, false), themeColour (ColourRole::semanticError));
+    // Off, hovered or held: the error colour moved just far enough to read
+    // on the surface those states paint.
+    tab.setToggleState (false, juce::dontSendNotification);
+    for (const auto down : { false, true })
+    {
+        const auto text = tab.textColourFor (true, down);
+        EXPECT_GE (contrastRatio (text, surfaceColourUnderText (tab.surfaceStateFor (true, down))), readableTextContrast)
+            << down;
+        EXPECT_GT (text.getRed(), text.getBlue()) << "still the error's red";
+    }
     tab.setEnabled (false);
     EXPECT_EQ (tab.textColourFor (true, false), themeColour (ColourRole::textDisabled));
 }

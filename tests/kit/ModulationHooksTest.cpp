@@ -325,14 +325,18 @@ TEST_F (ModulationHooks, DepthRowMapsItsTrackToMinusOneToOne)
 TEST_F (ModulationHooks, DepthRowPaintsTrackFillThumbAndLabel)
 {
     DepthSliderItem row (juce::Colour (0xff3080ff), -0.5f, nullptr, nullptr, nullptr);
+    // The track and the label take the text colour of the menu the row is in
+    // (a light menu would lose them in white).
+    const juce::Colour ink (0xff0a1210);
+    row.setColour (juce::PopupMenu::textColourId, ink);
     RecordingContext context;
     juce::Graphics g (context);
     row.paint (g);
 
     const auto fills = context.fills();
     ASSERT_GE (fills.size(), 4u);
-    EXPECT_EQ (fills[0].colour(), juce::Colours::white.withAlpha (0.18f));              // track
-    EXPECT_EQ (fills[1].colour(), juce::Colours::white.withAlpha (0.35f));              // centre mark
+    EXPECT_EQ (fills[0].colour(), ink.withAlpha (0.18f));                               // track
+    EXPECT_EQ (fills[1].colour(), ink.withAlpha (0.35f));                               // centre mark
     EXPECT_EQ (fills[2].colour(), juce::Colour (0xff3080ff).withAlpha (0.85f));         // fill
     const auto track = row.track();
     const auto thumbX = track.centreX - track.half / 2.0f;
@@ -346,7 +350,7 @@ TEST_F (ModulationHooks, DepthRowPaintsTrackFillThumbAndLabel)
     const auto glyphs = context.glyphs();
     EXPECT_EQ (glyphs.size(), 4u); // "-50%"
     for (const auto& glyph : glyphs)
-        EXPECT_EQ (glyph.colour(), juce::Colours::white.withAlpha (0.8f));
+        EXPECT_EQ (glyph.colour(), ink);
 
     // At either end the thumb stays clear of the label's area.
     for (const auto depth : { 1.0f, -1.0f })

@@ -206,6 +206,34 @@ TEST_F (SurfaceStates, HoverAndPress)
     EXPECT_EQ (opsOfColour (draggingHover, faint).size(), 1u);
 }
 
+// What a control's text lies on in each state, as the painter leaves it at
+// the body's centre: the basis for a text colour that has to read there.
+TEST_F (SurfaceStates, TheColourUnderTheTextIsWhatTheStatePaints)
+{
+    const auto overlay = themeColour (ColourRole::surfaceOverlay);
+    const auto over = [] (juce::Colour top, juce::Colour below) { return below.overlaidWith (top); };
+    struct Case
+    {
+        const char* what;
+        SurfaceState state;
+        juce::Colour expected;
+    };
+    const Case cases[] = {
+        { "command at rest", stateWith ({}), overlay },
+        { "command hovered", stateWith ({ &S::highlighted }), themeColour (ColourRole::surfaceLifted) },
+        { "command pressed", stateWith ({ &S::highlighted, &S::down }), over (themeShade (0.24f), overlay) },
+        { "choice hovered", stateWith ({ &S::highlighted }, SurfaceKind::choice), over (overlay.withAlpha (0.07f), overlay) },
+        { "toggle on", stateWith ({ &S::toggled }, SurfaceKind::toggle), themeColour (ColourRole::accentSelection) },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto image = paintToImage (120, 32, [&] (juce::Graphics& g) { paintSurfaceState (g, area, c.state); });
+        EXPECT_TRUE (coloursNear (surfaceColourUnderText (c.state), c.expected, 1));
+        EXPECT_TRUE (coloursNear (meanColour (image, { 40, 12, 40, 8 }), surfaceColourUnderText (c.state), 3));
+    }
+}
+
 TEST_F (SurfaceStates, StateOutlinesHaveTheirColourInsetAndWidth)
 {
     struct Case

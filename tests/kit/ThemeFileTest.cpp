@@ -1,3 +1,4 @@
+#include "kit/ReadableColour.h"
 #include "kit/ThemeFile.h"
 #include "kit/support/KitFixture.h"
 
@@ -77,11 +78,18 @@ TEST (ThemeFile, VersionTwoFailuresKeepWhatWasReadBeforeThem)
     EXPECT_EQ (bad.theme.colour (ColourRole::textPrimary), makeDefaultTheme().colour (ColourRole::textPrimary));
     EXPECT_EQ (bad.theme.surface (SurfaceRole::surfaceCard).radius, 8.0f); // surfaces untouched
 
+    // The default colours, but for the hover lift the file does not give
+    // (see LiftedSurfaceAndModulationIndicatorAreMadeToReadWhereAFileGivesNone).
     const auto empty = loadThemeJson (R"({"colors": {}})");
     EXPECT_EQ (empty.message, "");
     for (int role = 0; role < colour_roles::count; ++role)
+    {
+        if (role == ColourRole::surfaceLifted)
+            continue;
         EXPECT_EQ (empty.theme.colours.at (static_cast<ColourRole> (role)),
                    makeDefaultTheme().colour (static_cast<ColourRole> (role)));
+    }
+    EXPECT_EQ (empty.theme.colour (ColourRole::surfaceLifted), readableLiftedSurface (makeDefaultTheme()));
 }
 
 TEST (ThemeFile, MinimalVersionThreeIsTheDefaultThemeNamedCustom)
@@ -94,7 +102,12 @@ TEST (ThemeFile, MinimalVersionThreeIsTheDefaultThemeNamedCustom)
     EXPECT_TRUE (result.theme.dark);
     const auto defaults = makeDefaultTheme();
     for (int role = 0; role < colour_roles::count; ++role)
+    {
+        if (role == ColourRole::surfaceLifted)
+            continue;
         EXPECT_EQ (result.theme.colour (static_cast<ColourRole> (role)), defaults.colour (static_cast<ColourRole> (role)));
+    }
+    EXPECT_EQ (result.theme.colour (ColourRole::surfaceLifted), readableLiftedSurface (defaults));
 
     EXPECT_TRUE (loadThemeJson (R"({"schema": "skelda.theme.v3", "variant": "Light"})").theme.dark);
     EXPECT_TRUE (loadThemeJson (R"({"schema": "skelda.theme.v3", "variant": " light"})").theme.dark);
@@ -429,7 +442,9 @@ TEST (ThemeMigration, VersionOneReadsBackAsTheSameColours)
     const auto parsed = juce::JSON::parse (migrated);
     EXPECT_EQ (parsed["schema"].toString(), "skelda.theme.v2");
     EXPECT_EQ (parsed["colors"]["accent.primary"].toString(), "#F0C040");
+    // No version-1 key sets these two: the reader makes them suit the file.
     EXPECT_TRUE (parsed["colors"]["surface.lifted"].isVoid());
+    EXPECT_TRUE (parsed["colors"]["indicator.modulation"].isVoid());
 }
 
 TEST (ThemeMigration, ShortValuesKeepDefaultsAndMissingNamesGetFallbacks)
@@ -446,6 +461,118 @@ TEST (ThemeMigration, ShortValuesKeepDefaultsAndMissingNamesGetFallbacks)
     EXPECT_EQ (error, "Theme v1 must be a JSON object.");
     EXPECT_FALSE (isLegacyV1Theme (R"({"colors": {}})"));
     EXPECT_TRUE (isLegacyV1Theme (R"({"bgSurface": 1})"));
+}
+
+// A light theme file written for an older kit, with its own colours and
+// neither the hover lift nor the modulation indicator: Graphite Bloom's
+// light colours in the kit's roles.
+juce::String lightFileWithout (const juce::String& schema, std::initializer_list<const char*> leftOut)
+{
+    const std::pair<const char*, const char*> colours[] {
+        { "surface.base", "#F4F8F7" },    { "surface.raised", "#E4EEE9" },    { "surface.panel", "#FAFCFB" },
+        { "surface.overlay", "#D0DFDA" }, { "surface.lifted", "#214149" },    { "border.subtle", "#7A9890" },
+        { "border.focus", "#3D8870" },    { "text.primary", "#0A1210" },      { "text.muted", "#375041" },
+        { "text.disabled", "#8AA09A" },   { "accent.primary", "#287060" },    { "accent.display", "#185248" },
+        { "accent.primaryText", "#F4F8F7" }, { "accent.brand", "#3E6A60" },   { "accent.secondary", "#4A7AC0" },
+        { "accent.selection", "#C0E8DE" }, { "accent.modRing", "#4A7AC0" },   { "indicator.modulation", "#060D12" },
+        { "accent.ember", "#987000" },    { "accent.live", "#B04810" },       { "semantic.warn", "#907000" },
+        { "semantic.error", "#882010" },
+    };
+    juce::StringArray members;
+    for (const auto& [token, value] : colours)
+        if (std::find_if (leftOut.begin(), leftOut.end(), [token = token] (const char* t) { return juce::String (t) == token; })
+            == leftOut.end())
+            members.add (juce::String ("\"") + token + "\": \"" + value + "\"");
+    return "{\"schema\": \"" + schema + "\", \"variant\": \"light\", \"colors\": {" + members.joinIntoString (", ") + "}}";
+}
+
+TEST (ThemeFile, LiftedSurfaceAndModulationIndicatorAreMadeToReadWhereAFileGivesNone)
+{
+    const juce::Colour ground (0xfff4f8f7), fill (0xffd0dfda), text (0xff0a1210), teal (0xff214149);
+    for (const auto* schema : { "skelda.theme.v2", "skelda.theme.v3" })
+    {
+        SCOPED_TRACE (schema);
+        // The teal under dark text failed the contrast rule of a surface the
+        // file never named, so a light file could not be read at all.
+        const auto light = loadThemeJson (lightFileWithout (schema, { "surface.lifted", "indicator.modulation" }));
+        EXPECT_EQ (light.message, "");
+        EXPECT_FALSE (light.theme.dark);
+        const auto lifted = light.theme.colour (ColourRole::surfaceLifted);
+        EXPECT_NE (lifted, teal);
+        EXPECT_GE (contrastRatio (text, lifted), readableTextContrast);
+        EXPECT_GE (contrastRatio (lifted, fill), 1.15f);
+        // The near-white default indicator would vanish: the file's text.
+        EXPECT_EQ (light.theme.colour (ColourRole::indicatorModulation), text);
+
+        // What a file gives is kept, and held to the rules as before.
+        const auto given = loadThemeJson (lightFileWithout (schema, {}));
+        EXPECT_EQ (given.message, "text.primary on surface.lifted contrast 1.73 below 4.5");
+        EXPECT_EQ (given.theme.colour (ColourRole::surfaceLifted), teal);
+        EXPECT_EQ (loadThemeJson (lightFileWithout (schema, { "surface.lifted" })).theme.colour (
+                       ColourRole::indicatorModulation),
+                   juce::Colour (0xff060d12));
+    }
+
+    // Where the default teal reads and stands out, a dark file keeps it and
+    // the near-white indicator; so does a file whose command buttons rest on
+    // the lift itself, which no hover colour could set apart.
+    const auto dark = loadThemeJson (R"({"colors": {"surface.overlay": "#101418"}})");
+    EXPECT_EQ (dark.theme.colour (ColourRole::surfaceLifted), teal);
+    EXPECT_EQ (dark.theme.colour (ColourRole::indicatorModulation), makeDefaultTheme().colour (ColourRole::indicatorModulation));
+    const auto restsOnLift = loadThemeJson (dataFile ("theme-v3.json").loadFileAsString());
+    EXPECT_EQ (restsOnLift.theme.colour (ColourRole::surfaceLifted), teal);
+
+    // A version-1 light file (no key for either) reads too.
+    const auto v1 = R"({"bgGround": "#F4F8F7", "bgSurface": "#E4EEE9", "bgSurface2": "#D0DFDA", "bgPanel": "#FAFCFB",
+                        "borderHair": "#7A9890", "borderFocus": "#3D8870", "textPrimary": "#0A1210", "textTertiary": "#375041",
+                        "textDisabled": "#8AA09A", "accentPrimary": "#287060", "accentDisplay": "#185248",
+                        "accentPrimaryText": "#F4F8F7", "accentBrand": "#3E6A60", "accentModRing": "#4A7AC0",
+                        "accentSelection": "#C0E8DE", "accentEmber": "#987000", "accentLive": "#B04810",
+                        "semanticWarn": "#907000", "semanticError": "#882010"})";
+    const auto migrated = loadThemeJson (migrateV1Theme (v1, nullptr));
+    EXPECT_EQ (migrated.message, "");
+    EXPECT_EQ (migrated.theme.colour (ColourRole::surfaceBase), ground);
+    EXPECT_EQ (migrated.theme.colour (ColourRole::indicatorModulation), text);
+}
+
+// Toward the text first (a light theme's hover deepens, a dark one's
+// lightens); where that cannot keep the text readable, away from it; where
+// nothing meets both, the colour farthest from the fill that still reads.
+TEST (ThemeFile, TheDerivedLiftMovesTheFillJustFarEnough)
+{
+    const auto liftFor = [] (juce::Colour fill, juce::Colour text)
+    {
+        auto theme = makeDefaultTheme();
+        theme.colours[ColourRole::surfaceOverlay] = fill;
+        theme.colours[ColourRole::textPrimary] = text;
+        theme.colours[ColourRole::surfaceLifted] = fill; // not apart at all
+        return readableLiftedSurface (theme);
+    };
+    struct Case
+    {
+        const char* what;
+        juce::Colour fill, text;
+        bool darker;
+    };
+    const Case cases[] {
+        { "light ground", juce::Colour (0xffd0dfda), juce::Colour (0xff0a1210), true },
+        { "dark ground", juce::Colour (0xff202422), juce::Colour (0xfff0f4ef), false },
+        // Toward the grey text it stops reading at once: away, to white.
+        { "mid grey under black-ish text", juce::Colour (0xff8a8a8a), juce::Colour (0xff1a1a1a), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto lifted = liftFor (c.fill, c.text);
+        EXPECT_GE (contrastRatio (c.text, lifted), readableTextContrast);
+        EXPECT_GE (contrastRatio (lifted, c.fill), 1.15f);
+        EXPECT_LT (contrastRatio (lifted, c.fill), 1.25f) << "further than it needs";
+        EXPECT_EQ (relativeLuminance (lifted) < relativeLuminance (c.fill), c.darker);
+    }
+
+    // Grey text just readable on white: darker it fails, lighter there is
+    // nothing; the fill itself is all that keeps the text readable.
+    EXPECT_EQ (liftFor (juce::Colours::white, juce::Colour (0xff767676)), juce::Colours::white);
 }
 
 TEST (ThemeFile, ShippedTestThemesReadAsIntended)

@@ -256,7 +256,8 @@ TEST_F (PaletteTest, KitThemeIsRebuiltFromThePalette)
     EXPECT_EQ (kit.colour (ColourRole::accentPrimaryText), rgb (0xFBF2E2)); // the ground, not the palette's text
     EXPECT_EQ (kit.colour (ColourRole::accentSecondary), rgb (0xA04828));
     // What the palette has no say in stays the default theme's.
-    EXPECT_EQ (kit.colour (ColourRole::surfaceLifted), defaults.colour (ColourRole::surfaceLifted));
+    EXPECT_EQ (kit.surface (skelda::widgets::SurfaceRole::controlCommand).radius,
+               defaults.surface (skelda::widgets::SurfaceRole::controlCommand).radius);
     // The modulated value text takes the palette's dark indicator on a light theme.
     EXPECT_EQ (kit.colour (ColourRole::indicatorModulation), rgb (0x0C0D06));
     EXPECT_EQ (kit.id, defaults.id);
@@ -265,6 +266,46 @@ TEST_F (PaletteTest, KitThemeIsRebuiltFromThePalette)
     ui::applyBuiltInTheme ("candyShell", true);
     ui::rebuildKitThemeFromPalette();
     EXPECT_TRUE (skelda::widgets::currentTheme().dark);
+}
+
+// The hover of the command buttons keeps the default teal where their label
+// reads on it and it stands apart from the button at rest; elsewhere it is
+// made from the theme's own colours to meet both.
+TEST_F (PaletteTest, TheHoverLiftKeepsItsTealWhereItReadsAndIsMadeToReadElsewhere)
+{
+    const auto teal = skelda::widgets::makeDefaultTheme().colour (ColourRole::surfaceLifted);
+    const auto check = [teal] (const juce::String& what, bool keepsTeal)
+    {
+        SCOPED_TRACE (what);
+        ui::rebuildKitThemeFromPalette();
+        const auto lifted = skelda::widgets::currentTheme().colour (ColourRole::surfaceLifted);
+        EXPECT_EQ (lifted == teal, keepsTeal) << lifted.toDisplayString (false);
+        EXPECT_GE (ui::contrastRatio (Palette::colour (PaletteToken::textPrimary), lifted), 4.5);
+        EXPECT_GE (ui::contrastRatio (lifted, Palette::colour (PaletteToken::bgSurface2)), 1.15);
+    };
+
+    for (const auto& theme : ui::kBuiltInThemes)
+        for (const auto dark : { true, false })
+        {
+            ui::applyBuiltInTheme (theme.id, dark);
+            // Quillfen Box is cream in its dark variant too.
+            check (juce::String (theme.id) + (dark ? " dark" : " light"),
+                   dark && juce::String (theme.id) != "quillfenBox");
+        }
+
+    // A token theme whose resting fill is the teal itself, and one whose
+    // text does not read on it.
+    ui::applyBuiltInTheme ("dark", true);
+    auto palette = Palette::live().base();
+    palette[PaletteToken::bgSurface2] = teal;
+    ui::setPalette (palette);
+    check ("fill of the teal", false);
+    palette = ui::themePaletteFrom (ui::findBuiltInTheme ("phaseMatrix")->light);
+    ui::setPalette (palette);
+    check ("phaseMatrix light", false);
+    EXPECT_LT (skelda::widgets::currentTheme().colour (ColourRole::surfaceLifted).getPerceivedBrightness(),
+               Palette::colour (PaletteToken::bgSurface2).getPerceivedBrightness())
+        << "a light theme's hover deepens toward its dark text";
 }
 
 TEST_F (PaletteTest, KitThemeFillsThePalette)
@@ -277,6 +318,7 @@ TEST_F (PaletteTest, KitThemeFillsThePalette)
     theme.colours[ColourRole::textMuted] = rgb (0x777777);
     theme.colours[ColourRole::accentSecondary] = rgb (0x00FF00);
     theme.colours.erase (ColourRole::accentLive); // answers the default's
+    theme.colours[ColourRole::indicatorModulation] = rgb (0x102030);
 
     const auto keep = Palette::live().base();
     ui::installKitTheme (theme);
@@ -291,7 +333,9 @@ TEST_F (PaletteTest, KitThemeFillsThePalette)
     EXPECT_EQ (Palette::colour (PaletteToken::accentHero), theme.colour (ColourRole::borderFocus));
     EXPECT_EQ (Palette::colour (PaletteToken::sourceAftertouch),
                skelda::widgets::makeDefaultTheme().colour (ColourRole::accentLive));
-    for (auto token : { PaletteToken::bgSurface3, PaletteToken::indicatorModulation, PaletteToken::sourceFilterEnv,
+    // Not the indicator of the theme in force before.
+    EXPECT_EQ (Palette::colour (PaletteToken::indicatorModulation), rgb (0x102030));
+    for (auto token : { PaletteToken::bgSurface3, PaletteToken::sourceFilterEnv,
                         PaletteToken::sourceAmpEnv, PaletteToken::sourceMacro1, PaletteToken::sourceMacro4 })
         EXPECT_EQ (Palette::colour (token), keep[token]) << ui::paletteTokenName (token);
 

@@ -7,19 +7,27 @@
 
 #include "support/EditorFixture.h"
 #include "support/TextContrast.h"
+#include "support/ThemeVariants.h"
 
+#include "kit/DepthSliderItem.h"
 #include "kit/ReadableColour.h"
+#include "kit/SurfaceState.h"
 #include "kit/support/ComponentSearch.h"
+#include "kit/support/PixelProbes.h"
 #include "processor/ModDestinationTable.h"
 #include "ui/editor/BuiltInThemes.h"
+#include "ui/editor/KitThemeBridge.h"
+#include "ui/editor/PaletteAdjust.h"
 #include "ui/editor/RouteFunctions.h"
 #include "ui/editor/Typography.h"
 #include "ui/editor/WorkspaceHost.h"
 #include "ui/pages/MacrosSlideOut.h"
 
+#include <algorithm>
 #include <functional>
 #include <iomanip>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace velmora::test
@@ -54,6 +62,88 @@ std::string describeRun (const TextRun& run, const juce::String& variant)
          << run.background.toDisplayString (false) << " at " << run.box.toNearestInt().toString() << ")";
     return line.str();
 }
+
+std::string reportOf (const std::map<std::string, juce::StringArray>& failures)
+{
+    std::ostringstream report;
+    for (const auto& [failure, where] : failures)
+        report << "\n  " << failure << " [" << where.joinIntoString (", ") << "]";
+    return report.str();
+}
+
+// The state a person's hand puts a button in: the pointer over it, or the
+// button held down under it.
+struct HandState
+{
+    const char* name;
+    juce::Button::ButtonState state;
+};
+
+constexpr HandState kHandStates[] = {
+    { "hovered", juce::Button::buttonOver },
+    { "pressed", juce::Button::buttonDown },
+};
+
+// The button a text belongs to, when it lies on one.
+const juce::Button* buttonOf (const juce::Component* component)
+{
+    for (auto* c = component; c != nullptr; c = c->getParentComponent())
+        if (auto* button = dynamic_cast<const juce::Button*> (c))
+            return button;
+    return nullptr;
+}
+
+// Every visible, enabled button under the root (the editor is not on the
+// screen, so "showing" means visible up to the root).
+void collectShownButtons (juce::Component& root, std::vector<juce::Button*>& buttons)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->isEnabled())
+            buttons.push_back (button);
+        collectShownButtons (*child, buttons);
+    }
+}
+
+// A popup menu's rows as the editor's look-and-feel draws them (a menu
+// cannot be shown without a display): a section header, an item, the item
+// under the pointer, a ticked one, and the depth row of a modulated
+// control's menu.
+class MenuRows : public juce::Component
+{
+public:
+    explicit MenuRows (juce::LookAndFeel& lookAndFeel)
+    {
+        setLookAndFeel (&lookAndFeel);
+        depthRow.setBounds (0, 4 * kRowHeight, 200, 24);
+        addAndMakeVisible (depthRow);
+        setSize (200, 4 * kRowHeight + 24);
+    }
+    ~MenuRows() override { setLookAndFeel (nullptr); }
+
+    void paint (juce::Graphics& g) override
+    {
+        auto& lf = getLookAndFeel();
+        const juce::PopupMenu::Options options;
+        lf.drawPopupMenuBackgroundWithOptions (g, getWidth(), getHeight(), options);
+        lf.drawPopupMenuSectionHeaderWithOptions (g, row (0), "Assign LFO 1", options);
+        juce::PopupMenu::Item item ("Browse presets");
+        lf.drawPopupMenuItemWithOptions (g, row (1), false, item, options);
+        item.text = "Capture A";
+        lf.drawPopupMenuItemWithOptions (g, row (2), true, item, options);
+        item.text = "Unassigned";
+        item.isTicked = true;
+        lf.drawPopupMenuItemWithOptions (g, row (3), false, item, options);
+    }
+
+private:
+    static constexpr int kRowHeight = 28;
+    juce::Rectangle<int> row (int index) const { return { 0, index * kRowHeight, getWidth(), kRowHeight }; }
+
+    skelda::widgets::DepthSliderItem depthRow { juce::Colour (0xff55b9ff), 0.4f, nullptr, nullptr, nullptr };
+};
 
 class TextContrastTest : public ThemedEditorTest
 {
@@ -114,6 +204,17 @@ protected:
         settle();
     }
 
+    // The editor at its design size on the Main page, with every kind of
+    // route and both looks of the cards.
+    void openOnEveryKindOfRoute()
+    {
+        routeEveryKind();
+        setCardStates();
+        home.writeSettings ({ { "activePage", 0 } });
+        openEditor().setSize (ui::Editor::designWidth, ui::Editor::designHeight);
+        settle();
+    }
+
     void chooseTheme (const juce::String& id, bool dark)
     {
         editor->getSettingsPanel().onThemeChosen (id);
@@ -135,11 +236,7 @@ protected:
 
 TEST_F (TextContrastTest, EveryTextReadsOnEveryPageInEveryBuiltInTheme)
 {
-    routeEveryKind();
-    setCardStates();
-    home.writeSettings ({ { "activePage", 0 } });
-    openEditor().setSize (ui::Editor::designWidth, ui::Editor::designHeight);
-    settle();
+    openOnEveryKindOfRoute();
     choosePulseWaveOnTheOffOscillator();
 
     // A text that fails on several pages (the header's, the footer's) is
@@ -168,11 +265,148 @@ TEST_F (TextContrastTest, EveryTextReadsOnEveryPageInEveryBuiltInTheme)
             }
         }
 
-    std::ostringstream report;
-    for (const auto& [failure, pages] : failures)
-        report << "\n  " << failure << " [" << pages.joinIntoString (", ") << "]";
     EXPECT_TRUE (failures.empty()) << failures.size() << " texts below " << skelda::widgets::readableTextContrast
-                                   << ":1:" << report.str();
+                                   << ":1:" << reportOf (failures);
+}
+
+// A hovered or pressed button of every page and panel (the header's ☰, A/B
+// and MANAGE, Copy from A/B, the oscillator chips, EDIT TARGETS, RESET, ±OCT,
+// the settings panel's buttons, the browser's LOAD SELECTED): its label on
+// the fill that state paints, in every built-in theme.
+TEST_F (TextContrastTest, HoveredAndPressedButtonsReadInEveryBuiltInTheme)
+{
+    openOnEveryKindOfRoute();
+
+    struct View
+    {
+        juce::String name;
+        std::function<void()> show;
+    };
+    std::vector<View> views;
+    for (const auto& state : kEditorPageStates)
+        views.push_back ({ state.name, [this, &state] { showState (state); } });
+    for (const auto& [name, overlay] : { std::pair { "Settings", ui::OverlayPanel::settings },
+                                         std::pair { "Browser", ui::OverlayPanel::browser } })
+        views.push_back ({ name, [this, overlay = overlay]
+                           {
+                               showState (kEditorPageStates[0]);
+                               editor->showOverlayPanel (overlay);
+                               settle();
+                           } });
+
+    std::map<std::string, juce::StringArray> failures;
+    std::set<juce::String> labelsRead;
+    for (const auto& variant : everyThemeVariant())
+    {
+        chooseTheme (variant.id, variant.dark);
+        for (const auto& view : views)
+        {
+            view.show();
+            std::vector<juce::Button*> buttons;
+            collectShownButtons (*editor, buttons);
+            for (const auto& hand : kHandStates)
+            {
+                for (auto* button : buttons)
+                    button->setState (hand.state);
+                for (const auto& run : measureTextRuns (*editor))
+                {
+                    const auto* button = buttonOf (run.owner);
+                    if (button == nullptr || std::find (buttons.begin(), buttons.end(), button) == buttons.end())
+                        continue;
+                    labelsRead.insert (run.text);
+                    if (run.contrast < skelda::widgets::readableTextContrast)
+                        failures[describeRun (run, variant.name() + " " + hand.name)].add (view.name);
+                }
+                for (auto* button : buttons)
+                    button->setState (juce::Button::buttonNormal);
+            }
+            editor->closeOverlayPanel();
+        }
+    }
+
+    for (const auto* label : { "A/B", "MANAGE", "EDIT TARGETS", "RESET", "Import JSON", "Reset" })
+        EXPECT_TRUE (labelsRead.count (label) > 0) << "never read a button labelled " << label;
+    EXPECT_TRUE (failures.empty()) << failures.size() << " button labels below "
+                                   << skelda::widgets::readableTextContrast << ":1:" << reportOf (failures);
+}
+
+// Each kind of kit control, hovered and pressed (also while on), in every
+// built-in theme: the colour the kit gives its text and icons for that state
+// on the surface the state paints. The hover of the command kinds fills the
+// kit's lifted surface, which has to suit a light theme as well as a dark one.
+TEST_F (TextContrastTest, EveryKindOfControlReadsHoveredAndPressedInEveryBuiltInTheme)
+{
+    namespace sw = skelda::widgets;
+    const struct
+    {
+        const char* name;
+        bool down, toggled;
+    } states[] {
+        { "hovered", false, false },
+        { "pressed", true, false },
+        { "hovered while on", false, true },
+        { "pressed while on", true, true },
+    };
+
+    std::map<std::string, juce::StringArray> failures;
+    for (const auto& variant : everyThemeVariant())
+    {
+        ui::applyBuiltInTheme (variant.id, variant.dark);
+        ui::rebuildKitThemeFromPalette();
+        for (int kind = 0; kind < sw::surface_kinds::count; ++kind)
+            for (const auto& s : states)
+            {
+                sw::SurfaceState state;
+                state.kind = kind;
+                state.highlighted = true;
+                state.down = s.down;
+                state.toggled = s.toggled;
+                const auto image = sw::test::paintToImage (96, 32, [&] (juce::Graphics& g)
+                                                           { sw::paintSurfaceState (g, { 0, 0, 96, 32 }, state); });
+                const auto surface = sw::test::meanColour (image, { 16, 10, 64, 14 });
+                const auto text = sw::textRoleForSurfaceState (state, 0);
+                const auto ratio = ui::contrastRatio (text, surface);
+                if (ratio < sw::readableTextContrast)
+                {
+                    std::ostringstream line;
+                    line << sw::surfaceKindName (kind) << " " << s.name << ": #" << text.toDisplayString (false)
+                         << " on #" << surface.toDisplayString (false) << " " << std::fixed
+                         << std::setprecision (2) << ratio << ":1";
+                    failures[line.str()].add (variant.name());
+                }
+            }
+    }
+    EXPECT_TRUE (failures.empty()) << failures.size() << " control states below " << sw::readableTextContrast
+                                   << ":1:" << reportOf (failures);
+}
+
+// An open menu's texts on its background, as the editor's look-and-feel
+// draws them, in every built-in theme: the menus take the theme in force.
+TEST_F (TextContrastTest, MenuTextsReadOnTheMenusBackgroundInEveryBuiltInTheme)
+{
+    openEditor();
+    std::map<std::string, juce::StringArray> failures;
+    for (const auto& variant : everyThemeVariant())
+    {
+        chooseTheme (variant.id, variant.dark);
+        MenuRows rows (editor->getLookAndFeel());
+        const auto runs = measureTextRuns (rows);
+        std::set<juce::String> texts;
+        for (const auto& run : runs)
+        {
+            texts.insert (run.text);
+            if (run.contrast < skelda::widgets::readableTextContrast)
+                failures[describeRun (run, "")].add (variant.name());
+        }
+        for (const auto* text : { "Assign LFO 1", "Browse presets", "Capture A", "Unassigned", "+40%" })
+            EXPECT_TRUE (texts.count (text) > 0) << text << " not read on " << variant.name();
+
+        const auto image = skelda::widgets::test::snapshot (rows);
+        EXPECT_EQ (skelda::widgets::test::pixelAt (image, 198, 2), ui::Palette::colour (ui::PaletteToken::bgSurface2))
+            << variant.name();
+    }
+    EXPECT_TRUE (failures.empty()) << failures.size() << " menu texts below " << skelda::widgets::readableTextContrast
+                                   << ":1:" << reportOf (failures);
 }
 
 // The measurement itself, on texts whose contrast is known: hairline glyphs,

@@ -1,7 +1,9 @@
 #include "support/EditorFixture.h"
 #include "support/FileFaults.h"
 
+#include "kit/Theme.h"
 #include "kit/Toast.h"
+#include "kit/support/PixelProbes.h"
 #include "ui/editor/BuiltInThemes.h"
 #include "ui/editor/EditorActions.h"
 #include "ui/editor/PaletteAdjust.h"
@@ -52,7 +54,39 @@ protected:
         file.replaceWithText (text);
         return file;
     }
+
+    // The editor opened in a built-in theme, as the settings panel leaves it.
+    ui::Editor& openInTheme (const juce::String& id, bool dark)
+    {
+        closeEditor();
+        home.writeSettings ({ { "themeName", id }, { "appearanceMode", dark ? "dark" : "light" } });
+        auto& shown = openEditor();
+        settle();
+        return shown;
+    }
+
+    // What the editor draws, toasts aside (they sit over its content).
+    juce::Image contentImage()
+    {
+        settle();
+        auto& content = editor->getContent();
+        return content.createComponentSnapshot (content.getLocalBounds(), true, 1.0f);
+    }
 };
+
+// The template as a theme file written before it had an "indicator"
+// section: every such file still imports.
+juce::String withoutIndicatorSection (const juce::String& templateText)
+{
+    const auto start = templateText.indexOf (R"(, "indicator": {)");
+    const auto end = templateText.indexOf (start, "}") + 1;
+    return templateText.substring (0, start) + templateText.substring (end);
+}
+
+int pixelsOfColour (const juce::Image& image, juce::Colour colour)
+{
+    return skelda::widgets::test::countPixels (image, skelda::widgets::test::isNear (colour, 0));
+}
 
 TEST (TokenTheme, ColourStringsAreReadAsTheFormatSays)
 {
@@ -322,8 +356,6 @@ TEST_F (ThemeImportTest, RefusalsSayWhatIsWrongInTheFilesOwnTerms)
         // what it left at the defaults.
         { R"({"bgGround": "#14181c", "textPrimary": "#303840"})", "textPrimary on bgGround contrast 1.50 below 4.5" },
         { R"({"bgGround": "#14181c", "borderHair": "#59626b"})", "borderHair on bg.surface2 contrast 1.84 below 2.0" },
-        { R"({"bgGround": "#14181c", "bgSurface2": "#252a2f", "borderHair": "#59626b"})",
-          "borderHair on bg.surface3 contrast 1.77 below 2.0" },
         // The kit's schema names colours by their roles.
         { R"({"schema": "skelda.theme.v3", "colors": {"text.primary": "#1E2B27"}})",
           "text.primary on bg.ground contrast 1.00 below 4.5" },
@@ -456,16 +488,15 @@ TEST_F (ThemeImportTest, TemplateRoundTripsTheLivePalette)
     const auto text = ui::buildThemeTemplateJson();
     EXPECT_TRUE (text.startsWith (R"({"name": "Custom", "bg": {"ground": ")"));
     EXPECT_FALSE (text.containsChar ('\n'));
-    EXPECT_FALSE (text.contains ("indicator"));
+    // The indicator section sits between the accents and the semantic colours.
+    const auto indicator = text.indexOf (R"(, "indicator": {"modulation": "#060d12"}, "semantic": {)");
+    EXPECT_GT (indicator, text.indexOf (R"("accent": {)")) << text;
 
     const auto folder = ui::EditorActions::writeThemeTemplate (text);
     const auto file = folder.getChildFile ("custom-theme-template.json");
     EXPECT_EQ (folder.getFileName(), "Themes");
     EXPECT_EQ (file.loadFileAsString(), text);
-
-    auto expected = live;
-    expected[tokens::indicatorModulation] = darkBase()[tokens::indicatorModulation];
-    EXPECT_EQ (ui::readTokenPalette (parse (file.loadFileAsString())), expected);
+    EXPECT_EQ (ui::readTokenPalette (parse (file.loadFileAsString())), live);
 
     // An existing folder is the user's: a deleted template stays deleted.
     file.deleteFile();
@@ -483,6 +514,130 @@ TEST_F (ThemeImportTest, TemplateRoundTripsTheLivePalette)
     }
     EXPECT_TRUE (folder.isDirectory());
     EXPECT_EQ (namesIn (folder), juce::StringArray());
+}
+
+// For every built-in variant, the template the editor writes imports again
+// as that theme: the same palette, the same kit colours, the same editor.
+TEST_F (ThemeImportTest, EveryBuiltInThemesTemplateImportsAsThatTheme)
+{
+    for (const auto& theme : ui::kBuiltInThemes)
+        for (const auto dark : { true, false })
+        {
+            SCOPED_TRACE (juce::String (theme.id) + (dark ? " dark" : " light"));
+            auto& shown = openInTheme (theme.id, dark);
+            const auto palette = Palette::live().base();
+            const auto kitColours = skelda::widgets::currentTheme().colours;
+            const auto before = contentImage();
+
+            shown.importThemeJson (ui::buildThemeTemplateJson(), "template");
+            ASSERT_EQ (lastToastText(), "Theme applied: template");
+            EXPECT_EQ (Palette::live().base(), palette);
+            EXPECT_TRUE (skelda::widgets::currentTheme().colours == kitColours);
+            EXPECT_TRUE (skelda::widgets::test::sameImage (contentImage(), before));
+        }
+}
+
+// The repository's example is that template, for Graphite Bloom's light
+// variant, as the editor writes it.
+TEST_F (ThemeImportTest, TheExampleThemeIsTheTemplateOfGraphiteBloomLight)
+{
+    openInTheme ("graphiteBloom", false);
+    EXPECT_EQ (juce::File (VELMORA_EXAMPLE_THEME).loadFileAsString(), ui::buildThemeTemplateJson());
+}
+
+// A theme file from the template before it held the indicator: the dark
+// theme's near-white indicator would all but vanish on its light surfaces.
+TEST_F (ThemeImportTest, AnOldTemplateImportsWithIndicatorsThatRead)
+{
+    auto& shown = openInTheme ("graphiteBloom", false);
+    const auto darkIndicator = darkBase()[tokens::indicatorModulation];
+    const auto old = withoutIndicatorSection (ui::buildThemeTemplateJson());
+    ASSERT_FALSE (old.contains ("indicator"));
+    ASSERT_GT (pixelsOfColour (contentImage(), Palette::colour (tokens::indicatorModulation)), 0)
+        << "the Main page shows modulation indicators";
+
+    shown.importThemeFile (writeFile ("graphite-light-2024.json", old));
+    EXPECT_EQ (lastToastText(), "Theme applied: graphite-light-2024");
+    EXPECT_EQ (Palette::colour (tokens::indicatorModulation), Palette::colour (tokens::textPrimary));
+    EXPECT_EQ (skelda::widgets::currentTheme().colour (skelda::widgets::ColourRole::indicatorModulation),
+               Palette::colour (tokens::textPrimary));
+    EXPECT_EQ (pixelsOfColour (contentImage(), darkIndicator), 0);
+
+    // Stored, it comes back the same way.
+    closeEditor();
+    openEditor();
+    EXPECT_EQ (Palette::colour (tokens::indicatorModulation), Palette::colour (tokens::textPrimary));
+}
+
+// The indicator rule holds a token theme to the indicator it gives; one that
+// gives none keeps the dark base where it shows and its own text elsewhere.
+TEST (PaletteValidation, AnIndicatorGivenMustShowAndOneLeftOutIsMadeTo)
+{
+    const juce::String lightGround (R"("bg": {"ground": "#F4F8F7", "surface": "#E4EEE9", "surface2": "#D0DFDA",
+        "surface3": "#D5DBE6", "panel": "#FAFCFB"})");
+    const struct
+    {
+        const char* what;
+        juce::String json;
+        const char* summary; // empty: passes
+        juce::uint32 indicator;
+    } rows[] {
+        { "dark, none given", R"({"bg": {"ground": "#101010"}})", "", 0xffebfcfc },
+        { "given and unreadable on the dark grounds", R"({"indicator": {"modulation": "#303030"}, "bg": {"ground": "#101010"}})",
+          "indicator.modulation on bg.ground contrast 1.44 below 3.0 (5 issues)", 0 },
+        { "given and readable", R"({"indicator": {"modulation": "#C0C0C0"}, "bg": {"ground": "#101010"}})", "", 0xffc0c0c0 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto json = parse (row.json);
+        const auto check = ui::validatePalette (ui::readTokenPalette (json),
+                                                ui::tokenColourIn (json, tokens::indicatorModulation).has_value());
+        EXPECT_EQ (check.ok ? juce::String() : check.summary, juce::String (row.summary));
+        if (row.indicator == 0)
+            continue;
+        EXPECT_EQ (ui::readTokenPalette (json)[tokens::indicatorModulation], juce::Colour (row.indicator));
+    }
+
+    // Light surfaces, no indicator: the theme's own text (the dark base, which
+    // does not read there, is not refused since the theme never gave it).
+    const auto light = parse ("{" + lightGround + R"(, "text": {"primary": "#0A1210", "secondary": "#243830"}})");
+    EXPECT_EQ (ui::readTokenPalette (light)[tokens::indicatorModulation], juce::Colour (0xff0a1210));
+    EXPECT_FALSE (ui::tokenColourIn (light, tokens::indicatorModulation).has_value());
+
+    // Every built-in variant gives a readable one.
+    for (const auto& theme : ui::kBuiltInThemes)
+        for (const auto* variant : { &theme.dark, &theme.light })
+            EXPECT_TRUE (ui::validatePalette (ui::themePaletteFrom (*variant), true).ok) << theme.id;
+}
+
+// A light theme in the kit's schema with no hover lift of its own (it had
+// none to give before version 3) imports: its lift is made to read.
+TEST_F (ThemeImportTest, ALightKitFileWithoutTheLiftImports)
+{
+    auto& shown = openEditor();
+    const juce::String file (R"({"schema": "skelda.theme.v3", "id": "graphite-light", "variant": "light", "colors": {
+        "surface.base": "#F4F8F7", "surface.raised": "#E4EEE9", "surface.panel": "#FAFCFB", "surface.overlay": "#D0DFDA",
+        "border.subtle": "#7A9890", "border.focus": "#3D8870", "text.primary": "#0A1210", "text.muted": "#375041",
+        "text.disabled": "#8AA09A", "accent.primary": "#287060", "accent.display": "#185248",
+        "accent.primaryText": "#F4F8F7", "accent.brand": "#3E6A60", "accent.secondary": "#4A7AC0",
+        "accent.selection": "#C0E8DE", "accent.modRing": "#4A7AC0", "accent.ember": "#987000",
+        "accent.live": "#B04810", "semantic.warn": "#907000", "semantic.error": "#882010"}})");
+
+    shown.importThemeFile (writeFile ("graphite-light.json", file));
+    EXPECT_EQ (lastToastText(), "Theme applied: graphite-light");
+    EXPECT_EQ (shown.getThemeName(), "custom");
+    const auto& kit = skelda::widgets::currentTheme();
+    EXPECT_FALSE (kit.dark);
+    EXPECT_GE (ui::contrastRatio (kit.colour (skelda::widgets::ColourRole::textPrimary),
+                                  kit.colour (skelda::widgets::ColourRole::surfaceLifted)),
+               4.5);
+    // The light ground (the dark editor averages far below), and indicators
+    // in the file's text colour.
+    EXPECT_EQ (Palette::colour (tokens::bgGround), juce::Colour (0xfff4f8f7));
+    EXPECT_EQ (Palette::colour (tokens::indicatorModulation), juce::Colour (0xff0a1210));
+    const auto image = contentImage();
+    EXPECT_GT (skelda::widgets::test::meanColour (image, image.getBounds()).getPerceivedBrightness(), 0.6f);
 }
 
 TEST_F (ThemeImportTest, DarkTemplateTextEnds)

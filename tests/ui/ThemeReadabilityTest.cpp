@@ -4,6 +4,7 @@
 // text under its veil.
 
 #include "support/EditorFixture.h"
+#include "support/ThemeVariants.h"
 
 #include "kit/SurfaceState.h"
 #include "kit/Typography.h"
@@ -26,22 +27,6 @@ namespace
 {
 using skelda::widgets::test::meanColour;
 using skelda::widgets::test::pixelAt;
-
-struct BuiltInVariant
-{
-    juce::String id;
-    bool dark;
-    juce::String name() const { return id + (dark ? " dark" : " light"); }
-};
-
-std::vector<BuiltInVariant> everyBuiltInVariant()
-{
-    std::vector<BuiltInVariant> variants;
-    for (const auto& theme : ui::kBuiltInThemes)
-        for (const auto dark : { true, false })
-            variants.push_back ({ theme.id, dark });
-    return variants;
-}
 
 // The contrast a text reaches against its background, read from the pixels:
 // the text is the pixel of its area that stands out from the background most.
@@ -79,7 +64,7 @@ class ThemeReadabilityTest : public ThemedEditorTest
 {
 protected:
     // The editor opened on a page in a theme, as a user finds it.
-    juce::Image showPage (const BuiltInVariant& variant, ui::MainPage page)
+    juce::Image showPage (const ThemeVariant& variant, ui::MainPage page)
     {
         closeEditor();
         home.writeSettings ({ { "themeName", variant.id },
@@ -138,7 +123,7 @@ TEST_F (ThemeReadabilityTest, PerformAndPatternTextsReadOnEveryBuiltInTheme)
     }
     ASSERT_FALSE (processor.macroHasTargets (3));
 
-    for (const auto& variant : everyBuiltInVariant())
+    for (const auto& variant : everyThemeVariant())
     {
         SCOPED_TRACE (variant.name());
         {
@@ -198,7 +183,7 @@ TEST_F (ThemeReadabilityTest, TheDisabledVeilNeverLowersTheDisabledTextsContrast
         return meanColour (image, { 8, 10, 88, 12 });
     };
 
-    for (const auto& variant : everyBuiltInVariant())
+    for (const auto& variant : everyThemeVariant())
     {
         SCOPED_TRACE (variant.name());
         ui::applyBuiltInTheme (variant.id, variant.dark);

@@ -263,6 +263,7 @@ private:
     // Undo or redo of one step, on the user's sound.
     void stepHistory (bool redo);
 
+    juce::PopupMenu themedMenu (juce::PopupMenu menu);
     void showGlobalMenu();
     void showCompareMenu (juce::Component& anchor);
     void showPresetActionsMenu (juce::Component& anchor);

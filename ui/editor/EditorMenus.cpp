@@ -132,41 +132,51 @@ juce::PopupMenu::Options Editor::globalMenuOptions()
     return juce::PopupMenu::Options().withTargetComponent (header.getMenuButton()).withMousePosition();
 }
 
+juce::PopupMenu Editor::themedMenu (juce::PopupMenu menu)
+{
+    // A menu is a window of its own: without the editor's look-and-feel it
+    // takes the framework's default dark scheme, whatever the theme.
+    menu.setLookAndFeel (&lookAndFeel);
+    return menu;
+}
+
 void Editor::showGlobalMenu()
 {
-    createGlobalMenu().showMenuAsync (globalMenuOptions(),
-                                      [safe = juce::Component::SafePointer<Editor> (this)] (int result)
-                                      {
-                                          if (safe != nullptr)
-                                              safe->handleGlobalMenuResult (result);
-                                      });
+    themedMenu (createGlobalMenu())
+        .showMenuAsync (globalMenuOptions(), [safe = juce::Component::SafePointer<Editor> (this)] (int result)
+                        {
+                            if (safe != nullptr)
+                                safe->handleGlobalMenuResult (result);
+                        });
 }
 
 void Editor::showCompareMenu (juce::Component& anchor)
 {
-    createCompareMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor),
-                                       [safe = juce::Component::SafePointer<Editor> (this)] (int result)
-                                       {
-                                           if (safe != nullptr)
-                                               safe->handleCompareMenuResult (result);
-                                       });
+    themedMenu (createCompareMenu())
+        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor),
+                        [safe = juce::Component::SafePointer<Editor> (this)] (int result)
+                        {
+                            if (safe != nullptr)
+                                safe->handleCompareMenuResult (result);
+                        });
 }
 
 void Editor::showPresetActionsMenu (juce::Component& anchor)
 {
-    createPresetActionsMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor),
-                                             [safe = juce::Component::SafePointer<Editor> (this)] (int result)
-                                             {
-                                                 if (safe == nullptr || result == 0)
-                                                     return;
-                                                 // "Save preset as..." asks for a name in a field, which
-                                                 // needs the keyboard focus that the menu took.
-                                                 skelda::widgets::callWhenWindowIsActive (*safe, [safe, result]
-                                                 {
-                                                     if (safe != nullptr)
-                                                         safe->handlePresetActionsMenuResult (result);
-                                                 });
-                                             });
+    themedMenu (createPresetActionsMenu())
+        .showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor),
+                        [safe = juce::Component::SafePointer<Editor> (this)] (int result)
+                        {
+                            if (safe == nullptr || result == 0)
+                                return;
+                            // "Save preset as..." asks for a name in a field, which
+                            // needs the keyboard focus that the menu took.
+                            skelda::widgets::callWhenWindowIsActive (*safe, [safe, result]
+                            {
+                                if (safe != nullptr)
+                                    safe->handlePresetActionsMenuResult (result);
+                            });
+                        });
 }
 
 void Editor::stepHistory (bool redo)

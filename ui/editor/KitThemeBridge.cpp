@@ -1,5 +1,6 @@
 #include "ui/editor/KitThemeBridge.h"
 
+#include "kit/ThemeFile.h"
 #include "ui/editor/Palette.h"
 
 #include <array>
@@ -45,8 +46,9 @@ constexpr std::array<KitRoleFromToken, 21> kKitRolesFromPalette { {
 } };
 
 // The tokens a kit role fills directly; control.fillActive and
-// control.borderHover are blends and set apart.
-constexpr std::array<KitRoleFromToken, 32> kPaletteFromKitRoles { {
+// control.borderHover are blends and set apart. The modulation indicator
+// follows the kit theme too: the one of the theme before would show instead.
+constexpr std::array<KitRoleFromToken, 33> kPaletteFromKitRoles { {
     { ColourRole::surfaceBase,     PaletteToken::bgGround },
     { ColourRole::surfaceRaised,   PaletteToken::bgSurface },
     { ColourRole::surfaceOverlay,  PaletteToken::bgSurface2 },
@@ -64,6 +66,7 @@ constexpr std::array<KitRoleFromToken, 32> kPaletteFromKitRoles { {
     { ColourRole::borderFocus,     PaletteToken::accentHero },
     { ColourRole::accentSelection, PaletteToken::accentSelection },
     { ColourRole::accentModRing,   PaletteToken::accentModRing },
+    { ColourRole::indicatorModulation, PaletteToken::indicatorModulation },
     { ColourRole::accentEmber,     PaletteToken::accentEmber },
     { ColourRole::accentLive,      PaletteToken::accentLive },
     { ColourRole::semanticWarn,    PaletteToken::semanticWarn },
@@ -93,6 +96,10 @@ void rebuildKitThemeFromPalette()
     // default theme's dark flag, and its disabled controls turned into dark slabs.
     theme.dark = Palette::colour (PaletteToken::bgGround).getPerceivedBrightness()
                < Palette::colour (PaletteToken::textPrimary).getPerceivedBrightness();
+
+    // The default hover lift is a dark teal: on a light ground it swallowed
+    // the labels of every hovered command button.
+    theme.colours[ColourRole::surfaceLifted] = skelda::widgets::readableLiftedSurface (theme);
 
     skelda::widgets::currentTheme().replaceWith (std::move (theme));
 }

@@ -139,6 +139,13 @@ void LookAndFeel::applyPaletteColours()
 
     for (const auto& row : rows)
         setColour (row.colourId, row.colour);
+
+    // A menu open while the theme changes is a window of its own that nothing
+    // else repaints.
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); &window->getLookAndFeel() == this)
+            window->repaint();
 }
 
 //==============================================================================

@@ -22,7 +22,8 @@ public:
 
     // Takes the framework colour ids from the live palette again. Menus,
     // tooltips and scroll bars read these ids directly, so without this they
-    // would keep the colours of the theme in force at construction.
+    // would keep the colours of the theme in force at construction. Windows
+    // drawn with this look (an open menu) are repainted.
     void applyPaletteColours();
 
     //==============================================================================

@@ -177,6 +177,7 @@ void showSourceAssignmentMenu (juce::Component& anchor, juce::AudioProcessorValu
     const auto* row = findModSource (sourceId);
     const int source = row != nullptr ? (int) row->index : 0;
     auto menu = buildSourceAssignmentMenu (sourceId, sourceLabel, destinations);
+    menu.setLookAndFeel (&anchor.getLookAndFeel());
     const juce::Component::SafePointer<juce::Component> safeAnchor (&anchor);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor),
                         [safeAnchor, &tree, source, destinations = std::move (destinations)] (int result)

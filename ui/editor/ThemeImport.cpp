@@ -31,6 +31,11 @@ struct PairRule
     float minimum;
 };
 
+// The surfaces a modulated value's text and a knob's modulation ring are
+// drawn on.
+constexpr std::array kIndicatorBackgrounds { bgGround, bgSurface, bgSurface2, bgPanel, controlFill };
+constexpr float kIndicatorContrast = 3.0f;
+
 constexpr std::array<PairRule, 6> kPairRules { {
     { accentPrimaryText, accentSelection, 4.5f },
     { controlText, controlFill, 4.5f },
@@ -40,7 +45,10 @@ constexpr std::array<PairRule, 6> kPairRules { {
     { controlValue, controlFill, 3.0f },
 } };
 
-constexpr std::array kTemplateSections { "bg", "border", "text", "accent", "semantic", "source", "control" };
+// The sections that make text a token theme; "indicator" alone does not.
+constexpr std::array kTokenSections { "bg", "border", "text", "accent", "semantic", "source", "control" };
+// The template's sections, in the order it writes them.
+constexpr std::array kTemplateSections { "bg", "border", "text", "accent", "indicator", "semantic", "source", "control" };
 
 constexpr int kMaxThemeFileBytes = 256 * 1024;
 constexpr const char* kUnparsedMessage = "Theme JSON could not be parsed.";
@@ -53,13 +61,10 @@ juce::String nameInThemeFile (const juce::String& jsonText, ColourRole role)
 {
     if (auto key = skelda::widgets::themeFileKeyForColour (jsonText, role); key.isNotEmpty())
         return key;
-    // The template names two roles otherwise than the palette fills them:
-    // text on an accent is its accent.primaryText, and the lifted surface,
-    // which no token fills, is nearest its bg.surface3.
+    // The template names text on an accent otherwise than the palette fills
+    // it: its accent.primaryText.
     if (role == ColourRole::accentPrimaryText)
         return paletteTokenName (accentPrimaryText);
-    if (role == ColourRole::surfaceLifted)
-        return paletteTokenName (bgSurface3);
     if (const auto token = paletteTokenForKitRole (role))
         return paletteTokenName (*token);
     return skelda::widgets::colourRoleName (role);
@@ -89,6 +94,13 @@ float oklabDistance (juce::Colour first, juce::Colour second)
 {
     const auto a = toOkLab (first), b = toOkLab (second);
     return (float) std::sqrt ((a.L - b.L) * (a.L - b.L) + (a.a - b.a) * (a.a - b.a) + (a.b - b.b) * (a.b - b.b));
+}
+
+bool indicatorReads (const ThemePalette& palette)
+{
+    return std::all_of (kIndicatorBackgrounds.begin(), kIndicatorBackgrounds.end(), [&palette] (PaletteToken background)
+                        { return paintedContrastRatio (palette[indicatorModulation], palette[background])
+                                 >= kIndicatorContrast; });
 }
 
 class PaletteChecker
@@ -235,25 +247,33 @@ std::optional<juce::var> parseThemeJson (const juce::String& jsonText, juce::Str
     return std::nullopt;
 }
 
+std::optional<juce::Colour> tokenColourIn (const juce::var& json, PaletteToken token)
+{
+    const auto section = json.getProperty (sectionOf (token), {});
+    if (! isJsonObject (section))
+        return std::nullopt;
+    const auto* object = section.getDynamicObject();
+    const juce::Identifier key (keyOf (token));
+    if (! object->hasProperty (key))
+        return std::nullopt;
+    return readTokenColour (object->getProperty (key));
+}
+
 ThemePalette readTokenPalette (const juce::var& json)
 {
     auto palette = themePaletteFrom (kBuiltInThemes.front().dark);
     for (int token = 0; token < baseCount; ++token)
-    {
-        const auto section = json.getProperty (sectionOf (token), {});
-        if (! isJsonObject (section))
-            continue;
-        const auto* object = section.getDynamicObject();
-        const juce::Identifier key (keyOf (token));
-        if (! object->hasProperty (key))
-            continue;
-        if (const auto colour = readTokenColour (object->getProperty (key)))
+        if (const auto colour = tokenColourIn (json, (PaletteToken) token))
             palette[(PaletteToken) token] = *colour;
-    }
+
+    // The dark theme's near-white indicator vanishes on light surfaces: a
+    // theme that gives none gets its own text colour where that one fails.
+    if (! tokenColourIn (json, indicatorModulation) && ! indicatorReads (palette))
+        palette[indicatorModulation] = palette[textPrimary];
     return palette;
 }
 
-PaletteCheckResult validatePalette (const ThemePalette& palette)
+PaletteCheckResult validatePalette (const ThemePalette& palette, bool checkIndicator)
 {
     PaletteChecker check (palette);
 
@@ -272,6 +292,10 @@ PaletteCheckResult validatePalette (const ThemePalette& palette)
 
     for (const auto& rule : kPairRules)
         check.contrast (rule.foreground, rule.background, rule.minimum);
+
+    if (checkIndicator)
+        for (const auto background : kIndicatorBackgrounds)
+            check.contrast (indicatorModulation, background, kIndicatorContrast);
 
     for (size_t i = 0; i < kSources.size(); ++i)
         for (size_t j = i + 1; j < kSources.size(); ++j)
@@ -294,13 +318,13 @@ bool validateTokenTheme (const juce::var& json, juce::String* message)
     if (! isJsonObject (json))
         return report ("Theme JSON must be an object.");
 
-    const bool hasSection = std::any_of (kTemplateSections.begin(), kTemplateSections.end(),
+    const bool hasSection = std::any_of (kTokenSections.begin(), kTokenSections.end(),
                                          [&json] (const char* name) { return isJsonObject (json.getProperty (name, {})); });
     if (! hasSection)
         return report ("Theme JSON must use Velmora token sections or Skelda theme roles.");
 
     const auto palette = readTokenPalette (json);
-    const auto check = validatePalette (palette);
+    const auto check = validatePalette (palette, tokenColourIn (json, indicatorModulation).has_value());
     if (! check.ok)
         return report (check.summary);
 

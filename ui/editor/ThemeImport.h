@@ -58,10 +58,17 @@ ThemeInstall installThemeJson (const juce::String& jsonText, juce::String& messa
 // stopped.
 std::optional<juce::var> parseThemeJson (const juce::String& jsonText, juce::String& message);
 
+// The colour a token theme gives a token, when its section and key hold one.
+std::optional<juce::Colour> tokenColourIn (const juce::var& json, PaletteToken token);
+
 // The 42 base tokens of a token theme over the "dark" theme's dark variant.
+// A theme that gives no indicator.modulation keeps that one where it shows
+// (3:1) on the grounds, surfaces, panel and control fill, and otherwise
+// takes its own text.primary.
 ThemePalette readTokenPalette (const juce::var& json);
-// The contrast and distinctness rules every palette must pass.
-PaletteCheckResult validatePalette (const ThemePalette& palette);
+// The contrast and distinctness rules every palette must pass. The
+// modulation indicator is held to its rule only where the theme gives it.
+PaletteCheckResult validatePalette (const ThemePalette& palette, bool checkIndicator = true);
 // Installs the theme's palette when it passes; otherwise writes why (when
 // `message` is not null) and leaves the palette alone.
 bool validateTokenTheme (const juce::var& json, juce::String* message);

@@ -247,12 +247,13 @@ void MacroRow::showDestinationMenu (int slot)
     if (button == nullptr)
         return;
 
-    buildDestinationMenu (slot).showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (button),
-        [safe = juce::Component::SafePointer<MacroRow> (this), slot] (int result) {
-            if (safe != nullptr)
-                safe->handleDestinationMenuResult (slot, result);
-        });
+    auto menu = buildDestinationMenu (slot);
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (button),
+                        [safe = juce::Component::SafePointer<MacroRow> (this), slot] (int result) {
+                            if (safe != nullptr)
+                                safe->handleDestinationMenuResult (slot, result);
+                        });
 }
 
 void MacroRow::clearRouting()

@@ -373,11 +373,13 @@ void RoutingRow::showSourceMenu()
         onSelect();
 
     // The items carry their own actions; the menu needs no result handler.
-    buildSourceMenu().showMenuAsync (juce::PopupMenu::Options()
-                                         .withTargetComponent (sourceChip.get())
-                                         .withMinimumWidth (sourceChip->getWidth())
-                                         .withMaximumNumColumns (1)
-                                         .withStandardItemHeight (44));
+    auto menu = buildSourceMenu();
+    menu.setLookAndFeel (&getLookAndFeel());
+    menu.showMenuAsync (juce::PopupMenu::Options()
+                            .withTargetComponent (sourceChip.get())
+                            .withMinimumWidth (sourceChip->getWidth())
+                            .withMaximumNumColumns (1)
+                            .withStandardItemHeight (44));
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 
 #include "support/EditorFixture.h"
 #include "support/ShownMenus.h"
+#include "support/TargetControls.h"
 #include "support/WindowMouse.h"
 #include "support/XServerProbes.h"
 
@@ -28,9 +29,7 @@ class MenuOpenedFieldsDisplayTest : public ShownEditorTest
 protected:
     void TearDown() override
     {
-        juce::PopupMenu::dismissAllActiveMenus();
-        EXPECT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }))
-            << "a menu stayed open";
+        EXPECT_TRUE (closeShownMenus()) << "a menu stayed open";
         ShownEditorTest::TearDown();
     }
 
@@ -80,16 +79,6 @@ protected:
         return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
     }
 
-    template <typename Control>
-    Control* registeredControl (const std::vector<ui::matrix::TargetRegistration>& registry, const char* paramId)
-    {
-        for (const auto& entry : registry)
-            if (entry.destination == modDestinationForParamId (paramId))
-                if (auto* control = dynamic_cast<Control*> (entry.control.get()); control != nullptr && control->isShowing())
-                    return control;
-        return nullptr;
-    }
-
     static ui::widgets::MacroDiscKnob* shownMacroDial (juce::Component& root, int macro)
     {
         auto* dial = dynamic_cast<ui::widgets::MacroDiscKnob*> (&root);
@@ -133,9 +122,9 @@ protected:
             };
         };
 
-        auto* cutoff = registeredControl<Knob> (editor->getRoutingContext().knobTargets, "filterCutoff");
+        auto* cutoff = shownTargetControl<Knob> (editor->getRoutingContext().knobTargets, "filterCutoff");
         auto* dial = shownMacroDial (*editor, 1);
-        auto* rate = registeredControl<ScrubField> (editor->getRoutingContext().scrubTargets, "lfo1Rate");
+        auto* rate = shownTargetControl<ScrubField> (editor->getRoutingContext().scrubTargets, "lfo1Rate");
         return {
             { "a knob with a read-out", [cutoff] { return cutoff; }, enterValue,
               [cutoff] { return cutoff->getInlineEditor() != nullptr; }, "2.5k", expectValue ("filterCutoff", 2500.0f) },
@@ -170,7 +159,7 @@ TEST_F (MenuOpenedFieldsDisplayTest, EnterValueOnAKnobOrAMacroDialTakesTypingAnd
     };
     const Case cases[] = {
         { "a knob with a read-out",
-          [this] { return registeredControl<skelda::widgets::Knob> (editor->getRoutingContext().knobTargets, "filterCutoff"); },
+          [this] { return shownTargetControl<skelda::widgets::Knob> (editor->getRoutingContext().knobTargets, "filterCutoff"); },
           "2.5k", "filterCutoff", 2500.0f },
         { "a macro dial", [this] { return shownMacroDial (*editor, 1); }, "0.5", "macro2Value", 0.5f },
     };
@@ -195,7 +184,7 @@ TEST_F (MenuOpenedFieldsDisplayTest, EnterValueOnAKnobOrAMacroDialTakesTypingAnd
 
 TEST_F (MenuOpenedFieldsDisplayTest, EnterValueOnAScrubFieldTakesTypingAndEscapeCloses)
 {
-    auto* field = registeredControl<skelda::widgets::ScrubField> (editor->getRoutingContext().scrubTargets, "lfo1Rate");
+    auto* field = shownTargetControl<skelda::widgets::ScrubField> (editor->getRoutingContext().scrubTargets, "lfo1Rate");
     ASSERT_NE (field, nullptr);
     auto* rate = processor.parameters.getParameter ("lfo1Rate");
 

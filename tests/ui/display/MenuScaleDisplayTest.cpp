@@ -20,9 +20,7 @@ protected:
 
     static void closeMenus()
     {
-        juce::PopupMenu::dismissAllActiveMenus();
-        EXPECT_TRUE (pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }))
-            << "a menu stayed open";
+        EXPECT_TRUE (closeShownMenus()) << "a menu stayed open";
         settle();
     }
 

@@ -1,5 +1,7 @@
 #include "support/ShownMenus.h"
 
+#include "support/MessageLoop.h"
+
 namespace velmora::test
 {
 namespace
@@ -23,6 +25,12 @@ juce::Component* shownMenuItem (const juce::String& text)
         if (auto* item = findMenuItem (*desktop.getComponent (i), text))
             return item;
     return nullptr;
+}
+
+bool closeShownMenus()
+{
+    juce::PopupMenu::dismissAllActiveMenus();
+    return pumpMessagesUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
 }
 
 } // namespace velmora::test
