@@ -50,17 +50,20 @@ void OtherXClient::releaseButton (unsigned int button)
 
 namespace
 {
-bool sendKey (Display* display, const char* keySymbol, bool down)
+bool sendKey (Display* display, const char* keySymbol, bool down, unsigned long delay)
 {
     const auto symbol = XStringToKeysym (keySymbol);
     const auto code = symbol != NoSymbol ? XKeysymToKeycode (display, symbol) : 0;
-    return code != 0 && XTestFakeKeyEvent (display, code, down ? True : False, CurrentTime) != 0;
+    return code != 0 && XTestFakeKeyEvent (display, code, down ? True : False, delay) != 0;
 }
 } // namespace
 
-bool OtherXClient::pressKey (const char* keySymbol) { return sendKey (connection->display, keySymbol, true); }
+bool OtherXClient::pressKey (const char* keySymbol) { return sendKey (connection->display, keySymbol, true, CurrentTime); }
 
-bool OtherXClient::releaseKey (const char* keySymbol) { return sendKey (connection->display, keySymbol, false); }
+bool OtherXClient::releaseKey (const char* keySymbol, unsigned long serverDelayMilliseconds)
+{
+    return sendKey (connection->display, keySymbol, false, serverDelayMilliseconds);
+}
 
 void OtherXClient::setInputFocus (unsigned long window)
 {

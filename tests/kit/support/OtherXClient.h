@@ -30,7 +30,11 @@ public:
     // pressed or released as the keyboard would; false when the keyboard
     // map has no such key.
     bool pressKey (const char* keySymbol);
-    bool releaseKey (const char* keySymbol);
+    // A release may wait on the server, after the requests sent before it:
+    // a hold timed there stays as short as asked however late this process
+    // runs, where a hold timed here could outlast the server's auto-repeat
+    // delay on a busy machine and type the key again.
+    bool releaseKey (const char* keySymbol, unsigned long serverDelayMilliseconds = 0);
 
     void setInputFocus (unsigned long window);
     // Focus on the root window, away from every application's window.

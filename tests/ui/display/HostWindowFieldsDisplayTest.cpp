@@ -150,16 +150,15 @@ protected:
         clickAt (item->getScreenBounds().getCentre(), 1, HostFocus::stays);
     }
 
-    // Keys held together, pressed in order and released in reverse, at the
-    // pace of a person's typing.
+    // Keys held together for 20 ms, pressed in order and released in
+    // reverse, at the pace of a person's typing. The server times the hold.
     void chord (std::initializer_list<const char*> keys)
     {
         for (const auto* key : keys)
             ASSERT_TRUE (input.pressKey (key)) << key;
-        input.sync();
-        pump (20);
-        for (auto it = std::rbegin (keys); it != std::rend (keys); ++it)
-            input.releaseKey (*it);
+        auto holdMilliseconds = 20ul;
+        for (auto it = std::rbegin (keys); it != std::rend (keys); ++it, holdMilliseconds = 0)
+            input.releaseKey (*it, holdMilliseconds);
         input.sync();
         pump (keyIntervalMilliseconds);
     }
