@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the tests, the tools and the plug-ins with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a folder of their own and runs the whole suite
-# on a virtual display. An invalid memory access, a leak or any undefined
-# behaviour fails the test that reaches it, with its stack. The framework's
+# on the display DISPLAY names (a virtual one when none is set). An invalid
+# memory access, a leak or any undefined behaviour fails the test that reaches
+# it, with its stack. The framework's
 # reports that are let pass are named, each with its reason, in
 # scripts/asan-suppressions.txt; nothing of Velmora's own code is. Not part of
 # CI: the framework is compiled twice with instrumentation and the suite runs
