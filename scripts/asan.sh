@@ -3,11 +3,10 @@
 # UndefinedBehaviorSanitizer in a folder of their own and runs the whole suite
 # on the display DISPLAY names (a virtual one when none is set). An invalid
 # memory access, a leak or any undefined behaviour fails the test that reaches
-# it, with its stack. The framework's
-# reports that are let pass are named, each with its reason, in
-# scripts/asan-suppressions.txt; nothing of Velmora's own code is. Not part of
-# CI: the framework is compiled twice with instrumentation and the suite runs
-# several times slower.
+# it, with its stack. The framework's reports that are let pass are named,
+# each with its reason, in scripts/asan-suppressions.txt; nothing of Velmora's
+# own code is. Not part of CI: the framework is compiled twice with
+# instrumentation and the suite runs several times slower.
 #
 #   scripts/asan.sh                        # build, then the whole suite
 #   scripts/asan.sh -R 'ToastTest|Vst3'    # any arguments go to ctest
