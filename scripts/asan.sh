@@ -12,17 +12,14 @@
 #   scripts/asan.sh -R 'ToastTest|Vst3'    # any arguments go to ctest
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/sanitised-build.sh
 
 build_dir="${VELMORA_ASAN_BUILD_DIR:-build-asan}"
 jobs="${VELMORA_JOBS:-3}"
 suppressions="$(pwd)/scripts/asan-suppressions.txt"
 
-sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-cmake -S . -B "$build_dir" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
-    -DCMAKE_EXE_LINKER_FLAGS="$sanitize" -DCMAKE_SHARED_LINKER_FLAGS="$sanitize" \
-    -DCMAKE_MODULE_LINKER_FLAGS="$sanitize"
+velmora_configure_sanitised "$build_dir" \
+    "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake --build "$build_dir" --parallel "$jobs"
 
 source scripts/xvfb.sh

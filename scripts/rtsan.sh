@@ -9,6 +9,7 @@
 #   scripts/rtsan.sh --only P3  # any arguments go to the benchmark
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/sanitised-build.sh
 
 clang_cxx="${CLANG_CXX:-clang++-22}"
 clang_cc="${CLANG_CC:-clang-22}"
@@ -36,13 +37,9 @@ fi
 
 # Warnings stay warnings: clang 22 warns inside the framework's headers
 # (juce_Grid.h's literal operators), which the project's own sources include.
-cmake -S . -B "$build_dir" -G Ninja \
+velmora_configure_sanitised "$build_dir" "-fsanitize=realtime" \
     -DJUCE_DIR="$(cd "$juce_copy/cmake" && pwd)" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER="$clang_cc" -DCMAKE_CXX_COMPILER="$clang_cxx" \
-    -DCMAKE_C_FLAGS="-fsanitize=realtime" -DCMAKE_CXX_FLAGS="-fsanitize=realtime" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=realtime" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=realtime" \
-    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=realtime" \
     -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCHMARKS=ON -DVELMORA_WARNINGS_AS_ERRORS=OFF
 cmake --build "$build_dir" --parallel "$jobs" --target velmora_bench
 

@@ -9,17 +9,14 @@
 #   scripts/tsan.sh --gtest_filter='PluginState.*'   # any arguments go to the test binary
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/sanitised-build.sh
 
 build_dir="${VELMORA_TSAN_BUILD_DIR:-build-tsan}"
 jobs="${VELMORA_JOBS:-3}"
 
 # Warnings stay warnings: the sanitiser adds its own (GCC's -Wtsan names
 # each atomic fence it cannot follow), which must not stop the check.
-cmake -S . -B "$build_dir" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS="-fsanitize=thread" -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" \
-    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=thread" \
+velmora_configure_sanitised "$build_dir" "-fsanitize=thread" \
     -DVELMORA_BUILD_CLAP=OFF -DVELMORA_WARNINGS_AS_ERRORS=OFF
 cmake --build "$build_dir" --parallel "$jobs" --target velmora_processor_tests
 
