@@ -553,16 +553,24 @@ void Voice::render (juce::AudioBuffer<float>& buffer, int startSample, int numSa
     for (int offset = 0; offset < numSamples;)
     {
         const int n = std::min (numSamples - offset, chunkLength);
-        renderChunk (buffer, startSample + offset, n);
+        // Where the sound ends inside the chunk, the rest of it goes on as a
+        // chunk of its own: a tail, or nothing once that ends too.
+        for (int done = 0; done < n;)
+        {
+            const int rendered = renderChunk (buffer, startSample + offset + done, n - done);
+            if (rendered == 0)
+                return;
+            done += rendered;
+        }
         offset += n;
     }
 }
 
-void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
+int Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept
 {
     const bool tail = ! ampEnvelope.isActive();
     if ((tail && ! outputStage.ringing()) || numSamples < 1)
-        return;
+        return 0;
 
     updateBlockSettings();
     updateSmoothingTargets();
@@ -613,6 +621,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
                           + smoothers.numActive (SmoothingGroup::output)
                       > 0;
 
+    int rendered = numSamples;
     if (tail)
     {
         std::fill_n (gainBuffer.begin(), numSamples, 0.0f);
@@ -653,21 +662,25 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
                     followCharacter (i);
                 renderControlSample (i);
                 renderSignalPair (left, right, 2 * i);
+                // The note stops at the sample where its amplifier envelope
+                // ends, not where the host's block does: whatever runs on
+                // between notes then waits for the next note in the same
+                // state at any block size.
+                if (! ampEnvelope.isActive())
+                    return i + 1;
             }
+            return numSamples;
         };
-        if (characterMoving)
-            renderSamples (std::true_type {});
-        else
-            renderSamples (std::false_type {});
+        rendered = characterMoving ? renderSamples (std::true_type {}) : renderSamples (std::false_type {});
         outputStage.handOverStillEffects (blockSettings);
 
-        downsampler.process (left, right, block.getChannelPointer (0), block.getChannelPointer (1), numSamples);
+        downsampler.process (left, right, block.getChannelPointer (0), block.getChannelPointer (1), rendered);
     }
 
-    renderOutputStage (buffer, startSample, numSamples, tail);
-    healIfNonFinite (buffer, startSample, numSamples);
+    rendered = renderOutputStage (buffer, startSample, rendered, tail);
+    healIfNonFinite (buffer, startSample, rendered);
 
-    smoothers.skipFilterEnvelope (numSamples);
+    smoothers.skipFilterEnvelope (rendered);
 
     if (! tail)
     {
@@ -677,6 +690,7 @@ void Voice::renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int 
         storeCarryOvers();
         publishSnapshot();
     }
+    return rendered;
 }
 
 // Once a stage's state has left the float range (a loop, or any value that
@@ -1077,7 +1091,7 @@ void Voice::fadeMultiband (float* left, float* right) noexcept
             unit.setEnabled (false);
 }
 
-void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool tail) noexcept
+int Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool tail) noexcept
 {
     const int numChannels = buffer.getNumChannels();
     float* out0 = numChannels > 0 ? buffer.getWritePointer (0, startSample) : nullptr;
@@ -1103,18 +1117,22 @@ void Voice::renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample
     if (! tail)
     {
         renderRun (0, numSamples);
-        return;
+        return numSamples;
     }
 
-    // A ringing tail takes its settings from the smoothers at every sample.
+    // A ringing tail takes its settings from the smoothers at every sample,
+    // and ends at the sample where it stops ringing.
     for (int i = 0; i < numSamples; ++i)
     {
+        if (! outputStage.ringing())
+            return i;
         if (outputStage.characterMoves())
             outputStage.recordCharacter (i, smoothers.nextCharacter());
         smoothers.advance (SmoothingGroup::output);
         outputStage.updateEffects (blockSettings, { smoothers.values(), sums, overrides });
         renderRun (i, i + 1);
     }
+    return numSamples;
 }
 
 } // namespace velmora::dsp

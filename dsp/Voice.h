@@ -122,7 +122,10 @@ private:
     // Setup and per-chunk work.
     void bindParameters();
     void bindEnvelopeParameters (int set, const char* prefix);
-    void renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
+    // Returns how many samples it rendered from startSample: all of them, or
+    // fewer where the note or its tail ends in the chunk (0 when the voice is
+    // silent from the start).
+    int renderChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples) noexcept;
     void updateBlockSettings() noexcept;
     void applySettingsAtNoteStart() noexcept;
     void updateSmoothingTargets() noexcept;
@@ -156,8 +159,9 @@ private:
     void renderControlSample (int index) noexcept;
     void renderSignalPair (float* __restrict left, float* __restrict right, int index2x) noexcept;
     // The gain and the declick, then the output stage: over the chunk while
-    // the note sounds, sample by sample in a tail.
-    void renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool tail) noexcept;
+    // the note sounds, sample by sample in a tail, which may end sooner.
+    // Returns the samples rendered.
+    int renderOutputStage (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool tail) noexcept;
     void fadeMultiband (float* left, float* right) noexcept;
     // Sample i of a character move: the curves before the down-sampler now,
     // the amount kept for the output stage's.

@@ -122,7 +122,7 @@ TEST_F (MasterChainRoad, PingPongPutsACentredNotesEchoesOnAlternateSides)
         {
             // Stereo echoes as it always has: a centred note's on both sides alike.
             EXPECT_EQ (take->left, take->right);
-            EXPECT_EQ (velmora::test::bitHash (take->left), 0xf951a243d63d21c8ull);
+            EXPECT_EQ (velmora::test::bitHash (take->left), 0x745ea268e894c215ull);
         }
     }
 }

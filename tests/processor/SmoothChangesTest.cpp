@@ -400,7 +400,8 @@ TEST_F (SmoothChanges, SwitchesCrossFadeInsteadOfClicking)
 
 // A note held with nothing moved, through the initial sound and through every
 // voice section, and a single note at one velocity: the samples as before the
-// fades and ramps came in, bit for bit.
+// fades and ramps came in, bit for bit (the single note's tail, 100 dB down,
+// as since the voice stops at the sample where its sound ends).
 TEST_F (SmoothChanges, SoundsThatNothingMovesRenderAsBefore)
 {
     const auto hashOf = [] (const ChangeTake& take) {
@@ -422,7 +423,7 @@ TEST_F (SmoothChanges, SoundsThatNothingMovesRenderAsBefore)
             { "postEqTilt", 3.0f }, { "postEqNotchDepth", 0.5f }, { "drive", 6.0f }, { "driveAutoMakeup", 1.0f }, { "ampEnvCurve", 1.0f },
             { "ampSustain", 0.7f } },
           false, 12423980411178772021ull },
-        { "a single note at one velocity", { { "velToAmpEnv", 0.5f } }, true, 3100102366086359557ull },
+        { "a single note at one velocity", { { "velToAmpEnv", 0.5f } }, true, 14055319299598983357ull },
     };
 
     for (const auto& c : cases)
