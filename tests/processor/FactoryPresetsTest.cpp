@@ -354,7 +354,7 @@ constexpr Exemption exemptions[] = {
     { "synth clav",             Exempt::loudnessWindow, "a clav that decays within 250 ms" },
     { "choir pd",               Exempt::loudnessWindow, "resonant pulse waves, whose peaks stand 16 dB over their loudness" },
     { "snare pd",               Exempt::loudnessWindow, "a drum" },
-    { "hihat white",            Exempt::loudnessWindow, "a drum" },
+    { "hihat white",            Exempt::loudnessWindow, "a drum of noise alone, with the noise and the output at their top levels" },
     { "jungle ghost snare",     Exempt::loudnessWindow, "a drum" },
     { "dub echo tick",          Exempt::loudnessWindow, "a 30 ms tick and its echoes" },
     { "dub sub pulse",          Exempt::loudnessWindow, "a pattern of short pulses with rests between" },
@@ -409,6 +409,8 @@ struct Unlimited
     std::unique_ptr<VelmoraAudioProcessor> processor = std::make_unique<VelmoraAudioProcessor>();
     float ceilingDb = 0.0f, releaseMs = 0.0f;
     bool limiterOn = true;
+    // The output level at the top of its range: no level makes the sound louder.
+    bool loudestLevel = false;
 
     explicit Unlimited (const velmora::presets::PresetEntry& entry)
     {
@@ -417,6 +419,8 @@ struct Unlimited
         ceilingDb = p.getRawParameterValue ("limiterCeilingDb")->load();
         releaseMs = p.getRawParameterValue ("limiterReleaseMs")->load();
         limiterOn = p.getRawParameterValue ("limiterEnable")->load() > 0.5f;
+        const auto* output = p.getParameter ("outputGain");
+        loudestLevel = p.getRawParameterValue ("outputGain")->load() >= output->getNormalisableRange().end;
         p.getParameter ("limiterEnable")->setValueNotifyingHost (0.0f);
     }
 };
@@ -533,9 +537,13 @@ TEST_P (FactoryBank, LevelPitchMonoDcAndVelocityAsAMusicianHearsThem)
         EXPECT_LT (reductionDb, maximumReductionDb) << "the limiter works in ordinary playing";
         if (isExempt (name, Exempt::loudnessWindow))
         {
-            // As loud as under 1 dB of reduction allows, within 1 LU.
+            // As loud as under 1 dB of reduction allows, within 1 LU, or as
+            // loud as the output level goes.
             const double loudnessAtOneDb = loudnessBefore + (played.ceilingDb + maximumReductionDb - peakBeforeDb);
-            EXPECT_GE (loudness, std::min (bankTargetLufs - loudnessWindowLu, loudnessAtOneDb - 1.0)) << "peak-bound, yet quieter than it need be";
+            if (! played.loudestLevel)
+            {
+                EXPECT_GE (loudness, std::min (bankTargetLufs - loudnessWindowLu, loudnessAtOneDb - 1.0)) << "peak-bound, yet quieter than it need be";
+            }
             EXPECT_LE (loudness, bankTargetLufs + loudnessWindowLu);
         }
         else
