@@ -785,6 +785,14 @@ void VelmoraAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     // Held notes, the voice and the effects belong to the previous state.
     resetRequested.store (true);
+
+    // Every value may have moved, and the host re-reads them (a CLAP host
+    // its values, their texts and their info), once the state is in place
+    // and with no lock held, as it may call back at once. Not announced as
+    // a program change, after which the VST3 wrapper would move the host's
+    // program, nor as a change beside the parameters, which marks the
+    // host's project as edited.
+    updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
 }
 
 juce::ValueTree VelmoraAudioProcessor::stateTreeFromXml (const juce::XmlElement& xml) const

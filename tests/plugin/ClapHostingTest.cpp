@@ -187,12 +187,20 @@ constexpr clap_output_events discardedEvents {
 };
 
 // One plug-in instance driven from the host side, all on the test's thread.
-// The host offers latency and thread-check, as Qtractor does, for one:
-// the test's thread is the audio thread while it is in start_processing,
+// The host offers latency, thread-check and params, as Qtractor does, for
+// one: the test's thread is the audio thread while it is in start_processing,
 // process or stop_processing, and the main thread otherwise.
 class ClapInstance
 {
 public:
+    // A request of the plug-in to read its parameters again: its flags, and
+    // every value as the host reads it back when asked.
+    struct Rescan
+    {
+        clap_param_rescan_flags flags;
+        std::map<clap_id, double> values;
+    };
+
     // What the host hears from the plug-in over one activation: the activate
     // call and the main-thread callbacks run right after it. The latency is
     // read from the plug-in inside each restart request and latency change
@@ -348,11 +356,21 @@ public:
         return extension<clap_plugin_state> (CLAP_EXT_STATE)->load (plugin, &stream);
     }
 
+    // Every value, by id, as the host reads it.
+    std::map<clap_id, double> values() const
+    {
+        std::map<clap_id, double> all;
+        for (const auto& [id, cookie] : cookies)
+            all[id] = value (id);
+        return all;
+    }
+
     const clap_plugin* plugin = nullptr;
     const clap_plugin_params* params = nullptr;
     const clap_plugin_latency* latency = nullptr;
     std::vector<Activation> activations;
     Activation outsideActivations; // what the host heard at any other time
+    std::vector<Rescan> rescans;
 
 private:
     // Marks the test's thread as the audio thread for one call.
@@ -405,10 +423,24 @@ private:
             [] (const clap_host* h) { return of (h).onHostThread() && ! of (h).inAudioCall; },
             [] (const clap_host* h) { return of (h).onHostThread() && of (h).inAudioCall; }
         };
+        // The plug-in calls rescan on the main thread; the kit uses the
+        // extension only when all three functions are there.
+        static constexpr clap_host_params paramsExtension {
+            [] (const clap_host* h, clap_param_rescan_flags flags)
+            {
+                auto& instance = of (h);
+                EXPECT_TRUE (instance.onHostThread() && ! instance.inAudioCall);
+                instance.rescans.push_back ({ flags, instance.values() });
+            },
+            [] (const clap_host*, clap_id, clap_param_clear_flags) {},
+            [] (const clap_host*) {}
+        };
         if (std::strcmp (id, CLAP_EXT_LATENCY) == 0)
             return &latencyExtension;
         if (std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0)
             return &threadCheck;
+        if (std::strcmp (id, CLAP_EXT_PARAMS) == 0)
+            return &paramsExtension;
         return nullptr;
     }
 
@@ -709,4 +741,62 @@ TEST_F (ClapHostingTest, ParameterEventTakesEffectFromTheStartOfItsBlock)
     const size_t blockStart = 2 * blockSize;
     EXPECT_EQ (maxDifference (played, unchanged, 0, blockStart), 0.0f);
     EXPECT_GT (maxDifference (played, unchanged, blockStart, blockStart + quieter.offset), 1e-3f);
+}
+
+// A state the host loads may move every value, and the plug-in asks the host
+// to read them again, as the CLAP parameter extension asks after a preset:
+// once, with the loaded values already in place, while active, and never
+// with the flag that needs a deactivated plug-in. Refused bytes change
+// nothing and ask nothing.
+TEST_F (ClapHostingTest, ALoadedStateAsksTheHostOnceToReadTheValuesAgain)
+{
+    using K = Event::Kind;
+    auto source = create();
+    ASSERT_NE (source->plugin, nullptr);
+    ASSERT_NE (source->params, nullptr);
+    source->flush ({ { K::parameter, 0, 0, 0.3, "filterCutoff" }, { K::parameter, 0, 0, 0.8, "outputGain" } });
+    const auto saved = source->saveState();
+    ASSERT_FALSE (saved.empty());
+    const auto loadedValues = source->values();
+
+    const std::vector<uint8_t> cut (saved.begin(), saved.begin() + (long) saved.size() / 2);
+    const std::vector<uint8_t> noise (300, 0x5a);
+    struct Case
+    {
+        const char* what;
+        const std::vector<uint8_t>& bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "a state whose values differ", saved, true },
+        { "a state cut in the middle", cut, false },
+        { "bytes that are no state", noise, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto clap = create();
+        ASSERT_NE (clap->plugin, nullptr);
+        ASSERT_TRUE (clap->activate());
+        const auto before = clap->values();
+        ASSERT_NE (before, loadedValues);
+        clap->rescans.clear();
+
+        const bool loaded = clap->loadState (c.bytes);
+
+        if (! c.accepted)
+        {
+            EXPECT_TRUE (clap->rescans.empty());
+            EXPECT_EQ (clap->values(), before);
+            continue;
+        }
+        EXPECT_TRUE (loaded);
+        ASSERT_EQ (clap->rescans.size(), 1u);
+        const auto& rescan = clap->rescans.front();
+        EXPECT_NE (rescan.flags & CLAP_PARAM_RESCAN_VALUES, 0u);
+        EXPECT_EQ (rescan.flags & CLAP_PARAM_RESCAN_ALL, 0u);
+        EXPECT_EQ (rescan.values, loadedValues) << "asked before the loaded values were in place";
+        EXPECT_EQ (clap->values(), loadedValues);
+    }
 }

@@ -6,6 +6,8 @@
 // host sees: the values the controller reports are what the host lists,
 // saves beside the state and applies again on load.
 
+#include "support/MessageLoop.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -23,11 +25,13 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wextra")
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -154,25 +158,47 @@ private:
     std::deque<Queue> queues;
 };
 
-// What the plug-in's controller tells the host: its edits, and how often it
-// asks the host to read its parameters again.
+// What the plug-in's controller tells the host: its edits, and each request
+// to restart with its flags. Either may come from the plug-in's own message
+// thread: a test that reads them while the plug-in runs reads a copy.
 class RecordingHandler final : public Vst::IComponentHandler
 {
 public:
     tresult PLUGIN_API beginEdit (Vst::ParamID) override { return kResultOk; }
     tresult PLUGIN_API performEdit (Vst::ParamID id, Vst::ParamValue value) override
     {
+        const std::scoped_lock lock (mutex);
         edits.emplace_back (id, value);
         return kResultOk;
     }
     tresult PLUGIN_API endEdit (Vst::ParamID) override { return kResultOk; }
-    tresult PLUGIN_API restartComponent (int32) override { return kResultOk; }
+    tresult PLUGIN_API restartComponent (int32 flags) override
+    {
+        const std::scoped_lock lock (mutex);
+        restarts.push_back (flags);
+        return kResultOk;
+    }
 
     tresult PLUGIN_API queryInterface (const TUID, void** object) override { *object = nullptr; return kNoInterface; }
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
 
+    int editsOf (Vst::ParamID id) const
+    {
+        const std::scoped_lock lock (mutex);
+        return (int) std::count_if (edits.begin(), edits.end(), [id] (const auto& edit) { return edit.first == id; });
+    }
+    std::vector<int32> restartsSoFar() const
+    {
+        const std::scoped_lock lock (mutex);
+        return restarts;
+    }
+
     std::vector<std::pair<Vst::ParamID, Vst::ParamValue>> edits;
+
+private:
+    mutable std::mutex mutex;
+    std::vector<int32> restarts;
 };
 
 // The bundle's shared object, entered and left as the VST3 module rules ask.
@@ -330,9 +356,12 @@ public:
         play (values);
     }
 
-    // One block without audio carrying the values to the processor; what the
-    // plug-in reports back in it.
-    std::map<Vst::ParamID, Vst::ParamValue> play (const std::map<Vst::ParamID, Vst::ParamValue>& values = {})
+    // One block carrying the values to the processor, without audio unless
+    // samples are asked for (the wrapper hands the controllers' values to the
+    // processor as MIDI only in a block that plays); what the plug-in
+    // reports back in it.
+    std::map<Vst::ParamID, Vst::ParamValue> play (const std::map<Vst::ParamID, Vst::ParamValue>& values = {},
+                                                  int samples = 0)
     {
         Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, 512, 48000.0 };
         processor->setupProcessing (setup);
@@ -345,6 +374,17 @@ public:
         flush.symbolicSampleSize = Vst::kSample32;
         flush.inputParameterChanges = &changes;
         flush.outputParameterChanges = &reported;
+        std::vector<float> left ((size_t) samples), right ((size_t) samples);
+        std::array<Vst::Sample32*, 2> channels { left.data(), right.data() };
+        Vst::AudioBusBuffers output {};
+        output.numChannels = 2;
+        output.channelBuffers32 = channels.data();
+        if (samples > 0)
+        {
+            flush.numSamples = samples;
+            flush.numOutputs = 1;
+            flush.outputs = &output;
+        }
         processor->process (flush);
         processor->setProcessing (false);
         component->setActive (false);
@@ -384,18 +424,38 @@ public:
 
     void restoreState (const juce::MemoryBlock& saved)
     {
-        auto stream = owned (new MemoryStream());
-        stream->write (const_cast<void*> (saved.getData()), (int32) saved.getSize(), nullptr);
-        stream->seek (0, IBStream::kIBSeekSet, nullptr);
+        auto stream = streamOf (saved);
         component->setState (stream);
         stream->seek (0, IBStream::kIBSeekSet, nullptr);
         controller->setComponentState (stream);
+    }
+
+    // The component's half of a restore: the state, without the controller's
+    // own read of it (which asks the host to read its values again itself).
+    void loadComponentState (const juce::MemoryBlock& saved) { component->setState (streamOf (saved)); }
+
+    // The parameter through which the host sends a MIDI controller on the
+    // first channel.
+    Vst::ParamID controllerParameter (int controllerNumber) const
+    {
+        Vst::ParamID id = Vst::kNoParamId;
+        if (FUnknownPtr<Vst::IMidiMapping> mapping (controller); mapping != nullptr)
+            mapping->getMidiControllerAssignment (0, 0, (Vst::CtrlNumber) controllerNumber, id);
+        return id;
     }
 
     IPtr<Vst::IComponent> component;
     IPtr<Vst::IEditController> controller;
 
 private:
+    static IPtr<MemoryStream> streamOf (const juce::MemoryBlock& saved)
+    {
+        auto stream = owned (new MemoryStream());
+        stream->write (const_cast<void*> (saved.getData()), (int32) saved.getSize(), nullptr);
+        stream->seek (0, IBStream::kIBSeekSet, nullptr);
+        return stream;
+    }
+
     IPtr<Vst::IConnectionPoint> componentPoint, controllerPoint;
     IPtr<Vst::IAudioProcessor> processor;
     bool connected = false;
@@ -664,4 +724,50 @@ TEST_F (Vst3ProgramTest, AProjectReopenedWithItsProgramSentAgainIsAsSaved)
         EXPECT_EQ (differences (valuesInState (saved), valuesInState (reopened->state())), "");
         EXPECT_EQ (reopened->shownProgram(), reese);
     }
+}
+
+// A state the host loads asks for no restart: the wrapper's controller finds
+// its parameters' titles and units unchanged, moves no program and marks
+// nothing edited. (The controller's own setComponentState, which a host calls
+// after it, asks the host to read the values again.) The plug-in's message
+// thread hands restart requests over in the order they were posted, and so
+// does it the edits of a learned controller's moves, which its timer reports
+// there: once the report of a move made after the load has arrived, so would
+// any restart.
+TEST_F (Vst3ProgramTest, ALoadedStateAsksForNoRestart)
+{
+    constexpr int learnedController = 20;
+    const int bell = programNamed ("cosmic bell");
+    ASSERT_GT (bell, 0);
+    reference->setCurrentProgram (bell);
+    juce::MemoryBlock state;
+    reference->getStateInformation (state);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr);
+    auto* learned = xml->createNewChildElement ("MIDILEARN")->createNewChildElement ("MAP");
+    learned->setAttribute ("cc", learnedController);
+    learned->setAttribute ("param", "filterCutoff");
+    state.reset();
+    juce::AudioProcessor::copyXmlToBinary (*xml, state);
+
+    RecordingHandler handler;
+    auto instance = createInstance (handler);
+    ASSERT_TRUE (instance->isReady());
+    const auto before = valuesInState (instance->state());
+    instance->loadComponentState (state);
+    ASSERT_EQ (presetNameIn (instance->state()), "cosmic bell");
+    ASSERT_NE (differences (before, valuesInState (instance->state())), "") << "the load changed no value";
+
+    const auto cutoff = instance->parameterIds().at ("cutoff");
+    const auto controller = instance->controllerParameter (learnedController);
+    ASSERT_NE (controller, Vst::kNoParamId);
+    // Twice: a timer's message posted before the load may report the first move.
+    for (const auto& [moves, position] : { std::pair { 1, 0.25 }, std::pair { 2, 0.75 } })
+    {
+        instance->play ({ { controller, position } }, 64);
+        ASSERT_TRUE (velmora::test::pumpMessagesUntil ([&] { return handler.editsOf (cutoff) >= moves; }))
+            << "the learned move was never reported";
+    }
+
+    EXPECT_EQ (handler.restartsSoFar(), std::vector<int32> {});
 }

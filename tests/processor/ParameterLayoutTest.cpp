@@ -10,6 +10,8 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -601,6 +603,59 @@ TEST_F (ParameterLayout, EveryHostTextReadsBackAsItself)
             EXPECT_EQ (p.getText (p.getValueForText (text), 0), text) << p.getParameterID() << " at " << position;
         }
     }
+}
+
+namespace
+{
+// "-0.00", "-0.0 ct", "-0%": zero with a sign before it.
+bool isSignedZero (const juce::String& text)
+{
+    const auto t = text.trimStart();
+    return (t.startsWithChar ('-') || t.startsWithChar (0x2212)) && t.containsChar ('0') && ! t.containsAnyOf ("123456789");
+}
+} // namespace
+
+// Near zero and over the whole range, as a CLAP host asks (the wrapper's
+// value_to_text and text_to_value: getText with room for 256 characters,
+// then getValueForText): no text is zero with a sign, and every text reads
+// back as a value with the same text. The values near zero lie either side
+// of the rounding edge of two decimals and of one, negative and positive,
+// on every float whose range holds zero.
+TEST_F (ParameterLayout, NoHostTextIsASignedZeroAndEachReadsBackAsItself)
+{
+    constexpr int textSize = 256;
+    constexpr int sweepSteps = 1000;
+    const float nearZero[] = { 0.001f, 0.0049f, 0.006f, 0.04f, 0.06f };
+
+    juce::StringArray checked, faults;
+    for (auto* parameter : host->getParameters())
+    {
+        auto* p = dynamic_cast<velmora::P*> (parameter);
+        if (p == nullptr || p->range.start > 0.0f || p->range.end < 0.0f)
+            continue;
+        const auto id = p->getParameterID();
+        checked.add (id);
+
+        std::vector<std::pair<juce::String, float>> positions;
+        for (const auto magnitude : nearZero)
+            for (const auto value : { -magnitude, magnitude })
+                positions.emplace_back ("value " + juce::String (value), p->convertTo0to1 (value));
+        for (int step = 0; step <= sweepSteps; ++step)
+            positions.emplace_back ("normalised " + juce::String (step) + "/1000", (float) step / sweepSteps);
+
+        for (const auto& [where, position] : positions)
+        {
+            const auto text = parameter->getText (position, textSize);
+            const auto readBack = parameter->getText (parameter->getValueForText (text), textSize);
+            if (isSignedZero (text) || readBack != text)
+                faults.add (id + " at " + where + ": \"" + text + "\" reads back as \"" + readBack + "\"");
+        }
+    }
+
+    for (const auto* id : { "osc2Detune", "osc1Fine", "mod1Target1Depth", "macro4Target8Depth", "postEqTilt" })
+        EXPECT_TRUE (checked.contains (id)) << id;
+    EXPECT_TRUE (faults.isEmpty()) << faults.size() << " texts, the first: "
+                                   << faults.joinIntoString ("; ").substring (0, 2000);
 }
 
 TEST_F (ParameterLayout, FloatsShowTheirValueTextToTheHost)

@@ -328,6 +328,60 @@ TEST_F (PluginState, ALoadTellsTheEditorAndARefusedOneDoesNot)
     processor->stateLoadedBroadcaster.removeChangeListener (&stateLoaded);
 }
 
+// What the wrappers hear of a load: a change of the parameters' info, which
+// a CLAP host answers by reading every value again. Told once the loaded
+// values are in place and with the state lock free (the host reads back at
+// once, perhaps from another thread), and never as a program change or a
+// change beside the parameters, which VST3 hosts answer by moving their
+// program or marking the project edited. Refused bytes tell nothing.
+TEST_F (PluginState, AnAcceptedLoadTellsTheHostOnceToReadTheValuesAgain)
+{
+    struct Told
+    {
+        juce::AudioProcessorListener::ChangeDetails details;
+        float cutoff;
+        bool stateLockFree;
+    };
+    struct HostDisplay : juce::AudioProcessorListener
+    {
+        explicit HostDisplay (VelmoraAudioProcessor& p) : processor (p) {}
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            bool free = false;
+            std::thread ([&] {
+                if ((free = processor.getStateLock().tryEnter()))
+                    processor.getStateLock().exit();
+            }).join();
+            told.push_back ({ details, rawOf (processor, "filterCutoff"), free });
+        }
+        VelmoraAudioProcessor& processor;
+        std::vector<Told> told;
+    };
+
+    setParameter ("filterCutoff", 1234.0f);
+    const auto state = save (*processor);
+    setParameter ("filterCutoff", 300.0f);
+
+    HostDisplay host (*processor);
+    processor->addListener (&host);
+    for (const auto& refused : { wrap ("velmora"), juce::MemoryBlock (state.getData(), state.getSize() / 2) })
+        load (*processor, refused);
+    EXPECT_TRUE (host.told.empty()) << "refused bytes told the host";
+    ASSERT_FLOAT_EQ (rawOf (*processor, "filterCutoff"), 300.0f);
+
+    load (*processor, state);
+    processor->removeListener (&host);
+    ASSERT_EQ (host.told.size(), 1u);
+    const auto& told = host.told.front();
+    EXPECT_TRUE (told.details.parameterInfoChanged);
+    EXPECT_FALSE (told.details.programChanged);
+    EXPECT_FALSE (told.details.nonParameterStateChanged);
+    EXPECT_FALSE (told.details.latencyChanged);
+    EXPECT_FLOAT_EQ (told.cutoff, 1234.0f) << "told before the loaded values were in place";
+    EXPECT_TRUE (told.stateLockFree) << "told while the state lock was held";
+}
+
 //==============================================================================
 TEST_F (PluginState, AReopenedProjectRespondsToItsLearnedControllerAndTheHostSeesTheValue)
 {
