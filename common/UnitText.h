@@ -11,12 +11,6 @@ namespace velmora
 // Precision is decided on the value as shown: 9.96 ms reads "10 ms" and
 // 999.6 Hz reads "1.0 kHz". Each text reads back through parseValueText.
 
-// "0.25", "-3.0", "0.00": the number with exactly that many decimals, "+"
-// before a positive one when asked. A negative value that shows as zero
-// loses its sign: -0.004 with two decimals reads "0.00", never "-0.00",
-// which a host would read back as 0 and show without the sign.
-juce::String fixedText (double value, int decimals, bool plusForPositive = false);
-
 // "0.60 Hz", "20.0 Hz", "440 Hz", "2.2 kHz": two decimals below 10 Hz, one
 // below 100 Hz, whole hertz below 1 kHz, kilohertz with one decimal.
 juce::String frequencyText (double hertz, bool plusForPositive = false);

@@ -230,7 +230,10 @@ long long readLeadingInteger (const juce::String& text)
 
 juce::String formatFixed (double value, int decimals)
 {
-    return toCharsString (value, std::chars_format::fixed, decimals);
+    // A negative value that rounds to zero shows without its sign: a host
+    // reads "-0.00" back as 0 and then shows "0.00", another text.
+    const auto text = toCharsString (value, std::chars_format::fixed, decimals);
+    return text.startsWithChar ('-') && text.containsOnly ("-0.") ? text.substring (1) : text;
 }
 
 juce::String formatPlain (double value)

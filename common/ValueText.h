@@ -25,7 +25,7 @@ juce::String squeezeValueText (const juce::String& text);
 
 // Number forms of the parameter texts. Both ignore the C locale, so a host
 // running under a locale with a decimal comma still shows "0.50".
-juce::String formatFixed (double value, int decimals); // exactly `decimals` digits after the point
+juce::String formatFixed (double value, int decimals); // exactly `decimals` digits after the point, never "-0.00"
 juce::String formatPlain (double value);               // as "%g": 6 significant digits, no trailing zeros
 
 // The decimal number at the start of the text: optional sign, digits with an

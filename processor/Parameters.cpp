@@ -109,11 +109,11 @@ juce::String rawFloatValueText (const juce::String& id, const juce::String& name
         case Shown::decibels:     return decibelText (x);
         case Shown::degrees:      return formatPlain (x) + " deg";
         case Shown::plain:        return formatPlain (x);
-        case Shown::cents:        return fixedText (x, 1) + " ct";
+        case Shown::cents:        return formatFixed (x, 1) + " ct";
         case Shown::bits:         return bitsText (x);
         case Shown::twoDecimals:  break;
     }
-    return fixedText (x, 2);
+    return formatFixed (x, 2);
 }
 
 // "OFF" as a level shows its minimum, and minus infinity in decibels.

@@ -214,6 +214,8 @@ TEST (NumberText, FixedWritesExactlyTheGivenDecimals)
     const std::tuple<double, int, const char*> cases[] = {
         { 0.5, 2, "0.50" },       { 5.0, 1, "5.0" },    { -6.0, 2, "-6.00" }, { 22.05, 1, "22.1" },
         { 0.004999, 2, "0.00" }, { 1.0e6, 1, "1000000.0" }, { 99.96, 1, "100.0" }, { -12.0, 1, "-12.0" },
+        // A negative value that shows as zero loses its sign.
+        { -0.004999, 2, "0.00" }, { -0.04, 1, "0.0" }, { -0.0, 2, "0.00" }, { -0.4, 0, "0" }, { -0.005001, 2, "-0.01" },
     };
     for (const auto& [value, decimals, text] : cases)
         EXPECT_EQ (velmora::formatFixed (value, decimals), text) << value << " / " << decimals;
