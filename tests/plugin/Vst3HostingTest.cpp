@@ -1,3 +1,4 @@
+#include "Vst3HostFixture.h"
 #include "support/LatencyChanges.h"
 #include "support/MessageLoop.h"
 
@@ -14,40 +15,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace
 {
-class Vst3HostingTest : public ::testing::Test
-{
-protected:
-    std::unique_ptr<juce::AudioPluginInstance> load()
-    {
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, VELMORA_VST3_BUNDLE);
-        if (found.isEmpty())
-            return nullptr;
-        description = *found.getFirst();
-
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (description, 48000.0, 512, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return instance;
-    }
-
-    // Loaded and prepared as a host activates it: stereo out at 48 kHz.
-    std::unique_ptr<juce::AudioPluginInstance> loadPrepared (int blockSize)
-    {
-        auto instance = load();
-        if (instance != nullptr)
-        {
-            instance->enableAllBuses();
-            instance->setPlayConfigDetails (0, 2, 48000.0, blockSize);
-            instance->prepareToPlay (48000.0, blockSize);
-        }
-        return instance;
-    }
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    juce::VST3PluginFormat format;
-    juce::PluginDescription description;
-};
+using Vst3HostingTest = velmora::test::Vst3HostFixture;
 } // namespace
 
 TEST_F (Vst3HostingTest, BundleIsFoundWithItsIdentity)

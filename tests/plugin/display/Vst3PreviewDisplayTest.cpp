@@ -3,6 +3,7 @@
 // auditions a preset holds the user's sound, and reopens as it; the host's
 // program list shows the preset the editor's arrows load.
 
+#include "../HostedState.h"
 #include "support/EditorFixture.h"
 #include "support/MessageLoop.h"
 #include "support/XServerProbes.h"
@@ -116,17 +117,7 @@ protected:
             << "the click at " << inEditor.toString() << " never showed";
     }
 
-    juce::MemoryBlock saveOnHostThread()
-    {
-        juce::MemoryBlock state;
-        std::atomic<bool> done { false };
-        std::thread host ([&] { instance->getStateInformation (state); done = true; });
-        // The hosting side's state calls wait for this loop.
-        EXPECT_TRUE (velmora::test::pumpMessagesUntil ([&done] { return done.load(); }))
-            << "the host thread never saved the state";
-        host.join();
-        return state;
-    }
+    juce::MemoryBlock saveOnHostThread() { return velmora::test::saveOnHostThread (*instance); }
 
     float peakOfBlocks (int blocks)
     {
@@ -142,21 +133,7 @@ protected:
         return peak;
     }
 
-    // The preset the plug-in's component state says plays (the host wraps
-    // that state in a document of its own).
-    juce::String playingPreset()
-    {
-        const auto saved = saveOnHostThread();
-        const auto hostDocument = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
-        const auto* component = hostDocument != nullptr ? hostDocument->getChildByName ("IComponent") : nullptr;
-        juce::MemoryBlock state;
-        if (component == nullptr || ! state.fromBase64Encoding (component->getAllSubText()))
-            return {};
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-        const auto* ui = xml != nullptr ? xml->getChildByName ("UISTATE") : nullptr;
-        return ui != nullptr ? ui->getStringAttribute ("presetName") : juce::String();
-    }
-
+    juce::String playingPreset() { return velmora::test::playingPreset (*instance); }
 
     // The editor's scale and the browser's favourites come from the settings file.
     velmora::test::PrivateHome home;
