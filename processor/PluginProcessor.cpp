@@ -129,10 +129,25 @@ void VelmoraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 
     performEngine.setSampleRate (std::max (sampleRate, 1.0));
     performEngine.resetRunState();
+
+    if (hostBypass.prepare (sampleRate))
+        flushNotes();
 }
 
 void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) VELMORA_NONBLOCKING
 {
+    playBlock (buffer, midi, hostBypass.beginBlock (false));
+}
+
+void VelmoraAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) VELMORA_NONBLOCKING
+{
+    playBlock (buffer, midi, hostBypass.beginBlock (true));
+}
+
+void VelmoraAudioProcessor::playBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi,
+                                       velmora::HostBypass::Block block) noexcept
+{
+    using Block = velmora::HostBypass::Block;
     juce::ScopedNoDenormals noDenormals;
     const auto startTicks = juce::Time::getHighResolutionTicks();
     const int numSamples = buffer.getNumSamples();
@@ -143,9 +158,20 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (resetRequested.exchange (false))
         flushNotes();
 
+    notesDropped = block != Block::play;
     midiLearn.playHeldMoves();
     drainEventQueue();
     macros.readValuesFromParameters();
+
+    if (block == Block::silence)
+    {
+        // Nothing sounds, yet the wheels, controllers and learned moves are
+        // where the host left them when the bypass ends.
+        for (const auto metadata : midi)
+            handleMidiMessage (metadata.data, metadata.numBytes);
+        updateCpuLoad (startTicks, numSamples);
+        return;
+    }
 
     const float parameterTempo = tempoParameter != nullptr
                                      ? juce::jlimit (minimumTempo, maximumTempo, tempoParameter->load())
@@ -160,6 +186,9 @@ void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     renderWithEvents (buffer, midi);
     engine.processMaster (buffer, getSampleRate());
+
+    if (block == Block::fade && hostBypass.fadeOut (buffer))
+        flushNotes();
 
     updateCpuLoad (startTicks, numSamples);
 }
@@ -357,6 +386,9 @@ void VelmoraAudioProcessor::drainEventQueue() noexcept
 
 void VelmoraAudioProcessor::applyUiEvent (const UiEvent& event) noexcept
 {
+    if (notesDropped && event.isNote())
+        return;
+
     switch (event.kind)
     {
         case UiEvent::noteOn:
@@ -482,6 +514,9 @@ void VelmoraAudioProcessor::handleMidiMessage (const std::uint8_t* data, int num
 
     const int first = data[1];
     const int second = dataBytes == 2 ? data[2] : 0;
+
+    if (notesDropped && (type == 0x80 || type == 0x90))
+        return;
 
     switch (type)
     {

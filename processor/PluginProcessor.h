@@ -4,6 +4,7 @@
 #include "processor/AuditionSnapshot.h"
 #include "processor/CurrentPreset.h"
 #include "processor/HeldNotes.h"
+#include "processor/HostBypass.h"
 #include "processor/Macros.h"
 #include "processor/MidiLearn.h"
 #include "processor/PerformEngine.h"
@@ -71,6 +72,15 @@ public:
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) VELMORA_NONBLOCKING override;
     using juce::AudioProcessor::processBlock;
+    // A host's bypass (the VST3's own "Bypass" parameter) fades the sound
+    // out, flushes the notes and plays silence; notes are dropped while it
+    // lasts, every other message and editor event still applies. No delay
+    // matches the latency: a bypassed instrument has nothing to pass on.
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) VELMORA_NONBLOCKING override;
+    using juce::AudioProcessor::processBlockBypassed;
+    // A host's reset (CLAP's, or the VST3's end of processing) flushes the
+    // notes at the next block, on whatever thread it comes.
+    void reset() override { resetRequested.store (true); }
 
     double getTailLengthSeconds() const override { return 8.0; }
     bool acceptsMidi() const override { return true; }
@@ -328,6 +338,7 @@ private:
     void enqueue (std::uint8_t kind, int note, float value) noexcept;
 
     // The pieces of one audio block.
+    void playBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, velmora::HostBypass::Block block) noexcept;
     void flushNotes() noexcept;
     void drainEventQueue() noexcept;
     void applyUiEvent (const UiEvent& event) noexcept;
@@ -366,6 +377,9 @@ private:
     velmora::AuditionSnapshot auditionSnapshot;
 
     std::atomic<bool> resetRequested { false };
+    velmora::HostBypass hostBypass;
+    // While a host bypasses the plug-in, keys from anywhere are dropped (audio thread).
+    bool notesDropped = false;
     std::atomic<bool> suppressDirty { false };
     DirtyTracker dirtyTracker { *this };
 

@@ -25,6 +25,8 @@ struct UiEvent
     std::uint8_t kind = allNotesOff;
     std::int32_t note = 0;
     float value = 0.0f;
+
+    bool isNote() const noexcept { return kind <= directNoteOff; }
 };
 
 // A fixed ring between exactly one producer (the message thread) and one

@@ -313,6 +313,13 @@ public:
         return out;
     }
 
+    // The host's reset, on the audio thread between two process calls.
+    void reset()
+    {
+        const AudioThreadCall call (*this);
+        plugin->reset (plugin);
+    }
+
     // Sets parameters from the main thread while not processing.
     void flush (const std::vector<Event>& events)
     {
@@ -799,4 +806,32 @@ TEST_F (ClapHostingTest, ALoadedStateAsksTheHostOnceToReadTheValuesAgain)
         EXPECT_EQ (rescan.values, loadedValues) << "asked before the loaded values were in place";
         EXPECT_EQ (clap->values(), loadedValues);
     }
+}
+
+// The host's reset clears the processing state and kills the voice: what
+// sounded stops at once, and the next note plays.
+TEST_F (ClapHostingTest, AHostsResetSilencesTheSoundUntilTheNextNote)
+{
+    using K = Event::Kind;
+    auto clap = create();
+    ASSERT_NE (clap->plugin, nullptr);
+    ASSERT_TRUE (clap->activate());
+
+    // The loudest sample of both channels from `from` (in samples) on, over `blocks` blocks.
+    const auto loudest = [] (const Audio& audio, size_t from, size_t blocks) {
+        float peak = 0.0f;
+        for (const auto& channel : audio)
+            for (size_t i = from; i < std::min (from + blocks * blockSize, channel.size()); ++i)
+                peak = std::max (peak, std::abs (channel[i]));
+        return peak;
+    };
+
+    const auto held = clap->render ({ { K::noteOn, 0, 0, 0.9, nullptr, 60 } }, 20);
+    ASSERT_GT (loudest (held, 19 * blockSize, 1), 0.01f) << "the note never sounded";
+
+    clap->reset();
+    constexpr int silentBlocks = 20;
+    const auto after = clap->render ({ { K::noteOn, silentBlocks, 0, 0.9, nullptr, 60 } }, silentBlocks + 2);
+    EXPECT_EQ (loudest (after, 0, silentBlocks), 0.0f);
+    EXPECT_GT (loudest (after, silentBlocks * blockSize, 2), 0.01f) << "the next note is silent";
 }
