@@ -4,6 +4,7 @@
 #include "ui/editor/PresetActions.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace velmora::ui::matrix
 {
@@ -45,30 +46,34 @@ constexpr LevelBlock kLevelBlocks[] {
 constexpr const char* kEffectSwitches[] { "delayEnable", "reverbEnable", "crushEnable", "modFxEnable", "postEqEnable" };
 
 // PARAM values by id, first occurrence wins; a value that is not a finite
-// number counts as missing.
+// number counts as missing. Found by hash: a preset names every parameter
+// (365), and a list searched from the start for each made reading a library
+// quadratic in that count.
 class ParamValues
 {
 public:
     explicit ParamValues (const juce::XmlElement& root)
     {
+        values.reserve ((size_t) root.getNumChildElements());
         for (auto* param : root.getChildWithTagNameIterator ("PARAM"))
         {
-            const auto id = param->getStringAttribute ("id");
-            if (id.isNotEmpty() && ! values.containsKey (id))
-                values.set (id, param->getStringAttribute ("value"));
+            const auto& id = param->getStringAttribute ("id");
+            if (id.isNotEmpty())
+                values.try_emplace (id, param->getStringAttribute ("value"));
         }
     }
 
     double operator() (const juce::String& id, double fallback) const
     {
-        if (! values.containsKey (id))
+        const auto found = values.find (id);
+        if (found == values.end())
             return fallback;
-        const auto value = values[id].getDoubleValue();
+        const auto value = found->second.getDoubleValue();
         return std::isfinite (value) ? value : fallback;
     }
 
 private:
-    juce::StringPairArray values { false };
+    std::unordered_map<juce::String, juce::String> values;
 };
 
 juce::String childText (const juce::XmlElement& root, const char* tag)
