@@ -278,13 +278,18 @@ void readUserPresetFields (presets::PresetEntry& entry, const juce::XmlElement& 
 
 presets::PresetEntry readUserPresetEntry (const juce::File& file)
 {
+    const auto document = preset_files::readPresetFile (file);
+    return userPresetEntryFrom (file, document.get());
+}
+
+presets::PresetEntry userPresetEntryFrom (const juce::File& file, const juce::XmlElement* document)
+{
     presets::PresetEntry entry;
     entry.xml = file.getFullPathName();
     entry.displayName = file.getFileNameWithoutExtension();
 
     // A file that cannot be read would load nothing: it shows as unavailable,
     // so its load and preview buttons say so instead of doing nothing.
-    const auto document = preset_files::readPresetFile (file);
     entry.available = document != nullptr;
     if (document != nullptr)
     {
@@ -292,6 +297,23 @@ presets::PresetEntry readUserPresetEntry (const juce::File& file)
         readUserPresetFields (entry, *document);
     }
     return entry;
+}
+
+juce::String presetSearchText (const presets::PresetEntry& entry, const PresetDetail& detail)
+{
+    juce::String text;
+    text << entry.displayName << ' ' << entry.description << ' ' << entry.xml;
+    for (const auto& [label, value] : entry.signature)
+        text << ' ' << label << ' ' << value;
+    for (const auto& action : entry.tryThis)
+        text << ' ' << action;
+    for (const auto& tag : detail.tags)
+        text << ' ' << tag;
+    for (const auto& block : detail.blocks)
+        text << ' ' << block;
+    for (const auto& route : detail.routes)
+        text << ' ' << route.source << ' ' << route.destination;
+    return text.toLowerCase();
 }
 
 } // namespace velmora::ui::views
