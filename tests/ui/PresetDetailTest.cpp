@@ -55,6 +55,8 @@ TEST (PresetDetailRead, BlocksFollowTheParameterValues)
         { params ({ { "mbdEnable", "1" } }), "OSC 1,FILTER,DRIVE" },
         { params ({ { "postEqEnable", "1" }, { "delayEnable", "1" } }), "OSC 1,FILTER,FX" },
         { params ({ { "osc1Level", "nan" } }), "OSC 1,FILTER" }, // a broken value counts as missing
+        { params ({ { "osc2Level", "-10" }, { "osc2Level", "-90" } }), "OSC 1,OSC 2,FILTER" }, // the first value counts
+        { params ({ { "", "1" }, { "drive", "1" } }), "OSC 1,FILTER,DRIVE" }, // a value without an id is skipped
     };
     for (const auto& c : cases)
         EXPECT_EQ (detailOf (c.params).blocks.joinIntoString (","), c.blocks) << c.params;
