@@ -91,10 +91,10 @@ TEST_F (BrowserTest, AMixedLibraryIsShownAsEachFileHoldsAndParsedOnce)
 
     const auto before = presetParses();
     openBrowser();
-    ASSERT_EQ ((int) body().getUserEntries().size(), listedFiles);
-    expectBrowserShowsTheFilesAsTheyAre (*view);
     // Each user file once, links by their own path, and the four embedded factory files of the fixture.
     EXPECT_EQ (presetParses() - before, listedFiles + 4);
+    ASSERT_EQ ((int) body().getUserEntries().size(), listedFiles);
+    expectBrowserShowsTheFilesAsTheyAre (*view);
 
     const auto opened = presetParses();
     view->refresh();
