@@ -300,6 +300,11 @@ public:
 
     // Message thread only.
     bool patternLock = false;
+    // Whatever the editor keeps between its windows (what it read of the
+    // preset library): a host destroys the editor whenever its window closes,
+    // and the next one should find it. Opaque here; set by the editor with
+    // the message manager locked.
+    std::shared_ptr<void> editorKeepAlive;
     // Written by the editor, and by a state load on whatever thread the host calls it.
     std::atomic<bool> presetDirty { false };
     std::atomic<int> activeView { 0 };

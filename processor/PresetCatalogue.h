@@ -21,6 +21,8 @@ struct PresetEntry
     std::vector<std::pair<juce::String, juce::String>> signature; // (label, value)
     juce::String previewSource;
     bool available = true;    // the file is embedded
+
+    bool operator== (const PresetEntry&) const = default;
 };
 
 struct Category

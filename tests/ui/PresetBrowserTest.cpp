@@ -508,26 +508,6 @@ TEST_F (BrowserTest, FactoryIdsNeverReadTheWorkingDirectory)
 }
 #endif
 
-TEST_F (BrowserTest, KeystrokesReuseWhatTheScanReadUntilAFileChanges)
-{
-    const auto mine = writeUserPreset ("Mine.xml", "displayName=\"Mine\"");
-    writeUserPreset ("Yours.xml", "displayName=\"Yours\"");
-    openBrowser();
-    const auto reads = body().getDocumentReads();
-    EXPECT_EQ (reads, 7);
-
-    for (const auto* text : { "a", "ac", "aci", "acid", "" })
-        search (text);
-    EXPECT_EQ (body().getDocumentReads(), reads);
-
-    writeUserPreset ("Mine.xml", "displayName=\"Mine\" tags=\"fresh\"");
-    mine.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5));
-    view->refresh();
-    EXPECT_EQ (body().getDocumentReads(), reads + 1);
-    search ("fresh");
-    EXPECT_EQ (resultNames(), juce::StringArray { "Mine" });
-}
-
 TEST_F (BrowserTest, FavouritesToggleThroughTheSharedSettingsAndUpdateAtOnce)
 {
     openBrowser();

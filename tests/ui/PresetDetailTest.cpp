@@ -55,6 +55,8 @@ TEST (PresetDetailRead, BlocksFollowTheParameterValues)
         { params ({ { "mbdEnable", "1" } }), "OSC 1,FILTER,DRIVE" },
         { params ({ { "postEqEnable", "1" }, { "delayEnable", "1" } }), "OSC 1,FILTER,FX" },
         { params ({ { "osc1Level", "nan" } }), "OSC 1,FILTER" }, // a broken value counts as missing
+        { params ({ { "osc2Level", "-10" }, { "osc2Level", "-90" } }), "OSC 1,OSC 2,FILTER" }, // the first value counts
+        { params ({ { "", "1" }, { "drive", "1" } }), "OSC 1,FILTER,DRIVE" }, // a value without an id is skipped
     };
     for (const auto& c : cases)
         EXPECT_EQ (detailOf (c.params).blocks.joinIntoString (","), c.blocks) << c.params;
@@ -129,6 +131,9 @@ TEST (PresetDetailRead, MetadataPrefersAttributesOverElements)
         { "modified=\"2025\" created=\"2024\"", "<author> Bob </author><pack>P2</pack>", "Bob", "2025", "P2" },
         { "", "<created>2023</created><modified> 2026 </modified>", "", "2026", "" },
         { "", "<created>2023</created>", "", "2023", "" },
+        // Among the PARAM rows, the first element of each name counts.
+        { "", "<PARAM id=\"drive\" value=\"0\"/><author>Cy</author><PARAM id=\"x\" value=\"1\"/><author>Di</author>"
+              "<pack>P3</pack><pack>P4</pack>", "Cy", "", "P3" },
     };
     for (const auto& c : cases)
     {
@@ -161,6 +166,9 @@ TEST (PresetDetailRead, UserFieldsComeFromAttributesAndChildElements)
         { "<PARAMS><tags>x; y ,z</tags><description>  Warm  </description><preview src=\"p.wav\"/></PARAMS>",
           "x|y|z", "Warm", "p.wav" },
         { "<PARAMS tags=\" ,;\"/>", "", "", "" },
+        { "<PARAMS><PARAM id=\"drive\" value=\"0\"/><description>First</description><description>Second</description>"
+          "<tags>one</tags><tags>two</tags><PARAM id=\"x\" value=\"1\"/><preview src=\"a.png\"/><preview src=\"b.png\"/></PARAMS>",
+          "one", "First", "a.png" },
     };
     for (const auto& c : cases)
     {

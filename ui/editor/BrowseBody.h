@@ -4,10 +4,10 @@
 #include "ui/editor/BrowserLists.h"
 #include "ui/editor/DetailPanel.h"
 #include "ui/editor/FavouritesStore.h"
+#include "ui/editor/PresetReadCache.h"
 
 #include "kit/TextField.h"
 
-#include <map>
 #include <optional>
 
 namespace velmora::ui::views
@@ -75,20 +75,11 @@ public:
     int getSelectedCategory() const noexcept { return selectedCategory; }
     int getSelectedResult() const noexcept { return selectedResult; }
     const std::vector<presets::PresetEntry>& getUserEntries() const noexcept { return userEntries; }
-    // How many preset documents were read since construction (cache misses).
-    int getDocumentReads() const noexcept { return documentReads; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
 
 private:
-    struct CachedEntry
-    {
-        juce::int64 modified = 0;
-        PresetDetail detail;
-        juce::String searchText;
-    };
-
     void styleSearchField();
     void scanUserPresets();
     void rebuildCategories();
@@ -96,7 +87,6 @@ private:
     void updateDetail();
     std::vector<const presets::PresetEntry*> allEntries() const;
     std::vector<const presets::PresetEntry*> entriesForSelectedCategory() const;
-    const CachedEntry& cachedFor (const presets::PresetEntry& entry);
     bool isUserEntry (const presets::PresetEntry& entry) const;
     bool isFavourite (const presets::PresetEntry& entry) const;
     bool isFavouritesSelected() const;
@@ -119,11 +109,7 @@ private:
     int selectedResult = -1;
     std::optional<presets::PresetEntry> selectedEntry;
     std::vector<presets::PresetEntry> userEntries;
-    // Per preset id: the modification time of its file at the last scan
-    // (0 for embedded presets) and what was read from it then.
-    std::map<juce::String, juce::int64> scannedModified;
-    std::map<juce::String, CachedEntry> cache;
-    int documentReads = 0;
+    juce::SharedResourcePointer<PresetReadCache> reads;
     bool updatingSearchField = false;
 };
 

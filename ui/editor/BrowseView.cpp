@@ -39,23 +39,6 @@ void paintEmptyStar (juce::Graphics& g, const juce::Rectangle<float>& area, juce
 {
     paintFavouriteStar (g, area.withSizeKeepingCentre (area.getWidth() * 1.5f, area.getHeight() * 1.5f), colour, false);
 }
-
-juce::String searchTextOf (const presets::PresetEntry& entry, const PresetDetail& detail)
-{
-    juce::String text;
-    text << entry.displayName << ' ' << entry.description << ' ' << entry.xml;
-    for (const auto& [label, value] : entry.signature)
-        text << ' ' << label << ' ' << value;
-    for (const auto& action : entry.tryThis)
-        text << ' ' << action;
-    for (const auto& tag : detail.tags)
-        text << ' ' << tag;
-    for (const auto& block : detail.blocks)
-        text << ' ' << block;
-    for (const auto& route : detail.routes)
-        text << ' ' << route.source << ' ' << route.destination;
-    return text.toLowerCase();
-}
 } // namespace
 
 //==============================================================================
@@ -182,6 +165,10 @@ BrowseView::Impl::Impl (BrowseView& o, VelmoraAudioProcessor& p, const presets::
     detailPanel.onToggleFavourite = [this] { toggleFavourite(); };
     detailPanel.onTagClicked = [this] (const juce::String& tag) { applyTagFilter (tag); };
 
+    // The processor outlives the editor's windows: what was read stays for the next one.
+    if (processor.editorKeepAlive == nullptr)
+        processor.editorKeepAlive = std::make_shared<juce::SharedResourcePointer<PresetReadCache>> (reads);
+
     scanUserPresets();
     rebuildCategories();
     rebuildResults();
@@ -222,23 +209,24 @@ bool BrowseView::Impl::isFavourite (const presets::PresetEntry& entry) const
 void BrowseView::Impl::scanUserPresets()
 {
     userEntries.clear();
-    scannedModified.clear();
 
     const auto folder = EditorActions::userPresetFolder();
-    if (! folder.isDirectory())
-        return;
-
-    // What a save cut short (a crash, a power cut) left behind; the names
-    // never end in ".xml", so none is listed meanwhile.
-    removeStaleWriterTemporaries (folder);
-
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
+    std::vector<juce::String> listed;
+    if (folder.isDirectory())
     {
-        if (! isRegularFile (file))
-            continue;
-        userEntries.push_back (readUserPresetEntry (file));
-        scannedModified[file.getFullPathName()] = file.getLastModificationTime().toMilliseconds();
+        // What a save cut short (a crash, a power cut) left behind; the names
+        // never end in ".xml", so none is listed meanwhile.
+        removeStaleWriterTemporaries (folder);
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
+        {
+            if (! isRegularFile (file))
+                continue;
+            userEntries.push_back (reads->readUserFile (file).entry);
+            listed.push_back (userEntries.back().xml);
+        }
     }
+    reads->keepOnlyUserFiles (listed);
 
     std::stable_sort (userEntries.begin(), userEntries.end(), [] (const auto& a, const auto& b)
     {
@@ -308,23 +296,6 @@ void BrowseView::Impl::rebuildCategories()
     repaint();
 }
 
-const BrowseView::Impl::CachedEntry& BrowseView::Impl::cachedFor (const presets::PresetEntry& entry)
-{
-    const auto found = scannedModified.find (entry.xml);
-    const auto modified = found != scannedModified.end() ? found->second : juce::int64 (0);
-
-    auto cached = cache.find (entry.xml);
-    if (cached != cache.end() && cached->second.modified == modified)
-        return cached->second;
-
-    ++documentReads;
-    auto detail = readPresetDetail (&entry);
-    auto text = searchTextOf (entry, detail);
-    auto& slot = cache[entry.xml];
-    slot = { modified, std::move (detail), std::move (text) };
-    return slot;
-}
-
 void BrowseView::Impl::rebuildResults()
 {
     const auto query = searchText.trim().toLowerCase();
@@ -333,11 +304,11 @@ void BrowseView::Impl::rebuildResults()
     std::vector<presets::PresetEntry> kept;
     for (const auto* entry : candidates)
     {
-        const auto& cached = cachedFor (*entry);
-        if (tagFilter.isNotEmpty() && ! std::any_of (cached.detail.tags.begin(), cached.detail.tags.end(),
+        const auto& reading = reads->lastRead (*entry);
+        if (tagFilter.isNotEmpty() && ! std::any_of (reading.detail.tags.begin(), reading.detail.tags.end(),
                                                      [this] (const juce::String& tag) { return tag.equalsIgnoreCase (tagFilter); }))
             continue;
-        if (query.isEmpty() || cached.searchText.contains (query))
+        if (query.isEmpty() || reading.searchText.contains (query))
             kept.push_back (*entry);
     }
 

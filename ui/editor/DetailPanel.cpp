@@ -128,7 +128,8 @@ void DetailPanel::setEntry (const presets::PresetEntry* newEntry, const juce::St
     categoryLabel = label;
     favourite = isFavourite;
     current = isCurrent;
-    detail = readPresetDetail (getEntry());
+    // Read as the browser read it, unless the file changed since.
+    detail = entry.has_value() ? reads->read (*entry).detail : PresetDetail {};
 
     if (! sameEntry)
         preview.stop();

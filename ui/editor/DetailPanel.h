@@ -4,6 +4,7 @@
 #include "kit/EmptyState.h"
 #include "ui/editor/PresetDetail.h"
 #include "ui/editor/PresetPreview.h"
+#include "ui/editor/PresetReadCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -96,6 +97,7 @@ private:
     bool favourite = false;
     bool current = false;
     PresetDetail detail;
+    juce::SharedResourcePointer<PresetReadCache> reads;
     PresetPreviewController preview;
     skelda::widgets::CommandButton loadButton { "LOAD SELECTED", 1 };
     skelda::widgets::IconButton closeButton;

@@ -26,28 +26,38 @@ const juce::String kUserPrefix { "user:" };
 
 namespace preset_files
 {
-std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
+std::optional<juce::MemoryBlock> readPresetFileBytes (const juce::File& file)
 {
     // Folders, pipes and devices are refused before anything is opened: a
     // pipe or a device would never end.
     if (! isRegularFile (file))
-        return nullptr;
+        return std::nullopt;
 
     juce::FileInputStream stream (file);
     if (! stream.openedOk())
-        return nullptr;
+        return std::nullopt;
 
     // Read one byte past the limit through the stream, so a file that grows
     // after the check is still refused.
     juce::MemoryBlock bytes;
     if (stream.readIntoMemoryBlock (bytes, (ssize_t) maxPresetFileBytes + 1) > (size_t) maxPresetFileBytes)
-        return nullptr;
+        return std::nullopt;
+    return bytes;
+}
 
+std::unique_ptr<juce::XmlElement> parsePresetFileBytes (const juce::MemoryBlock& bytes)
+{
     auto document = parseXmlSafely (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()),
                                                             (int) bytes.getSize()));
     if (document == nullptr || ! document->hasTagName ("PARAMS"))
         return nullptr;
     return document;
+}
+
+std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
+{
+    const auto bytes = readPresetFileBytes (file);
+    return bytes.has_value() ? parsePresetFileBytes (*bytes) : nullptr;
 }
 
 juce::String displayNameOf (const juce::XmlElement& document, const juce::File& file)

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <optional>
 
 namespace velmora::ui::preset_files
 {
@@ -18,6 +19,13 @@ inline constexpr juce::int64 maxPresetFileBytes = 2 * 1024 * 1024;
 // whose root is "PARAMS". The file is only ever parsed from that text, so
 // nothing in it can make the parser read other files.
 std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file);
+
+// readPresetFile in its two steps, for a reader that looks at the bytes
+// before it parses them: the bytes (none when the file is not a regular file,
+// cannot be opened or holds more than maxPresetFileBytes), and the document
+// in them.
+std::optional<juce::MemoryBlock> readPresetFileBytes (const juce::File& file);
+std::unique_ptr<juce::XmlElement> parsePresetFileBytes (const juce::MemoryBlock& bytes);
 
 // The name a user preset document shows: its "displayName" when present
 // (even empty), else the file name without its extension.

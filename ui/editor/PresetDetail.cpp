@@ -3,7 +3,14 @@
 #include "ui/editor/ModSources.h"
 #include "ui/editor/PresetActions.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <memory_resource>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace velmora::ui::matrix
 {
@@ -44,39 +51,92 @@ constexpr LevelBlock kLevelBlocks[] {
 
 constexpr const char* kEffectSwitches[] { "delayEnable", "reverbEnable", "crushEnable", "modFxEnable", "postEqEnable" };
 
+// True when the element has the tag: the framework's own test ignores case a
+// character at a time through the C library, which a preset's hundreds of
+// rows would pay for at every walk; the exact name settles nearly all
+// (velmora_preset_library_bench, first scan).
+bool hasTag (const juce::XmlElement& element, const char* tag)
+{
+    return element.getTagName() == tag || element.hasTagName (tag);
+}
+
 // PARAM values by id, first occurrence wins; a value that is not a finite
-// number counts as missing.
+// number counts as missing. A preset names every parameter in a row of its
+// own (365): the rows are walked once and their values found by hash, in
+// memory taken from the stack: a list searched from the start made reading
+// a library quadratic, and a node allocated per row is most of what is left
+// (velmora_preset_library_bench, first scan). The document must outlive this.
 class ParamValues
 {
 public:
     explicit ParamValues (const juce::XmlElement& root)
     {
-        for (auto* param : root.getChildWithTagNameIterator ("PARAM"))
+        values.reserve ((size_t) root.getNumChildElements());
+        for (auto* row : root.getChildIterator())
         {
-            const auto id = param->getStringAttribute ("id");
-            if (id.isNotEmpty() && ! values.containsKey (id))
-                values.set (id, param->getStringAttribute ("value"));
+            if (! hasTag (*row, "PARAM"))
+                continue;
+            const auto& id = row->getStringAttribute ("id");
+            if (id.isNotEmpty())
+                values.try_emplace (std::string_view (id.toRawUTF8()), &row->getStringAttribute ("value"));
         }
     }
 
     double operator() (const juce::String& id, double fallback) const
     {
-        if (! values.containsKey (id))
+        const auto found = values.find (std::string_view (id.toRawUTF8()));
+        if (found == values.end())
             return fallback;
-        const auto value = values[id].getDoubleValue();
+        const auto value = found->second->getDoubleValue();
         return std::isfinite (value) ? value : fallback;
     }
 
 private:
-    juce::StringPairArray values { false };
+    std::array<std::byte, 32 * 1024> memory; // room for a little over 365 rows
+    std::pmr::monotonic_buffer_resource arena { memory.data(), memory.size() };
+    std::pmr::unordered_map<std::string_view, const juce::String*> values { &arena };
 };
 
-juce::String childText (const juce::XmlElement& root, const char* tag)
+// The first child element of each of a few tags, as getChildByName finds it,
+// in one walk that passes each PARAM row once instead of once per tag
+// (velmora_preset_library_bench, first scan).
+class FirstChildren
 {
-    if (const auto* child = root.getChildByName (tag))
-        return child->getAllSubText().trim();
-    return {};
-}
+public:
+    FirstChildren (const juce::XmlElement& root, std::initializer_list<const char*> tags)
+    {
+        for (const auto* tag : tags)
+            found.push_back ({ tag, nullptr });
+
+        for (auto* child : root.getChildIterator())
+        {
+            if (hasTag (*child, "PARAM"))
+                continue;
+            for (auto& [tag, first] : found)
+                if (first == nullptr && hasTag (*child, tag))
+                    first = child;
+        }
+    }
+
+    const juce::XmlElement* operator[] (const char* tag) const
+    {
+        for (const auto& [name, first] : found)
+            if (std::strcmp (name, tag) == 0)
+                return first;
+        jassertfalse; // a tag not asked for
+        return nullptr;
+    }
+
+    juce::String text (const char* tag) const
+    {
+        if (const auto* child = (*this)[tag])
+            return child->getAllSubText().trim();
+        return {};
+    }
+
+private:
+    std::vector<std::pair<const char*, const juce::XmlElement*>> found;
+};
 
 void addTag (juce::StringArray& tags, const juce::String& tag)
 {
@@ -172,9 +232,8 @@ void readRoutes (PresetDetail& detail, const ParamValues& param)
 
 float finiteOr (double value, float fallback) { return std::isfinite (value) ? (float) value : fallback; }
 
-void readMacros (PresetDetail& detail, const juce::XmlElement& root)
+void readMacros (PresetDetail& detail, const juce::XmlElement* macros)
 {
-    const auto* macros = root.getChildByName ("MACROS");
     if (macros == nullptr)
         return;
 
@@ -198,11 +257,12 @@ void readMacros (PresetDetail& detail, const juce::XmlElement& root)
     }
 }
 
-juce::String attributeOrChild (const juce::XmlElement& root, const char* attribute, const char* child)
+juce::String attributeOrChild (const juce::XmlElement& root, const char* attribute, const FirstChildren& children,
+                               const char* child)
 {
     if (root.hasAttribute (attribute))
         return root.getStringAttribute (attribute);
-    return childText (root, child);
+    return children.text (child);
 }
 } // namespace
 
@@ -233,27 +293,29 @@ PresetDetail presetDetailFrom (const presets::PresetEntry& entry, const juce::Xm
         return detail;
     }
 
-    detail.author = attributeOrChild (*document, "author", "author");
+    const FirstChildren children (*document, { "author", "modified", "created", "pack", "MACROS" });
+    detail.author = attributeOrChild (*document, "author", children, "author");
     detail.date = document->getStringAttribute ("modified", document->getStringAttribute ("created"));
     if (detail.date.isEmpty())
-        detail.date = childText (*document, "modified");
+        detail.date = children.text ("modified");
     if (detail.date.isEmpty())
-        detail.date = childText (*document, "created");
-    detail.pack = attributeOrChild (*document, "pack", "pack");
+        detail.date = children.text ("created");
+    detail.pack = attributeOrChild (*document, "pack", children, "pack");
 
     const ParamValues param (*document);
     readBlocks (detail, param);
     readRoutes (detail, param);
-    readMacros (detail, *document);
+    readMacros (detail, children["MACROS"]);
     return detail;
 }
 
 void readUserPresetFields (presets::PresetEntry& entry, const juce::XmlElement& document)
 {
-    entry.description = childText (document, "description");
+    const FirstChildren children (document, { "description", "tags", "preview" });
+    entry.description = children.text ("description");
 
     entry.tags = splitList (document.getStringAttribute ("tags"));
-    if (const auto* tags = document.getChildByName ("tags"))
+    if (const auto* tags = children["tags"])
     {
         if (tags->getChildByName ("tag") != nullptr)
         {
@@ -267,11 +329,17 @@ void readUserPresetFields (presets::PresetEntry& entry, const juce::XmlElement& 
     }
     entry.tags.removeEmptyStrings();
 
-    if (const auto* preview = document.getChildByName ("preview"))
+    if (const auto* preview = children["preview"])
         entry.previewSource = preview->getStringAttribute ("src");
 }
 
 presets::PresetEntry readUserPresetEntry (const juce::File& file)
+{
+    const auto document = preset_files::readPresetFile (file);
+    return userPresetEntryFrom (file, document.get());
+}
+
+presets::PresetEntry userPresetEntryFrom (const juce::File& file, const juce::XmlElement* document)
 {
     presets::PresetEntry entry;
     entry.xml = file.getFullPathName();
@@ -279,7 +347,6 @@ presets::PresetEntry readUserPresetEntry (const juce::File& file)
 
     // A file that cannot be read would load nothing: it shows as unavailable,
     // so its load and preview buttons say so instead of doing nothing.
-    const auto document = preset_files::readPresetFile (file);
     entry.available = document != nullptr;
     if (document != nullptr)
     {
@@ -287,6 +354,23 @@ presets::PresetEntry readUserPresetEntry (const juce::File& file)
         readUserPresetFields (entry, *document);
     }
     return entry;
+}
+
+juce::String presetSearchText (const presets::PresetEntry& entry, const PresetDetail& detail)
+{
+    juce::String text;
+    text << entry.displayName << ' ' << entry.description << ' ' << entry.xml;
+    for (const auto& [label, value] : entry.signature)
+        text << ' ' << label << ' ' << value;
+    for (const auto& action : entry.tryThis)
+        text << ' ' << action;
+    for (const auto& tag : detail.tags)
+        text << ' ' << tag;
+    for (const auto& block : detail.blocks)
+        text << ' ' << block;
+    for (const auto& route : detail.routes)
+        text << ' ' << route.source << ' ' << route.destination;
+    return text.toLowerCase();
 }
 
 } // namespace velmora::ui::views

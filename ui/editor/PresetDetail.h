@@ -66,7 +66,16 @@ PresetDetail presetDetailFrom (const presets::PresetEntry& entry, const juce::Xm
 // it cannot be read as a preset.
 presets::PresetEntry readUserPresetEntry (const juce::File& file);
 
+// The same from the file's already parsed document (null: the file cannot be
+// read as a preset).
+presets::PresetEntry userPresetEntryFrom (const juce::File& file, const juce::XmlElement* document);
+
 // The description, tags and preview source a user document carries.
 void readUserPresetFields (presets::PresetEntry& entry, const juce::XmlElement& document);
+
+// What the browser's search looks through, lower case: the entry's name,
+// description, id, signature and try-this actions, and the detail's tags,
+// signal-flow blocks and listed routes.
+juce::String presetSearchText (const presets::PresetEntry& entry, const PresetDetail& detail);
 
 } // namespace velmora::ui::views

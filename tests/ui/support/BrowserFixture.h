@@ -7,6 +7,7 @@
 
 #include "ui/editor/BrowseBody.h"
 #include "ui/editor/EditorActions.h"
+#include "ui/editor/PresetReadCache.h"
 
 #include <cstring>
 
@@ -35,6 +36,21 @@ inline constexpr const char* kFixtureManifest = R"(<?xml version="1.0" encoding=
   </category>
 </presetManifest>
 )";
+
+// Every field of an entry or a detail on one line, so that a comparison
+// names what differs.
+juce::String describe (const presets::PresetEntry& entry);
+juce::String describe (const ui::views::PresetDetail& detail);
+
+// How many preset documents the browsers of this process have parsed so far
+// (take differences: other tests parse too).
+int presetParses();
+
+// What a browser shows of its user folder against a fresh read of each file:
+// every user entry as readUserPresetEntry reads its file now, in natural
+// order of names; what the search and the tag filter look through; and the
+// detail column of every row as readPresetDetail reads it now.
+void expectBrowserShowsTheFilesAsTheyAre (ui::views::BrowseView& view);
 
 class BrowserTest : public skelda::widgets::test::KitTest
 {
