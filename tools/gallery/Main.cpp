@@ -134,13 +134,14 @@ int main (int argc, char* argv[])
         return error.isEmpty() ? 0 : 2;
     }
 
-    // Runs side by side (as under ctest -j) write into sibling folders: another
-    // run may make the parent they share between this run's look and its make,
-    // which fails once and then finds the parent there.
+    // Runs side by side (as under ctest -j) write into the same folder or
+    // sibling ones: another run may make the folder, or the parent they
+    // share, between this run's look and its make, which then fails although
+    // the folder is there (once for the parent, once more for the folder).
     auto created = options.outputFolder.createDirectory();
     if (created.failed())
         created = options.outputFolder.createDirectory();
-    if (created.failed())
+    if (created.failed() && ! options.outputFolder.isDirectory())
     {
         std::cerr << "widget-gallery: cannot create " << options.outputFolder.getFullPathName() << ": "
                   << created.getErrorMessage() << "\n";
