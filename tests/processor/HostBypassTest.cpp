@@ -30,10 +30,7 @@ protected:
             processBypassed();
     }
 
-    static float peakOf (const juce::AudioBuffer<float>& buffer)
-    {
-        return std::max (buffer.getMagnitude (0, 0, buffer.getNumSamples()), buffer.getMagnitude (1, 0, buffer.getNumSamples()));
-    }
+    static float peakOf (const juce::AudioBuffer<float>& buffer) { return buffer.getMagnitude (0, buffer.getNumSamples()); }
 
     // The largest output over the given number of plain blocks.
     float peakOver (int blocks)
